@@ -3,11 +3,17 @@
 // MaxLevel 0, and Undo of one sequence of 100,000 changes over a grid of 1,000,000 rows against one of
 // 100,000 rows.
 // Zoom: Zoom(1) on a shown grid of 1,000,000 rows against one of 100,000 rows, up to the grid painted again.
+// Range operations: TrimAll, ColorRect over the normal cells and MergeColumnCells of one column, each on a
+// shown grid of 1,000,000 rows against one of 100,000 rows, up to the grid painted again, with the paints.
+// Wheel: a notch through the grid's window procedure (WM_MOUSEWHEEL sent to its window, then the repaint
+// it causes) on a shown grid of 1,000,000 rows against one of 100 rows, alternating down and up around
+// the middle row, so that both grids step and scroll alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
@@ -186,5 +192,170 @@ void BM_ZoomMillionRowsAgainstHundredThousand(benchmark::State& state) {
     state.counters["paints_per_zoom"] = large.paints;
 }
 BENCHMARK(BM_ZoomMillionRowsAgainstHundredThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Range operations
+
+constexpr Integer SmallRows = 100000;
+constexpr Integer BigRows = 1000000;
+
+// A grid that counts its paints.
+class TPaintCountingGrid : public TAdvStringGrid {
+public:
+    using TAdvStringGrid::TAdvStringGrid;
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        TAdvStringGrid::Paint();
+    }
+};
+
+struct Measured {
+    double seconds = 0;
+    int paints = 0;
+};
+
+// Shows a grid of rows x columns, lets fill write its cells, then times run together with serving the
+// messages it left, so the repaint is counted in.
+Measured OnShownGrid(Integer rows, Integer columns, const std::function<void(TPaintCountingGrid*)>& fill,
+                     const std::function<void(TPaintCountingGrid*)>& run) {
+    StartPlatformOnce();
+    auto* form = new TForm(nullptr, 0);
+    form->SetBounds(0, 0, 800, 600);
+    auto* grid = new TPaintCountingGrid(form);
+    grid->SetBounds(0, 0, 760, 560);
+    grid->SetColCount(columns);
+    grid->SetRowCount(rows);
+    fill(grid);
+    grid->SetParent(form);
+    form->Show();
+    Application->ProcessMessages();
+    grid->paints = 0;
+    const auto start = std::chrono::steady_clock::now();
+    run(grid);
+    Application->ProcessMessages();
+    Measured result{SecondsSince(start), grid->paints};
+    form->Free();
+    Application->ProcessMessages();
+    return result;
+}
+
+// Runs the operation on the smaller grid first, then on the larger. Each size runs once untimed before:
+// the memory the timed run takes is then mapped already, so the times compare the work on the cells, not
+// how fast the system hands out fresh pages, which varies much from run to run on a virtual machine.
+void Compare(benchmark::State& state, const std::function<void(TPaintCountingGrid*)>& fill,
+             const std::function<void(TPaintCountingGrid*)>& run, Integer columns) {
+    const Measured smallCold = OnShownGrid(SmallRows, columns, fill, run);
+    const Measured small = OnShownGrid(SmallRows, columns, fill, run);
+    const Measured bigCold = OnShownGrid(BigRows, columns, fill, run);
+    const Measured big = OnShownGrid(BigRows, columns, fill, run);
+    state.counters["cold_100k_ms"] = smallCold.seconds * 1000;
+    state.counters["cold_1m_ms"] = bigCold.seconds * 1000;
+    state.counters["rows_100k_ms"] = small.seconds * 1000;
+    state.counters["rows_1m_ms"] = big.seconds * 1000;
+    state.counters["1m_over_100k"] = small.seconds > 0 ? big.seconds / small.seconds : 0;
+    state.counters["paints_100k"] = small.paints;
+    state.counters["paints_1m"] = big.paints;
+}
+
+constexpr Integer RangeColumns = 8;
+
+// Every cell holds a short value with blanks around it.
+void FillPadded(TPaintCountingGrid* grid) {
+    for (Integer r = 0; r < grid->RowCount(); ++r)
+        for (Integer c = 0; c < grid->ColCount(); ++c)
+            grid->SetGridCell(c, r, u" " + IntToStr((r + c) % 1000) + u" ");
+}
+
+// Column 1 holds runs of one to four equal texts.
+void FillRuns(TPaintCountingGrid* grid) {
+    for (Integer r = 0; r < grid->RowCount(); ++r) {
+        grid->SetGridCell(0, r, IntToStr(r));
+        grid->SetGridCell(1, r, IntToStr(r / (1 + r % 4)));
+    }
+}
+
+void BM_TrimAll(benchmark::State& state) {
+    const auto trim = [](TPaintCountingGrid* grid) { grid->TrimAll(); };
+    for (auto _ : state)
+        Compare(state, FillPadded, trim, RangeColumns);
+}
+BENCHMARK(BM_TrimAll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ColorRect(benchmark::State& state) {
+    const auto none = [](TPaintCountingGrid*) {};
+    const auto colour = [](TPaintCountingGrid* grid) {
+        grid->ColorRect(1, 1, grid->ColCount() - 1, grid->RowCount() - 1, clYellow);
+    };
+    for (auto _ : state)
+        Compare(state, none, colour, RangeColumns);
+}
+BENCHMARK(BM_ColorRect)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MergeColumnCells(benchmark::State& state) {
+    const auto merge = [](TPaintCountingGrid* grid) { grid->MergeColumnCells(1, true); };
+    for (auto _ : state)
+        Compare(state, FillRuns, merge, RangeColumns);
+}
+BENCHMARK(BM_MergeColumnCells)->Iterations(1)->Unit(benchmark::kMillisecond);
+// ---- The wheel
+
+constexpr int WheelNotches = 4000;
+
+// Seconds for the notches on a shown grid of that many rows, starting at its middle row.
+double WheelNotchesOn(Integer rows) {
+    auto* form = new TForm(nullptr, 0);
+    form->SetBounds(0, 0, 600, 500);
+    auto* grid = new TAdvStringGrid(form);
+    grid->SetBounds(0, 0, 560, 460);
+    grid->SetColCount(8);
+    grid->SetRowCount(rows);
+    for (Integer r = 0; r < std::min<Integer>(rows, 200); ++r)
+        grid->SetCells(1, r, u"value");
+    grid->SetParent(form);
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetRow(rows / 2);
+    grid->SetFocus();
+    Application->ProcessMessages();
+    const HWND window = grid->WindowHandle();
+    const LPARAM at = MAKELPARAM(100, 100);
+    // One notch down and back first, to be sure the notches step.
+    const Integer middle = grid->Row();
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at);
+    if (grid->Row() != middle + 3)
+        std::abort();
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), at);
+    Application->ProcessMessages();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < WheelNotches; ++i) {
+        const short delta = i % 2 == 0 ? -WHEEL_DELTA : WHEEL_DELTA;
+        SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), at);
+        Application->ProcessMessages();
+    }
+    const double seconds = SecondsSince(start);
+    form->Free();
+    Application->ProcessMessages();
+    return seconds;
+}
+
+void BM_WheelNotchMillionRowsAgainstHundred(benchmark::State& state) {
+    StartPlatformOnce();
+    double smallBest = 0;
+    double largeBest = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            const double small = WheelNotchesOn(100);
+            const double large = WheelNotchesOn(1000000);
+            smallBest = round == 0 ? small : std::min(smallBest, small);
+            largeBest = round == 0 ? large : std::min(largeBest, large);
+        }
+    }
+    state.counters["us_per_notch_100"] = smallBest / WheelNotches * 1e6;
+    state.counters["us_per_notch_1M"] = largeBest / WheelNotches * 1e6;
+    state.counters["notch_1M_over_100"] = smallBest > 0 ? largeBest / smallBest : 0;
+}
+BENCHMARK(BM_WheelNotchMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
