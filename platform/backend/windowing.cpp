@@ -371,7 +371,7 @@ private:
     void FixSize(const QSize& size) {
         if (minimumSize() == size && maximumSize() == size)
             return;
-        // The minimum goes first, so that the two never cross on the way.
+        // The old minimum is dropped first, so that the two never cross on the way.
         setMinimumSize(QSize(0, 0));
         setMaximumSize(size);
         setMinimumSize(size);
