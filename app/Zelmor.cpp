@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     servers::RegisterServers();
     RegisterConsoleClasses();
     Application->Initialize();
+    // The program's message boxes carry the console's name, its main window's caption, rather than the
+    // name of the program's file. Set before the windows are made: making them may already report.
+    Application->SetTitle(u"Pellanic v3.12");
     Application->CreateForm(TMain::StaticClass(), Main);
     Application->CreateForm(TForm1::StaticClass(), Form1);
     Application->CreateForm(TForm2::StaticClass(), Form2);

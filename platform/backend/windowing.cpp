@@ -195,6 +195,34 @@ MouseButton ButtonOf(Qt::MouseButton button) {
     }
 }
 
+// The desktop's flags for a top-level window: a bare popup, or a frame whose caption has only the
+// buttons the window asks for (on X the window manager learns them from the Motif hints Qt writes).
+Qt::WindowFlags FlagsOf(const HostWindowOptions& options) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (!options.framed) {
+        flags |= Qt::FramelessWindowHint | Qt::Tool;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (options.closeButton)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (options.minimizeButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (options.maximizeButton)
+            flags |= Qt::WindowMaximizeButtonHint;
+        // An owned window is a dialog to the desktop: only then does Qt tell it the owner (on X,
+        // WM_TRANSIENT_FOR), which keeps the window above its owner. A tool window is told it anyway.
+        if (options.toolWindow)
+            flags |= Qt::Tool;
+        else if (options.owner)
+            flags |= Qt::Dialog;
+    }
+    if (options.topmost)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (options.noActivate)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    return flags;
+}
+
 class HostView;
 std::vector<HostView*> gHosts;
 
@@ -202,27 +230,36 @@ std::vector<HostView*> gHosts;
 class HostView : public QRasterWindow {
 public:
     explicit HostView(const HostWindowOptions& options) : FOptions(options) {
-        Qt::WindowFlags flags = Qt::Window;
-        if (!options.framed)
-            flags |= Qt::FramelessWindowHint;
-        if (options.toolWindow || !options.framed)
-            flags |= Qt::Tool;
-        if (options.topmost)
-            flags |= Qt::WindowStaysOnTopHint;
-        if (options.noActivate)
-            flags |= Qt::WindowDoesNotAcceptFocus;
-        setFlags(flags);
+        setFlags(FlagsOf(options));
         setTitle(QString::fromStdU16String(options.title));
         // The common dialogs find their owner's desktop window by this name.
         setProperty("zelmorWindow", QVariant::fromValue<quintptr>(options.window));
+        // Tied to its owner before it is first shown, which is when the desktop reads the tie: the
+        // window manager then keeps it above the owner, and a modal one gets the owner's focus.
+        if (HostView* owner = Find(options.owner)) {
+            setTransientParent(owner);
+            if (options.modal)
+                setModality(Qt::WindowModal);
+        }
         gHosts.push_back(this);
     }
     ~HostView() override { std::erase(gHosts, this); }
 
     std::uintptr_t Id() const { return FOptions.window; }
 
+    static HostView* Find(std::uintptr_t window) {
+        if (!window)
+            return nullptr;
+        for (HostView* host : gHosts)
+            if (host->Id() == window)
+                return host;
+        return nullptr;
+    }
+
     void SetGeometry(int x, int y, int width, int height) {
         FSettingGeometry = true;
+        if (FOptions.framed && !FOptions.sizeable)
+            FixSize(QSize(std::max(width, 1), std::max(height, 1)));
         setGeometry(x, y, std::max(width, 1), std::max(height, 1));
         FSettingGeometry = false;
         if (FImage.width() != std::max(width, 1) || FImage.height() != std::max(height, 1)) {
@@ -327,6 +364,17 @@ private:
             for (QChar c : text)
                 gSink->Key(0, 0, false, true, c.unicode());
         }
+    }
+
+    // A frame the user may not size says so to the desktop by a minimum size equal to its maximum; the
+    // window manager then offers neither sizing nor maximising.
+    void FixSize(const QSize& size) {
+        if (minimumSize() == size && maximumSize() == size)
+            return;
+        // The old minimum is dropped first, so that the two never cross on the way.
+        setMinimumSize(QSize(0, 0));
+        setMaximumSize(size);
+        setMinimumSize(size);
     }
 
     void GeometryChanged() {
@@ -499,6 +547,27 @@ std::vector<std::uint32_t> GrabScreen(int x, int y, int width, int height) {
             pixels[static_cast<size_t>(row) * width + column] = line[column] & 0xFFFFFF;
     }
     return pixels;
+}
+
+bool RequestDesktopActivation(std::uintptr_t window) {
+    HostView* host = HostWindowsAvailable() ? HostView::Find(window) : nullptr;
+    if (!host)
+        return false;
+    host->requestActivate();
+    return true;
+}
+
+bool RequestDesktopResize(std::uintptr_t window, int width, int height) {
+    HostView* host = HostWindowsAvailable() ? HostView::Find(window) : nullptr;
+    if (!host)
+        return false;
+    host->resize(width, height);
+    return true;
+}
+
+std::uintptr_t DesktopWindowId(std::uintptr_t window) {
+    HostView* host = HostWindowsAvailable() ? HostView::Find(window) : nullptr;
+    return host ? static_cast<std::uintptr_t>(host->winId()) : 0;
 }
 
 bool SendSyntheticClick(int x, int y) {

@@ -35,10 +35,21 @@ public:
 
 struct HostWindowOptions {
     std::uintptr_t window = 0; // the window manager's name for it, passed back to the input sink
-    bool framed = false;       // with the desktop's frame and caption; otherwise a bare popup
-    bool toolWindow = false;   // no task-bar entry
+    // The window it belongs to (its owner): the desktop keeps it above that one. 0 for none, and for
+    // an owner without a desktop window.
+    std::uintptr_t owner = 0;
+    // While it is up its owner takes no input, and the desktop hands the owner's focus to it.
+    bool modal = false;
+    bool framed = false;     // with the desktop's frame and caption; otherwise a bare popup
+    bool toolWindow = false; // no task-bar entry
     bool topmost = false;
     bool noActivate = false; // showing it does not take the focus
+    // What the frame of a framed window lets the user do: only the caption's buttons asked for are
+    // shown, and a frame that is not sizeable keeps the size the program gives it.
+    bool sizeable = true;
+    bool closeButton = true; // with the window menu
+    bool minimizeButton = true;
+    bool maximizeButton = true;
     std::u16string title;
 };
 
@@ -87,5 +98,13 @@ void Beep();
 // deliver it (false when no window of ours is there).
 std::vector<std::uint32_t> GrabScreen(int x, int y, int width, int height);
 bool SendSyntheticClick(int x, int y);
+// Also for those tests: asks the desktop to activate, or to resize, the desktop window of a top-level
+// window as the user would by clicking it or dragging its frame; the desktop (and its window manager)
+// decides. False when the window has no desktop window.
+bool RequestDesktopActivation(std::uintptr_t window);
+bool RequestDesktopResize(std::uintptr_t window, int width, int height);
+// The desktop's own name for the desktop window of a top-level window (the X window), which the X
+// tools take; 0 when it has none.
+std::uintptr_t DesktopWindowId(std::uintptr_t window);
 
 } // namespace backend

@@ -45,6 +45,23 @@ TPoint ScreenOrigin(TControl* control) {
     return TPoint(parent.X + control->Left(), parent.Y + control->Top());
 }
 
+// Whether the hint of control may be up now. Not while its form takes no input (a dialog, a message
+// box or a common dialog is up over it), nor while a pop-up of another window holds the mouse (an open
+// drop-down list, a menu): the hint, which stays above every window, would cover them.
+bool HintCanShow(TControl* control) {
+    TControl* windowed = control;
+    while (windowed && !dynamic_cast<TWinControl*>(windowed))
+        windowed = windowed->Parent();
+    auto* winControl = static_cast<TWinControl*>(windowed);
+    if (!winControl || !winControl->HandleAllocated())
+        return false;
+    HWND top = GetAncestor(winControl->WindowHandle(), GA_ROOT);
+    if (!IsWindowEnabled(top))
+        return false;
+    HWND capture = GetCapture();
+    return !capture || GetAncestor(capture, GA_ROOT) == top;
+}
+
 bool PointInRect(const TRect& rect, const TPoint& point) {
     return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
 }
@@ -120,6 +137,12 @@ String TApplication::Title() const {
     Char path[1024] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
     return ChangeFileExt(ExtractFileName(String(path, length)), String());
+}
+
+void TApplication::SetTitle(const String& value) {
+    FTitle = value;
+    if (FHandle)
+        SetWindowTextW(FHandle, Title().c_str());
 }
 
 TClass TApplication::HintWindowClass() const {
@@ -267,7 +290,21 @@ void TApplication::ShowException(const Exception& e) {
 
 Integer TApplication::MessageBox(const String& text, const String& caption, LongInt flags) {
     String shown = caption.empty() ? Title() : caption;
-    return MessageBoxW(GetActiveWindow(), text.c_str(), shown.c_str(), static_cast<UINT>(flags));
+    return MessageBoxW(ActiveFormHandle(), text.c_str(), shown.c_str(),
+                       static_cast<UINT>(flags) | MB_TASKMODAL);
+}
+
+HWND TApplication::ActiveFormHandle() {
+    if (HWND active = GetActiveWindow())
+        return active;
+    auto shown = [](TCustomForm* form) {
+        return form && form->HandleAllocated() && IsWindowVisible(form->WindowHandle());
+    };
+    if (TCustomForm* form = Screen()->ActiveForm(); shown(form))
+        return form->WindowHandle();
+    if (shown(FMainForm))
+        return FMainForm->WindowHandle();
+    return nullptr;
 }
 
 void TApplication::SetHint(const String& value) {
@@ -317,7 +354,7 @@ void TApplication::SetHintControl(TControl* control) {
 
 void TApplication::HintMouseMessage(TControl* control, const TPoint& pos) {
     TControl* hintControl = GetHintControl(control);
-    if (!hintControl || !FShowHint) {
+    if (!hintControl || !FShowHint || !HintCanShow(hintControl)) {
         CancelHint();
         return;
     }
@@ -342,6 +379,10 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
     StopHintTimer();
     if (!FHintControl || !FShowHint)
         return;
+    if (!HintCanShow(FHintControl)) {
+        CancelHint();
+        return;
+    }
     THintInfo info;
     info.HintControl = FHintControl;
     info.HintWindowClass = HintWindowClass();

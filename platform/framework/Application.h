@@ -71,14 +71,20 @@ public:
     // Shows e's message in an error box under Title; a message not ending in a full stop or other
     // punctuation gets a full stop.
     void ShowException(const Exception& e);
-    // MessageBox owned by the active window, with the title as the default caption.
+    // MessageBox owned by ActiveFormHandle and modal for all of the program's windows, with the title as
+    // the default caption.
     Integer MessageBox(const String& text, const String& caption, LongInt flags = MB_OK);
+    // The window the program's message boxes and dialogs belong to: the active window or, while the
+    // program is in the background, the form that was active last, else the main form (each only while
+    // shown); null when there is none.
+    HWND ActiveFormHandle();
 
     // The first form CreateForm made; null once it is freed.
     TForm* MainForm() const { return FMainForm; }
     // Defaults to the program's file name without its extension.
     String Title() const;
-    void SetTitle(const String& value) { FTitle = value; }
+    // The caption of the program's message boxes (and of its hidden window).
+    void SetTitle(const String& value);
     // Whether Run shows the main form.
     bool ShowMainForm() const { return FShowMainForm; }
     void SetShowMainForm(bool value) { FShowMainForm = value; }

@@ -1,4 +1,5 @@
-// MessageDlg, ShowMessage, InputQuery and InputBox on top of the dialog service.
+// MessageDlg, ShowMessage, InputQuery and InputBox on top of the dialog service. Each box belongs to the
+// program's active form and is modal for all of the program's windows.
 #include "platform/framework/Dialogs.h"
 
 #include "platform/framework/Application.h"
@@ -72,7 +73,8 @@ Integer ShowDialog(const String& msg, const String& caption, win32::DialogIcon i
     if (buttons.Empty())
         buttons = TMsgDlgButtons{mbOK};
     win32::MessageRequest request;
-    request.owner = GetActiveWindow();
+    request.owner = Application ? Application->ActiveFormHandle() : GetActiveWindow();
+    request.taskModal = true;
     request.caption = caption;
     request.text = msg;
     request.icon = icon;
@@ -120,7 +122,8 @@ bool InputQuery(const String& caption, const std::vector<String>& prompts, std::
     if (prompts.empty())
         throw EInvalidOperation(Consts::SPromptArrayEmpty);
     win32::InputRequest request;
-    request.owner = GetActiveWindow();
+    request.owner = Application ? Application->ActiveFormHandle() : GetActiveWindow();
+    request.taskModal = true;
     request.caption = caption;
     request.values = values;
     for (const String& prompt : prompts) {

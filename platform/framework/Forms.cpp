@@ -451,6 +451,9 @@ void TCustomForm::Dispatch(TMessage& message) {
     case WM_NEXTDLGCTL:
         WMNextDlgCtl(message);
         break;
+    case WM_ENABLE:
+        WMEnable(message);
+        break;
     case CM_ACTIVATE:
         CMActivate(message);
         break;
@@ -464,6 +467,13 @@ void TCustomForm::Dispatch(TMessage& message) {
         TWinControl::Dispatch(message);
         break;
     }
+}
+
+void TCustomForm::WMEnable(TMessage& message) {
+    // The hint stays above every window, so it would stand over the modal window.
+    if (message.WParam == 0 && Application)
+        Application->CancelHint();
+    TWinControl::Dispatch(message);
 }
 
 void TCustomForm::WMNextDlgCtl(TMessage& message) {

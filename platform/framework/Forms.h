@@ -125,6 +125,8 @@ protected:
     // Moves the focus as a dialog does: to the window in wParam when lParam's low word is set, else to
     // the next control in the tab order (the previous one when wParam is not 0).
     virtual void WMNextDlgCtl(TMessage& message);
+    // A form disabled for a modal window (a dialog, a message box, a common dialog) takes the hint away.
+    virtual void WMEnable(TMessage& message);
     virtual void CMActivate(TMessage& message);
     virtual void CMDeactivate(TMessage& message);
     virtual void CMRelease(TMessage& message);

@@ -85,6 +85,11 @@ LRESULT PopupListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return nullptr;
     };
     switch (msg) {
+    case WM_ENTERMENULOOP:
+        // A hint up would cover the menu.
+        if (Application)
+            Application->CancelHint();
+        break;
     case WM_COMMAND:
         for (TMenu* menu : MenuList())
             if (menu->DispatchCommand(LOWORD(wParam)))

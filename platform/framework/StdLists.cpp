@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Exceptions.h"
@@ -598,6 +599,9 @@ void TCustomComboBox::CNCommand(TMessage& message) {
         Change();
         break;
     case CBN_DROPDOWN:
+        // A hint up over the field would cover the list.
+        if (Application)
+            Application->CancelHint();
         DropDown();
         AdjustDropDown();
         break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "platform/backend/commondialogs.h"
 #include "platform/backend/windowing.h"
@@ -206,27 +207,16 @@ bool ServeOneMessage() {
     return true;
 }
 
-// A common dialog shown over owner: the owner is disabled meanwhile and active again afterwards, as with
-// the program's own message boxes.
+// A common dialog shown over owner. Only the framework's dialog components ask for one, and they are
+// modal for the whole program: none of its windows takes input meanwhile, and the owner is active again
+// afterwards.
 class CommonDialogScope {
 public:
-    explicit CommonDialogScope(HWND owner) : FOwner(owner && IsWindow(owner) ? owner : nullptr) {
-        FOwnerWasEnabled = FOwner && IsWindowEnabled(FOwner);
-        if (FOwnerWasEnabled)
-            EnableWindow(FOwner, FALSE);
-    }
-    ~CommonDialogScope() {
-        if (FOwnerWasEnabled && IsWindow(FOwner))
-            EnableWindow(FOwner, TRUE);
-        if (FOwner && IsWindow(FOwner))
-            SetActiveWindow(FOwner);
-    }
-    CommonDialogScope(const CommonDialogScope&) = delete;
-    CommonDialogScope& operator=(const CommonDialogScope&) = delete;
+    explicit CommonDialogScope(HWND owner) : FModal(owner, true) {}
 
     // The desktop window the dialog sits on: the one of the owner's top-level window.
     std::uintptr_t Host() const {
-        HWND top = FOwner ? GetAncestor(FOwner, GA_ROOT) : nullptr;
+        HWND top = FModal.Owner() ? GetAncestor(FModal.Owner(), GA_ROOT) : nullptr;
         return reinterpret_cast<std::uintptr_t>(top);
     }
     backend::DialogLoop Loop() const {
@@ -236,8 +226,7 @@ public:
     }
 
 private:
-    HWND FOwner;
-    bool FOwnerWasEnabled = false;
+    ModalScope FModal;
 };
 
 // Without a display nobody could answer a dialog, which would then wait for ever: it is cancelled.
@@ -249,6 +238,35 @@ bool CanShowCommonDialog(const char* what) {
 }
 
 } // namespace
+
+ModalScope::ModalScope(HWND owner, bool taskModal) : FOwner(owner && IsWindow(owner) ? owner : nullptr) {
+    if (taskModal) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND top, LPARAM list) {
+                if (IsWindowVisible(top) && IsWindowEnabled(top))
+                    reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&FDisabled));
+    }
+    // The owner goes too, shown or not (a child owner stands for its top-level window's input).
+    if (FOwner && IsWindowEnabled(FOwner) &&
+        std::find(FDisabled.begin(), FDisabled.end(), FOwner) == FDisabled.end())
+        FDisabled.push_back(FOwner);
+    for (HWND window : FDisabled)
+        EnableWindow(window, FALSE);
+}
+
+void ModalScope::End() {
+    if (std::exchange(FEnded, true))
+        return;
+    for (HWND window : FDisabled)
+        if (IsWindow(window))
+            EnableWindow(window, TRUE);
+    if (FOwner && IsWindow(FOwner))
+        SetActiveWindow(FOwner);
+}
 
 bool DialogService::FileDialog(FileRequest& request) {
     if (!CanShowCommonDialog("file"))
@@ -367,6 +385,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     }
     win32::MessageRequest request;
     request.owner = owner;
+    request.taskModal = (type & MB_TASKMODAL) != 0;
     request.text = text ? String(text) : String();
     request.caption = caption ? String(caption) : String(u"Error");
     switch (type & MB_TYPEMASK) {

@@ -47,7 +47,8 @@ inline constexpr int IDCONTINUE = 11;
 // Shows a message box through the dialog service and answers the ID of the button chosen (IDCANCEL for
 // Escape or the close box where the box has a Cancel button). 0 with ERROR_INVALID_WINDOW_HANDLE for an
 // owner that is not a window, or ERROR_INVALID_PARAMETER for an unknown MB_ type. A NULL caption is
-// "Error", as in Win32.
+// "Error", as in Win32. The box disables its owner meanwhile; with MB_TASKMODAL every window of the
+// thread.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return MessageBoxW(owner, text, caption, type);
@@ -78,7 +79,8 @@ enum class DialogIcon { None, Error, Warning, Question, Information };
 String DialogButtonCaption(DialogButton button);
 
 struct MessageRequest {
-    HWND owner = nullptr;
+    HWND owner = nullptr;   // the box stays above it, and it takes no input while the box is up
+    bool taskModal = false; // none of the thread's windows takes input while the box is up
     String caption;
     String text;
     DialogIcon icon = DialogIcon::None;
@@ -92,6 +94,7 @@ struct MessageRequest {
 
 struct InputRequest {
     HWND owner = nullptr;
+    bool taskModal = false; // as for MessageRequest
     String caption;
     std::vector<String> prompts; // one edit field per prompt
     std::vector<String> values;  // in: the initial texts; out: what was typed (only when accepted)
@@ -265,8 +268,29 @@ private:
     std::vector<Record> FRecords;
 };
 
+// What a modal window does to the program's other windows while it is up: its owner (with taskModal,
+// every visible top-level window of the thread) is disabled, and at the end enabled again before the
+// owner is made active, so that the activation does not leave the program when the modal window goes.
+class ModalScope {
+public:
+    ModalScope(HWND owner, bool taskModal);
+    ~ModalScope() { End(); }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+    HWND Owner() const { return FOwner; }
+    // Enables the windows again and activates the owner; the second call does nothing.
+    void End();
+
+private:
+    HWND FOwner;
+    std::vector<HWND> FDisabled; // what the scope disabled, and only that, is enabled again
+    bool FEnded = false;
+};
+
 // The service that shows real windows (msgbox.cpp): a modal top-level window of our own with the text,
-// edit fields and buttons, owned by request.owner, which is disabled meanwhile. Enter chooses the
+// edit fields and buttons, owned by request.owner, which is disabled meanwhile (with taskModal, every
+// window of the thread). Enter chooses the
 // focused button, Escape and the close box the cancel button, Tab and the arrows move between buttons.
 // A WM_QUIT read meanwhile ends the dialog with the cancel answer and is posted again for the caller's
 // loop.

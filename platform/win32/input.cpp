@@ -1329,7 +1329,45 @@ void TypeCharacter(Char c) {
     }
 }
 
+namespace {
+
+// The window that holds a disabled window's input while a modal window is up: the enabled window it
+// owns (the last of a chain of owned boxes), else the active window, else the topmost usable window of
+// the thread with a caption. Null for an enabled window, or when no such window is there.
+HWND ModalWindowFor(HWND disabled) {
+    if (!disabled || IsWindowEnabled(disabled))
+        return nullptr;
+    HWND modal = disabled;
+    for (HWND popup = GetWindow(modal, GW_ENABLEDPOPUP); popup; popup = GetWindow(modal, GW_ENABLEDPOPUP))
+        modal = popup;
+    if (modal != disabled)
+        return modal;
+    HWND active = GetActiveWindow();
+    if (active && active != disabled && IsWindowEnabled(active))
+        return active;
+    TreeGuard guard(TreeLock());
+    for (Window* top : Desktop()->children)
+        if ((top->style & WS_VISIBLE) && !(top->style & WS_DISABLED) &&
+            (top->style & WS_CAPTION) == WS_CAPTION && !(top->exStyle & WS_EX_NOACTIVATE) && OnOwnThread(top))
+            return top->handle;
+    return nullptr;
+}
+
+} // namespace
+
 void DesktopActivated(HWND hwnd) {
+    // A disabled window cannot be active: the desktop's click on it goes to the window that keeps it
+    // disabled, which the desktop is asked to show in front (the click would otherwise bury it).
+    if (hwnd && IsWindow(hwnd) && !IsWindowEnabled(hwnd)) {
+        HWND modal = ModalWindowFor(hwnd);
+        if (!modal)
+            return;
+        ActivateWindow(modal, WA_ACTIVE);
+        TreeGuard guard(TreeLock());
+        if (Window* window = Lookup(modal); window && window->host)
+            window->host->Activate();
+        return;
+    }
     {
         InputGuard guard(State().lock);
         State().activatingFromDesktop = true;
@@ -1350,11 +1388,27 @@ void DesktopMoved(HWND hwnd, const RECT& shown) {
         if (!w || !IsTopLevel(w))
             return;
         r = WindowRectFromHost(w, shown);
+        // A frame the user may not size keeps the size the program gave it, whatever the desktop says.
+        if (DesktopFramed(w) && !(w->style & WS_THICKFRAME)) {
+            r.right = r.left + (w->rect.right - w->rect.left);
+            r.bottom = r.top + (w->rect.bottom - w->rect.top);
+        }
         if (EqualRect(&r, &w->rect))
             return;
     }
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DesktopCloseRequested(HWND hwnd) {
+    // Some window managers offer a close button whatever the window asked for; a window without one (no
+    // window menu), or one that takes no input while a modal window is up, is not closed by it.
+    LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (!IsWindow(hwnd) || !(style & WS_SYSMENU) || !IsWindowEnabled(hwnd)) {
+        ZTRACE(TraceInput, "the desktop's close of %p refused", static_cast<void*>(hwnd));
+        return;
+    }
+    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void Reset() {
@@ -1407,7 +1461,7 @@ public:
         input::DesktopMoved(reinterpret_cast<HWND>(window), RECT{x, y, x + width, y + height});
     }
     void HostCloseRequested(std::uintptr_t window) override {
-        PostMessageW(reinterpret_cast<HWND>(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        input::DesktopCloseRequested(reinterpret_cast<HWND>(window));
     }
 };
 

@@ -279,8 +279,9 @@ bool RegisterDialogClass() {
     return registered;
 }
 
-// Shows the dialog and runs its modal loop; answers false when the window could not be made.
-bool RunModal(HWND owner, const String& caption, DialogState& state) {
+// Shows the dialog and runs its modal loop; answers false when the window could not be made. The
+// dialog is owned by owner, and with taskModal no window of the thread takes input while it is up.
+bool RunModal(HWND owner, bool taskModal, const String& caption, DialogState& state) {
     if (!RegisterDialogClass())
         return false;
     Layout(state);
@@ -309,9 +310,8 @@ bool RunModal(HWND owner, const String& caption, DialogState& state) {
                static_cast<unsigned>(GetLastError()));
         return false;
     }
-    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-        EnableWindow(owner, FALSE);
+    // Disabled before the window shows: the desktop then learns that the window is the owner's modal one.
+    ModalScope modal(owner, taskModal);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
@@ -329,11 +329,9 @@ bool RunModal(HWND owner, const String& caption, DialogState& state) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    if (ownerWasEnabled)
-        EnableWindow(owner, TRUE);
+    // The owner is enabled and active again before the dialog goes, so that the activation stays with it.
+    modal.End();
     DestroyWindow(hwnd);
-    if (owner && IsWindow(owner))
-        SetActiveWindow(owner);
     return true;
 }
 
@@ -349,7 +347,7 @@ public:
         state.cancellable = request.cancellable;
         state.cancelButton =
             request.cancellable ? request.cancelButton : request.buttons.at(state.defaultButton);
-        if (!RunModal(request.owner, request.caption, state))
+        if (!RunModal(request.owner, request.taskModal, request.caption, state))
             return state.cancelButton;
         return state.answer;
     }
@@ -365,7 +363,8 @@ public:
         }
         state.buttons = {DialogButton::Ok, DialogButton::Cancel};
         state.cancelButton = DialogButton::Cancel;
-        if (!RunModal(request.owner, request.caption, state) || state.answer != DialogButton::Ok)
+        if (!RunModal(request.owner, request.taskModal, request.caption, state) ||
+            state.answer != DialogButton::Ok)
             return false;
         request.values.resize(state.fields.size());
         for (size_t i = 0; i < state.fields.size(); ++i)

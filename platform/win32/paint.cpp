@@ -176,6 +176,33 @@ RECT WindowRectFromHost(const Window* top, const RECT& shown) {
                 shown.bottom + (top->rect.bottom - top->client.bottom)};
 }
 
+backend::HostWindowOptions HostOptionsOf(const Window* top) {
+    backend::HostWindowOptions options;
+    bool framed = DesktopFramed(top);
+    options.window = reinterpret_cast<std::uintptr_t>(top->handle);
+    options.framed = framed;
+    options.toolWindow = (top->exStyle & WS_EX_TOOLWINDOW) != 0;
+    options.topmost = (top->exStyle & WS_EX_TOPMOST) != 0;
+    // Bare popups (drop-downs, hints, menus) never take the desktop's focus; the keys stay with the form.
+    options.noActivate = (top->exStyle & WS_EX_NOACTIVATE) != 0 || ((top->style & WS_POPUP) && !framed);
+    // A framed window stays above the window that owns it, as owned windows do; one shown while its owner
+    // is disabled is that owner's modal dialog (a message box, a dialog's modal loop).
+    if (framed && top->owner) {
+        const Window* owner = TopLevelOf(top->owner);
+        options.owner = reinterpret_cast<std::uintptr_t>(owner->handle);
+        options.modal = (owner->style & WS_DISABLED) != 0;
+    }
+    // The caption's buttons come with the window menu; a tool window's caption has only the close button.
+    bool systemMenu = (top->style & WS_SYSMENU) != 0;
+    bool toolWindow = (top->exStyle & WS_EX_TOOLWINDOW) != 0;
+    options.sizeable = (top->style & WS_THICKFRAME) != 0;
+    options.closeButton = systemMenu;
+    options.minimizeButton = systemMenu && !toolWindow && (top->style & WS_MINIMIZEBOX);
+    options.maximizeButton = systemMenu && !toolWindow && (top->style & WS_MAXIMIZEBOX);
+    options.title = top->text;
+    return options;
+}
+
 void UpdateSurface(Window* top) {
     if (!IsTopLevel(top))
         return;
@@ -190,14 +217,7 @@ void UpdateSurface(Window* top) {
         if (!visible || !backend::HostWindowsAvailable())
             return;
         ConnectInputSink();
-        backend::HostWindowOptions options;
-        options.window = reinterpret_cast<std::uintptr_t>(top->handle);
-        options.framed = framed;
-        options.toolWindow = (top->exStyle & WS_EX_TOOLWINDOW) != 0;
-        options.topmost = (top->exStyle & WS_EX_TOPMOST) != 0;
-        // Bare popups (drop-downs, hints, menus) never take the desktop's focus; the keys stay with the form.
-        options.noActivate = (top->exStyle & WS_EX_NOACTIVATE) != 0 || ((top->style & WS_POPUP) && !framed);
-        options.title = top->text;
+        backend::HostWindowOptions options = HostOptionsOf(top);
         top->host = backend::CreateHostWindow(options);
         if (!top->host)
             return;

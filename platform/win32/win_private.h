@@ -17,7 +17,8 @@
 
 namespace backend {
 class HostWindow;
-}
+struct HostWindowOptions;
+} // namespace backend
 
 namespace win32 {
 
@@ -232,6 +233,9 @@ void InvalidateBehind(Window* parent, const RECT& rectInParentClient);
 // The parts of a window's client area (window area with wholeWindow) not covered by clipped children
 // and siblings, in window-relative coordinates of the top-level's surface.
 Region VisibleRegion(Window* window, bool wholeWindow, bool clipChildren, bool clipSiblings);
+// What the desktop window of a top-level window is made with: its frame, caption buttons, owner and
+// modality, from the window's styles.
+backend::HostWindowOptions HostOptionsOf(const Window* topLevel);
 // Gives the top-level window its surface (or resizes it) and the host window that shows it.
 void UpdateSurface(Window* topLevel);
 void ReleaseSurface(Window* topLevel);

@@ -29,10 +29,16 @@ void PressKey(int virtualKey);
 void TypeCharacter(Char c);
 
 // The desktop activated one of our top-level windows, or none of ours (the application lost the focus).
+// A disabled window is not activated: the window that holds its input (the modal window it owns, else
+// the active window) becomes active instead, and the desktop is asked to show that one in front.
 void DesktopActivated(HWND hwnd);
 // The desktop moved or sized the desktop window of a top-level window: shown is the screen rectangle it
-// shows now (the client area of a window the desktop frames, else the whole window).
+// shows now (the client area of a window the desktop frames, else the whole window). A framed window
+// without a sizing frame takes the position only.
 void DesktopMoved(HWND hwnd, const RECT& shown);
+// The desktop's close button (or close command) of a top-level window: WM_SYSCOMMAND SC_CLOSE is posted,
+// unless the window has no close button (no WS_SYSMENU) or is disabled.
+void DesktopCloseRequested(HWND hwnd);
 
 // Forgets pressed keys and buttons, the last click and mouse tracking: a fresh start for each test.
 void Reset();

@@ -1,7 +1,9 @@
 // The windows that talk to the desktop, on a real X server (a virtual one under xvfb-run), with or without
 // a window manager: drop-down lists, pop-up menus, hints, message boxes and forms keep the geometry they
-// were given while the desktop's events come and go. Every check serves both queues until a deadline of
-// real time, since the X server answers in its own time. Without an X server the tests skip.
+// were given while the desktop's events come and go; frames offer the desktop only what their styles
+// allow; a message box stays tied to its owner. Every check serves both queues until a deadline of real
+// time, since the X server answers in its own time. Without an X server the tests skip. What the desktop
+// was told is read back with the X tools (xprop), as the window manager reads it.
 //
 // `--window-manager=PATH` starts that window manager on the display first and ends it at the close.
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "platform/backend/platform.h"
 #include "platform/backend/process.h"
 #include "platform/backend/windowing.h"
+#include "platform/framework/Forms.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/winmenu.h"
@@ -25,6 +28,7 @@
 namespace {
 
 bool gStarted = false;
+bool gWindowManager = false; // a window manager manages the display
 
 using Clock = std::chrono::steady_clock;
 
@@ -363,6 +367,274 @@ TEST_F(DisplayTest, FormMovedAndSizedStaysPut) {
     EXPECT_EQ(Text(WindowRect(form)), Text(last));
 }
 
+// ---- What the desktop was told ----
+
+constexpr const char* XProp = "/usr/bin/xprop";
+
+// What xprop prints of a property of an X window ("-root" for the screen's); "" when it cannot run.
+std::string XPropertyOf(const std::string& window, const char* name) {
+    std::vector<std::string> argv{XProp};
+    if (window == "-root")
+        argv.push_back(window);
+    else
+        argv.insert(argv.end(), {"-id", window});
+    argv.push_back(name);
+    backend::ChildProcess tool;
+    int error = 0;
+    if (!tool.Start(argv, &error))
+        return std::string();
+    std::string output;
+    std::string line;
+    while (tool.ReadLine(line, 5000))
+        output += line + "\n";
+    return output;
+}
+
+// The X window that shows a top-level window of ours, as xprop writes it.
+std::string XId(HWND hwnd) {
+    std::ostringstream id;
+    id << "0x" << std::hex << backend::DesktopWindowId(reinterpret_cast<std::uintptr_t>(hwnd));
+    return id.str();
+}
+
+std::string XProperty(HWND hwnd, const char* name) {
+    return XPropertyOf(XId(hwnd), name);
+}
+
+// The numbers of a property xprop prints as "NAME(TYPE) = 0x3, 0x3c, ...".
+std::vector<unsigned long> Numbers(const std::string& property) {
+    std::vector<unsigned long> numbers;
+    size_t at = property.find('=');
+    if (at == std::string::npos)
+        return numbers;
+    std::istringstream in(property.substr(at + 1));
+    std::string item;
+    while (std::getline(in, item, ','))
+        numbers.push_back(std::stoul(item, nullptr, 0));
+    return numbers;
+}
+
+// "W by H" of a line of WM_NORMAL_HINTS ("program specified minimum size: 300 by 200"), or "".
+std::string SizeHint(const std::string& hints, const char* which) {
+    size_t at = hints.find(std::string(which) + " size: ");
+    if (at == std::string::npos)
+        return std::string();
+    at = hints.find(": ", at) + 2;
+    return hints.substr(at, hints.find('\n', at) - at);
+}
+
+// The Motif hints' functions the frame allows (the buttons it shows follow them).
+constexpr unsigned long MwmFunctionsPresent = 1;
+constexpr unsigned long MwmFuncMinimize = 1 << 3;
+constexpr unsigned long MwmFuncMaximize = 1 << 4;
+constexpr unsigned long MwmFuncClose = 1 << 5;
+
+class DesktopFrames : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!backend::FileExists(XProp))
+            GTEST_SKIP() << "no " << XProp << " (x11-utils) to read what the desktop was told";
+    }
+};
+
+// Each border style and set of border icons: the desktop learns the caption buttons the form asks for
+// and no others, and a fixed size where the form is not sizeable; under a window manager, a form that is
+// not sizeable can be neither sized nor maximised by the user.
+TEST_F(DesktopFrames, OfferOnlyWhatTheFormAllows) {
+    struct Case {
+        const char* name;
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        bool sizeable;
+        bool close;
+        bool minimize;
+        bool maximize;
+    };
+    const Case cases[] = {
+        {"single with minimise (the main window)",
+         bsSingle,
+         {biSystemMenu, biMinimize},
+         false,
+         true,
+         true,
+         false},
+        {"sizeable without icons (the modules data window)", bsSizeable, {}, true, false, false, false},
+        {"sizeable with every icon",
+         bsSizeable,
+         {biSystemMenu, biMinimize, biMaximize},
+         true,
+         true,
+         true,
+         true},
+        {"dialog", bsDialog, {biSystemMenu, biMinimize, biMaximize}, false, true, false, false},
+        {"tool window", bsToolWindow, {biSystemMenu}, false, true, false, false},
+        {"sizeable tool window", bsSizeToolWin, {biSystemMenu}, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = new TForm(nullptr, 0);
+        form->SetBorderStyle(c.style);
+        form->SetBorderIcons(c.icons);
+        form->SetCaption(u"Frame test");
+        form->SetBounds(150, 120, 360, 240);
+        form->Show();
+        Settle(300);
+        RECT client{};
+        GetClientRect(form->Handle(), &client);
+        std::string size = std::to_string(client.right) + " by " + std::to_string(client.bottom);
+        std::string hints = XProperty(form->Handle(), "WM_NORMAL_HINTS");
+        if (c.sizeable) {
+            EXPECT_EQ(SizeHint(hints, "maximum"), "") << hints;
+        } else {
+            EXPECT_EQ(SizeHint(hints, "minimum"), size) << hints;
+            EXPECT_EQ(SizeHint(hints, "maximum"), size) << hints;
+        }
+        std::vector<unsigned long> motif = Numbers(XProperty(form->Handle(), "_MOTIF_WM_HINTS"));
+        ASSERT_GE(motif.size(), 3u);
+        ASSERT_TRUE(motif[0] & MwmFunctionsPresent);
+        EXPECT_EQ((motif[1] & MwmFuncClose) != 0, c.close);
+        EXPECT_EQ((motif[1] & MwmFuncMinimize) != 0, c.minimize);
+        EXPECT_EQ((motif[1] & MwmFuncMaximize) != 0, c.maximize);
+        if (gWindowManager) {
+            std::string allowed = XProperty(form->Handle(), "_NET_WM_ALLOWED_ACTIONS");
+            auto allows = [&](const char* action) {
+                return allowed.find(std::string("_NET_WM_ACTION_") + action + ",") != std::string::npos ||
+                       allowed.find(std::string("_NET_WM_ACTION_") + action + "\n") != std::string::npos;
+            };
+            // The window manager of the tests keeps every caption button whatever the Motif hints say
+            // (other managers honour them); sizing and maximising it takes from the size hints.
+            EXPECT_EQ(allows("RESIZE"), c.sizeable) << allowed;
+            if (!c.sizeable) {
+                EXPECT_FALSE(allows("MAXIMIZE_HORZ")) << allowed;
+            }
+        }
+        form->Free();
+        Settle(50);
+    }
+}
+
+// The desktop asked to size a frame the user may not size (as a drag of its border would): the window
+// keeps its size. A sizeable frame takes the new size, which shows that the request arrived.
+TEST_F(DisplayTest, AFrameTheUserMayNotSizeKeepsItsSize) {
+    for (bool sizeable : {false, true}) {
+        SCOPED_TRACE(sizeable ? "sizeable" : "fixed");
+        HWND form = Form(RECT{100, 100, 420, 320},
+                         sizeable ? WS_OVERLAPPEDWINDOW : WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+        Settle(200);
+        RECT before = WindowRect(form);
+        RECT client{};
+        GetClientRect(form, &client);
+        ASSERT_TRUE(backend::RequestDesktopResize(reinterpret_cast<std::uintptr_t>(form), client.right + 80,
+                                                  client.bottom + 60));
+        Settle(400);
+        RECT after = WindowRect(form);
+        if (sizeable) {
+            EXPECT_EQ(after.right - after.left, before.right - before.left + 80);
+            EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 60);
+        } else {
+            EXPECT_EQ(after.right - after.left, before.right - before.left) << Text(after);
+            EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << Text(after);
+        }
+        DestroyWindow(form);
+    }
+}
+
+// A message box in its modal loop over an owner of another colour: a timer of the test reads how the
+// box is tied to its owner, has the desktop activate the owner (as a click on it would), then looks
+// at the screen where the box is.
+struct OwnedBoxWatch {
+    HWND owner = nullptr;
+    HWND box = nullptr;
+    Clock::time_point next;
+    int step = 0;
+    std::string transientFor;
+    std::string state;
+    HWND activeAfter = nullptr;
+    std::vector<std::uint32_t> pixels; // a corner of the box's client area on the screen
+};
+OwnedBoxWatch* gOwnedBox = nullptr;
+
+void WatchOwnedBox(HWND, UINT, UINT_PTR, DWORD) {
+    OwnedBoxWatch& w = *gOwnedBox;
+    if (!w.box) {
+        w.box = FindWindowW(u"#32770", nullptr);
+        w.next = Clock::now() + std::chrono::milliseconds(300);
+        return;
+    }
+    if (!IsWindow(w.box) || Clock::now() < w.next)
+        return;
+    w.next = Clock::now() + std::chrono::milliseconds(500);
+    if (w.step == 0) {
+        w.transientFor = XProperty(w.box, "WM_TRANSIENT_FOR");
+        w.state = XProperty(w.box, "_NET_WM_STATE");
+        backend::RequestDesktopActivation(reinterpret_cast<std::uintptr_t>(w.owner));
+    } else if (w.step == 1) {
+        w.activeAfter = GetActiveWindow();
+        POINT corner{2, 2};
+        ClientToScreen(w.box, &corner);
+        w.pixels = backend::GrabScreen(corner.x, corner.y, 6, 6);
+        PostMessageW(w.box, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    ++w.step;
+}
+
+TEST_F(DisplayTest, AMessageBoxStaysInFrontOfItsOwnerAndKeepsTheInput) {
+    static bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.lpszClassName = u"DisplayOwner";
+        wc.hbrBackground = CreateSolidBrush(RGB(0, 90, 200));
+        return RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND owner = CreateWindowExW(0, u"DisplayOwner", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                 500, 350, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    UpdateWindow(owner);
+    SetActiveWindow(owner);
+    Settle(100);
+    OwnedBoxWatch watch;
+    watch.owner = owner;
+    gOwnedBox = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchOwnedBox);
+    win32::MessageRequest request;
+    request.owner = owner;
+    request.taskModal = true;
+    request.caption = u"Display test";
+    request.text = u"Comport is NOT connected ! Atach cable !";
+    request.buttons = {win32::DialogButton::Ok};
+    win32::WindowDialogService().ShowMessage(request);
+    KillTimer(nullptr, timer);
+    gOwnedBox = nullptr;
+    ASSERT_EQ(watch.step, 2) << "the box was never watched through";
+    if (backend::FileExists(XProp)) {
+        EXPECT_NE(watch.transientFor.find(XId(owner)), std::string::npos) << watch.transientFor;
+        EXPECT_NE(watch.state.find("_NET_WM_STATE_MODAL"), std::string::npos) << watch.state;
+    }
+    EXPECT_EQ(watch.activeAfter, watch.box) << "the owner's activation did not go to the box";
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::uint32_t shown = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    ASSERT_FALSE(watch.pixels.empty());
+    for (std::uint32_t pixel : watch.pixels)
+        ASSERT_EQ(pixel, shown) << "the box is not in front of its owner";
+    // Afterwards the owner has the input again, on the desktop too.
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    if (gWindowManager && backend::FileExists(XProp)) {
+        std::string focused;
+        auto end = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < end && focused.find(XId(owner)) == std::string::npos) {
+            Settle(50);
+            focused = XPropertyOf("-root", "_NET_ACTIVE_WINDOW");
+        }
+        EXPECT_NE(focused.find(XId(owner)), std::string::npos) << focused;
+    }
+    DestroyWindow(owner);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -390,6 +662,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        gWindowManager = !windowManager.empty();
         backend::SetEnvironment("QT_QPA_PLATFORM", "xcb");
         // Without a session bus the desktop's helpers would launch one through the X server for each run.
         if (backend::GetEnvironment("DBUS_SESSION_BUS_ADDRESS").empty())

@@ -5,7 +5,9 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/DataModule.h"
+#include "platform/framework/Dialogs.h"
 #include "platform/framework/ExtCtrls.h"
+#include "platform/framework/StdLists.h"
 #include "platform/framework/Thread.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -462,6 +464,58 @@ TEST_F(ApplicationHints, AControlFreedWhileItsHintIsPendingIsForgotten) {
     FPanel->Free();
     Wait(500);
     EXPECT_EQ(ShownHint(), u"(none)");
+}
+
+// A modal window (a message box of the framework, shown as a real window) takes the hint away, and no
+// hint comes over it while it is up, though the mouse goes on over a control with a hint; afterwards
+// hints come again.
+TEST_F(ApplicationHints, NoHintOverAModalWindow) {
+    MoveTo(FPanel, 20, 20);
+    Wait(500);
+    ASSERT_EQ(ShownHint(), u"Port");
+    win32::DialogService* previous = win32::SetDialogService(&win32::WindowDialogService());
+    Poster poster;
+    String meanwhile;
+    poster.Post([&] {
+        meanwhile = ShownHint();
+        MoveTo(FShape, 10, 10);
+        Wait(1000);
+        meanwhile += u", " + ShownHint();
+        PostMessageW(GetActiveWindow(), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    ShowMessage(u"Comport is NOT connected ! Atach cable !");
+    win32::SetDialogService(previous);
+    EXPECT_EQ(meanwhile, u"(none), (none)");
+    MoveTo(FPanel, 30, 30);
+    Wait(500);
+    EXPECT_EQ(ShownHint(), u"Port");
+}
+
+// An open drop-down list holds the mouse: opening it takes the hint away, and moving over the field
+// under it brings none until the list is closed.
+TEST_F(ApplicationHints, NoHintOverAnOpenDropDownList) {
+    auto* combo = new TComboBox(FForm);
+    combo->SetParent(FForm);
+    combo->SetBounds(10, 80, 120, 24);
+    combo->SetHint(u"Log|Pick a log");
+    combo->SetShowHint(true);
+    for (const Char* item : {u"Log 1", u"Log 2", u"Log 3"})
+        combo->Items()->Add(item);
+    Pump();
+    MoveTo(combo, 20, 5);
+    Wait(500);
+    ASSERT_EQ(ShownHint(), u"Log");
+    combo->SetDroppedDown(true);
+    Pump();
+    EXPECT_EQ(ShownHint(), u"(none)") << "opening the list";
+    MoveTo(combo, 25, 6);
+    Wait(1000);
+    EXPECT_EQ(ShownHint(), u"(none)") << "over the field while the list is open";
+    combo->SetDroppedDown(false);
+    Pump();
+    MoveTo(combo, 30, 5);
+    Wait(500);
+    EXPECT_EQ(ShownHint(), u"Log") << "after the list closed";
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/Forms.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/UString.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wininput.h"
@@ -112,6 +114,9 @@ TEST(Dialogs, MessageBoxAnswersTheIdOfTheButtonAndRefusesBadArguments) {
 
     MessageBoxW(nullptr, u"No caption", nullptr, MB_OK);
     EXPECT_EQ(dialogs.Records().back().message.caption, u"Error");
+    EXPECT_FALSE(dialogs.Records().back().message.taskModal);
+    MessageBoxW(nullptr, u"Every window waits", u"App", MB_OK | MB_TASKMODAL);
+    EXPECT_TRUE(dialogs.Records().back().message.taskModal);
 
     dialogs.Clear();
     SetLastError(0);
@@ -237,6 +242,34 @@ TEST(Dialogs, MessageDlgAnswersModalResultsAndShowMessageUsesTheTitle) {
     EXPECT_EQ(dialogs.Records()[2].message.buttons, Buttons{DialogButton::Ok});
     EXPECT_EQ(dialogs.Records()[3].message.caption, u"Console");
     EXPECT_EQ(dialogs.Records()[3].message.icon, DialogIcon::None);
+}
+
+// The framework's boxes belong to the active window or, while the program is in the background, to the
+// form that was active last; and all of the program's windows wait for them.
+TEST(Dialogs, TheFrameworksBoxesBelongToTheActiveFormAndHoldTheWholeProgram) {
+    win32::input::Reset();
+    win32::RecordingDialogService dialogs;
+    auto* form = new TForm(nullptr, 0);
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    HWND handle = form->Handle();
+    SetActiveWindow(handle);
+    ShowMessage(u"Directory selection aborted");
+    MessageDlg(u"Failed", mtError, {mbOK}, 0);
+    Application->MessageBox(u"Quit?", u"", MB_YESNO);
+    String value;
+    InputQuery(u"Port", u"Name:", value);
+    win32::input::DesktopActivated(nullptr);
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    ShowMessage(u"Comport is NOT connected ! Atach cable !");
+    form->Free();
+    ASSERT_EQ(dialogs.Records().size(), 5u);
+    for (const auto& record : dialogs.Records()) {
+        bool input = record.kind == win32::RecordingDialogService::Record::Kind::Input;
+        SCOPED_TRACE(input ? std::string("input query") : StringToUtf8(record.message.text));
+        EXPECT_EQ(input ? record.input.owner : record.message.owner, handle);
+        EXPECT_TRUE(input ? record.input.taskModal : record.message.taskModal);
+    }
 }
 
 TEST(Dialogs, InputQueryChangesValuesOnlyWhenAccepted) {

@@ -1,11 +1,12 @@
 // The message box window of the dialog service: its text keeps a margin from every edge of the box,
-// whatever the text, and its icon shows.
+// whatever the text, and its icon shows; it is modal for its owner or for the whole program.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/win32/dialogs.h"
 #include "platform/win32/wingdi.h"
+#include "platform/win32/wininput.h"
 #include "tests/platform/win32/win_testing.h"
 
 namespace {
@@ -110,6 +111,51 @@ TEST(MessageBoxWindow, StaysOnTheWorkArea) {
         EXPECT_LE(box.right, work.right);
         EXPECT_LE(box.bottom, work.bottom);
         DestroyWindow(owner);
+    }
+}
+
+// While a box is up its owner takes no input, and with taskModal none of the program's shown windows
+// does; the desktop activating one of them (a click on it) leaves the box active. Afterwards what the
+// box disabled is enabled again, and the owner is active.
+TEST(MessageBoxWindow, IsModalForItsOwnerOrTheWholeProgram) {
+    for (bool taskModal : {false, true}) {
+        SCOPED_TRACE(taskModal ? "task modal" : "owner only");
+        wintest::Options options;
+        options.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        HWND owner = wintest::Create(options);
+        options.rect = RECT{450, 100, 700, 300};
+        HWND other = wintest::Create(options);
+        HWND disabled = wintest::Create(options);
+        EnableWindow(disabled, FALSE);
+        SetActiveWindow(owner);
+        win32::MessageRequest request;
+        request.owner = owner;
+        request.taskModal = taskModal;
+        request.caption = u"Message";
+        request.text = u"Comport is NOT connected !";
+        request.buttons = {win32::DialogButton::Ok};
+        bool ownerEnabled = true;
+        bool otherEnabled = false;
+        bool boxStayedActive = false;
+        WithMessageBox(request, [&](HWND box) {
+            ownerEnabled = IsWindowEnabled(owner);
+            otherEnabled = IsWindowEnabled(other);
+            win32::input::DesktopActivated(owner);
+            boxStayedActive = GetActiveWindow() == box;
+            if (taskModal) {
+                win32::input::DesktopActivated(other);
+                boxStayedActive = boxStayedActive && GetActiveWindow() == box;
+            }
+        });
+        EXPECT_FALSE(ownerEnabled);
+        EXPECT_EQ(otherEnabled, !taskModal);
+        EXPECT_TRUE(boxStayedActive) << "the desktop's activation went to a disabled window";
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(IsWindowEnabled(other));
+        EXPECT_FALSE(IsWindowEnabled(disabled)) << "a window disabled before stays disabled";
+        EXPECT_EQ(GetActiveWindow(), owner);
+        for (HWND hwnd : {owner, other, disabled})
+            DestroyWindow(hwnd);
     }
 }
 

@@ -413,23 +413,61 @@ TEST_F(WinInput, TrackMouseEventReportsLeaving) {
 
 } // namespace
 
+// The desktop's close button closes only a window that has one and takes input: some window managers
+// show it on every frame, also over a window a modal box holds.
+TEST_F(WinInput, TheDesktopClosesOnlyAWindowWithACloseButtonThatTakesInput) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool disabled;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"with a window menu", WS_OVERLAPPEDWINDOW, false, true},
+        {"without a window menu", WS_CAPTION | WS_THICKFRAME, false, false},
+        {"disabled by a modal box", WS_OVERLAPPEDWINDOW, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closing = false;
+        Options o;
+        o.style = c.style | WS_VISIBLE;
+        o.handler = [&closing](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+                closing = true;
+                return 0;
+            }
+            return std::nullopt;
+        };
+        HWND hwnd = Create(o);
+        EnableWindow(hwnd, c.disabled ? FALSE : TRUE);
+        input::DesktopCloseRequested(hwnd);
+        Pump();
+        EXPECT_EQ(closing, c.closes);
+        DestroyWindow(hwnd);
+    }
+}
+
 // The desktop reports where it shows a top-level window: the client area of a window it frames (a
 // caption), the whole window otherwise. A report of the place the window already has changes nothing;
-// a moved or sized one moves the window with it.
+// a moved or sized one moves the window with it, except that a captioned window without a sizing frame
+// (which the user may not size) keeps its size.
 TEST_F(WinInput, DesktopMovesFollowWhatTheDesktopShows) {
     struct Case {
         const char* name;
         DWORD style;
         DWORD exStyle;
+        bool keepsSize;
     };
     const Case cases[] = {
-        {"bare popup", WS_POPUP, 0},
-        {"popup with a plain border", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW},
-        {"popup with a dialog frame", WS_POPUP | WS_DLGFRAME, 0},
-        {"popup with a sizing frame", WS_POPUP | WS_THICKFRAME, 0},
-        {"bordered popup with a client edge", WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE},
-        {"captioned form", WS_OVERLAPPEDWINDOW, 0},
-        {"captioned dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        {"bare popup", WS_POPUP, 0, false},
+        {"popup with a plain border", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, false},
+        {"popup with a dialog frame", WS_POPUP | WS_DLGFRAME, 0, false},
+        {"popup with a sizing frame", WS_POPUP | WS_THICKFRAME, 0, false},
+        {"bordered popup with a client edge", WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE, false},
+        {"captioned form", WS_OVERLAPPEDWINDOW, 0, false},
+        {"captioned dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true},
+        {"captioned form of a fixed size", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,7 +499,7 @@ TEST_F(WinInput, DesktopMovesFollowWhatTheDesktopShows) {
         GetWindowRect(hwnd, &r);
         EXPECT_EQ(r.left, 115);
         EXPECT_EQ(r.top, 70);
-        EXPECT_EQ(r.right, 335);
+        EXPECT_EQ(r.right, c.keepsSize ? 315 : 335);
         EXPECT_EQ(r.bottom, 220);
         DestroyWindow(hwnd);
     }
