@@ -138,6 +138,13 @@ public:
     Integer HeardCount(int m) const { return con_chk_cnt[m - 1]; }
     // The LED, the connect button's caption and colour for a connected or disconnected port.
     void ShowConnectState(bool connected);
+    // The window as a disconnect leaves it: the button and LED, 0 in every value row, the command and
+    // log timers off, no ticks and no strengths. The logs keep their rows.
+    void ShowDisconnected();
+    // The line to the master went away while connected (the device unplugged, a poll or a read failed
+    // on it): the port closes and the window shows the disconnected state; said once, however many
+    // layers notice. Pressing the button connects again once the device is back.
+    void PortLost();
     void SetConnectLed(bool on);
 
     // Command strip.

@@ -12,6 +12,7 @@ namespace {
 // Texts of the modules' addresses in a frame, module 1 first.
 const String kModuleAddresses[kModuleCount] = {u"26 42", u"26 43", u"26 44", u"26 45", u"26 46"};
 constexpr Integer kNoStrength = -64; // the master's "no reading"
+const String kNotConnectedText = u"Comport is NOT connected ! Atach cable !";
 
 } // namespace
 
@@ -57,17 +58,7 @@ void TMain::ConectClick(TObject*) {
     try {
         if (port->Connected()) {
             port->Close();
-            ShowConnectState(false);
-            for (int m = 1; m <= kModuleCount; ++m)
-                for (int r = 1; r <= kDataRows; ++r)
-                    Module(m).data->SetCells(1, r, u"0");
-            CmdMaster->SetEnabled(false);
-            MeasureTimer->SetEnabled(false);
-            for (int m = 1; m <= kModuleCount; ++m) {
-                SetModuleTick(m, false);
-                Module(m).strength->SetText(String());
-            }
-            Edit1->SetText(String());
+            ShowDisconnected();
         } else {
             port->Open();
             ShowConnectState(true);
@@ -75,13 +66,50 @@ void TMain::ConectClick(TObject*) {
             MeasureTimer->SetEnabled(true);
         }
     } catch (...) {
-        ShowMessage(u"Comport is NOT connected ! Atach cable !");
+        ShowMessage(kNotConnectedText);
     }
 }
 
+void TMain::ShowDisconnected() {
+    ShowConnectState(false);
+    for (int m = 1; m <= kModuleCount; ++m)
+        for (int r = 1; r <= kDataRows; ++r)
+            Module(m).data->SetCells(1, r, u"0");
+    CmdMaster->SetEnabled(false);
+    MeasureTimer->SetEnabled(false);
+    for (int m = 1; m <= kModuleCount; ++m) {
+        SetModuleTick(m, false);
+        Module(m).strength->SetText(String());
+    }
+    Edit1->SetText(String());
+}
+
+void TMain::PortLost() {
+    TComPort* port = Form2->ComPort1;
+    // The first of the layers to notice closes the port; the others find it closed and say nothing.
+    if (!port->Connected())
+        return;
+    try {
+        port->Close();
+    } catch (const EComPort&) {
+        // A device that is gone cannot purge its queues; the port is closed all the same, and the
+        // operator hears of the loss below.
+    }
+    // The state comes first: the message waits for the operator, and the timers must not poll a closed
+    // port meanwhile.
+    ShowDisconnected();
+    ShowMessage(kNotConnectedText);
+}
+
 void TMain::CmdMasterTimer(TObject*) {
-    if (Form2->ComPort1->Connected())
+    if (!Form2->ComPort1->Connected())
+        return;
+    try {
         Form2->ComPort1->WriteStr(u"123|");
+    } catch (const EComPort&) {
+        // A poll the port cannot send means the line to the master is gone.
+        PortLost();
+    }
 }
 
 void TMain::ComPort4RxChar(TObject*, Integer) {
@@ -93,8 +121,14 @@ void TMain::UsbTimerTimer(TObject*) {
     // One read of what has come; with the port's default time-outs it returns at once, and bytes that
     // did not come stay 0.
     Byte frame[kFrameSize] = {};
-    if (Form2->ComPort1->Connected())
-        Form2->ComPort1->Read(frame, kFrameSize);
+    if (Form2->ComPort1->Connected()) {
+        try {
+            Form2->ComPort1->Read(frame, kFrameSize);
+        } catch (const EComPort&) {
+            PortLost();
+            return;
+        }
+    }
     ShowFrame(frame);
 }
 

@@ -7,8 +7,8 @@
 TForm2* Form2 = nullptr;
 
 DEFINE_CLASS(TForm2, METHOD(FormCreate), METHOD(FormClose), METHOD(VirtualPortClick), METHOD(StoreClick),
-             METHOD(VrShadowButton1Click), METHOD(ComPort1RxChar), FIELD(VirtualPort), FIELD(VrShadowButton1),
-             FIELD(Store), FIELD(ComPort1))
+             METHOD(VrShadowButton1Click), METHOD(ComPort1RxChar), METHOD(ComPort1Error), FIELD(VirtualPort),
+             FIELD(VrShadowButton1), FIELD(Store), FIELD(ComPort1))
 
 void TForm2::FormCreate(TObject*) {
     ComPort1->LoadSettings(stRegistry, kComportSettingsPath);
@@ -33,4 +33,10 @@ void TForm2::ComPort1RxChar(TObject*, Integer) {
     // A frame is read 100 ms after the first bytes that follow the previous read; enabling a running
     // timer does not restart it.
     Main->UsbTimer->SetEnabled(true);
+}
+
+void TForm2::ComPort1Error(TObject*, TComErrors Errors) {
+    // Other line errors (framing, parity, overruns) spoil a frame at most; its checksum tells.
+    if (Errors.Contains(ceIO) && Main)
+        Main->PortLost();
 }

@@ -21,6 +21,8 @@ public:
     void StoreClick(TObject* Sender);
     void VrShadowButton1Click(TObject* Sender);
     void ComPort1RxChar(TObject* Sender, Integer Count);
+    // The port reports a lost device as an I/O error; the main window goes back to disconnected.
+    void ComPort1Error(TObject* Sender, TComErrors Errors);
 
     TGraphicControl* VirtualPort = nullptr;     // a TVrShadowButton
     TGraphicControl* VrShadowButton1 = nullptr; // a TVrShadowButton

@@ -256,6 +256,7 @@ void TCustomComPort::Open() {
         ~Opening() { flag = false; }
     } opening{FOpening};
     FireBeforeOpen();
+    FDeviceLost = false;
     OpenPortHandle();
     // With OnException assigned a failed open was reported and did not raise: the port stays closed
     // rather than "connected" to no device.
@@ -292,7 +293,7 @@ void TCustomComPort::Close() {
     } closing{FClosing};
     DispatchBeforeClose();
     // A device that went away fails the purge; the port is closed all the same and the failure
-    // reported afterwards, or it could never be closed.
+    // reported afterwards (unless the loss was reported already), or it could never be closed.
     std::exception_ptr purgeError;
     try {
         AbortAllAsync();
@@ -313,7 +314,7 @@ void TCustomComPort::Close() {
     ClosePortHandle();
     FConnected = false;
     DispatchAfterClose();
-    if (purgeError)
+    if (purgeError && !FDeviceLost)
         std::rethrow_exception(purgeError);
 }
 

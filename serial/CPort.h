@@ -78,8 +78,10 @@ inline constexpr Integer CError_HasLink = 22;
 inline constexpr Integer CError_RegError = 23;
 inline constexpr Integer CError_PortNotOpen = 24;
 
-// Window message of the hidden window (smWindowSync): wParam is one EV_ constant.
+// Window messages of the hidden window (smWindowSync): an event, with one EV_ constant in wParam, and
+// the loss of the device.
 inline constexpr UINT CM_COMPORT_EVENT = 0x0400 + 1;
+inline constexpr UINT CM_COMPORT_LOST = 0x0400 + 2;
 
 // ---- Event types (the sender first) ----
 using TRxCharEvent = std::function<void(TObject* Sender, Integer Count)>;
@@ -317,6 +319,9 @@ protected:
 
 private:
     void SignalStop();
+    // Hands the loss of the device to the port as the events are handed over.
+    void DeliverLoss();
+    void RunLoss();
     void DeliverEvents();
     void SendEventMessages();
     void RunEvents();
@@ -328,7 +333,7 @@ private:
     HANDLE FHandle;
     TSyncMethod FSyncMethod;
     HWND FWindow;
-    bool FInRunEvents = false; // set on the thread that runs RunEvents
+    bool FInRunEvents = false; // set on the thread that runs RunEvents or RunLoss
 };
 
 // ---- The port component ----
@@ -343,7 +348,9 @@ public:
     // Open does nothing on an open port; a device that cannot be opened, or settings it refuses, leave
     // the port closed. Close stops the event thread (from inside the thread's own delivery it lets
     // the thread end by itself) and releases the device; a purge that fails on a lost device is
-    // reported after the port is closed.
+    // reported after the port is closed, unless the event thread already reported the loss.
+    // A device that goes away while the port is open and its event thread runs is reported once, by
+    // OnError with ceIO on the thread the events reach, and the port then closes itself.
     void Open();
     void Close();
     void BeginUpdate();
@@ -492,6 +499,8 @@ private:
     void DispatchRLSDChange();
     void DispatchError();
     void DispatchRx80Full();
+    // The device went away under the open port: OnError with ceIO, then the port closes.
+    void DispatchDeviceLost();
     void DispatchEvent(DWORD evConstant);
     void DispatchAfterOpen();
     void DispatchBeforeClose();
@@ -522,7 +531,8 @@ private:
     TThreadPriority FEventThreadPriority = tpNormal;
     bool FHasLink = false;
     bool FConnected = false;
-    bool FOpening = false; // Open runs: a nested Open does nothing
+    bool FOpening = false;    // Open runs: a nested Open does nothing
+    bool FDeviceLost = false; // the event thread found the device gone since Open
     std::atomic<bool> FClosing{
         false}; // Close runs: no more events are dispatched, a nested Close does nothing
     TBaudRate FBaudRate = br9600;

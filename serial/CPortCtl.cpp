@@ -176,7 +176,12 @@ void TComSelect::UpdateSettings(Integer& itemIndex) {
     // Without a port the selection stays as it is; nothing in the console binds a box to no port.
     if (!FComPort || !FItems)
         return;
-    itemIndex = FItems->IndexOf(PortValueText());
+    const String value = PortValueText();
+    itemIndex = FItems->IndexOf(value);
+    // The port in use is listed even where the machine does not list it (a pseudo-terminal, a device
+    // named by its path): the box shows it, and OK keeps it.
+    if (itemIndex == -1 && FComProperty == cpPort && !value.empty())
+        itemIndex = FItems->Add(value);
     if (itemIndex != -1)
         SetPending(FItems->Strings(itemIndex));
 }

@@ -26,7 +26,7 @@ public:
     // Writes the pending value to the bound port (nothing without one).
     void ApplySettings();
     // Sets itemIndex to the port's current value in the list (-1 when it is not listed) and, when it is
-    // listed, makes it the pending value.
+    // listed, makes it the pending value. A port name the list lacks is added at its end.
     void UpdateSettings(Integer& itemIndex);
 
 private:

@@ -28,6 +28,21 @@ const EventBit kDispatchOrder[] = {
 
 const Char* const kPortWindowClass = u"TComPortWindow";
 
+// What a device that went away (unplugged, the far end of its line closed) answers a new wait with.
+// A wait refused for its own arguments (no event mask, a wait already pending) is no such answer.
+bool DeviceGone(DWORD error) {
+    switch (error) {
+    case ERROR_BAD_COMMAND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_GEN_FAILURE:
+    case ERROR_NOT_READY:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 DWORD ComEventsToMask(TComEvents events) {
@@ -105,7 +120,15 @@ void TComThread::Execute() {
         if (WaitForSingleObject(FStopEvent, 0) == WAIT_OBJECT_0)
             break;
         mask = 0;
-        WaitCommEvent(FHandle, &mask, &overlapped);
+        if (!WaitCommEvent(FHandle, &mask, &overlapped)) {
+            // A device that went away ends the wait in progress and refuses the next one. It is handed
+            // over once, and the thread has nothing left to wait for.
+            const DWORD error = GetLastError();
+            if (DeviceGone(error)) {
+                DeliverLoss();
+                break;
+            }
+        }
         result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         DWORD transferred = 0;
         if (result == WAIT_OBJECT_0 + 1 && GetOverlappedResult(FHandle, &overlapped, &transferred, FALSE)) {
@@ -113,6 +136,32 @@ void TComThread::Execute() {
             DeliverEvents();
         }
     } while (result == WAIT_OBJECT_0 + 1);
+}
+
+void TComThread::DeliverLoss() {
+    switch (FSyncMethod) {
+    case smThreadSync:
+        Synchronize([this] { RunLoss(); });
+        break;
+    case smWindowSync:
+        SendMessageW(FWindow, CM_COMPORT_LOST, 0, 0);
+        break;
+    case smNone:
+        RunLoss();
+        break;
+    }
+}
+
+void TComThread::RunLoss() {
+    FInRunEvents = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{FInRunEvents};
+    // A port closing (or closed) meanwhile needs no word of its device.
+    TCustomComPort* port = FComPort.load();
+    if (port && !port->FClosing)
+        port->DispatchDeviceLost();
 }
 
 void TComThread::DeliverEvents() {
@@ -200,15 +249,18 @@ LRESULT TCustomComPort::PortWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 LRESULT TCustomComPort::WindowMethod(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != CM_COMPORT_EVENT)
+    if (message != CM_COMPORT_EVENT && message != CM_COMPORT_LOST)
         return DefWindowProcW(FWindow, message, wParam, lParam);
-    // Let the event thread wait for the next batch while this one is dispatched.
+    // Let the event thread wait for the next batch (or end, after a loss) while this one is dispatched.
     if (InSendMessage())
         ReplyMessage(0);
     if (!FConnected || FClosing)
         return 0;
     try {
-        DispatchEvent(static_cast<DWORD>(wParam));
+        if (message == CM_COMPORT_LOST)
+            DispatchDeviceLost();
+        else
+            DispatchEvent(static_cast<DWORD>(wParam));
     } catch (...) {
         ApplicationHandleException(this);
     }
@@ -317,6 +369,22 @@ void TCustomComPort::DispatchError() {
 
 void TCustomComPort::DispatchRx80Full() {
     FireRx80Full();
+}
+
+void TCustomComPort::DispatchDeviceLost() {
+    if (!FConnected || FClosing)
+        return;
+    // Nothing can be done with the device any more. The loss is reported once, as an I/O error, and
+    // the port closes however the handler ends, so that Open can take the device again once it is
+    // back. A handler may close the port itself.
+    FDeviceLost = true;
+    try {
+        FireError(TComErrors{ceIO});
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
 }
 
 // ---- Waiting without the thread ----

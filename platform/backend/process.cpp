@@ -93,6 +93,8 @@ void ChildProcess::Stop() {
         ::close(FOutput);
         FOutput = -1;
     }
+    // A child started afterwards begins with output of its own.
+    FBuffered.clear();
 }
 
 bool OpenWithDesktop(const std::string& target) {

@@ -1,6 +1,6 @@
 // Polling the master and showing module frames: the decoding's cases, the road through a fake port
-// (polls, frames, the watchdog, disconnecting, an open failure, a device lost while polling) and the
-// module simulator on a pseudo-terminal.
+// (polls, frames, the watchdog, disconnecting, an open failure, a device lost while polling and back)
+// and the module simulator on a pseudo-terminal, unplugged and plugged in again.
 #include "tests/app/ConsoleTesting.h"
 
 #include "app/Setup.h"
@@ -9,6 +9,7 @@
 #include "platform/backend/serialdevice.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/support/TestSupport.h"
 #include "tools/module-sim/ModuleSim.h"
 
 namespace console_testing {
@@ -211,34 +212,108 @@ TEST_F(FakePortRoad, OpenFailureKeepsTheButtonDisconnected) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
 }
 
-TEST_F(FakePortRoad, ALostDeviceShowsAnErrorAndTheWindowGoesOn) {
+// What the window shows once the line to the master is gone: the state a disconnect leaves, with the
+// logs as they were.
+void ExpectDisconnectedState() {
+    EXPECT_FALSE(Form2->ComPort1->Connected());
+    EXPECT_EQ(Main->Conect->Caption(), u"DisConnected");
+    EXPECT_FALSE(Main->CmdMaster->Enabled());
+    EXPECT_FALSE(Main->MeasureTimer->Enabled());
+    for (int m = 1; m <= 5; ++m) {
+        EXPECT_FALSE(Ticked(m)) << m;
+        EXPECT_EQ(Main->Module(m).strength->Text(), u"") << m;
+        EXPECT_EQ(Main->Module(m).data->Cells(1, 1), u"0") << m;
+    }
+}
+
+// An unplugged device is noticed by whichever layer meets it first: the port's event thread, the next
+// poll (a port without events has no thread to notice) or the frame reader's read. Each way the
+// operator hears of it once, the window goes back to disconnected with the logs kept, and pressing
+// the button once the device is back polls again.
+struct LossCase {
+    const char* name;
+    bool events;       // the port runs its event thread
+    bool framePending; // the master's answer waits for the frame reader when the device goes
+};
+
+class UnpluggedFakePort : public FakePortRoad, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(UnpluggedFakePort, IsReportedOnceAndTheButtonReconnects) {
+    const LossCase& c = GetParam();
+    if (!c.events)
+        Form2->ComPort1->SetEvents(TComEvents());
     Main->ConectClick(Main->Conect);
+    ASSERT_TRUE(Form2->ComPort1->Connected());
     Advance(750);
+    if (c.events) {
+        Answer(MakeFrame(2, {125}, 0xFF, 0xA6));
+        Advance(5000 - 850); // the log timer's first tick since start-up
+        ASSERT_EQ(Main->LogCounter(2), 1);
+        EXPECT_EQ(Main->Log2->Cells(2, 1), u"12.5");
+    }
+    if (c.framePending) {
+        fake->PushReceived(std::vector<std::uint8_t>(40, 0));
+        ASSERT_TRUE(PumpUntil([] { return Main->UsbTimer->Enabled(); }));
+    }
+
     fake->Unplug();
-    Advance(1500);
-    EXPECT_FALSE(Messages().empty()) << "the failed poll is shown";
-    // Closing the lost device reports its failure after the port is closed: the guarded handler shows
-    // its message and ends there.
+    ASSERT_TRUE(PumpUntil([] {
+        Advance(50);
+        return !Form2->ComPort1->Connected();
+    }));
+    Advance(3000); // four more polls' time
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
+    ExpectDisconnectedState();
+    if (c.events) {
+        EXPECT_EQ(Main->LogCounter(2), 1);
+        EXPECT_EQ(Main->Log2->Cells(2, 1), u"12.5") << "the log keeps its rows";
+    }
+
+    // The device is back under the same name.
+    backend::UnregisterFakeSerialPort("FAKE_console");
+    fake = backend::RegisterFakeSerialPort("FAKE_console");
     FDialogs->Clear();
     Main->ConectClick(Main->Conect);
-    EXPECT_FALSE(Form2->ComPort1->Connected());
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
+    ASSERT_TRUE(Form2->ComPort1->Connected());
+    EXPECT_EQ(Main->Conect->Caption(), u"Connected");
+    EXPECT_TRUE(Main->CmdMaster->Enabled());
+    Advance(750);
+    const std::vector<std::uint8_t> poll = fake->TakeSent();
+    EXPECT_EQ(std::string(poll.begin(), poll.end()), "123|");
+    if (c.events) {
+        Answer(MakeFrame(2, {130}, 0xFF, 0xA6));
+        EXPECT_EQ(Main->Module2Data->Cells(1, 1), u"13");
+        EXPECT_TRUE(Ticked(2));
+    }
+    EXPECT_TRUE(Messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Layers, UnpluggedFakePort,
+                         testing::Values(LossCase{"EventThread", true, false}, LossCase{"Poll", false, false},
+                                         LossCase{"FrameReader", true, true}),
+                         [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
 // The simulated master on a pseudo-terminal, polled as the operator's console polls it.
 class SimulatorRoad : public ConsoleTest {
 protected:
+    // Starts a simulator; the first starts the console too, which is set to the port it serves.
     void StartSimulator(std::vector<std::string> args) {
         args.insert(args.begin(), ZELMOR_MODULE_SIM);
         int error = 0;
         ASSERT_TRUE(sim.Start(args, &error)) << error;
         std::string path;
         ASSERT_TRUE(sim.ReadLine(path, 5000));
-        StartConsole();
+        if (Main == nullptr)
+            StartConsole();
         Form2->ComPort1->SetPort(Utf8ToString(path));
     }
-    // The next poll and the frame it brings. The clock stops at the poll, so that the frame is read
-    // only once it came whole.
+    // Connects and waits for the next poll and the frame it brings. The clock stops at the poll, so
+    // that the frame is read only once it came whole.
+    void Connect() {
+        Main->ConectClick(Main->Conect);
+        ASSERT_TRUE(Form2->ComPort1->Connected());
+        FPolled = false;
+    }
     void PollOnce() {
         Advance(FPolled ? 650 : 750);
         FPolled = true;
@@ -252,10 +327,12 @@ protected:
     bool FPolled = false; // the first poll went out; they follow every 750 ms
 };
 
+// Fixed values and strengths come through as given; the others are the simulator's own, which stay
+// within what a small solar installation shows.
 TEST_F(SimulatorRoad, FiveModulesReport) {
-    StartSimulator({"--values", "2=1234,65535", "--strength", "3=-90"});
-    Main->ConectClick(Main->Conect);
-    ASSERT_TRUE(Form2->ComPort1->Connected());
+    StartSimulator({"--values", "1=1000,1010", "--values", "2=1234,65535", "--strength", "1=-61",
+                    "--strength", "3=-90"});
+    Connect();
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         PollOnce();
@@ -266,22 +343,52 @@ TEST_F(SimulatorRoad, FiveModulesReport) {
     EXPECT_EQ(Main->Module1Data->Cells(1, 2), u"101");
     EXPECT_EQ(Main->Module2Data->Cells(1, 1), u"123.4");
     EXPECT_EQ(Main->Module2Data->Cells(1, 2), u"6553.5");
-    EXPECT_EQ(Main->Module5Data->Cells(1, 15), u"514");
-    EXPECT_EQ(Main->adr3->Text(), u"-90");
     EXPECT_EQ(Main->adr1->Text(), u"-61");
+    EXPECT_EQ(Main->adr3->Text(), u"-90");
+    for (int m : {4, 5}) {
+        SCOPED_TRACE(m);
+        const double battery = StrToFloat(Main->Module(m).data->Cells(1, 2));
+        EXPECT_GE(battery, 11.8);
+        EXPECT_LE(battery, 14.4);
+        const Integer strength = StrToInt(Main->Module(m).strength->Text());
+        EXPECT_GE(strength, -95);
+        EXPECT_LE(strength, -40);
+        EXPECT_EQ(Main->Module(m).data->Cells(1, 10), u"0") << "channels 10-15 are not wired";
+    }
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(SimulatorRoad, TheSimulatorEndingShowsAnError) {
-    StartSimulator({});
-    Main->ConectClick(Main->Conect);
+// The operator's fault: the master's line goes (the simulator ends) while polling, and comes back on
+// the same port (a new simulator behind the same path). The loss is said once, the window shows the
+// disconnected state with the logs kept, and the button connects again.
+TEST_F(SimulatorRoad, UnplugAndReplugOnTheSamePort) {
+    const std::string link = testing_support::MakeTestFolder("replug") + "/master";
+    StartSimulator({"--link", link, "--modules", "1", "--values", "1=500"});
+    EXPECT_EQ(Form2->ComPort1->Port(), Utf8ToString(link));
+    Connect();
+    PollOnce();
+    EXPECT_EQ(Main->Module1Data->Cells(1, 1), u"50");
+    Advance(5000 - 850); // the log timer's first tick since start-up
+    ASSERT_EQ(Main->LogCounter(1), 1);
+
+    sim.Stop();
+    ASSERT_TRUE(PumpUntil([] {
+        Advance(50);
+        return !Form2->ComPort1->Connected();
+    }));
+    Advance(3000);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
+    ExpectDisconnectedState();
+    EXPECT_EQ(Main->LogCounter(1), 1);
+    EXPECT_EQ(Main->Log1->Cells(2, 1), u"50") << "the log keeps its rows";
+
+    FDialogs->Clear();
+    StartSimulator({"--link", link, "--modules", "1", "--values", "1=600"});
+    Connect();
     PollOnce();
     EXPECT_TRUE(Ticked(1));
-    sim.Stop();
-    Advance(3000);
-    EXPECT_FALSE(Messages().empty());
-    Main->ConectClick(Main->Conect);
-    EXPECT_FALSE(Form2->ComPort1->Connected());
+    EXPECT_EQ(Main->Module1Data->Cells(1, 1), u"60");
+    EXPECT_TRUE(Messages().empty());
 }
 
 } // namespace

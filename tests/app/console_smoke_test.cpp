@@ -44,7 +44,8 @@ TEST(ConsoleOnADisplay, FiveModulesReportInTheShownWindow) {
         GTEST_SKIP() << "no X server";
     backend::ChildProcess sim;
     int error = 0;
-    ASSERT_TRUE(sim.Start({ZELMOR_MODULE_SIM}, &error)) << error;
+    ASSERT_TRUE(sim.Start({ZELMOR_MODULE_SIM, "--values", "3=3000", "--values", "5=5000,5010"}, &error))
+        << error;
     std::string path;
     ASSERT_TRUE(sim.ReadLine(path, 5000));
 

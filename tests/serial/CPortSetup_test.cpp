@@ -44,11 +44,23 @@ TEST(ComComboBox, EachPropertyListsItsValueTextsAndShowsThePortsValue) {
     EXPECT_EQ(box->Items()->Count(), 0);
     EXPECT_EQ(box->Text(), u"");
 
-    // The port box lists the machine's ports in their sorted order.
-    box->SetComProperty(cpPort);
+    // The port box lists the machine's ports in their sorted order, and the port's own name after them
+    // where the machine does not list it, selected.
     TStringList machine;
     ListSerialPorts(&machine);
-    EXPECT_EQ(box->Items()->Text(), machine.Text());
+    for (const String& name : {String(u"/dev/pts/77"), machine.Count() > 0 ? machine.Strings(0) : String()}) {
+        if (name.empty())
+            continue;
+        SCOPED_TRACE(StringToUtf8(name));
+        port->SetPort(name);
+        box->SetComProperty(cpPort);
+        TStringList expected;
+        expected.Assign(&machine);
+        if (machine.IndexOf(name) == -1)
+            expected.Add(name);
+        EXPECT_EQ(box->Items()->Text(), expected.Text());
+        EXPECT_EQ(box->Text(), name);
+    }
     port->Free();
     form->Free();
 }
@@ -137,14 +149,15 @@ TEST_F(ComSetupDialog, OkAppliesTheChosenValuesAndCancelNone) {
             EXPECT_EQ(dialog->Combo2->Text(), u"19200");
             EXPECT_EQ(dialog->Combo3->Text(), u"7");
             EXPECT_EQ(dialog->Combo5->Text(), u"None");
-            EXPECT_EQ(dialog->Combo1->ItemIndex(), -1) << "the fake port is not among the machine's";
+            EXPECT_EQ(dialog->Combo1->Text(), PortName())
+                << "the port in use is listed, though the machine has it not";
             dialog->Combo2->SetFocus();
             win32::input::PressKey(VK_DOWN);
             dialog->Combo5->SetFocus();
             win32::input::PressKey(VK_DOWN);
             win32::input::PressKey(key);
         });
-        EXPECT_EQ(port->Port(), PortName()) << "a box with no selection applies nothing";
+        EXPECT_EQ(port->Port(), PortName());
         EXPECT_EQ(port->DataBits(), dbSeven);
         EXPECT_EQ(port->BaudRate(), key == VK_RETURN ? br38400 : br19200);
         EXPECT_EQ(port->Parity()->Bits(), key == VK_RETURN ? prOdd : prNone);

@@ -70,6 +70,29 @@ TEST_P(ComEvents, EveryEventArrivesOnTheExpectedThread) {
     EXPECT_FALSE(fake->IsOpen());
 }
 
+// A device that goes away under the open port is reported once, as an I/O error, by each method, and
+// the port closes itself; the device can be taken again once it is back.
+TEST_P(ComEvents, ALostDeviceIsReportedOnceAndClosesThePort) {
+    port->Open();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("RLSD off"); }));
+    recorder.Clear();
+    fake->Unplug();
+    Expect("AfterClose");
+    EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"Error IO", "CTS off", "DSR off", "RLSD off",
+                                                           "BeforeClose", "AfterClose"}));
+    EXPECT_FALSE(port->Connected());
+    EXPECT_EQ(port->Handle(), INVALID_HANDLE_VALUE);
+
+    backend::UnregisterFakeSerialPort(FName);
+    fake = backend::RegisterFakeSerialPort(FName);
+    port->Open();
+    ASSERT_TRUE(port->Connected());
+    fake->PushReceived({'a'});
+    Expect("RxChar 1");
+    const std::vector<std::string> events = recorder.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Error IO"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, ComEvents, testing::Values(smThreadSync, smWindowSync, smNone),
                          [](const testing::TestParamInfo<TSyncMethod>& info) {
                              return StringToUtf8(GetEnumName(TypeInfoOf<TSyncMethod>(), info.param));
@@ -259,6 +282,31 @@ TEST_F(ComThread, AnUnpluggedDeviceStillCloses) {
     EXPECT_TRUE(recorder.Has("AfterClose"));
 }
 
+// The error handler of a lost device may close the port itself, or fail; either way the port ends
+// closed, once.
+TEST_F(ComThread, TheLostDevicesHandlerMayCloseThePortOrFail) {
+    for (const bool raises : {false, true}) {
+        SCOPED_TRACE(raises);
+        backend::UnregisterFakeSerialPort(FName);
+        fake = backend::RegisterFakeSerialPort(FName);
+        recorder.Attach(*port);
+        port->OnError = [&](TObject*, TComErrors errors) {
+            EXPECT_EQ(errors, TComErrors{ceIO});
+            recorder.Add("Error");
+            if (raises)
+                throw Exception(u"handler failed");
+            port->Close();
+        };
+        port->Open();
+        recorder.Clear();
+        fake->Unplug();
+        ASSERT_TRUE(PumpUntil([&] { return recorder.Has("AfterClose"); }));
+        EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"Error", "CTS off", "DSR off", "RLSD off",
+                                                               "BeforeClose", "AfterClose"}));
+        EXPECT_FALSE(port->Connected());
+    }
+}
+
 TEST_F(ComThread, WaitForEventWithoutTheThreadReportsTheEventOrTheTimeout) {
     port->SetEvents(TComEvents());
     port->Open();
@@ -404,7 +452,8 @@ TEST(ComPty, ReconnectsAgainAndAgainWithoutLeaks) {
 }
 
 // The far end (the module) vanishes while a read waits and while the event thread waits: the read
-// fails at once, the thread neither spins nor hangs, and the port still closes.
+// fails at once, the thread reports the loss once and the port closes itself, and nothing of it runs
+// on.
 TEST(ComPty, AFarEndThatVanishesIsAnErrorNotAHang) {
     Clock::UseSystemClock();
     backend::PseudoTerminal pty;
@@ -414,6 +463,8 @@ TEST(ComPty, AFarEndThatVanishesIsAnErrorNotAHang) {
     port.SetPort(Utf8ToString(pty.path));
     port.Timeouts()->SetReadInterval(0);
     port.Timeouts()->SetReadTotalConstant(20000);
+    std::vector<TComErrors> errors;
+    port.OnError = [&](TObject*, TComErrors reported) { errors.push_back(reported); };
     const std::set<std::string> before = ProcessThreads();
     port.Open();
     ASSERT_TRUE(port.Connected());
@@ -439,23 +490,23 @@ TEST(ComPty, AFarEndThatVanishesIsAnErrorNotAHang) {
     vanish.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
-    // Nothing runs while the port sits on the lost device: each of its threads is parked (or ended).
+    ASSERT_TRUE(PumpUntil([&] { return !port.Connected(); }));
+    EXPECT_EQ(errors, std::vector<TComErrors>{TComErrors{ceIO}});
+    EXPECT_EQ(port.Handle(), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(PumpUntil([&] {
         const std::set<std::string> threads = ProcessThreads();
         return std::ranges::all_of(portThreads, [&](const std::string& thread) {
             return !threads.contains(thread) || ThreadParked(thread);
         });
     }));
-
     try {
         port.WriteStr(u"123|");
         ADD_FAILURE() << "no exception";
     } catch (const EComPort& e) {
-        EXPECT_EQ(e.Code(), 2);
+        EXPECT_EQ(e.Code(), CError_PortNotOpen);
     }
-    EXPECT_THROW(port.Close(), EComPort);
-    EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(port.Handle(), INVALID_HANDLE_VALUE);
+    port.Close();
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 } // namespace

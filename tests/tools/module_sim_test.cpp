@@ -2,6 +2,8 @@
 // pseudo-terminal through the platform's comm calls and through the console's port component.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/backend/process.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/UString.h"
@@ -44,12 +46,73 @@ TEST(ModuleSim, FramesFollowTheLayoutAndTheOptions) {
     const Frame second = master.NextFrame();
     EXPECT_EQ(second[31], 44) << "module 3 answers next";
     EXPECT_EQ(Strength(second), -64);
-    EXPECT_EQ(Value(second, 0), 3000) << "default values";
+    EXPECT_EQ(Value(second, 9), 0) << "channels 10-15 are not wired";
 
     const Frame third = master.NextFrame();
     EXPECT_EQ(third[31], 42);
     EXPECT_EQ(Value(third, 0), 1235);
     EXPECT_EQ(Value(third, 1), 0) << "values wrap";
+    EXPECT_EQ(Strength(third), -90) << "a strength given stays";
+    EXPECT_EQ(Strength(master.NextFrame()), -64) << "so does the no-reading value";
+}
+
+// Left to itself each module reads like a small solar installation whose readings wander: every
+// wired channel and the signal strength move, by small steps and within their ranges, and no
+// strength ever reads as "no reading". The same seed gives the same frames.
+TEST(ModuleSim, DefaultReadingsDriftWithinTheirRanges) {
+    modulesim::Master master(Parse({}));
+    const auto& ranges = modulesim::ChannelRanges();
+    std::array<Frame, modulesim::kModules> last{};
+    std::array<std::set<int>, modulesim::kModules*(modulesim::kWiredChannels + 1)> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const Frame frame = master.NextFrame();
+        ASSERT_EQ(frame[36], modulesim::Checksum(frame));
+        const int m = frame[31] - 42;
+        ASSERT_EQ(m, i % modulesim::kModules) << "the modules answer in turn";
+        const int strength = Strength(frame);
+        ASSERT_GE(strength, modulesim::kWeakestSignal);
+        ASSERT_LE(strength, modulesim::kStrongestSignal);
+        ASSERT_NE(strength, modulesim::kNoStrength);
+        seen[m * (modulesim::kWiredChannels + 1)].insert(strength);
+        for (int k = 0; k < modulesim::kValues; ++k) {
+            SCOPED_TRACE(k);
+            if (k >= modulesim::kWiredChannels) {
+                ASSERT_EQ(Value(frame, k), 0);
+                continue;
+            }
+            ASSERT_GE(Value(frame, k), ranges[k].low);
+            ASSERT_LE(Value(frame, k), ranges[k].high);
+            if (i >= modulesim::kModules) {
+                ASSERT_LE(std::abs(Value(frame, k) - Value(last[m], k)), ranges[k].maxStep);
+            }
+            seen[m * (modulesim::kWiredChannels + 1) + 1 + k].insert(Value(frame, k));
+        }
+        last[m] = frame;
+    }
+    for (const std::set<int>& values : seen)
+        EXPECT_GT(values.size(), 3u) << "every reading moves";
+
+    modulesim::Master again(Parse({})), other(Parse({"--seed", "2"}));
+    modulesim::Master first(Parse({}));
+    bool differs = false;
+    for (int i = 0; i < 50; ++i) {
+        const Frame frame = first.NextFrame();
+        EXPECT_EQ(again.NextFrame(), frame);
+        differs = differs || other.NextFrame() != frame;
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(ModuleSim, FixedKeepsEveryReadingStill) {
+    modulesim::Master master(Parse({"--fixed", "--modules", "4"}));
+    const Frame first = master.NextFrame();
+    EXPECT_NE(Strength(first), modulesim::kNoStrength) << "module 4 has a reading by default";
+    for (int i = 0; i < 20; ++i) {
+        Frame frame = master.NextFrame();
+        EXPECT_EQ(std::vector(frame.begin(), frame.begin() + 30),
+                  std::vector(first.begin(), first.begin() + 30));
+        EXPECT_EQ(Strength(frame), Strength(first));
+    }
 }
 
 TEST(ModuleSim, EachCompletePollGetsOneFrame) {
@@ -90,7 +153,8 @@ TEST(ModuleSim, RejectsBadOptions) {
                                                {"--bad-checksum", "101"},
                                                {"--split"},
                                                {"--nonsense", "1"},
-                                               {"--strength", "2"}}) {
+                                               {"--strength", "2"},
+                                               {"--link", ""}}) {
         modulesim::Options options = modulesim::DefaultOptions();
         std::string message;
         EXPECT_FALSE(modulesim::ParseOptions(args, options, message)) << args[0];

@@ -1,6 +1,7 @@
 // Options and frames of the simulated master radio module.
 #include "tools/module-sim/ModuleSim.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace modulesim {
@@ -38,13 +39,35 @@ bool ParseModuleArgument(const std::string& text, int& module, std::string& rest
 
 } // namespace
 
+const std::array<ValueRange, kWiredChannels>& ChannelRanges() {
+    // Tenths of volts, amperes and degrees Celsius: a 12 V battery charged from an 18 V panel, a few
+    // amperes each way, and a cabinet between 10 and 45 degrees.
+    static const std::array<ValueRange, kWiredChannels> ranges = {{
+        {150, 220, 3}, // solar voltage
+        {118, 144, 1}, // battery voltage
+        {115, 140, 1}, // load voltage
+        {0, 80, 3},    // solar current
+        {0, 50, 2},    // battery current
+        {0, 40, 2},    // load current
+        {0, 80, 3},    // regulator current
+        {100, 450, 2}, // temperature 1
+        {100, 450, 2}, // temperature 2
+    }};
+    return ranges;
+}
+
 Options DefaultOptions() {
+    // Where each module starts; module m adds m - 1 times the spread. None of the strengths is the
+    // "no reading" value.
+    static const std::array<std::uint16_t, kWiredChannels> start = {182, 126, 123, 42, 18, 15, 40, 254, 231};
+    static const std::array<int, kWiredChannels> spread = {4, 1, 1, -3, 2, 1, -2, 11, 7};
+    static const std::array<int, kModules> strengths = {-52, -67, -74, -58, -86};
     Options options;
     for (int m = 1; m <= kModules; ++m) {
         ModuleSetup& setup = options.modules[m - 1];
-        for (int k = 0; k < kValues; ++k)
-            setup.values[k] = static_cast<std::uint16_t>(m * 1000 + k * 10);
-        setup.strength = -60 - m;
+        for (int k = 0; k < kWiredChannels; ++k)
+            setup.values[k] = static_cast<std::uint16_t>(start[k] + (m - 1) * spread[k]);
+        setup.strength = strengths[m - 1];
     }
     return options;
 }
@@ -52,18 +75,23 @@ Options DefaultOptions() {
 std::string Usage() {
     return "usage: module-sim [options]\n"
            "  Opens a pseudo-terminal, prints the path of its port on the first line, and answers each\n"
-           "  poll \"123|\" with one 40-byte frame of the next answering module.\n"
+           "  poll \"123|\" with one 40-byte frame of the next answering module. The modules' values\n"
+           "  (solar, battery and load voltage and current, regulator current, two temperatures) and\n"
+           "  their signal strengths (-40 to -95 dBm) drift a little from frame to frame.\n"
            "  --device PATH        serve this serial device instead of a new pseudo-terminal\n"
+           "  --link PATH          make PATH a symbolic link to the pseudo-terminal and print PATH\n"
+           "                       (a later simulator given the same PATH replaces the link)\n"
            "  --baud N             line speed on --device (default 9600)\n"
            "  --modules LIST       modules that answer, in turn, e.g. 1,3 (default 1,2,3,4,5)\n"
-           "  --values M=V0,V1,..  values of module M (up to 15, 0-65535; the rest 0)\n"
+           "  --values M=V0,V1,..  fixed values of module M (up to 15, 0-65535; the rest 0)\n"
            "  --step M=N           added to each value of module M after each of its frames\n"
-           "  --strength M=DBM     signal strength of module M (-64 means no reading)\n"
+           "  --strength M=DBM     fixed signal strength of module M (-64 means no reading)\n"
+           "  --fixed              no value or strength drifts\n"
            "  --bad-checksum PCT   share of frames with a wrong checksum (0-100)\n"
            "  --silence PCT        share of polls left unanswered (0-100)\n"
            "  --split N            send frames in writes of N bytes\n"
            "  --split-delay MS     pause between those writes (default 5)\n"
-           "  --seed N             seed of the random choices (default 1)\n"
+           "  --seed N             seed of the random choices and drifts (default 1)\n"
            "  --report-frames      print \"sent N\" once frame N (byte 32) is written whole\n";
 }
 
@@ -72,6 +100,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string& name = args[i];
         if (name == "--report-frames") {
             options.reportFrames = true;
+            continue;
+        }
+        if (name == "--fixed") {
+            for (ModuleSetup& setup : options.modules) {
+                setup.valuesDrift = false;
+                setup.strengthDrifts = false;
+            }
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -85,6 +120,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         bool ok = true;
         if (name == "--device") {
             options.device = value;
+        } else if (name == "--link") {
+            ok = !value.empty();
+            options.link = value;
         } else if (name == "--baud") {
             ok = ParseInt(value, 1, 100000000, number);
             options.baudRate = static_cast<std::uint32_t>(number);
@@ -98,8 +136,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             ok = ParseModuleArgument(value, module, rest);
             const std::vector<std::string> parts = ok ? Split(rest, ',') : std::vector<std::string>{};
             ok = ok && parts.size() <= kValues;
-            if (ok)
+            if (ok) {
                 options.modules[module - 1].values.fill(0);
+                options.modules[module - 1].valuesDrift = false;
+            }
             for (std::size_t k = 0; ok && k < parts.size(); ++k) {
                 ok = ParseInt(parts[k], 0, 65535, number);
                 options.modules[module - 1].values[k] = static_cast<std::uint16_t>(number);
@@ -110,8 +150,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 options.modules[module - 1].step = static_cast<int>(number);
         } else if (name == "--strength") {
             ok = ParseModuleArgument(value, module, rest) && ParseInt(rest, -32768, 32767, number);
-            if (ok)
+            if (ok) {
                 options.modules[module - 1].strength = static_cast<int>(number);
+                options.modules[module - 1].strengthDrifts = false;
+            }
         } else if (name == "--bad-checksum") {
             ok = ParseInt(value, 0, 100, number);
             options.badChecksumPercent = static_cast<int>(number);
@@ -172,7 +214,6 @@ Frame Master::NextFrame() {
     for (int k = 0; k < kValues; ++k) {
         frame[2 * k] = static_cast<std::uint8_t>(setup.values[k] >> 8);
         frame[2 * k + 1] = static_cast<std::uint8_t>(setup.values[k] & 0xFF);
-        setup.values[k] = static_cast<std::uint16_t>(setup.values[k] + setup.step);
     }
     frame[30] = kNetworkAddress;
     frame[31] = static_cast<std::uint8_t>(kFirstModuleAddress + module - 1);
@@ -184,7 +225,31 @@ Frame Master::NextFrame() {
     const auto strength = static_cast<std::uint16_t>(static_cast<std::int16_t>(setup.strength));
     frame[37] = static_cast<std::uint8_t>(strength >> 8);
     frame[39] = static_cast<std::uint8_t>(strength & 0xFF);
+    MoveOn(setup);
     return frame;
+}
+
+void Master::MoveOn(ModuleSetup& setup) {
+    if (setup.valuesDrift) {
+        const auto& ranges = ChannelRanges();
+        for (int k = 0; k < kWiredChannels; ++k) {
+            const ValueRange& range = ranges[k];
+            const int move = std::uniform_int_distribution<int>(-range.maxStep, range.maxStep)(FRandom);
+            setup.values[k] = static_cast<std::uint16_t>(
+                std::clamp(setup.values[k] + move, int(range.low), int(range.high)));
+        }
+    }
+    for (std::uint16_t& value : setup.values)
+        value = static_cast<std::uint16_t>(value + setup.step);
+    if (setup.strengthDrifts) {
+        const int before = setup.strength;
+        int after = std::clamp(before + std::uniform_int_distribution<int>(-1, 1)(FRandom), kWeakestSignal,
+                               kStrongestSignal);
+        // A real reading never lands on the master's "no reading"; the signal passes over it.
+        if (after == kNoStrength)
+            after = before > kNoStrength ? kNoStrength - 1 : kNoStrength + 1;
+        setup.strength = after;
+    }
 }
 
 } // namespace modulesim

@@ -15,18 +15,48 @@ inline constexpr std::size_t kFrameSize = 40;
 inline constexpr std::uint8_t kNetworkAddress = 26;
 inline constexpr std::uint8_t kFirstModuleAddress = 42; // module 1; module 5 is 46
 inline constexpr int kNoStrength = -64;                 // "no reading"
+inline constexpr int kStrongestSignal = -40;            // dBm; the drifting strength stays in between
+inline constexpr int kWeakestSignal = -95;
 inline constexpr char kPoll[] = "123|";
 
 using Frame = std::array<std::uint8_t, kFrameSize>;
 
+// Where a drifting value may wander, in tenths of its unit (the console shows value / 10).
+struct ValueRange {
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+    std::uint16_t maxStep = 0; // the most it moves from one frame to the next; 0 keeps it still
+};
+
+// What a measurement module carries in its fifteen values: solar, battery and load voltage, solar,
+// battery and load current, regulator current and two temperatures; the remaining six channels are
+// not wired and read 0.
+enum Channel {
+    SolarVoltage,
+    BatteryVoltage,
+    LoadVoltage,
+    SolarCurrent,
+    BatteryCurrent,
+    LoadCurrent,
+    RegulatorCurrent,
+    Temperature1,
+    Temperature2,
+    kWiredChannels
+};
+// The ranges of the wired channels.
+const std::array<ValueRange, kWiredChannels>& ChannelRanges();
+
 struct ModuleSetup {
     std::array<std::uint16_t, kValues> values{};
-    int step = 0;     // added to every value after each frame of the module (wrapping)
-    int strength = 0; // dBm, signed 16-bit
+    bool valuesDrift = true;    // values wander within their channel's range after each frame
+    int step = 0;               // added to every value after each frame of the module (wrapping)
+    int strength = 0;           // dBm, signed 16-bit
+    bool strengthDrifts = true; // wanders within the signal range, never to "no reading"
 };
 
 struct Options {
     std::string device; // a serial device to serve instead of a new pseudo-terminal
+    std::string link; // a symbolic link to the pseudo-terminal, so that a new simulator serves the same path
     std::uint32_t baudRate = 9600;
     std::vector<int> answering{1, 2, 3, 4, 5}; // modules that answer, in turn (1-5)
     std::array<ModuleSetup, kModules> modules{};
@@ -38,7 +68,9 @@ struct Options {
     bool reportFrames = false; // a line "sent N" on standard output once frame N is written whole
 };
 
-// The defaults: module m's value k is m x 1000 + k x 10, its strength -60 - m dBm.
+// The defaults: each module starts from readings of a small solar installation (its own, a little
+// apart from the others), which then drift within their channels' ranges, and a signal strength
+// between -40 and -95 dBm that drifts too.
 Options DefaultOptions();
 // Reads the command line (without the program name) over the defaults; false with a message.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& message);
@@ -47,17 +79,20 @@ std::string Usage();
 // The XOR of bytes 0-35, which byte 36 carries.
 std::uint8_t Checksum(const Frame& frame);
 
-// The frames of the modules in turn, as the options set them.
+// The frames of the modules in turn, as the options set them. The same options (and seed) give the
+// same frames.
 class Master {
 public:
     explicit Master(const Options& options);
     // What to send for bytes received: one frame per complete poll (polls may be split across calls and
     // other bytes are ignored), none for a poll left in silence.
     std::vector<Frame> Receive(const std::uint8_t* bytes, std::size_t count);
-    // The next module's frame; its values move on by the module's step.
+    // The next module's frame; its values and strength then move on.
     Frame NextFrame();
 
 private:
+    void MoveOn(ModuleSetup& setup);
+
     Options FOptions;
     std::size_t FTurn = 0;      // index into the answering modules
     std::string FPending;       // the tail of the input that may start a poll

@@ -2,7 +2,9 @@
 // the console and its tests have modules to talk to.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/backend/file.h"
@@ -113,6 +115,30 @@ private:
     HANDLE FHandle = INVALID_HANDLE_VALUE;
 };
 
+// Points link at the pseudo-terminal, replacing the link an earlier simulator left (its terminal is
+// gone with it) in one step, so that a port opened by that name never finds nothing between the two.
+// Anything at link that is not a symbolic link is left alone.
+bool MakeLink(const std::string& link, const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(link, error);
+    if (fs::exists(status) && !fs::is_symlink(status)) {
+        std::fprintf(stderr, "module-sim: %s exists and is no symbolic link\n", link.c_str());
+        return false;
+    }
+    const std::string fresh = link + ".new";
+    fs::remove(fresh, error);
+    fs::create_symlink(target, fresh, error);
+    if (!error)
+        fs::rename(fresh, link, error);
+    if (error) {
+        std::fprintf(stderr, "module-sim: cannot link %s: %s\n", link.c_str(), error.message().c_str());
+        fs::remove(fresh, error);
+        return false;
+    }
+    return true;
+}
+
 bool SendFrame(Line& line, const modulesim::Frame& frame, const modulesim::Options& options) {
     const std::size_t piece = options.splitBytes ? options.splitBytes : frame.size();
     for (std::size_t at = 0; at < frame.size(); at += piece) {
@@ -151,7 +177,15 @@ int main(int argc, char** argv) {
             return 1;
         line = std::move(device);
     }
-    std::printf("%s\n", line->Path().c_str());
+    if (!options.link.empty()) {
+        if (!options.device.empty()) {
+            std::fprintf(stderr, "module-sim: --link serves a pseudo-terminal, not --device\n");
+            return 2;
+        }
+        if (!MakeLink(options.link, line->Path()))
+            return 1;
+    }
+    std::printf("%s\n", options.link.empty() ? line->Path().c_str() : options.link.c_str());
     std::fflush(stdout);
 
     modulesim::Master master(options);
