@@ -168,9 +168,10 @@ HWND MouseWindowAt(POINT screen, LRESULT* hit) {
             ownThread = OnOwnThread(window);
         }
         // Only a window of this thread is asked; one of another thread takes the point as its client area.
-        LRESULT answer = ownThread ? SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x),
-                                                                                    static_cast<WORD>(screen.y)))
-                                   : HTCLIENT;
+        LRESULT answer =
+            ownThread ? SendMessageW(hwnd, WM_NCHITTEST, 0,
+                                     MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)))
+                      : HTCLIENT;
         if (!IsWindow(hwnd))
             continue; // it went away while it was asked: the next search finds what was beneath it
         if (answer != HTTRANSPARENT) {

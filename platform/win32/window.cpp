@@ -345,7 +345,8 @@ bool PassedOver(const Window* window, const std::vector<HWND>* passOver) {
 
 Window* HitChild(Window* parent, POINT screen, bool skipDisabled, const std::vector<HWND>* passOver) {
     for (Window* child : parent->children) {
-        if (!(child->style & WS_VISIBLE) || !ContainsScreenPoint(child, screen) || PassedOver(child, passOver))
+        if (!(child->style & WS_VISIBLE) || !ContainsScreenPoint(child, screen) ||
+            PassedOver(child, passOver))
             continue;
         if (skipDisabled && (child->style & WS_DISABLED))
             return parent;
