@@ -61,6 +61,10 @@ void TMain::DrawHeaderCell(int m, Integer ACol, Integer ARow, TRect Rect) {
     Rect.Top += 2;
     Rect.Right -= 2;
     Rect.Bottom -= 2;
+    // The grid has drawn its own black copy of the header beneath, two pixels further right and lower:
+    // the rectangle is cleared in the cell's brush first, else the copy shows where this one's glyphs
+    // leave off (a dotted stroke after the last letter).
+    grid->Canvas()->FillRect(Rect);
     grid->Canvas()->TextRect(Rect, text);
 }
 

@@ -319,6 +319,17 @@ protected:
         if (gSink)
             gSink->MouseMove(Global(event).x(), Global(event).y());
     }
+    // The desktop sends no moves once the pointer is off the window, so leaving is told on its own; coming
+    // in (also onto a window that appeared or closed under a still pointer) counts as a move to that point.
+    bool event(QEvent* event) override {
+        if (gSink && event->type() == QEvent::Enter) {
+            QPoint p = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
+            gSink->MouseMove(p.x(), p.y());
+        } else if (gSink && event->type() == QEvent::Leave) {
+            gSink->MouseLeft(FOptions.window);
+        }
+        return QRasterWindow::event(event);
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (gSink)
             gSink->MouseButton(ButtonOf(event->button()), true, Global(event).x(), Global(event).y());

@@ -24,6 +24,9 @@ public:
     virtual void MouseButton(MouseButton button, bool down, int x, int y) = 0;
     // delta in 1/120 of a notch, positive away from the user (or to the right).
     virtual void MouseWheel(int delta, bool horizontal, int x, int y) = 0;
+    // The pointer left the desktop window of a top-level window (onto the desktop, another program's
+    // window or another of ours), or a modal or pop-up window took it.
+    virtual void MouseLeft(std::uintptr_t window) = 0;
     // virtualKey 0 with text: a character without a key of its own.
     virtual void Key(int virtualKey, int scanCode, bool extended, bool down, char16_t text) = 0;
     // The user activated (or left) the desktop window of a top-level window.

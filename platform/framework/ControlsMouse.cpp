@@ -301,12 +301,14 @@ void TWinControl::TrackMouse(TControl* over) {
     now->Perform(CM_MOUSEENTER, 0, 0);
 }
 
-void TWinControl::WMMouseLeave(TMessage&) {
+void TWinControl::WMMouseLeave(TMessage& message) {
     TControl* old = FMouseControl;
     FMouseControl = nullptr;
     FMouseInControl = false;
     if (old != nullptr)
         old->Perform(CM_MOUSELEAVE, 0, 0);
+    // The window's class tracks the mouse too (a BUTTON's hot look) and hears of the leave as well.
+    DefaultHandler(message);
 }
 
 // ---- Drag inside the process ----

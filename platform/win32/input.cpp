@@ -82,6 +82,50 @@ HWND ChangeFocus(HWND hwnd) {
     return previous;
 }
 
+// Ends the tracking of the tracked window; it hears WM_MOUSELEAVE (WM_NCMOUSELEAVE for its frame) when it
+// asked for it.
+void EndMouseTracking() {
+    HWND tracked;
+    DWORD flags;
+    {
+        InputGuard guard(State().lock);
+        tracked = State().tracked;
+        flags = State().trackFlags;
+        State().tracked = nullptr;
+        State().trackFlags = 0;
+    }
+    if (tracked && (flags & TME_LEAVE) && IsWindow(tracked))
+        PostMessageW(tracked, (flags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+}
+
+// The mouse talks to (hwnd, hit) now: the tracked window hears that the mouse left unless that is still
+// its client area (or its frame, when it tracks the frame).
+void LeaveUnlessOver(HWND hwnd, LRESULT hit) {
+    {
+        InputGuard guard(State().lock);
+        HWND tracked = State().tracked;
+        if (!tracked)
+            return;
+        bool nonClient = (State().trackFlags & TME_NONCLIENT) != 0;
+        if (hwnd == tracked && ((hit == HTCLIENT) != nonClient))
+            return;
+    }
+    EndMouseTracking();
+}
+
+// After the capture ends the mouse talks to the window under it again, which may not be the tracked one
+// (a button pressed, dragged off the window and released there).
+void LeaveUnlessUnderCursor() {
+    {
+        InputGuard guard(State().lock);
+        if (!State().tracked || State().capture)
+            return;
+    }
+    LRESULT hit = HTNOWHERE;
+    HWND hwnd = MouseWindowAt(CursorPosition(), &hit);
+    LeaveUnlessOver(hwnd, hit);
+}
+
 bool IsIconicWindow(HWND hwnd) {
     return IsIconic(hwnd) != FALSE;
 }
@@ -104,6 +148,40 @@ HWND NextActiveCandidate(HWND leaving) {
 }
 
 } // namespace
+
+HWND MouseWindowAt(POINT screen, LRESULT* hit) {
+    // Each window that lets the point through is passed over on the next search, which then finds the
+    // window beneath it: a sibling below, its parent, or another top-level window (a hint over a form).
+    std::vector<HWND> passOver;
+    for (;;) {
+        HWND hwnd;
+        bool ownThread;
+        {
+            TreeGuard guard(TreeLock());
+            Window* window = HitWindow(screen, true, &passOver);
+            if (!window) {
+                if (hit)
+                    *hit = HTNOWHERE;
+                return nullptr;
+            }
+            hwnd = window->handle;
+            ownThread = OnOwnThread(window);
+        }
+        // Only a window of this thread is asked; one of another thread takes the point as its client area.
+        LRESULT answer =
+            ownThread ? SendMessageW(hwnd, WM_NCHITTEST, 0,
+                                     MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)))
+                      : HTCLIENT;
+        if (!IsWindow(hwnd))
+            continue; // it went away while it was asked: the next search finds what was beneath it
+        if (answer != HTTRANSPARENT) {
+            if (hit)
+                *hit = answer;
+            return hwnd;
+        }
+        passOver.push_back(hwnd);
+    }
+}
 
 POINT CursorPosition() {
     InputGuard guard(State().lock);
@@ -365,6 +443,8 @@ BOOL ReleaseCapture() {
     }
     if (previous && IsWindow(previous))
         SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    if (previous)
+        LeaveUnlessUnderCursor();
     return TRUE;
 }
 
@@ -872,12 +952,20 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
         return TRUE;
     }
     // Tracking a window the mouse is not over ends at once with a leave message.
-    if (WindowFromPoint(CursorPosition()) != track->hwndTrack) {
+    if (MouseWindowAt(CursorPosition()) != track->hwndTrack) {
         if (track->dwFlags & TME_LEAVE)
             PostMessageW(track->hwndTrack, (track->dwFlags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE,
                          0, 0);
         return TRUE;
     }
+    // Only one window is tracked at a time: the one tracked before hears that it is no longer.
+    HWND before;
+    {
+        InputGuard guard(state.lock);
+        before = state.tracked;
+    }
+    if (before && before != track->hwndTrack)
+        EndMouseTracking();
     {
         InputGuard guard(state.lock);
         state.tracked = track->hwndTrack;
@@ -964,29 +1052,10 @@ struct Target {
     LRESULT hit = HTNOWHERE;
 };
 
-// The window the mouse talks to at a screen point, and what part of it (WM_NCHITTEST). Windows that
-// answer HTTRANSPARENT let the point through to their parent.
 Target FindTarget(POINT screen) {
     Target target;
-    {
-        TreeGuard guard(TreeLock());
-        Window* window = HitWindow(screen, true);
-        if (!window)
-            return target;
-        target.hwnd = window->handle;
-    }
-    for (;;) {
-        target.hit = SendMessageW(target.hwnd, WM_NCHITTEST, 0, PointParam(screen));
-        if (target.hit != HTTRANSPARENT)
-            return target;
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(target.hwnd);
-        if (!window || !(window->style & WS_CHILD) || IsDesktop(window->parent)) {
-            target.hit = HTNOWHERE;
-            return target;
-        }
-        target.hwnd = window->parent->handle;
-    }
+    target.hwnd = MouseWindowAt(screen, &target.hit);
+    return target;
 }
 
 void SendSetCursor(const Target& target, UINT mouseMessage) {
@@ -995,29 +1064,8 @@ void SendSetCursor(const Target& target, UINT mouseMessage) {
                      MAKELPARAM(static_cast<WORD>(target.hit), static_cast<WORD>(mouseMessage)));
 }
 
-// Posts WM_MOUSELEAVE when the mouse left the tracked window (or its client area, or its frame).
 void CheckLeave(const Target& target) {
-    InputState& state = State();
-    HWND tracked;
-    DWORD flags;
-    {
-        InputGuard guard(state.lock);
-        tracked = state.tracked;
-        flags = state.trackFlags;
-    }
-    if (!tracked)
-        return;
-    bool nonClient = (flags & TME_NONCLIENT) != 0;
-    bool inside = target.hwnd == tracked && ((target.hit == HTCLIENT) != nonClient);
-    if (inside)
-        return;
-    {
-        InputGuard guard(state.lock);
-        state.tracked = nullptr;
-        state.trackFlags = 0;
-    }
-    if (flags & TME_LEAVE)
-        PostMessageW(tracked, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+    LeaveUnlessOver(target.hwnd, target.hit);
 }
 
 // The hover time counts again from a point the mouse moved too far from.
@@ -1130,7 +1178,9 @@ void MouseMove(int x, int y) {
     HWND capture = GetCapture();
     Target target;
     if (capture) {
+        // The mouse talks to the capture only: a tracked window that does not hold it has been left.
         target = Target{capture, HTCLIENT};
+        CheckLeave(target);
     } else {
         target = FindTarget(screen);
         CheckLeave(target);
@@ -1380,6 +1430,26 @@ void DesktopActivated(HWND hwnd) {
     State().activatingFromDesktop = false;
 }
 
+void MouseLeft(HWND hwnd) {
+    // While a window holds the capture the mouse still talks to it; the release looks again.
+    if (GetCapture())
+        return;
+    HWND tracked;
+    {
+        InputGuard guard(State().lock);
+        tracked = State().tracked;
+    }
+    if (!tracked)
+        return;
+    if (hwnd) {
+        TreeGuard guard(TreeLock());
+        Window* window = Lookup(tracked);
+        if (window && TopLevelOf(window)->handle != hwnd)
+            return; // the mouse left another desktop window than the one of the tracked window
+    }
+    EndMouseTracking();
+}
+
 void DesktopMoved(HWND hwnd, const RECT& shown) {
     RECT r;
     {
@@ -1454,6 +1524,7 @@ public:
         }
         input::Key(virtualKey, down, scanCode, extended);
     }
+    void MouseLeft(std::uintptr_t window) override { input::MouseLeft(reinterpret_cast<HWND>(window)); }
     void HostActivated(std::uintptr_t window, bool active) override {
         input::DesktopActivated(active ? reinterpret_cast<HWND>(window) : nullptr);
     }

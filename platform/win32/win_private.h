@@ -196,9 +196,13 @@ RECT ScreenClientRect(const Window* window);
 // Visible with every ancestor.
 bool IsReallyVisible(const Window* window);
 bool IsReallyEnabled(const Window* window);
-// The window under a screen point, children first; skips hidden windows and, with skipDisabled,
-// disabled ones.
-Window* HitWindow(POINT screen, bool skipDisabled);
+// The window under a screen point, children first; skips hidden windows, with skipDisabled disabled
+// ones, and the windows of passOver (which show what lies beneath them: siblings below, then the parent).
+Window* HitWindow(POINT screen, bool skipDisabled, const std::vector<HWND>* passOver = nullptr);
+// The window the mouse talks to at a screen point and the part of it that WM_NCHITTEST names: a window
+// of this thread that answers HTTRANSPARENT lets the point through to whatever lies beneath it, other
+// top-level windows included. Null with HTNOWHERE over no window of ours.
+HWND MouseWindowAt(POINT screen, LRESULT* hit = nullptr);
 
 // The window's thread is the calling thread.
 bool OnOwnThread(const Window* window);

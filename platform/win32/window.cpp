@@ -339,16 +339,21 @@ bool ContainsScreenPoint(const Window* window, POINT screen) {
     return true;
 }
 
-Window* HitChild(Window* parent, POINT screen, bool skipDisabled) {
+bool PassedOver(const Window* window, const std::vector<HWND>* passOver) {
+    return passOver && std::find(passOver->begin(), passOver->end(), window->handle) != passOver->end();
+}
+
+Window* HitChild(Window* parent, POINT screen, bool skipDisabled, const std::vector<HWND>* passOver) {
     for (Window* child : parent->children) {
-        if (!(child->style & WS_VISIBLE) || !ContainsScreenPoint(child, screen))
+        if (!(child->style & WS_VISIBLE) || !ContainsScreenPoint(child, screen) ||
+            PassedOver(child, passOver))
             continue;
         if (skipDisabled && (child->style & WS_DISABLED))
             return parent;
         RECT client = ScreenClientRect(child);
         if (screen.x >= client.left && screen.x < client.right && screen.y >= client.top &&
             screen.y < client.bottom)
-            return HitChild(child, screen, skipDisabled);
+            return HitChild(child, screen, skipDisabled, passOver);
         return child;
     }
     return parent;
@@ -356,15 +361,15 @@ Window* HitChild(Window* parent, POINT screen, bool skipDisabled) {
 
 } // namespace
 
-Window* HitWindow(POINT screen, bool skipDisabled) {
+Window* HitWindow(POINT screen, bool skipDisabled, const std::vector<HWND>* passOver) {
     TreeGuard guard(TreeLock());
     for (Window* top : Desktop()->children) {
-        if (!(top->style & WS_VISIBLE) || !ContainsScreenPoint(top, screen))
+        if (!(top->style & WS_VISIBLE) || !ContainsScreenPoint(top, screen) || PassedOver(top, passOver))
             continue;
         RECT client = ScreenClientRect(top);
         if (screen.x >= client.left && screen.x < client.right && screen.y >= client.top &&
             screen.y < client.bottom)
-            return HitChild(top, screen, skipDisabled);
+            return HitChild(top, screen, skipDisabled, passOver);
         return top;
     }
     return nullptr;
@@ -903,9 +908,7 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    TreeGuard guard(TreeLock());
-    Window* window = HitWindow(point, true);
-    return window ? window->handle : nullptr;
+    return MouseWindowAt(point);
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {

@@ -28,6 +28,11 @@ void PressKey(int virtualKey);
 // into WM_CHAR).
 void TypeCharacter(Char c);
 
+// The mouse left the desktop window of the top-level window hwnd (null: every one of ours), or a window
+// of the desktop's own took it: the tracked window inside hears WM_MOUSELEAVE, unless a window holds the
+// capture, which still gets the mouse.
+void MouseLeft(HWND hwnd);
+
 // The desktop activated one of our top-level windows, or none of ours (the application lost the focus).
 // A disabled window is not activated: the window that holds its input (the modal window it owns, else
 // the active window) becomes active instead, and the desktop is asked to show that one in front.

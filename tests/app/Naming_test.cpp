@@ -77,6 +77,23 @@ TEST_F(Naming, HeadersInTheModulesColour) {
     EXPECT_GT(countColour(Main->Module4Data, 1, 0, 0xF0CAA6), 0);
     EXPECT_EQ(countColour(Main->Module4Data, 0, 1, 0xF0CAA6), 0);
     EXPECT_GT(countColour(Main->Module5Data, 1, 0, 0x800080), 0);
+
+    // The grid's own black copy of the header text, drawn first a little further right and lower, does
+    // not show beside the coloured one: nothing dark is left inside the header cells.
+    TAdvStringGrid* grid = Main->Module4Data;
+    TBitmap shot;
+    shot.SetSize(grid->Width(), grid->Height());
+    grid->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    for (int col : {0, 1}) {
+        const TRect cell = grid->CellRect(col, 0);
+        int dark = 0;
+        for (int y = cell.Top + 2; y < cell.Bottom - 3; ++y)
+            for (int x = cell.Left + 2; x < cell.Right - 3; ++x) {
+                const TColor c = ColorToRGB(shot.Canvas()->Pixels(x, y));
+                dark += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
+            }
+        EXPECT_EQ(dark, 0) << "column " << col;
+    }
 }
 
 } // namespace

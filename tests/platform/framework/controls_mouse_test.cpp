@@ -7,6 +7,7 @@
 #include "platform/framework/StdButtons.h"
 #include "platform/framework/StdEdit.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/winbutton.h"
 #include "platform/win32/wininput.h"
 
 namespace {
@@ -257,6 +258,35 @@ TEST_F(ControlsMouse, LeavingTheFormTellsTheControlUnderTheMouse) {
     win32::input::MouseMove(p.x + 1, p.y);
     Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"enter Shape", "enter Form"}));
+}
+
+// The desktop sends no move once the pointer is off the window: its word that the pointer left ends the
+// hover of whatever was under it, graphic child, window child or a button of the system class (whose hot
+// look is its own).
+TEST_F(ControlsMouse, ThePointerLeavingTheDesktopWindowEndsTheHover) {
+    auto* button = new TButton(form);
+    button->SetName(u"Button");
+    button->SetBounds(10, 60, 60, 25);
+    button->SetParent(form);
+    Pump();
+    for (TControl* control : std::initializer_list<TControl*>{shape, edit, button}) {
+        control->OnMouseLeave = [this, control](TObject*) {
+            events.push_back("leave " + StringToUtf8(control->Name()));
+        };
+    }
+    auto hot = [&] { return (SendMessageW(button->Handle(), BM_GETSTATE, 0, 0) & BST_HOT) != 0; };
+    for (TControl* control : std::initializer_list<TControl*>{shape, edit, button}) {
+        SCOPED_TRACE(StringToUtf8(control->Name()));
+        events.clear();
+        POINT inside = At(control, 2, 2);
+        win32::input::MouseMove(inside.x, inside.y);
+        Pump();
+        EXPECT_EQ(hot(), control == button);
+        win32::input::MouseLeft(form->Handle());
+        Pump();
+        EXPECT_EQ(events, std::vector<std::string>{"leave " + StringToUtf8(control->Name())});
+        EXPECT_FALSE(hot());
+    }
 }
 
 TEST_F(ControlsMouse, DraggingAControlOntoAnotherThatAccepts) {

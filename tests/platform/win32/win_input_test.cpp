@@ -1,6 +1,9 @@
 // Focus, activation and capture rules; keyboard and mouse input through the input entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/rtl/Clock.h"
 #include "platform/win32/spy.h"
 #include "platform/win32/winerror.h"
@@ -409,6 +412,115 @@ TEST_F(WinInput, TrackMouseEventReportsLeaving) {
     Clock::Advance(1000);
     Pump();
     EXPECT_TRUE(log.Records().empty());
+}
+
+// Whatever takes the mouse from the tracked window tells it so: the desktop (the pointer left the desktop
+// window), a window taking the capture, a capture ending off the window, another window tracked instead.
+TEST_F(WinInput, TheTrackedWindowHearsLeavingWhateverTakesTheMouse) {
+    HWND top = TopLevel(RECT{0, 0, 200, 200});
+    HWND a = Child(top, RECT{0, 0, 50, 50});
+    HWND b = Child(top, RECT{60, 0, 110, 50});
+    HWND other = TopLevel(RECT{300, 0, 400, 100});
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"the pointer leaves the desktop window", [&] { input::MouseLeft(top); }, true},
+        {"the pointer leaves another desktop window", [&] { input::MouseLeft(other); }, false},
+        {"another window takes the capture",
+         [&] {
+             SetCapture(b);
+             input::MouseMove(21, 21);
+         },
+         true},
+        {"the tracked window holds the capture while the pointer goes",
+         [&] {
+             SetCapture(a);
+             input::MouseMove(500, 500);
+             input::MouseLeft(top);
+         },
+         false},
+        {"its capture ends off the window",
+         [&] {
+             SetCapture(a);
+             input::MouseMove(500, 500);
+             ReleaseCapture();
+         },
+         true},
+        {"its capture ends over it",
+         [&] {
+             SetCapture(a);
+             ReleaseCapture();
+         },
+         false},
+        {"another window is tracked",
+         [&] {
+             HWND popup = TopLevel(RECT{0, 0, 40, 40}, WS_POPUP | WS_VISIBLE);
+             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, popup, 0};
+             TrackMouseEvent(&track);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input::MouseMove(20, 20);
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, a, 0};
+        ASSERT_TRUE(TrackMouseEvent(&track));
+        Pump();
+        MessageLog log;
+        log.Name(a, "a");
+        c.action();
+        Pump();
+        std::vector<std::string> messages = log.Messages("a");
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "WM_MOUSELEAVE"), c.leaves ? 1 : 0);
+        ReleaseCapture();
+        TRACKMOUSEEVENT cancel{sizeof cancel, TME_LEAVE | TME_CANCEL, a, 0};
+        TrackMouseEvent(&cancel);
+        Pump();
+    }
+}
+
+// A window that answers HTTRANSPARENT (a hint) lets the mouse through to whatever lies beneath it: a
+// sibling below it, or a window of another top-level window. A press there is not lost.
+TEST_F(WinInput, ThePressGoesThroughAWindowThatLetsTheMouseThrough) {
+    Handler through = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_NCHITTEST)
+            return HTTRANSPARENT;
+        return std::nullopt;
+    };
+    HWND top = TopLevel(RECT{0, 0, 200, 200});
+    HWND below = Child(top, RECT{10, 10, 100, 100});
+    Options o;
+    o.style = WS_CHILD | WS_VISIBLE;
+    o.parent = top;
+    o.rect = RECT{0, 0, 60, 60};
+    o.handler = through;
+    HWND sibling = Create(o);
+    SetWindowPos(sibling, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND hint = TopLevel(RECT{50, 50, 150, 80}, WS_POPUP | WS_VISIBLE, through);
+    SetWindowLongW(hint, GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    SetActiveWindow(top);
+    Pump();
+    MessageLog log;
+    log.Name(top, "top");
+    log.Name(below, "below");
+    log.Name(sibling, "sibling");
+    log.Name(hint, "hint");
+    input::Click(input::Button::Left, 20, 20);  // under the transparent sibling
+    input::Click(input::Button::Left, 60, 60);  // under the hint, over the child beneath
+    input::Click(input::Button::Left, 120, 70); // under the hint, over the form
+    Pump();
+    EXPECT_TRUE(log.Matches({
+        {"below", WM_LBUTTONDOWN, Posted | LParam, 0, MAKELPARAM(10, 10)},
+        {"below", WM_LBUTTONUP, Posted},
+        {"below", WM_LBUTTONDOWN, Posted | LParam, 0, MAKELPARAM(50, 50)},
+        {"below", WM_LBUTTONUP, Posted},
+        {"top", WM_LBUTTONDOWN, Posted},
+        {"top", WM_LBUTTONUP, Posted},
+    }));
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), below);
 }
 
 } // namespace
