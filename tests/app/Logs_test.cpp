@@ -135,16 +135,13 @@ TEST_F(Logs, ExportWritesAWorkbookWithNumbersAsNumbers) {
     const std::unique_ptr<servers::TWorkbookData> book = servers::ReadWorkbookFile(file);
     ASSERT_EQ(book->sheets.size(), 1u);
     const servers::TSheetData& sheet = *book->sheets[0];
-    const Variant* header = sheet.Cell(1, 1);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->AsString(), u"Date");
+    EXPECT_EQ(sheet.Cell(1, 1).AsString(), u"Date");
     for (const auto& [col, expected] : std::vector<std::pair<int, double>>{{3, 401}, {4, 12.5}, {30, 428}}) {
-        const Variant* value = sheet.Cell(2, col);
-        ASSERT_NE(value, nullptr) << col;
-        EXPECT_EQ(value->VarType(), varDouble) << col;
-        EXPECT_EQ(value->AsDouble(), expected) << col;
+        const Variant value = sheet.Cell(2, col);
+        ASSERT_EQ(value.VarType(), varDouble) << col;
+        EXPECT_EQ(value.AsDouble(), expected) << col;
     }
-    EXPECT_EQ(sheet.Cell(2, 31), nullptr) << "the two unlogged columns stay empty";
+    EXPECT_TRUE(sheet.Cell(2, 31).IsEmpty()) << "the two unlogged columns stay empty";
 
     TAdvStringGrid* log = Main->Log4;
     const String time = log->Cells(1, 1);
