@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -431,6 +432,19 @@ TEST_F(SpreadsheetServerTest, FailuresNameTheFileAndTheCauseAndKeepTheOldFile) {
                                    u"\". The file is not a workbook or is damaged (no zip container).");
     }
     EXPECT_THROW(application.Get(u"WorkBooks").Call(u"Open", {PathOf("missing.xlsx")}), EOleException);
+
+    // A FIFO is neither read nor replaced: opening it does not wait for a writer.
+    const std::string fifo = folder + "/fifo.xlsx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(application.Get(u"WorkBooks").Call(u"Open", {Utf8ToString(fifo)}), EOleException);
+    try {
+        application.Get(u"WorkBooks").Call(u"Add").Call(u"SaveAs", {Utf8ToString(fifo)});
+        FAIL() << "saved over a FIFO";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message().find(u"The request is not supported."), String::npos)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // Every kept input of the fuzz target reads or fails with the server's exception.
