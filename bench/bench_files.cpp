@@ -1,9 +1,10 @@
 // Benchmark of the grid's native text file, in one run: a 1,000,000 x 32 grid saved with SaveToFile
 // as UTF-16 and loaded back with LoadFromFile, against plain code writing the same lines from a vector
-// of texts, and reading the file back, splitting it into lines and fields and keeping every cell text.
-// Each reports the two times and their ratio. Then a 100,000 x 32 grid exported to a workbook with
-// SaveToXLS through the spreadsheet server, in seconds and as a ratio to the native save of that grid,
-// with the process's peak memory during the export.
+// of texts (and flushing them to disk, as the grid's save does), and reading the file back, splitting
+// it into lines and fields and keeping every cell text. Each reports the two times and their ratio.
+// Then a 100,000 x 32 grid exported to a workbook with SaveToXLS through the spreadsheet server, against
+// libxlsxwriter writing the same cells (numbers as numbers) straight into a workbook, and as a ratio to
+// the native save of that grid, with the process's peak memory during the export.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <xlsxwriter.h>
 
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
@@ -92,6 +95,8 @@ double PlainSave(const std::string& path) {
             line();
         }
     std::fwrite(buffer.data(), 2, buffer.size(), file);
+    std::fflush(file);
+    ::fsync(::fileno(file));
     std::fclose(file);
     return SecondsSince(start);
 }
@@ -195,6 +200,31 @@ void ResetPeakMemory() {
 
 constexpr Integer ExportRows = 100000;
 
+// The export's cells written by libxlsxwriter directly, in its constant-memory mode: a text that reads
+// wholly as a number is written as one, as the spreadsheet server types it.
+double PlainWorkbook(const std::string& path) {
+    Fixture& f = TheFixture();
+    const auto start = std::chrono::steady_clock::now();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    for (Integer r = 0; r < ExportRows; ++r)
+        for (Integer c = 0; c < Columns; ++c) {
+            const std::string text = StringToUtf8(f.TextOf(c, r));
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size())
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, nullptr);
+            else
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.c_str(), nullptr);
+        }
+    if (workbook_close(workbook) != LXW_NO_ERROR)
+        return -1;
+    return SecondsSince(start);
+}
+
 void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
     Fixture& f = TheFixture();
     servers::RegisterServers();
@@ -209,6 +239,7 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
         for (Integer c = 0; c < Columns; ++c)
             grid->SetCells(c, r, f.TextOf(c, r));
     for (auto _ : state) {
+        const double plainExport = PlainWorkbook(f.folder + "/plain.xlsx");
         auto start = std::chrono::steady_clock::now();
         grid->SaveToFile(nativePath, true);
         const double nativeSave = SecondsSince(start);
@@ -218,7 +249,9 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
         grid->SaveToXLS(workbookPath, true);
         const double exportSeconds = SecondsSince(start);
         state.counters["native_save_ms"] = nativeSave * 1000;
+        state.counters["plain_export_s"] = plainExport;
         state.counters["export_s"] = exportSeconds;
+        state.counters["export_over_plain"] = exportSeconds / plainExport;
         state.counters["export_over_native"] = exportSeconds / nativeSave;
         state.counters["rss_before_mb"] = before;
         state.counters["peak_rss_mb"] = StatusMegabytes("VmHWM");

@@ -17,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/time.h"
 
 static_assert(std::endian::native == std::endian::little, "the UTF-16 forms write code units as they lie");
 
@@ -58,6 +59,24 @@ Int64 LenientInt(StringView text) {
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
         value = std::min(kCeiling, value * 10 + (text[i] - u'0'));
     return negative ? -value : value;
+}
+
+// Whether text starts as a number of the file form does: blanks, a sign, then a digit.
+bool StartsWithInt(StringView text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+// Whether text is wholly such a number, with nothing after its digits.
+bool IsInt(StringView text) {
+    if (!StartsWithInt(text))
+        return false;
+    const size_t digits = text.find_first_of(u"0123456789");
+    return text.find_first_not_of(u"0123456789", digits) == StringView::npos;
 }
 
 // The text before the first comma, taking it and the comma off text; empty text (and text unchanged) when
@@ -201,6 +220,57 @@ private:
     bool FEof = false;
 };
 
+// The shapes of the file form's lines. A file is taken for the grid's when its header is empty or two
+// counts, and its first line after the widths is a cell line: anything else there is not the grid's
+// file, and is refused before the grid changes. Later lines are read as the format always read them:
+// a cell text holding LF without CR is saved unencoded, so its further lines follow its cell line as
+// lines of their own.
+bool IsHeaderLine(StringView line) {
+    const size_t comma = line.find(u',');
+    return comma != StringView::npos && IsInt(line.substr(0, comma)) && IsInt(line.substr(comma + 1));
+}
+
+bool IsWidthLine(StringView line) {
+    return line.size() >= 2 && line[0] == u'c' && line[1] == u'w';
+}
+
+bool IsCellLine(StringView line) {
+    const StringView col = CutField(line);
+    const StringView row = CutField(line);
+    return StartsWithInt(col) && StartsWithInt(row);
+}
+
+// A width line's column index and width, as leniently as the file form reads its numbers.
+void ReadWidthLine(StringView line, Int64& index, Integer& width) {
+    StringView rest = line.substr(std::min<size_t>(3, line.size()));
+    index = LenientInt(CutField(rest));
+    width = static_cast<Integer>(
+        std::clamp<Int64>(LenientInt(rest.substr(0, std::min<size_t>(255, rest.size()))), kIntMin, kIntMax));
+}
+
+// Keeps the program responsive during a long load: the application processes its messages whenever
+// kPumpMilliseconds of the platform's clock have passed since it last did. The clock is looked at only
+// every kPumpLines lines, as reading it costs more than a short line.
+class TMessagePump {
+public:
+    TMessagePump() : FLast(GetTickCount64()) {}
+    bool Due() {
+        if (Application == nullptr || ++FLines % kPumpLines != 0)
+            return false;
+        const UInt64 now = GetTickCount64();
+        if (now - FLast < kPumpMilliseconds)
+            return false;
+        FLast = now;
+        return true;
+    }
+
+private:
+    static constexpr UInt64 kPumpLines = 64;
+    static constexpr UInt64 kPumpMilliseconds = 20;
+    UInt64 FLast;
+    UInt64 FLines = 0;
+};
+
 // Reads one line of the stream form: UTF-16 code units up to a 13, whose following unit is consumed
 // unread. False at the end of the stream.
 bool ReadStreamLine(TStream& stream, String& line) {
@@ -303,20 +373,47 @@ void TAdvStringGrid::LoadFromFile(const String& FileName) {
     if (!reader.ReadLine(line))
         throw EStringListError(Consts::SListIndexError, {0});
 
+    // The header and the widths are read up to the first cell line before the grid changes, so that a
+    // file which is not the grid's leaves the grid as it was.
     const Integer colOffset = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
     const Integer rowOffset = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
-    if (!line.empty()) {
+    const bool sized = !line.empty();
+    Int64 cols = ColCount();
+    Int64 rows = RowCount();
+    if (sized) {
+        if (!IsHeaderLine(line))
+            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
         StringView rest = line;
-        const Int64 cols = colOffset + LenientInt(CutField(rest));
-        const Int64 rows = rowOffset + LenientInt(rest);
+        cols = std::max<Int64>(colOffset + LenientInt(CutField(rest)), 1);
+        rows = std::max<Int64>(rowOffset + LenientInt(rest), 1);
         // A count the grid cannot hold is a corrupt header, refused before anything is allocated.
         if (cols > MaxFileColCount || rows > MaxFileRowCount)
             throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
-        SetColCount(static_cast<Integer>(std::max<Int64>(cols, 1)));
-        SetRowCount(static_cast<Integer>(std::max<Int64>(rows, 1)));
     }
-    if (ColCount() <= 0 || RowCount() <= 0)
+    if (cols <= 0 || rows <= 0)
         throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+    std::vector<std::pair<Integer, Integer>> widths;
+    bool atCell = false;
+    while (!atCell && reader.ReadLine(line)) {
+        if (IsWidthLine(line)) {
+            Int64 index = 0;
+            Integer width = 0;
+            ReadWidthLine(line, index, width);
+            if (index >= 0 && index < cols)
+                widths.emplace_back(static_cast<Integer>(index), width);
+        } else if (IsCellLine(line)) {
+            atCell = true;
+        } else {
+            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+        }
+    }
+    if (sized) {
+        SetColCount(static_cast<Integer>(cols));
+        SetRowCount(static_cast<Integer>(rows));
+    }
+    for (const auto& [index, width] : widths)
+        if (index < ColCount())
+            SetColWidths(index, width);
 
     // While the load pumps messages the window may close and free the grid: the grid's destructor marks
     // this state, and the load then ends at once without touching the grid.
@@ -332,14 +429,14 @@ void TAdvStringGrid::LoadFromFile(const String& FileName) {
     } release{this, state};
 
     Integer previous = -1;
-    while (reader.ReadLine(line)) {
-        if (line.size() >= 2 && line[0] == u'c' && line[1] == u'w') {
-            StringView rest = line.substr(std::min<size_t>(3, line.size()));
-            const Int64 index = LenientInt(CutField(rest));
-            const Int64 width = LenientInt(rest.substr(0, std::min<size_t>(255, rest.size())));
+    TMessagePump pump;
+    for (bool more = atCell; more; more = reader.ReadLine(line)) {
+        if (IsWidthLine(line)) {
+            Int64 index = 0;
+            Integer width = 0;
+            ReadWidthLine(line, index, width);
             if (index >= 0 && index < ColCount())
-                SetColWidths(static_cast<Integer>(index),
-                             static_cast<Integer>(std::clamp<Int64>(width, kIntMin, kIntMax)));
+                SetColWidths(static_cast<Integer>(index), width);
             continue;
         }
         StringView rest = line;
@@ -355,7 +452,7 @@ void TAdvStringGrid::LoadFromFile(const String& FileName) {
         }
         if (OnFileProgress)
             FireFileProgress(Percentage(row, RowCount() - 1), previous);
-        if (Application != nullptr)
+        if (!state.destroyed && pump.Due())
             Application->ProcessMessages();
         if (state.destroyed)
             throw EAbort(u"");

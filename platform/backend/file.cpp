@@ -43,6 +43,22 @@ bool SyncDirectory(const std::string& path, int* error) {
     return ok;
 }
 
+// The errno that refuses a path which is not a regular file: a folder is no file, and a FIFO, device or
+// socket is none either (opening a FIFO would wait for its other end, a device has effects of its own).
+int NotRegularFileError(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : ENOTSUP;
+}
+
+// Refuses an existing path that is not a regular file before anything opens it; a missing path passes.
+bool CheckNotSpecialFile(const std::string& path, int* error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    if (error)
+        *error = NotRegularFileError(st.st_mode);
+    return false;
+}
+
 } // namespace
 
 int OpenFile(const std::string& path, FileAccess access, FileCreation creation, int* error) {
@@ -76,19 +92,36 @@ int OpenFile(const std::string& path, FileAccess access, FileCreation creation, 
     }
     if ((flags & O_TRUNC) && access == FileAccess::Read)
         flags = (flags & ~O_RDONLY) | O_RDWR;
+    // Only regular files open. The path is looked at first, so that a device is never opened at all;
+    // the open itself does not wait (a FIFO swapped in meanwhile would block it until its other end
+    // came), and what it opened is looked at again.
+    if (!CheckNotSpecialFile(path, error))
+        return -1;
     int fd;
     do {
-        fd = ::open(path.c_str(), flags, 0666);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         Fail(error);
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        Fail(error);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         if (error)
-            *error = EISDIR;
+            *error = NotRegularFileError(st.st_mode);
+        return -1;
+    }
+    // Reads and writes of the file block as any file's do.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        Fail(error);
+        ::close(fd);
         return -1;
     }
     return fd;
@@ -191,6 +224,10 @@ int OpenAtomicFile(const std::string& path, std::string& temporary, int* error) 
     // One temporary file per call: two threads saving the same file at once must not write into one
     // temporary file together, which would rename a mix of both over path.
     static std::atomic<unsigned long> calls{0};
+    // The rename at the end would put a file in place of a FIFO or device that stands at path: such a
+    // target is refused as writing to it would be.
+    if (!CheckNotSpecialFile(path, error))
+        return -1;
     temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++calls);
     return OpenFile(temporary, FileAccess::Write, FileCreation::CreateAlways, error);
 }

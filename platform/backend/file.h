@@ -19,7 +19,8 @@ enum class FileCreation {
 };
 enum class SeekOrigin { Begin, Current, End };
 
-// Low-level descriptors, as used by file streams and the serial device.
+// Low-level descriptors, as used by file streams. Only regular files open, and the open never waits: a
+// folder fails with EISDIR, a FIFO, device or socket with ENOTSUP, whatever the access and creation.
 int OpenFile(const std::string& path, FileAccess access, FileCreation creation, int* error);
 bool CloseFile(int fd, int* error);
 // Number of bytes read (0 at the end of the file) or -1.
@@ -51,6 +52,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, i
 // The same in steps, for contents written piece by piece: OpenAtomicFile creates the temporary file
 // beside path (its name in temporary) and answers its descriptor or -1; CommitAtomicFile flushes and
 // closes it and renames it over path; AbandonAtomicFile closes and deletes it, leaving path as it was.
+// A path that stands for a folder, FIFO, device or socket is refused as OpenFile refuses it.
 // Either of the last two ends the descriptor, whatever it answers.
 int OpenAtomicFile(const std::string& path, std::string& temporary, int* error);
 bool CommitAtomicFile(int fd, const std::string& temporary, const std::string& path, int* error);

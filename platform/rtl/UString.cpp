@@ -97,6 +97,20 @@ String Utf8ToString(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        // Most text is ASCII: a run of it is widened in one step.
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80)
+            ++run;
+        if (run > i) {
+            const size_t base = out.size();
+            out.resize(base + (run - i));
+            std::copy(utf8.begin() + static_cast<std::ptrdiff_t>(i),
+                      utf8.begin() + static_cast<std::ptrdiff_t>(run),
+                      out.begin() + static_cast<std::ptrdiff_t>(base));
+            i = run;
+            if (i == utf8.size())
+                break;
+        }
         char32_t cp = 0;
         const int length = DecodeUtf8Sequence(utf8.substr(i), cp);
         if (length == 0) {
@@ -112,9 +126,18 @@ String Utf8ToString(std::string_view utf8) {
 
 std::string StringToUtf8(StringView text) {
     std::string out;
-    out.reserve(text.size());
     const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
+    // The ASCII head, the whole text as a rule, is narrowed in one step.
+    size_t head = 0;
+    while (head < n && text[head] < 0x80)
+        ++head;
+    out.resize(head);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head), out.begin(),
+                   [](Char c) { return static_cast<char>(c); });
+    if (head == n)
+        return out;
+    out.reserve(n + (n - head) * 2);
+    for (size_t i = head; i < n; ++i) {
         char32_t cp = text[i];
         if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);

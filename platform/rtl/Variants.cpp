@@ -169,6 +169,12 @@ const String& Variant::AsStringRef() const {
     return std::get<String>(FValue);
 }
 
+String& Variant::AsStringRef() {
+    if (FType != varUString)
+        CastError(FType, varUString);
+    return std::get<String>(FValue);
+}
+
 bool Variant::AsBoolean() const {
     if (FType == varBoolean)
         return std::get<bool>(FValue);

@@ -85,6 +85,8 @@ public:
     Int64 AsInt64() const;
     // The string a varUString holds, without a copy; other types raise EVariantTypeCastError.
     const String& AsStringRef() const;
+    // The same, for moving the string out; the variant then holds whatever the move leaves.
+    String& AsStringRef();
     bool AsBoolean() const;
     Integer ErrorCode() const;                   // varError only
     Int64 CurrencyValue() const;                 // varCurrency only, in units of 1/10000

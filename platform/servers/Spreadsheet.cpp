@@ -95,7 +95,7 @@ Int64 CellCount(const TCellBlock& block) {
 Variant CellFrom(Variant& value) {
     switch (value.VarType()) {
     case varUString:
-        return TypedEntry(value.AsStringRef());
+        return TypedEntry(std::move(value.AsStringRef()));
     case varEmpty:
     case varNull:
         return {};
@@ -160,21 +160,20 @@ public:
 
 private:
     Variant GetValue() const {
-        if (CellCount(FBlock) == 1) {
-            const Variant* cell = FSheet->Cell(FBlock.firstRow, FBlock.firstCol);
-            return cell ? *cell : Variant();
-        }
+        if (CellCount(FBlock) == 1)
+            return FSheet->Cell(FBlock.firstRow, FBlock.firstCol);
         if (CellCount(FBlock) > kMaxBlockCells)
             Fail(u"The range is too large to read.");
         const Integer rows = FBlock.lastRow - FBlock.firstRow + 1;
         const Integer cols = FBlock.lastCol - FBlock.firstCol + 1;
         Variant array = VarArrayCreate({1, rows, 1, cols}, varVariant);
-        for (const auto& [row, cells] : FSheet->Rows()) {
-            if (row < FBlock.firstRow || row > FBlock.lastRow)
+        for (const TSheetRow& row : FSheet->Rows()) {
+            if (row.row < FBlock.firstRow || row.row > FBlock.lastRow)
                 continue;
-            for (const auto& [col, value] : cells)
-                if (col >= FBlock.firstCol && col <= FBlock.lastCol)
-                    array.Element(row - FBlock.firstRow + 1, col - FBlock.firstCol + 1) = value;
+            for (const TSheetCell& cell : row.cells)
+                if (cell.Col() >= FBlock.firstCol && cell.Col() <= FBlock.lastCol)
+                    array.Element(row.row - FBlock.firstRow + 1, cell.Col() - FBlock.firstCol + 1) =
+                        cell.Value();
         }
         return array;
     }
@@ -191,14 +190,12 @@ private:
             const Integer arrayCols = flat ? bounds[0].elementCount : bounds[1].elementCount;
             const Integer rows = std::min(arrayRows, FBlock.lastRow - FBlock.firstRow + 1);
             const Integer cols = std::min(arrayCols, FBlock.lastCol - FBlock.firstCol + 1);
-            for (Integer i = 0; i < rows; ++i)
-                for (Integer j = 0; j < cols; ++j) {
-                    Variant& element = flat ? value.Element(bounds[0].lowBound + j)
-                                            : value.Element(bounds[0].lowBound + i, bounds[1].lowBound + j);
-                    FSheet->SetCell(FBlock.firstRow + i, FBlock.firstCol + j, CellFrom(element));
-                    // The caller's array is spent as it is read, so the texts are never held twice.
-                    element = Variant();
-                }
+            // The caller's array is spent as it is read: its texts move into the sheet, never copied.
+            FSheet->SetBlock(FBlock.firstRow, FBlock.firstCol, rows, cols, [&](Integer i, Integer j) {
+                Variant& element = flat ? value.Element(bounds[0].lowBound + j)
+                                        : value.Element(bounds[0].lowBound + i, bounds[1].lowBound + j);
+                return CellFrom(element);
+            });
             return;
         }
         if (CellCount(FBlock) > kMaxBlockCells)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -12,36 +14,109 @@ namespace servers {
 
 const Char* const kSpreadsheetSource = u"Spreadsheet";
 
-const Variant* TSheetData::Cell(Integer row, Integer col) const {
-    const auto rowIt = FRows.find(row);
-    if (rowIt == FRows.end())
-        return nullptr;
-    const TRow& cells = rowIt->second;
-    const auto it =
-        std::lower_bound(cells.begin(), cells.end(), col,
-                         [](const std::pair<Integer, Variant>& cell, Integer c) { return cell.first < c; });
-    return it != cells.end() && it->first == col ? &it->second : nullptr;
+// ---- Cells
+
+TSheetCell::TSheetCell(Integer col, Variant&& value) : FCol(col), FType(value.VarType()) {
+    switch (FType) {
+    case varUString:
+        FText = new String(std::move(value.AsStringRef()));
+        break;
+    case varBoolean:
+        FBoolean = value.AsBoolean();
+        break;
+    case varError:
+        FCode = value.ErrorCode();
+        break;
+    case varDate:
+        FNumber = value.AsDouble();
+        break;
+    default:
+        FNumber = value.AsDouble();
+        FType = varDouble;
+        break;
+    }
+}
+
+TSheetCell::TSheetCell(TSheetCell&& other) noexcept : FCol(other.FCol), FType(other.FType) {
+    std::memcpy(static_cast<void*>(&FNumber), static_cast<const void*>(&other.FNumber), sizeof FNumber);
+    other.FType = varEmpty; // the text, if any, is this cell's now
+}
+
+TSheetCell& TSheetCell::operator=(TSheetCell&& other) noexcept {
+    if (this != &other) {
+        if (FType == varUString)
+            delete FText;
+        FCol = other.FCol;
+        FType = other.FType;
+        std::memcpy(static_cast<void*>(&FNumber), static_cast<const void*>(&other.FNumber), sizeof FNumber);
+        other.FType = varEmpty;
+    }
+    return *this;
+}
+
+TSheetCell::~TSheetCell() {
+    if (FType == varUString)
+        delete FText;
+}
+
+Variant TSheetCell::Value() const {
+    switch (FType) {
+    case varUString:
+        return *FText;
+    case varBoolean:
+        return FBoolean;
+    case varError:
+        return Variant::FromError(FCode);
+    case varDate:
+        return Variant::FromDate(FNumber);
+    case varDouble:
+        return FNumber;
+    default:
+        return {};
+    }
+}
+
+// ---- Sheets
+
+namespace {
+
+bool RowBefore(const TSheetRow& row, Integer index) {
+    return row.row < index;
+}
+
+bool CellBefore(const TSheetCell& cell, Integer col) {
+    return cell.Col() < col;
+}
+
+} // namespace
+
+Variant TSheetData::Cell(Integer row, Integer col) const {
+    const auto rowIt = std::lower_bound(FRows.begin(), FRows.end(), row, RowBefore);
+    if (rowIt == FRows.end() || rowIt->row != row)
+        return {};
+    const auto it = std::lower_bound(rowIt->cells.begin(), rowIt->cells.end(), col, CellBefore);
+    return it != rowIt->cells.end() && it->Col() == col ? it->Value() : Variant();
 }
 
 void TSheetData::SetCell(Integer row, Integer col, Variant value) {
-    auto rowIt = FRows.find(row);
-    if (rowIt == FRows.end()) {
+    // Sheets are mostly filled row by row, from left to right, so the end is the usual place.
+    auto rowIt = !FRows.empty() && FRows.back().row < row
+                     ? FRows.end()
+                     : std::lower_bound(FRows.begin(), FRows.end(), row, RowBefore);
+    if (rowIt == FRows.end() || rowIt->row != row) {
         if (value.IsEmpty())
             return;
-        rowIt = FRows.emplace(row, TRow()).first;
+        rowIt = FRows.insert(rowIt, TSheetRow{row, {}});
     }
-    TRow& cells = rowIt->second;
-    // Rows are mostly filled from left to right, so the end is the usual place.
-    auto it = !cells.empty() && cells.back().first < col
+    std::vector<TSheetCell>& cells = rowIt->cells;
+    auto it = !cells.empty() && cells.back().Col() < col
                   ? cells.end()
-                  : std::lower_bound(
-                        cells.begin(), cells.end(), col,
-                        [](const std::pair<Integer, Variant>& cell, Integer c) { return cell.first < c; });
-    if (it != cells.end() && it->first == col) {
+                  : std::lower_bound(cells.begin(), cells.end(), col, CellBefore);
+    if (it != cells.end() && it->Col() == col) {
         if (value.IsEmpty())
             cells.erase(it);
         else
-            it->second = std::move(value);
+            *it = TSheetCell(col, std::move(value));
     } else if (!value.IsEmpty()) {
         cells.emplace(it, col, std::move(value));
     }
@@ -49,16 +124,71 @@ void TSheetData::SetCell(Integer row, Integer col, Variant value) {
         FRows.erase(rowIt);
 }
 
+void TSheetData::SetBlock(Integer firstRow, Integer firstCol, Integer rows, Integer cols,
+                          const TBlockValue& value) {
+    if (rows <= 0 || cols <= 0)
+        return;
+    const Integer lastCol = firstCol + cols - 1;
+    // The block's rows are made first, so that a value that raises leaves the sheet as it was; each row
+    // is gathered in a scratch vector and then takes exactly the room it needs. A row left without cells
+    // still clears the block's part of the row it replaces.
+    std::vector<TSheetRow> block;
+    block.reserve(static_cast<size_t>(rows));
+    std::vector<TSheetCell> scratch;
+    scratch.reserve(static_cast<size_t>(cols));
+    for (Integer i = 0; i < rows; ++i) {
+        scratch.clear();
+        for (Integer j = 0; j < cols; ++j) {
+            Variant cell = value(i, j);
+            if (!cell.IsEmpty())
+                scratch.emplace_back(firstCol + j, std::move(cell));
+        }
+        block.push_back(
+            TSheetRow{firstRow + i, std::vector<TSheetCell>(std::make_move_iterator(scratch.begin()),
+                                                            std::make_move_iterator(scratch.end()))});
+    }
+
+    // Then the rows from the block's first on are taken out and merged back with the block's: a row the
+    // block covers keeps its cells left and right of the block.
+    const auto from = std::lower_bound(FRows.begin(), FRows.end(), firstRow, RowBefore);
+    std::vector<TSheetRow> tail(std::make_move_iterator(from), std::make_move_iterator(FRows.end()));
+    FRows.erase(from, FRows.end());
+    const size_t needed = FRows.size() + tail.size() + block.size();
+    if (FRows.capacity() < needed)
+        FRows.reserve(std::max(needed, FRows.capacity() * 2));
+    auto old = tail.begin();
+    for (TSheetRow& made : block) {
+        if (old != tail.end() && old->row == made.row) {
+            std::vector<TSheetCell>& previous = old->cells;
+            const auto left = std::lower_bound(previous.begin(), previous.end(), firstCol, CellBefore);
+            const auto right = std::lower_bound(left, previous.end(), lastCol + 1, CellBefore);
+            if (left != previous.begin() || right != previous.end()) {
+                std::vector<TSheetCell> cells;
+                cells.reserve(static_cast<size_t>((left - previous.begin()) + (previous.end() - right)) +
+                              made.cells.size());
+                std::move(previous.begin(), left, std::back_inserter(cells));
+                std::move(made.cells.begin(), made.cells.end(), std::back_inserter(cells));
+                std::move(right, previous.end(), std::back_inserter(cells));
+                made.cells = std::move(cells);
+            }
+            ++old;
+        }
+        if (!made.cells.empty())
+            FRows.push_back(std::move(made));
+    }
+    std::move(old, tail.end(), std::back_inserter(FRows));
+}
+
 bool TSheetData::UsedBlock(TCellBlock& block) const {
     if (FRows.empty())
         return false;
-    block.firstRow = FRows.begin()->first;
-    block.lastRow = FRows.rbegin()->first;
+    block.firstRow = FRows.front().row;
+    block.lastRow = FRows.back().row;
     block.firstCol = kMaxSheetCols;
     block.lastCol = 1;
-    for (const auto& [row, cells] : FRows) {
-        block.firstCol = std::min(block.firstCol, cells.front().first);
-        block.lastCol = std::max(block.lastCol, cells.back().first);
+    for (const TSheetRow& row : FRows) {
+        block.firstCol = std::min(block.firstCol, row.cells.front().Col());
+        block.lastCol = std::max(block.lastCol, row.cells.back().Col());
     }
     return true;
 }
@@ -107,11 +237,18 @@ bool TypedNumber(const String& text, double& value) {
     if (i != n)
         return false;
     // Significant digits: from the first non-zero digit on, the fraction's trailing zeros not counted.
-    String digits = text.substr(intStart, intDigits) + text.substr(fracStart, fracDigits);
-    const size_t first = digits.find_first_not_of(u'0');
-    if (first != String::npos) {
-        const size_t last = digits.find_last_not_of(u'0');
-        const size_t significant = std::max(last + 1, std::min(digits.size(), intDigits)) - first;
+    const size_t count = intDigits + fracDigits;
+    auto digit = [&](size_t k) {
+        return k < intDigits ? text[intStart + k] : text[fracStart + k - intDigits];
+    };
+    size_t first = 0;
+    while (first < count && digit(first) == u'0')
+        ++first;
+    if (first < count) {
+        size_t last = count - 1;
+        while (digit(last) == u'0')
+            --last;
+        const size_t significant = std::max(last + 1, std::min(count, intDigits)) - first;
         if (significant > 15)
             return false;
     }
@@ -152,7 +289,7 @@ bool TypedDate(const String& text, double& value) {
 
 } // namespace
 
-Variant TypedEntry(const String& text) {
+Variant TypedEntry(String text) {
     if (text.empty())
         return {};
     if (std::none_of(text.begin(), text.end(), IsDigit))

@@ -2,7 +2,7 @@
 // opened from.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,26 +33,69 @@ struct TCellBlock {
     Integer lastCol = 1;
 };
 
-// One sheet. A cell holds a double, a date (varDate), a string, a Boolean or an error; an empty variant
-// is no cell. Rows keep their cells sorted by column, so memory follows the cells that exist.
+// One cell of a sheet, held compactly: its column and its value's type beside the value, and the text of
+// a string cell behind a pointer of its own, so that a cell of a number costs sixteen bytes.
+class TSheetCell {
+public:
+    // value is a double, a date (varDate), a string, a Boolean or an error; other numbers are kept as
+    // doubles. A string is moved out of value.
+    TSheetCell(Integer col, Variant&& value);
+    TSheetCell(TSheetCell&& other) noexcept;
+    TSheetCell& operator=(TSheetCell&& other) noexcept;
+    TSheetCell(const TSheetCell&) = delete;
+    TSheetCell& operator=(const TSheetCell&) = delete;
+    ~TSheetCell();
+
+    Integer Col() const { return FCol; }
+    TVarType Type() const { return FType; }
+    double Number() const { return FNumber; }     // varDouble and varDate
+    bool Boolean() const { return FBoolean; }     // varBoolean
+    Integer ErrorCode() const { return FCode; }   // varError
+    const String& Text() const { return *FText; } // varUString
+    Variant Value() const;
+
+private:
+    Integer FCol;
+    TVarType FType;
+    union {
+        double FNumber;
+        bool FBoolean;
+        Integer FCode;
+        String* FText; // owned
+    };
+};
+
+// The cells of one row, sorted by column.
+struct TSheetRow {
+    Integer row;
+    std::vector<TSheetCell> cells;
+};
+
+// One sheet: its rows that hold cells, sorted by row, each with its cells sorted by column, so memory
+// follows the cells that exist. An empty variant is no cell.
 class TSheetData {
 public:
     explicit TSheetData(String name) : FName(std::move(name)) {}
     const String& Name() const { return FName; }
     void SetName(String name) { FName = std::move(name); }
 
-    // row and col are 1-based and within the sheet's limits.
-    const Variant* Cell(Integer row, Integer col) const;
+    // row and col are 1-based and within the sheet's limits. An empty variant when there is no cell.
+    Variant Cell(Integer row, Integer col) const;
     void SetCell(Integer row, Integer col, Variant value);
+    // Sets the block of rows x cols cells from (firstRow, firstCol) to what value answers for each
+    // (0-based within the block, row by row), replacing the cells there; each row's cells are made in
+    // one step, so a block costs what it holds whatever the sheet held before. The block lies within
+    // the sheet's limits.
+    using TBlockValue = std::function<Variant(Integer i, Integer j)>;
+    void SetBlock(Integer firstRow, Integer firstCol, Integer rows, Integer cols, const TBlockValue& value);
     // The smallest block holding every cell; false when the sheet has none.
     bool UsedBlock(TCellBlock& block) const;
 
-    using TRow = std::vector<std::pair<Integer, Variant>>;
-    const std::map<Integer, TRow>& Rows() const { return FRows; }
+    const std::vector<TSheetRow>& Rows() const { return FRows; }
 
 private:
     String FName;
-    std::map<Integer, TRow> FRows;
+    std::vector<TSheetRow> FRows;
 };
 
 struct TWorkbookData {
@@ -64,7 +107,7 @@ struct TWorkbookData {
 // locale's float conversion reads (with no leading zero to lose and at most 15 digits) becomes a double;
 // text that is exactly a date in the locale's short date form, a time in its long time form, or both
 // separated by a blank becomes a date; anything else stays text. An empty text is no cell.
-Variant TypedEntry(const String& text);
+Variant TypedEntry(String text);
 
 // Writes the workbook as an xlsx file, whatever the name's extension, rows in order. The file is
 // replaced only when the whole workbook was written; on failure the old file stays and the cause is

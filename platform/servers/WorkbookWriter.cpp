@@ -99,14 +99,15 @@ void Replace(const String& temporary, const String& fileName) {
 
 lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_format* dateFormat,
                      lxw_format* timeFormat, lxw_format* dateTimeFormat) {
-    for (const auto& [row, cells] : sheet.Rows()) {
-        for (const auto& [col, value] : cells) {
-            const lxw_row_t r = lxw_row_t(row - 1);
-            const lxw_col_t c = lxw_col_t(col - 1);
+    std::string utf8;
+    for (const TSheetRow& row : sheet.Rows()) {
+        const lxw_row_t r = lxw_row_t(row.row - 1);
+        for (const TSheetCell& cell : row.cells) {
+            const lxw_col_t c = lxw_col_t(cell.Col() - 1);
             lxw_error error = LXW_NO_ERROR;
-            switch (value.VarType()) {
+            switch (cell.Type()) {
             case varDate: {
-                const double date = value.AsDouble();
+                const double date = cell.Number();
                 lxw_format* format = std::trunc(date) == date ? dateFormat
                                      : std::trunc(date) == 0  ? timeFormat
                                                               : dateTimeFormat;
@@ -114,18 +115,18 @@ lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_form
                 break;
             }
             case varBoolean:
-                error = worksheet_write_boolean(worksheet, r, c, value.AsBoolean(), nullptr);
+                error = worksheet_write_boolean(worksheet, r, c, cell.Boolean(), nullptr);
                 break;
             case varUString:
-                error = worksheet_write_string(worksheet, r, c, StringToUtf8(value.AsStringRef()).c_str(),
-                                               nullptr);
+                utf8 = StringToUtf8(cell.Text());
+                error = worksheet_write_string(worksheet, r, c, utf8.c_str(), nullptr);
                 break;
             case varError:
                 // The file form has no plain error cell without a formula; the error's name stands in.
                 error = worksheet_write_string(worksheet, r, c, "#N/A", nullptr);
                 break;
             default:
-                error = worksheet_write_number(worksheet, r, c, value.AsDouble(), nullptr);
+                error = worksheet_write_number(worksheet, r, c, cell.Number(), nullptr);
                 break;
             }
             if (error != LXW_NO_ERROR)

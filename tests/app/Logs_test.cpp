@@ -1,15 +1,18 @@
 // The module logs: ticks of ticked modules, the interval, picking a log, saving, opening, clearing and
-// a missing file.
+// files that are no logs.
 #include "tests/app/ConsoleTesting.h"
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/printers.h"
 #include "platform/framework/Printers.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
 #include "platform/servers/Workbook.h"
 #include "tests/support/TestSupport.h"
 
@@ -132,16 +135,13 @@ TEST_F(Logs, ExportWritesAWorkbookWithNumbersAsNumbers) {
     const std::unique_ptr<servers::TWorkbookData> book = servers::ReadWorkbookFile(file);
     ASSERT_EQ(book->sheets.size(), 1u);
     const servers::TSheetData& sheet = *book->sheets[0];
-    const Variant* header = sheet.Cell(1, 1);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->AsString(), u"Date");
+    EXPECT_EQ(sheet.Cell(1, 1).AsString(), u"Date");
     for (const auto& [col, expected] : std::vector<std::pair<int, double>>{{3, 401}, {4, 12.5}, {30, 428}}) {
-        const Variant* value = sheet.Cell(2, col);
-        ASSERT_NE(value, nullptr) << col;
-        EXPECT_EQ(value->VarType(), varDouble) << col;
-        EXPECT_EQ(value->AsDouble(), expected) << col;
+        const Variant value = sheet.Cell(2, col);
+        ASSERT_EQ(value.VarType(), varDouble) << col;
+        EXPECT_EQ(value.AsDouble(), expected) << col;
     }
-    EXPECT_EQ(sheet.Cell(2, 31), nullptr) << "the two unlogged columns stay empty";
+    EXPECT_TRUE(sheet.Cell(2, 31).IsEmpty()) << "the two unlogged columns stay empty";
 
     TAdvStringGrid* log = Main->Log4;
     const String time = log->Cells(1, 1);
@@ -153,19 +153,54 @@ TEST_F(Logs, ExportWritesAWorkbookWithNumbersAsNumbers) {
     EXPECT_EQ(log->Cells(3, 1), u"12.5");
 }
 
-TEST_F(Logs, AMissingFileLeavesTheLogAlone) {
+// A file that cannot be a log is refused with the reason, at once, and the log keeps its rows, columns
+// and counter, so the next tick logs every value as before.
+TEST_F(Logs, AFileThatIsNoLogIsRefusedAndLeavesTheLogAlone) {
     Tick(1);
     LogTick();
     Pick(0);
-    FDialogs->AnswerFile({Path("none.log")});
-    try {
-        Main->OpenClick(Main->Open);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), u"File does not exist.");
+    const std::string folder = testing_support::MakeTestFolder("logs-refused");
+    const std::string fifo = folder + "/fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string random(65536, '\0');
+    std::mt19937 generator(38);
+    for (char& byte : random)
+        byte = static_cast<char>(generator() & 0xFF);
+    std::ofstream(folder + "/random.log", std::ios::binary) << random;
+    std::ofstream(folder + "/garbled.log", std::ios::binary) << "32x\r\ncw 0,64\r\n";
+    std::filesystem::create_directory(folder + "/folder.log");
+
+    const String corrupt = u"File contains no data or corrupt file ";
+    const std::vector<std::pair<std::string, String>> cases = {
+        {"none.log", u"File does not exist."},
+        {"folder.log", u"File does not exist."},
+        {"fifo.log", u"Cannot open file \"" + Utf8ToString(fifo) + u"\". The request is not supported."},
+        {"random.log", corrupt + Utf8ToString(folder + "/random.log")},
+        {"garbled.log", corrupt + Utf8ToString(folder + "/garbled.log")},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        FDialogs->AnswerFile({Utf8ToString(folder + "/" + name)});
+        try {
+            Main->OpenClick(Main->Open);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_EQ(Main->Log1->ColCount(), 32);
+        EXPECT_EQ(Main->Log1->RowCount(), 3);
+        EXPECT_EQ(Main->Log1->Cells(0, 0), u"Date");
+        EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
+        EXPECT_EQ(Main->LogCounter(1), 1);
     }
-    EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
-    EXPECT_EQ(Main->LogCounter(1), 1);
+    LogTick();
+    EXPECT_EQ(Main->Log1->Cells(29, 2), u"128") << "the next tick logs every value";
+
+    // Saving over a FIFO is refused too, and the FIFO stays.
+    FDialogs->AnswerFile({Utf8ToString(fifo)});
+    FDialogs->AnswerMessage(win32::DialogButton::Yes); // replace the existing file
+    EXPECT_THROW(Main->SaveAsClick(Main->SaveAs), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(Logs, ClearingStartsAgainAtRowOne) {

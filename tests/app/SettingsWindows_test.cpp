@@ -204,9 +204,9 @@ TEST_F(AuxiliaryCommands, TheWorkbookTestWritesAWorkbookInTheAutosaveFolder) {
     const std::unique_ptr<servers::TWorkbookData> book =
         servers::ReadWorkbookFile(Utf8ToString(folder + "/new_excel_log_file.xlsx"));
     ASSERT_EQ(book->sheets.size(), 1u);
-    const Variant* greeting = book->sheets[0]->Cell(1, 1);
-    ASSERT_NE(greeting, nullptr);
-    EXPECT_EQ(greeting->AsString(), u"We just created a new Excel file with one worksheet!");
+    const Variant greeting = book->sheets[0]->Cell(1, 1);
+    ASSERT_FALSE(greeting.IsEmpty());
+    EXPECT_EQ(greeting.AsString(), u"We just created a new Excel file with one worksheet!");
     servers::TCellBlock used;
     ASSERT_TRUE(book->sheets[0]->UsedBlock(used));
     EXPECT_EQ(used.lastRow * used.lastCol, 1) << "one cell only";

@@ -1,5 +1,7 @@
 // Tests of the grid's native text file and its stream form.
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
@@ -18,6 +21,15 @@ namespace {
 
 std::string Utf16Bytes(const std::u16string& text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+// Bytes of no format, the same on every run.
+std::string RandomBytes(size_t count) {
+    std::mt19937 generator(38);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
 }
 
 class AdvGridFilesTest : public ::testing::Test {
@@ -118,8 +130,9 @@ TEST_F(AdvGridFilesTest, LineBreaksTravelEncodedOnOneLine) {
 }
 
 TEST_F(AdvGridFilesTest, HeadersAndStrayLinesLoadAsTheFormatSays) {
-    // A header 0,0 without fixed cells keeps one column and one row; a line without a comma goes to (0,0).
-    Write(PathOf("zero.log"), "0,0\r\nstray text\r\n");
+    // A header 0,0 without fixed cells keeps one column and one row; a line without a comma after the
+    // cells goes to (0,0).
+    Write(PathOf("zero.log"), "0,0\r\n0,0,first\r\nstray text\r\n");
     TAdvStringGrid grid(nullptr);
     grid.SetFixedCols(0);
     grid.SetFixedRows(0);
@@ -137,33 +150,57 @@ TEST_F(AdvGridFilesTest, HeadersAndStrayLinesLoadAsTheFormatSays) {
     EXPECT_EQ(lenient.ColWidths(1), 77);
 }
 
-TEST_F(AdvGridFilesTest, CorruptOrEmptyFilesRaiseBeforeTheGridChanges) {
+TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas) {
+    const std::string random = RandomBytes(65536);
     struct Case {
-        const char* bytes;
+        std::string bytes;
         const char* what;
     };
     const std::vector<Case> corrupt = {
         {"99999999999,2\r\n", "too many columns"},
         {"2,99999999999\r\n", "too many rows"},
         {"1048577,1\r\n", "one column past the limit"},
+        {random, "random bytes"},
+        {"\n" + random, "random bytes after an empty header"},
+        {"\xFF\xFE" + random, "random UTF-16"},
+        {"32", "a header cut before its comma"},
+        {"32,\r\ncw 0,64\r\n", "a header cut after its comma"},
+        {"3x,2\r\n1,1,a\r\n", "a garbled header"},
+        {",2\r\n1,1,a\r\n", "a header without its column count"},
+        {"3,2\r\ncw 1,30\r\n\x01\x02 binary\r\n1,1,a\r\n", "a stray line before the cells"},
+        {"3,2\r\nstray, text, here\r\n", "a line that is no cell line before the cells"},
     };
     for (const Case& c : corrupt) {
         SCOPED_TRACE(c.what);
         Write(PathOf("corrupt.log"), c.bytes);
         TAdvStringGrid grid(nullptr);
-        const Integer cols = grid.ColCount();
-        const Integer rows = grid.RowCount();
+        grid.SetColCount(32);
+        grid.SetRowCount(4);
+        grid.SetColWidths(1, 99);
+        grid.SetCells(0, 0, u"Date");
+        grid.SetCells(5, 2, u"42");
         try {
             grid.LoadFromFile(PathOf("corrupt.log"));
             FAIL() << "loaded";
         } catch (const EAdvGridError& e) {
             EXPECT_EQ(e.Message(), u"File contains no data or corrupt file " + PathOf("corrupt.log"));
         }
-        EXPECT_EQ(grid.ColCount(), cols);
-        EXPECT_EQ(grid.RowCount(), rows);
+        EXPECT_EQ(grid.ColCount(), 32);
+        EXPECT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(grid.ColWidths(1), 99);
+        EXPECT_EQ(grid.Cells(0, 0), u"Date");
+        EXPECT_EQ(grid.Cells(5, 2), u"42");
     }
-    Write(PathOf("empty.log"), "");
+    // A valid file after the refused ones still loads, its header with blanks and signs as ever.
+    Write(PathOf("valid.log"), " 3, +2\r\ncw 1,30\r\n1,1,a\r\n");
     TAdvStringGrid grid(nullptr);
+    grid.LoadFromFile(PathOf("valid.log"));
+    EXPECT_EQ(grid.ColCount(), 3);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.ColWidths(1), 30);
+    EXPECT_EQ(grid.Cells(1, 1), u"a");
+
+    Write(PathOf("empty.log"), "");
     EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError);
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
 }
@@ -211,7 +248,8 @@ TEST_F(AdvGridFilesTest, ProgressRunsFromZeroToOneHundredInBothDirections) {
 
 TEST_F(AdvGridFilesTest, FileWorkDuringALoadIsRefusedAndAFreedGridEndsTheLoad) {
     TAdvStringGrid source(nullptr);
-    for (Integer r = 1; r < 5; ++r)
+    source.SetRowCount(200);
+    for (Integer r = 1; r < 200; ++r)
         source.SetCells(1, r, u"cell");
     source.SaveToFile(PathOf("log.log"));
 
@@ -240,8 +278,39 @@ TEST_F(AdvGridFilesTest, FileWorkDuringALoadIsRefusedAndAFreedGridEndsTheLoad) {
         if (!posted)
             PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
         posted = true;
+        Clock::Advance(10);
     };
     EXPECT_THROW(doomed->LoadFromFile(PathOf("log.log")), EAbort);
+}
+
+// A long load keeps the program responsive by the clock, not by the line: messages wait while the clock
+// stands still and are processed once some milliseconds have passed.
+TEST_F(AdvGridFilesTest, ALoadProcessesMessagesAsTheClockMoves) {
+    TAdvStringGrid source(nullptr);
+    source.SetRowCount(300);
+    for (Integer r = 1; r < 300; ++r)
+        source.SetCells(1, r, u"cell");
+    source.SaveToFile(PathOf("log.log"));
+
+    auto form = std::make_unique<TForm>(nullptr, 0);
+    int closes = 0;
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        ++closes;
+        action = caNone;
+    };
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    TAdvStringGrid grid(nullptr);
+    grid.LoadFromFile(PathOf("log.log"));
+    EXPECT_EQ(closes, 0) << "the clock stood still";
+
+    int closesSeen = -1;
+    grid.OnFileProgress = [&](TObject*, SmallInt progress) {
+        Clock::Advance(5);
+        if (progress == 100)
+            closesSeen = closes;
+    };
+    grid.LoadFromFile(PathOf("log.log"));
+    EXPECT_EQ(closesSeen, 1) << "processed during the load";
 }
 
 TEST_F(AdvGridFilesTest, TheStreamFormCopiesCellsAndStopsAtForeignData) {

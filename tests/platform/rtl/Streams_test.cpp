@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/backend/file.h"
 #include "platform/rtl/Encoding.h"
@@ -173,6 +179,68 @@ TEST(FileStream, ErrorsNameTheExpandedFileAndTheSystemsReason) {
 
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(Utf8ToString(folder), fmCreate); }),
               u"Cannot create file \"" + Utf8ToString(folder) + u"\". Access is denied.");
+}
+
+// Only regular files are read and written: a FIFO would block the open until a writer came, a device or
+// socket is no file, and a folder none either. Each is refused at once, by every way a file opens, and
+// is left as it was.
+TEST(FileStream, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
+    const std::string folder = testing_support::MakeTestFolder("file-stream-special");
+    const std::string fifo = folder + "/fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = folder + "/socket.log";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    struct Case {
+        std::string path;
+        const char16_t* reason;
+        bool replaceTried; // a shared device is never put at risk of being replaced by a broken build
+    };
+    const std::vector<Case> cases = {
+        {fifo, u"The request is not supported.", true},
+        {socketPath, u"The request is not supported.", true},
+        {"/dev/null", u"The request is not supported.", false},
+        {folder, u"Access is denied.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const String name = Utf8ToString(c.path);
+        struct stat before {};
+        ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
+        for (Word mode : {Word(fmOpenRead), Word(fmOpenWrite), Word(fmOpenReadWrite)})
+            EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(name, mode); }),
+                      u"Cannot open file \"" + name + u"\". " + c.reason);
+        EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(name, fmCreate); }),
+                  u"Cannot create file \"" + name + u"\". " + c.reason);
+        if (c.replaceTried) {
+            EXPECT_EQ(MessageOf<EFCreateError>([&] { TAtomicFileStream stream(name); }),
+                      u"Cannot create file \"" + name + u"\". " + c.reason);
+        }
+        std::string contents;
+        EXPECT_FALSE(backend::ReadWholeFile(c.path, contents, nullptr));
+        struct stat after {};
+        ASSERT_EQ(::stat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "nothing took its place";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    ::close(listener);
+    std::vector<std::string> names;
+    ASSERT_TRUE(backend::ListDirectory(folder, names, nullptr));
+    EXPECT_EQ(names.size(), 2u) << "no temporary file is left behind";
+
+    // A regular file opens as ever, and its descriptor blocks as a plain one does.
+    const String regular = TestFile(folder, "regular.log");
+    {
+        TFileStream stream(regular, fmCreate);
+        stream.WriteBuffer("abc", 3);
+    }
+    TFileStream stream(regular, fmOpenRead);
+    EXPECT_EQ(::fcntl(stream.Handle(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 // File routines

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/backend/file.h"
 #include "platform/framework/ComObj.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UString.h"
@@ -193,6 +196,62 @@ TEST(TypedEntryTest, TextBecomesANumberOrDateOnlyWhenNothingIsLost) {
     }
 }
 
+// The sheet's cells as text, row by row: "row:col=value" with the value's type letter.
+std::string Dump(const servers::TSheetData& sheet) {
+    std::string out;
+    for (const servers::TSheetRow& row : sheet.Rows())
+        for (const servers::TSheetCell& cell : row.cells) {
+            const Variant value = cell.Value();
+            const char* type = value.VarType() == varUString   ? "s"
+                               : value.VarType() == varDate    ? "d"
+                               : value.VarType() == varError   ? "e"
+                               : value.VarType() == varBoolean ? "b"
+                                                               : "n";
+            const String text = value.VarType() == varError ? IntToStr(value.ErrorCode()) : VarToStr(value);
+            out += std::to_string(row.row) + ":" + std::to_string(cell.Col()) + "=" + type +
+                   StringToUtf8(text) + " ";
+        }
+    return out;
+}
+
+TEST(SheetDataTest, ABlockReplacesWhatItCoversAndKeepsTheRest) {
+    servers::TSheetData sheet(u"Sheet1");
+    sheet.SetCell(1, 1, u"above");
+    sheet.SetCell(2, 1, 1.5);
+    sheet.SetCell(2, 2, u"covered");
+    sheet.SetCell(2, 5, true);
+    sheet.SetCell(4, 3, Variant::FromError(servers::kErrorNA));
+    sheet.SetCell(6, 1, Variant::FromDate(1));
+    sheet.SetCell(5, 4, u"gone");
+    sheet.SetCell(5, 4, Variant());
+    EXPECT_EQ(Dump(sheet), "1:1=sabove 2:1=n1.5 2:2=scovered 2:5=bTrue 4:3=e2042 6:1=d12/31/1899 ");
+
+    // Rows 2-4, columns 2-3: the empty values clear their cells, a row left empty goes away.
+    sheet.SetBlock(2, 2, 3, 2, [](Integer i, Integer j) {
+        return i == 1 && j == 0 ? Variant(u"new") : i == 0 && j == 1 ? Variant(7.0) : Variant();
+    });
+    EXPECT_EQ(Dump(sheet), "1:1=sabove 2:1=n1.5 2:3=n7 2:5=bTrue 3:2=snew 6:1=d12/31/1899 ");
+    servers::TCellBlock used;
+    ASSERT_TRUE(sheet.UsedBlock(used));
+    EXPECT_EQ(std::vector<Integer>({used.firstRow, used.firstCol, used.lastRow, used.lastCol}),
+              std::vector<Integer>({1, 1, 6, 5}));
+    EXPECT_EQ(sheet.Cell(3, 2).AsString(), u"new");
+    EXPECT_TRUE(sheet.Cell(4, 3).IsEmpty());
+
+    // A block past the last row is appended; a value that raises leaves the sheet as it was.
+    sheet.SetBlock(9, 1, 1, 2, [](Integer, Integer j) { return Variant(double(j)); });
+    const std::string before = Dump(sheet);
+    EXPECT_THROW(sheet.SetBlock(1, 1, 3, 3,
+                                [](Integer i, Integer) -> Variant {
+                                    if (i == 2)
+                                        throw Exception(u"no value");
+                                    return u"x";
+                                }),
+                 Exception);
+    EXPECT_EQ(Dump(sheet), before);
+    EXPECT_EQ(before.substr(before.size() - 14), "9:1=n0 9:2=n1 ");
+}
+
 // ---- The server and its files ----------------------------------------------------------------------
 
 class SpreadsheetServerTest : public ::testing::Test {
@@ -304,7 +363,7 @@ TEST_F(SpreadsheetServerTest, TheApplicationReachesTheActiveWorkbookAndClosesAll
     std::replace(windowsName.begin(), windowsName.end(), u'/', u'\\');
     workbook.Call(u"SaveAs", {windowsName});
     const std::unique_ptr<servers::TWorkbookData> saved = servers::ReadWorkbookFile(PathOf("drive.xlsx"));
-    EXPECT_EQ(saved->sheets[1]->Cell(3, 2)->AsString(), u"text");
+    EXPECT_EQ(saved->sheets[1]->Cell(3, 2).AsString(), u"text");
 
     application.Get(u"Workbooks").Call(u"Add");
     application.Get(u"Workbooks").Call(u"Close");
@@ -373,6 +432,19 @@ TEST_F(SpreadsheetServerTest, FailuresNameTheFileAndTheCauseAndKeepTheOldFile) {
                                    u"\". The file is not a workbook or is damaged (no zip container).");
     }
     EXPECT_THROW(application.Get(u"WorkBooks").Call(u"Open", {PathOf("missing.xlsx")}), EOleException);
+
+    // A FIFO is neither read nor replaced: opening it does not wait for a writer.
+    const std::string fifo = folder + "/fifo.xlsx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(application.Get(u"WorkBooks").Call(u"Open", {Utf8ToString(fifo)}), EOleException);
+    try {
+        application.Get(u"WorkBooks").Call(u"Add").Call(u"SaveAs", {Utf8ToString(fifo)});
+        FAIL() << "saved over a FIFO";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message().find(u"The request is not supported."), String::npos)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // Every kept input of the fuzz target reads or fails with the server's exception.
