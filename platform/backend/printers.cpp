@@ -1,11 +1,13 @@
 // The system's printers and the PDF printer through Qt's print support. A printer device draws with
 // QPainter on a QPrinter, so lines, fills and text stay vectors in the output; raster operations other
 // than copying cannot be kept on paper and draw as plain copies. A PDF job writes a temporary file beside
-// the target and renames it over the target when the job ends, so no half-written file is left behind.
+// the target and renames it over the target when the job ends, so no half-written file is left behind; a job
+// given no file writes a new one and replaces none.
 #include "platform/backend/printers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
@@ -16,6 +18,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -150,6 +153,25 @@ QImage ToQImage(const BlitSource& source, const Rect& sourceRect) {
     return image;
 }
 
+// Where a PDF job given no file goes (under a name still free).
+QString DefaultPdfFile() {
+    return QDir::home().filePath(QStringLiteral("print.pdf"));
+}
+
+// The name itself when no file has it, else the first free of "name (2).ext", "name (3).ext" ...
+QString UnusedName(const QString& wanted) {
+    if (!QFileInfo::exists(wanted))
+        return wanted;
+    QFileInfo info(wanted);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    for (int n = 2;; ++n) {
+        QString name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
 // One job on one printer: the QPrinter is made when the device is opened so that its page size answers
 // the device caps before the job starts.
 class QtPrinterDevice final : public PrinterDevice {
@@ -192,8 +214,9 @@ public:
             return false;
         FPrinter.setDocName(QString::fromStdU16String(title));
         if (FPdf) {
-            FTarget = output.empty() ? QDir::home().filePath(QStringLiteral("print.pdf"))
-                                     : QString::fromStdU16String(output);
+            // Without a file chosen for it the job makes a new one: it never replaces a file unasked.
+            FReplace = !output.empty();
+            FTarget = FReplace ? QString::fromStdU16String(output) : UnusedName(DefaultPdfFile());
             FTemporary = FTarget + QStringLiteral(".part");
             FPrinter.setOutputFileName(FTemporary);
         } else if (!output.empty()) {
@@ -241,8 +264,7 @@ public:
                 QFile::remove(FTemporary);
                 return false;
             }
-            QFile::remove(FTarget);
-            ok = QFile::rename(FTemporary, FTarget);
+            ok = PlaceOutput();
         }
         return ok;
     }
@@ -538,6 +560,23 @@ public:
     }
 
 private:
+    // Puts the finished file in its place: over the chosen file at once, or under a name still free,
+    // taken again should another program have made the one picked at the start meanwhile.
+    bool PlaceOutput() {
+        if (FReplace)
+            return std::rename(QFile::encodeName(FTemporary).constData(),
+                               QFile::encodeName(FTarget).constData()) == 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (QFile::rename(FTemporary, FTarget))
+                return true;
+            if (!QFile::exists(FTarget))
+                break;
+            FTarget = UnusedName(DefaultPdfFile());
+        }
+        QFile::remove(FTemporary);
+        return false;
+    }
+
     // The painter set up for one call, or null outside a page.
     QPainter* Begin(const DrawState& state) {
         if (!FInPage || !FPainter.isActive())
@@ -556,8 +595,9 @@ private:
     bool FStarted = false;
     bool FInPage = false;
     int FPages = 0;
-    QString FTarget;    // the PDF file the job makes
-    QString FTemporary; // where it is written until the job ends
+    QString FTarget;       // the PDF file the job makes
+    bool FReplace = false; // the file was chosen for the job, and replaces one of that name
+    QString FTemporary;    // where it is written until the job ends
 };
 
 } // namespace
