@@ -240,6 +240,7 @@ public:
         }
         ++FPages;
         FInPage = true;
+        ResetPainter();
         return true;
     }
 
@@ -285,12 +286,11 @@ public:
 
     void FillRegion(const DrawState& state, const Region& region, const BrushSpec& brush,
                     std::uint32_t) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         for (const Rect& r : region.Rects())
             p->fillRect(ToQRect(r), ToQBrush(brush));
-        End();
     }
 
     void InvertRegion(const DrawState&, const Region&) override {
@@ -298,7 +298,7 @@ public:
     }
 
     void Polyline(const DrawState& state, const PenSpec& pen, std::span<const Point> points) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p || points.empty())
             return;
         p->setPen(ToQPen(pen));
@@ -306,12 +306,11 @@ public:
         for (const Point& point : points)
             polygon << QPoint(point.x, point.y);
         p->drawPolyline(polygon);
-        End();
     }
 
     void Polygons(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                   std::span<const Point> points, std::span<const int> counts) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QPainterPath path;
@@ -329,12 +328,11 @@ public:
         p->setPen(ToQPen(pen));
         p->setBrush(ToQBrush(brush));
         p->drawPath(path);
-        End();
     }
 
     void Rectangle(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                    const Rect& rect) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->fillRect(ToQRect(rect), ToQBrush(brush));
@@ -343,12 +341,11 @@ public:
             p->setBrush(Qt::NoBrush);
             p->drawRect(QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
         }
-        End();
     }
 
     void RoundRect(const DrawState& state, const PenSpec& pen, const BrushSpec& brush, const Rect& rect,
                    int ellipseWidth, int ellipseHeight) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->setPen(ToQPen(pen));
@@ -356,23 +353,21 @@ public:
         p->drawRoundedRect(
             QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1),
             ellipseWidth / 2.0, ellipseHeight / 2.0);
-        End();
     }
 
     void Ellipse(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                  const Rect& rect) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->setPen(ToQPen(pen));
         p->setBrush(ToQBrush(brush));
         p->drawEllipse(QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
-        End();
     }
 
     void Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& brush, ArcKind kind,
              const Rect& rect, Point start, Point end, bool clockwise) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QRectF box(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1);
@@ -397,20 +392,18 @@ public:
             p->drawPie(box, a, s);
         else
             p->drawChord(box, a, s);
-        End();
     }
 
     void SetPixel(const DrawState& state, Point point, Pixel color) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->fillRect(QRect(point.x, point.y, 1, 1), ToQColor(color));
-        End();
     }
 
     void StretchBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, std::uint32_t, const BrushSpec& brush) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QRect target = ToQRect(dest).normalized();
@@ -421,12 +414,11 @@ public:
             if (!image.isNull())
                 p->drawImage(target, image.mirrored(dest.right < dest.left, dest.bottom < dest.top));
         }
-        End();
     }
 
     void TransparentBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
                         const Rect& sourceRect, Pixel transparent) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QImage image = ToQImage(source, sourceRect).convertToFormat(QImage::Format_ARGB32);
@@ -438,12 +430,11 @@ public:
         }
         if (!image.isNull())
             p->drawImage(ToQRect(dest), image);
-        End();
     }
 
     void AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, int constantAlpha, bool sourceAlpha) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p || !source.pixels)
             return;
         const PixelBuffer& buffer = *source.pixels;
@@ -460,12 +451,11 @@ public:
             p->drawImage(ToQRect(dest), image);
             p->setOpacity(1.0);
         }
-        End();
     }
 
     void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                        std::span<const std::pair<int, int>> rects, bool vertical) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         auto color = [](const GradientVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
@@ -480,13 +470,12 @@ public:
             gradient.setColorAt(1, color(to));
             p->fillRect(box, gradient);
         }
-        End();
     }
 
     void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,
                            std::span<const std::array<int, 3>> triangles) override {
         // Paper gets each triangle in the mean of its corners' colours.
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         for (const auto& t : triangles) {
@@ -506,21 +495,24 @@ public:
             p->setBrush(QColor(red / 3, green / 3, blue / 3));
             p->drawPolygon(polygon);
         }
-        End();
     }
 
     void Text(const DrawState& state, const TextRun& run) override {
-        QPainter* p = Begin(state);
-        if (!p || !run.font)
+        if (!run.font || !FInPage || !FPainter.isActive())
             return;
+        QPainter* p = nullptr;
+        if (run.hasClipRect) {
+            Region clip = state.clip ? state.clip->Intersected(run.clipRect) : Region(run.clipRect);
+            p = Begin(&clip);
+        } else {
+            p = Begin(state.clip);
+        }
         const Font& font = *run.font;
         const FontMetrics& m = font.metrics;
-        if (run.hasClipRect)
-            p->setClipRect(ToQRect(run.clipRect), Qt::IntersectClip);
         if (run.hasOpaqueRect)
             p->fillRect(ToQRect(run.opaqueRect), ToQColor(run.backgroundColor));
-        p->translate(run.origin.x, run.origin.y);
-        p->rotate(-RequestOf(font).escapement / 10.0);
+        // The run is laid out from its origin, turned with the font.
+        TransformScope turned(*p, run.origin, -RequestOf(font).escapement / 10.0);
         if (run.opaqueCell && run.width > 0)
             p->fillRect(QRect(0, -m.ascent, run.width, m.height), ToQColor(run.backgroundColor));
         QColor color = ToQColor(run.color);
@@ -551,7 +543,6 @@ public:
         }
         for (const auto& [from, to] : run.prefixUnderlines)
             p->fillRect(QRect(from, m.underlinePosition, to - from, m.underlineThickness), color);
-        End();
     }
 
     bool FloodFill(const DrawState&, Point, Pixel, bool, const BrushSpec&) override {
@@ -577,17 +568,49 @@ private:
         return false;
     }
 
-    // The painter set up for one call, or null outside a page.
-    QPainter* Begin(const DrawState& state) {
+    // The painter clipped for one call, or null outside a page. The painter keeps its state from call to
+    // call, and the clip changes only when the call's clip differs from the last: each change of state
+    // is written into the page, and a table of cells makes many calls with the same clip and pens.
+    QPainter* Begin(const Region* clip) {
         if (!FInPage || !FPainter.isActive())
             return nullptr;
-        FPainter.save();
-        FPainter.setRenderHint(QPainter::Antialiasing, false);
-        if (state.clip)
-            FPainter.setClipRegion(ToQRegion(*state.clip));
+        if (!clip) {
+            if (FClipped)
+                FPainter.setClipping(false);
+            FClipped = false;
+        } else if (!FClipped || !(FClip == *clip)) {
+            FPainter.setClipRegion(ToQRegion(*clip));
+            FClip = *clip;
+            FClipped = true;
+        }
         return &FPainter;
     }
-    void End() { FPainter.restore(); }
+
+    // A page starts with the painter as a new one is: no clip, no turn, aliased as paper wants it.
+    void ResetPainter() {
+        FPainter.setRenderHint(QPainter::Antialiasing, false);
+        FPainter.resetTransform();
+        FPainter.setClipping(false);
+        FClipped = false;
+    }
+
+    // Moves and turns the painter for a text run, and puts it back.
+    class TransformScope {
+    public:
+        TransformScope(QPainter& painter, Point origin, double degrees) : FPainter(painter) {
+            QTransform transform;
+            transform.translate(origin.x, origin.y);
+            if (degrees != 0)
+                transform.rotate(degrees);
+            FPainter.setTransform(transform);
+        }
+        ~TransformScope() { FPainter.resetTransform(); }
+        TransformScope(const TransformScope&) = delete;
+        TransformScope& operator=(const TransformScope&) = delete;
+
+    private:
+        QPainter& FPainter;
+    };
 
     QPrinter FPrinter;
     QPainter FPainter;
@@ -597,7 +620,9 @@ private:
     int FPages = 0;
     QString FTarget;       // the PDF file the job makes
     bool FReplace = false; // the file was chosen for the job, and replaces one of that name
-    QString FTemporary;    // where it is written until the job ends
+    Region FClip;          // the painter's clip, when FClipped
+    bool FClipped = false;
+    QString FTemporary; // where it is written until the job ends
 };
 
 } // namespace
