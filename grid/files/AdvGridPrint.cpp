@@ -434,6 +434,7 @@ Integer TAdvStringGrid::RenderPrintTitle(const String& HTML, TFont* Font, Intege
 
 void TAdvStringGrid::StartPrintPage() {
     TPrintPassContext& pass = *FPrintPass;
+    pass.DrawBorderLines();
     const Integer next = pass.pageIndex + 2;
     // After OnPrintCancel the job ends with the page that was done: no further printer page begins.
     if (pass.stop || next < FPrintPageFrom || next > FPrintPageTo)
@@ -449,6 +450,7 @@ void TAdvStringGrid::StartPrintPage() {
 
 void TAdvStringGrid::FinishPrintPage(Integer FromCol, Integer ToCol, Integer YPos) {
     TPrintPassContext& pass = *FPrintPass;
+    pass.DrawBorderLines();
     if (!PrintPageDrawn())
         return;
     TPrintSettings* settings = PrintSettings();
@@ -801,6 +803,7 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
                 OnPrintNewPage(this, pass.row, newPage);
             const bool full = pass.yPos - next < pass.pageBottom + pass.footerHeight;
             if (pass.Drawing() && (pass.row > FPrintRect.Bottom || full || newPage)) {
+                pass.DrawBorderLines();
                 if (OnPrintPageDone)
                     OnPrintPageDone(this, Canvas, pass.row, pass.yPos, pass.pageIndex + 1, pass.pageWidth,
                                     pass.pageBottom);
@@ -827,6 +830,7 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
         ++pass.pageIndex;
     }
 
+    pass.DrawBorderLines();
     if (OnPrintDone)
         OnPrintDone(this);
     return pass.pageIndex;

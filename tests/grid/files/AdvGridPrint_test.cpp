@@ -203,9 +203,8 @@ TEST_F(GridPrinting, BordersAreAlikeOnEveryPageAndTextsKeepClearOfThem) {
             std::sort(rows.begin(), rows.end());
             // One line per border: three columns have four, each running down the whole page.
             EXPECT_EQ(columns.size(), 4u) << "page " << p;
-            EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end(), [&](int a, int b) {
-                            return b - a <= width;
-                        }) == rows.end());
+            EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end(),
+                                           [&](int a, int b) { return b - a <= width; }) == rows.end());
             if (p == 0)
                 columnsOfFirst = columns;
             EXPECT_EQ(columns, columnsOfFirst) << "page " << p;
@@ -532,11 +531,4 @@ TEST(GridPrintingToPdf, ALogOfThreePagesMakesAPdfOfThreePages) {
     EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()), 3);
 }
 
-TEST_F(GridPrinting, ZZDump) {
-    TAdvStringGrid grid(nullptr);
-    FillLog(grid, 2);
-    grid.SetCells(2, 2, u"right");
-    grid.Print();
-    for (const auto& c : Calls()) printf("%s\n", c.c_str());
-}
 } // namespace
