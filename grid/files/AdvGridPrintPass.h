@@ -58,6 +58,14 @@ struct TPrintPassContext {
     bool stop = false; // OnPrintCancel asked to end the job
     Integer cachedRow = -1;
     Integer cachedHeight = 0;
+    // Each row's cell heights as the column measuring found them, at scale 1, over every column of the
+    // range: the tallest cell that is not merged down (0 for none) and the last one. A row the measuring
+    // did not reach has last -1.
+    struct MeasuredRow {
+        Integer tallest = 0;
+        Integer last = -1;
+    };
+    std::vector<MeasuredRow> measuredRows;
     std::unique_ptr<TFont> workFont;
     std::unique_ptr<TFont> workFont2;
     std::unique_ptr<TPen> workPen;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/backend/fonts_p.h"
 #include "platform/backend/raster_p.h"
@@ -289,8 +290,10 @@ public:
         QPainter* p = Begin(state.clip);
         if (!p)
             return;
+        QVector<QRect> rects;
         for (const Rect& r : region.Rects())
-            p->fillRect(ToQRect(r), ToQBrush(brush));
+            rects.push_back(ToQRect(r));
+        Fill(*p, rects, ToQBrush(brush));
     }
 
     void InvertRegion(const DrawState&, const Region&) override {
@@ -335,7 +338,7 @@ public:
         QPainter* p = Begin(state.clip);
         if (!p)
             return;
-        p->fillRect(ToQRect(rect), ToQBrush(brush));
+        Fill(*p, {ToQRect(rect)}, ToQBrush(brush));
         if (!pen.null) {
             p->setPen(ToQPen(pen));
             p->setBrush(Qt::NoBrush);
@@ -398,7 +401,7 @@ public:
         QPainter* p = Begin(state.clip);
         if (!p)
             return;
-        p->fillRect(QRect(point.x, point.y, 1, 1), ToQColor(color));
+        Fill(*p, {QRect(point.x, point.y, 1, 1)}, ToQColor(color));
     }
 
     void StretchBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
@@ -408,7 +411,7 @@ public:
             return;
         QRect target = ToQRect(dest).normalized();
         if (!source.pixels) {
-            p->fillRect(target, ToQBrush(brush));
+            Fill(*p, {target}, ToQBrush(brush));
         } else {
             QImage image = ToQImage(source, sourceRect);
             if (!image.isNull())
@@ -501,7 +504,7 @@ public:
         if (!run.font || !FInPage || !FPainter.isActive())
             return;
         QPainter* p = nullptr;
-        if (run.hasClipRect) {
+        if (run.hasClipRect && !StaysInside(run, run.clipRect)) {
             Region clip = state.clip ? state.clip->Intersected(run.clipRect) : Region(run.clipRect);
             p = Begin(&clip);
         } else {
@@ -510,11 +513,17 @@ public:
         const Font& font = *run.font;
         const FontMetrics& m = font.metrics;
         if (run.hasOpaqueRect)
-            p->fillRect(ToQRect(run.opaqueRect), ToQColor(run.backgroundColor));
-        // The run is laid out from its origin, turned with the font.
-        TransformScope turned(*p, run.origin, -RequestOf(font).escapement / 10.0);
+            Fill(*p, {ToQRect(run.opaqueRect)}, ToQColor(run.backgroundColor));
+        // The run is laid out from its origin, turned with the font. An upright run is placed where it
+        // goes, without moving the painter: each move would be written into the page.
+        const int escapement = RequestOf(font).escapement;
+        std::optional<TransformScope> turned;
+        if (escapement != 0)
+            turned.emplace(*p, run.origin, -escapement / 10.0);
+        const QPoint at = escapement != 0 ? QPoint(0, 0) : QPoint(run.origin.x, run.origin.y);
         if (run.opaqueCell && run.width > 0)
-            p->fillRect(QRect(0, -m.ascent, run.width, m.height), ToQColor(run.backgroundColor));
+            Fill(*p, {QRect(0, -m.ascent, run.width, m.height).translated(at)},
+                 ToQColor(run.backgroundColor));
         QColor color = ToQColor(run.color);
         if (!run.underlinesOnly) {
             QVector<quint32> glyphs;
@@ -526,7 +535,7 @@ public:
                     continue;
                 drawn.push_back(glyphs[i]);
                 int dy = run.yOffsets.empty() ? 0 : run.yOffsets[static_cast<size_t>(i)];
-                positions.push_back(QPointF(run.offsets[static_cast<size_t>(i)], dy));
+                positions.push_back(QPointF(at.x() + run.offsets[static_cast<size_t>(i)], at.y() + dy));
             }
             if (!drawn.isEmpty()) {
                 QGlyphRun glyphRun;
@@ -537,12 +546,15 @@ public:
                 p->drawGlyphRun(QPointF(0, 0), glyphRun);
             }
             if (m.underlined)
-                p->fillRect(QRect(0, m.underlinePosition, run.width, m.underlineThickness), color);
+                Fill(*p, {QRect(0, m.underlinePosition, run.width, m.underlineThickness).translated(at)},
+                     color);
             if (m.struckOut)
-                p->fillRect(QRect(0, -m.strikeoutPosition, run.width, m.strikeoutThickness), color);
+                Fill(*p, {QRect(0, -m.strikeoutPosition, run.width, m.strikeoutThickness).translated(at)},
+                     color);
         }
         for (const auto& [from, to] : run.prefixUnderlines)
-            p->fillRect(QRect(from, m.underlinePosition, to - from, m.underlineThickness), color);
+            Fill(*p, {QRect(from, m.underlinePosition, to - from, m.underlineThickness).translated(at)},
+                 color);
     }
 
     bool FloodFill(const DrawState&, Point, Pixel, bool, const BrushSpec&) override {
@@ -584,6 +596,31 @@ private:
             FClipped = true;
         }
         return &FPainter;
+    }
+
+    // Fills rects with the brush. The painter's own fillRect sets and puts back the pen and brush around
+    // every fill, and each change is written into the page.
+    static void Fill(QPainter& painter, const QVector<QRect>& rects, const QBrush& brush) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRects(rects);
+    }
+
+    // Whether everything the run draws lies inside rect, so that clipping to it changes nothing: an
+    // upright run whose cells, from ascent to descent, are inside. Leaving such a clip out spares the page
+    // a change of clip for every cell's text.
+    static bool StaysInside(const TextRun& run, const Rect& rect) {
+        const FontMetrics& m = run.font->metrics;
+        if (RequestOf(*run.font).escapement != 0 || m.italic || !run.yOffsets.empty())
+            return false;
+        int left = run.origin.x;
+        int right = run.origin.x + run.width;
+        for (int offset : run.offsets) {
+            left = std::min(left, run.origin.x + offset);
+            right = std::max(right, run.origin.x + offset);
+        }
+        return left >= rect.left && right <= rect.right && run.origin.y - m.ascent >= rect.top &&
+               run.origin.y + m.descent <= rect.bottom;
     }
 
     // A page starts with the painter as a new one is: no clip, no turn, aliased as paper wants it.
