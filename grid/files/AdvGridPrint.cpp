@@ -291,16 +291,33 @@ void TAdvStringGrid::MeasurePrintColumns() {
                 MaxWidths[c] = static_cast<Integer>(Round(ColWidths(c) * pass.screenToPaper));
         return;
     }
+    // When every column of the range prints and is measured, the heights measured here are the ones the
+    // rows take (at scale 1); they are kept, so that a row's cells are measured once, not once more for
+    // its height.
+    const bool keepHeights = !pass.selectedOnly && !settings->UseFixedWidth();
+    pass.measuredRows.clear();
+    if (keepHeights)
+        pass.measuredRows.resize(static_cast<std::size_t>(RowCount()));
     auto measureRow = [&](Integer row) {
+        TPrintPassContext::MeasuredRow measured;
         for (Integer c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
             if (!IsPrintCol(c))
                 continue;
             const Integer real = RealColIndex(c);
-            const Integer w =
-                settings->UseFixedWidth() ? settings->FixedWidth() : MeasurePrintCell(real, row).X;
-            if (w > MaxWidths[c] && !IsXMergedCell(real, row))
-                MaxWidths[c] = w;
+            if (settings->UseFixedWidth()) {
+                if (settings->FixedWidth() > MaxWidths[c] && !IsXMergedCell(real, row))
+                    MaxWidths[c] = settings->FixedWidth();
+                continue;
+            }
+            const TPoint size = MeasurePrintCell(real, row);
+            if (size.X > MaxWidths[c] && !IsXMergedCell(real, row))
+                MaxWidths[c] = size.X;
+            measured.last = size.Y;
+            if (!IsYMergedCell(real, row))
+                measured.tallest = std::max(measured.tallest, size.Y);
         }
+        if (keepHeights)
+            pass.measuredRows[static_cast<std::size_t>(row)] = measured;
     };
     if (settings->RepeatFixedRows())
         for (Integer r = 0; r < FixedRows(); ++r)
@@ -434,6 +451,7 @@ Integer TAdvStringGrid::RenderPrintTitle(const String& HTML, TFont* Font, Intege
 
 void TAdvStringGrid::StartPrintPage() {
     TPrintPassContext& pass = *FPrintPass;
+    pass.DrawBorderLines();
     const Integer next = pass.pageIndex + 2;
     // After OnPrintCancel the job ends with the page that was done: no further printer page begins.
     if (pass.stop || next < FPrintPageFrom || next > FPrintPageTo)
@@ -449,6 +467,7 @@ void TAdvStringGrid::StartPrintPage() {
 
 void TAdvStringGrid::FinishPrintPage(Integer FromCol, Integer ToCol, Integer YPos) {
     TPrintPassContext& pass = *FPrintPass;
+    pass.DrawBorderLines();
     if (!PrintPageDrawn())
         return;
     TPrintSettings* settings = PrintSettings();
@@ -610,11 +629,19 @@ Integer TAdvStringGrid::GetPrintRowHeight(Integer ARow) {
     Fontscalefactor = pass.fitScale;
     Integer largest = 0;
     Integer last = 0;
-    for (Integer c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
-        const Integer real = RealColIndex(c);
-        last = MeasurePrintCell(real, ARow).Y;
-        if (!IsYMergedCell(real, ARow))
-            largest = std::max(largest, last);
+    const bool measured = pass.fitScale == 1.0 && ARow >= 0 &&
+                          static_cast<std::size_t>(ARow) < pass.measuredRows.size() &&
+                          pass.measuredRows[static_cast<std::size_t>(ARow)].last >= 0;
+    if (measured) {
+        largest = pass.measuredRows[static_cast<std::size_t>(ARow)].tallest;
+        last = pass.measuredRows[static_cast<std::size_t>(ARow)].last;
+    } else {
+        for (Integer c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
+            const Integer real = RealColIndex(c);
+            last = MeasurePrintCell(real, ARow).Y;
+            if (!IsYMergedCell(real, ARow))
+                largest = std::max(largest, last);
+        }
     }
     Integer height = largest == 0 ? last : largest;
     height += static_cast<Integer>(static_cast<std::uint32_t>(height) >> 3);
@@ -801,6 +828,7 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
                 OnPrintNewPage(this, pass.row, newPage);
             const bool full = pass.yPos - next < pass.pageBottom + pass.footerHeight;
             if (pass.Drawing() && (pass.row > FPrintRect.Bottom || full || newPage)) {
+                pass.DrawBorderLines();
                 if (OnPrintPageDone)
                     OnPrintPageDone(this, Canvas, pass.row, pass.yPos, pass.pageIndex + 1, pass.pageWidth,
                                     pass.pageBottom);
@@ -827,6 +855,7 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
         ++pass.pageIndex;
     }
 
+    pass.DrawBorderLines();
     if (OnPrintDone)
         OnPrintDone(this);
     return pass.pageIndex;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
@@ -260,17 +261,14 @@ Integer TAdvStringGrid::PrintRowCells(Integer YPos, Integer FromCol, Integer ToC
         canvas->Pen()->SetWidth(1);
         canvas->Pen()->SetColor(settings->BorderColor());
         DoGetCellPrintBorder(R, ARow, canvas->Pen(), borders);
-        Integer penWidth = canvas->Pen()->Width();
+        const Integer penWidth = canvas->Pen()->Width();
         const TColor penColor = canvas->Pen()->Color();
 
         if (IsBaseCell(R, ARow))
             PrintCellContent(R, ARow, rect, borders, penWidth, pitch, YPos);
 
-        // Border lines.
-        canvas->Pen()->SetColor(penColor);
-        if (pass.mode == pmPrint)
-            penWidth = static_cast<Integer>(Round(penWidth * pass.screenToPaper));
-        canvas->Pen()->SetWidth(penWidth);
+        // Border lines, kept for the end of the page.
+        const TPenStyle penStyle = canvas->Pen()->Style();
         if (!IsBaseCell(R, ARow)) {
             if (ext.X > 0)
                 borders = borders - TCellBorders{cbLeft, cbRight};
@@ -289,23 +287,18 @@ Integer TAdvStringGrid::PrintRowCells(Integer YPos, Integer FromCol, Integer ToC
         }
         if (rect.Right > pass.pageWidth)
             rect.Right = Indents[pass.endCol + 1];
-        if (borders.Contains(cbLeft)) {
-            const Integer x = R > FromCol ? rect.Left - penWidth : rect.Left;
-            canvas->MoveTo(x, rect.Top);
-            canvas->LineTo(x, rect.Bottom);
-        }
-        if (borders.Contains(cbRight)) {
-            canvas->MoveTo(rect.Right, rect.Top);
-            canvas->LineTo(rect.Right, rect.Bottom);
-        }
-        if (borders.Contains(cbTop)) {
-            canvas->MoveTo(rect.Left, rect.Top);
-            canvas->LineTo(rect.Right, rect.Top);
-        }
-        if (borders.Contains(cbBottom)) {
-            canvas->MoveTo(rect.Left, rect.Bottom);
-            canvas->LineTo(rect.Right, rect.Bottom);
-        }
+        auto line = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+            pass.AddBorderLine(x1, y1, x2, y2, penWidth, penColor, penStyle);
+        };
+        // The left line lies where the cell before drew its right one: the two are one line.
+        if (borders.Contains(cbLeft))
+            line(rect.Left, rect.Top, rect.Left, rect.Bottom);
+        if (borders.Contains(cbRight))
+            line(rect.Right, rect.Top, rect.Right, rect.Bottom);
+        if (borders.Contains(cbTop))
+            line(rect.Left, rect.Top, rect.Right, rect.Top);
+        if (borders.Contains(cbBottom))
+            line(rect.Left, rect.Bottom, rect.Right, rect.Bottom);
         canvas->Pen()->Assign(savedPen.get());
     }
     Fontscalefactor = 1.0;
@@ -360,6 +353,17 @@ void TAdvStringGrid::PrintCellContent(Integer R, Integer ARow, TRect Rect, TCell
         DrawGradient(canvas, colorTo, canvas->Brush()->Color(), false, fill, 64);
         canvas->Pen()->SetColor(savedPen);
     }
+
+    // Text and graphic keep their margins from the borders' inner edges, at the device's resolution.
+    const Integer inset = pass.BorderInset(PenWidth);
+    if (Borders.Contains(cbLeft))
+        Rect.Left += inset;
+    if (Borders.Contains(cbRight))
+        Rect.Right -= inset;
+    if (Borders.Contains(cbTop))
+        Rect.Top -= inset;
+    if (Borders.Contains(cbBottom))
+        Rect.Bottom += inset;
 
     TAlignment alignment = ha;
     ResolveCellAlignment(R, ARow, alignment, va);
@@ -799,6 +803,114 @@ void TAdvStringGrid::PrintCellGraphic(TCellGraphic* Graphic, Integer R, Integer 
     default:
         break;
     }
+}
+
+// ---- Cell borders ----
+
+Integer TPrintPassContext::DeviceLineWidth(Integer screenPixels) const {
+    // A pen of no width is the device's thinnest line, as on a screen.
+    if (screenPixels <= 0)
+        return 1;
+    return std::max<Integer>(1, static_cast<Integer>(Round(screenPixels * deviceRatio)));
+}
+
+Integer TPrintPassContext::BorderInset(Integer screenPixels) const {
+    const double devicePerUnit = screenToPaper > 0 ? deviceRatio / screenToPaper : 1.0;
+    const Integer half = (DeviceLineWidth(screenPixels) + 1) / 2;
+    return static_cast<Integer>(std::ceil(half / devicePerUnit));
+}
+
+void TPrintPassContext::AddBorderLine(Integer x1, Integer y1, Integer x2, Integer y2, Integer width,
+                                      TColor color, TPenStyle style) {
+    if (style == psClear)
+        return;
+    POINT ends[2] = {{x1, y1}, {x2, y2}};
+    LPtoDP(canvas->Handle(), ends, 2);
+    TPrintBorderLine line;
+    line.vertical = ends[0].x == ends[1].x;
+    line.at = line.vertical ? ends[0].x : ends[0].y;
+    line.from = line.vertical ? std::min(ends[0].y, ends[1].y) : std::min(ends[0].x, ends[1].x);
+    line.to = line.vertical ? std::max(ends[0].y, ends[1].y) : std::max(ends[0].x, ends[1].x);
+    line.width = DeviceLineWidth(width);
+    line.color = static_cast<TColor>(ColorToRGB(color));
+    line.style = style;
+    borderLines.push_back(line);
+}
+
+namespace {
+
+// Moves a band that reaches over an edge of the page back onto it, so that a border on the page's edge keeps
+// its whole width.
+void KeepOnPage(RECT& band, const RECT& page) {
+    const LONG dx =
+        band.left < page.left ? page.left - band.left : std::min<LONG>(0, page.right - band.right);
+    const LONG dy = band.top < page.top ? page.top - band.top : std::min<LONG>(0, page.bottom - band.bottom);
+    OffsetRect(&band, dx, dy);
+}
+
+// Draws one stretch of border in device pixels: a solid or wide line as a band of whole pixels centred on
+// it, reaching half its width past both ends so that borders meet in square corners; a thin styled line
+// with its pen.
+void DrawBorderStretch(HDC dc, const TPrintBorderLine& line, const RECT& page) {
+    const Integer half = line.width / 2;
+    if (line.style == psSolid || line.style == psInsideFrame || line.width > 1) {
+        const Integer near = line.at - half;
+        RECT band = line.vertical
+                        ? RECT{near, line.from - half, near + line.width, line.to - half + line.width}
+                        : RECT{line.from - half, near, line.to - half + line.width, near + line.width};
+        KeepOnPage(band, page);
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(line.color));
+        FillRect(dc, &band, brush);
+        DeleteObject(brush);
+        return;
+    }
+    const int style = line.style <= psInsideFrame ? static_cast<int>(line.style) : PS_DOT;
+    HPEN pen = CreatePen(style, 1, static_cast<COLORREF>(line.color));
+    HGDIOBJ previous = SelectObject(dc, pen);
+    // LineTo leaves out its last pixel: the stretch ends one further.
+    if (line.vertical) {
+        MoveToEx(dc, line.at, line.from, nullptr);
+        LineTo(dc, line.at, line.to + 1);
+    } else {
+        MoveToEx(dc, line.from, line.at, nullptr);
+        LineTo(dc, line.to + 1, line.at);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+void TPrintPassContext::DrawBorderLines() {
+    if (borderLines.empty())
+        return;
+    auto key = [](const TPrintBorderLine& l) {
+        return std::make_tuple(l.vertical, l.color, l.width, l.style, l.at, l.from);
+    };
+    std::sort(borderLines.begin(), borderLines.end(),
+              [&](const TPrintBorderLine& a, const TPrintBorderLine& b) { return key(a) < key(b); });
+    HDC dc = canvas->Handle();
+    POINT corners[2] = {{0, 0}, {pageWidth, pageBottom}};
+    LPtoDP(dc, corners, 2);
+    const RECT page{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                    std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    const int mode = GetMapMode(dc);
+    SetMapMode(dc, MM_TEXT);
+    // Stretches of the same line that touch or overlap are drawn as one.
+    TPrintBorderLine current = borderLines.front();
+    for (std::size_t i = 1; i < borderLines.size(); ++i) {
+        const TPrintBorderLine& next = borderLines[i];
+        if (next.vertical == current.vertical && next.color == current.color && next.width == current.width &&
+            next.style == current.style && next.at == current.at && next.from <= current.to) {
+            current.to = std::max(current.to, next.to);
+            continue;
+        }
+        DrawBorderStretch(dc, current, page);
+        current = next;
+    }
+    DrawBorderStretch(dc, current, page);
+    SetMapMode(dc, mode);
+    borderLines.clear();
 }
 
 // ---- Small routines ----

@@ -4,11 +4,24 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "grid/files/AdvGridPrintTypes.h"
 #include "platform/framework/Graphics.h"
 
 class TAdvStringGrid;
+
+// A cell border on the page, in the device's pixels. Borders wait until the page is done, so that a border
+// two cells share is drawn once, every border lies over the cells' backgrounds, and each has one width.
+struct TPrintBorderLine {
+    bool vertical = false;
+    Integer at = 0;   // x of a vertical line, y of a horizontal one
+    Integer from = 0; // where it starts and ends along its length, from < to
+    Integer to = 0;
+    Integer width = 1; // whole device pixels
+    TColor color = clBlack;
+    TPenStyle style = psSolid;
+};
 
 struct TPrintPassContext {
     TAdvStringGrid* grid = nullptr;
@@ -45,11 +58,32 @@ struct TPrintPassContext {
     bool stop = false; // OnPrintCancel asked to end the job
     Integer cachedRow = -1;
     Integer cachedHeight = 0;
+    // Each row's cell heights as the column measuring found them, at scale 1, over every column of the
+    // range: the tallest cell that is not merged down (0 for none) and the last one. A row the measuring
+    // did not reach has last -1.
+    struct MeasuredRow {
+        Integer tallest = 0;
+        Integer last = -1;
+    };
+    std::vector<MeasuredRow> measuredRows;
     std::unique_ptr<TFont> workFont;
     std::unique_ptr<TFont> workFont2;
     std::unique_ptr<TPen> workPen;
     std::unique_ptr<TBrush> workBrush;
     std::unique_ptr<TBrush> workBrush2;
+    std::vector<TPrintBorderLine> borderLines; // of the current page, not drawn yet
 
     bool Drawing() const { return mode == pmPreview || mode == pmPrint; }
+    // A border pen's width in whole device pixels: a screen pixel becomes the same number of the
+    // device's pixels on every page.
+    Integer DeviceLineWidth(Integer screenPixels) const;
+    // How far, in page units, a border of that pen reaches into its cell: half its device width, rounded
+    // up, so that what the cell holds keeps its margins from the border's inner edge.
+    Integer BorderInset(Integer screenPixels) const;
+    // Keeps the border from (x1, y1) to (x2, y2), a vertical or horizontal line in page units, for the end
+    // of the page.
+    void AddBorderLine(Integer x1, Integer y1, Integer x2, Integer y2, Integer width, TColor color,
+                       TPenStyle style);
+    // Draws the borders kept for the page, each shared or overlapping stretch once, and forgets them.
+    void DrawBorderLines();
 };

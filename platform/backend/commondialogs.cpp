@@ -4,18 +4,26 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -249,58 +257,202 @@ bool RunFontDialog(FontDialogOptions& options, const DialogLoop& loop) {
     return true;
 }
 
+namespace {
+
+// The print and print set-up dialog: the program's printers (the system's and the PDF printer), the file
+// the PDF printer writes, with a browse button, and for printing the copies and the pages. A PDF printer
+// without a file cannot be accepted.
+class PrintDialogWindow final : public QDialog {
+public:
+    explicit PrintDialogWindow(const PrintDialogOptions& options)
+        : FPrinters(options.printers), FSetup(options.setup),
+          FPdf(FromQ(QString::fromLatin1(printers::PdfPrinterName))), FProposed(ToQ(options.outputFile)) {
+        setWindowTitle(options.setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
+        auto* form = new QFormLayout;
+        FPrinter = new QComboBox(this);
+        for (const std::u16string& name : FPrinters)
+            FPrinter->addItem(ToQ(name));
+        form->addRow(QStringLiteral("&Printer:"), FPrinter);
+
+        FFile = new QLineEdit(ToQ(options.outputFile), this);
+        FFile->setMinimumWidth(FFile->fontMetrics().averageCharWidth() * 40);
+        FBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
+        auto* fileRow = new QHBoxLayout;
+        fileRow->addWidget(FFile, 1);
+        fileRow->addWidget(FBrowse);
+        FFileLabel = new QLabel(QStringLiteral("&File:"), this);
+        FFileLabel->setBuddy(FFile);
+        form->addRow(FFileLabel, fileRow);
+
+        if (!FSetup) {
+            FAll = new QRadioButton(QStringLiteral("&All"), this);
+            FRange = new QRadioButton(QStringLiteral("Pa&ges"), this);
+            FFrom = new QSpinBox(this);
+            FTo = new QSpinBox(this);
+            const int lowest = std::max(options.minPage, 1);
+            const int highest = options.maxPage > 0 ? std::max(options.maxPage, lowest) : 9999;
+            for (QSpinBox* box : {FFrom, FTo})
+                box->setRange(lowest, highest);
+            const bool range = options.fromPage > 0 && options.toPage >= options.fromPage;
+            FFrom->setValue(range ? options.fromPage : lowest);
+            FTo->setValue(range ? options.toPage : lowest);
+            (range ? FRange : FAll)->setChecked(true);
+            auto* pages = new QHBoxLayout;
+            pages->addWidget(FAll);
+            pages->addWidget(FRange);
+            pages->addWidget(FFrom);
+            pages->addWidget(new QLabel(QStringLiteral("to"), this));
+            pages->addWidget(FTo);
+            pages->addStretch(1);
+            form->addRow(QStringLiteral("Pages:"), pages);
+
+            FCopies = new QSpinBox(this);
+            FCopies->setRange(1, 999);
+            FCopies->setValue(std::max(options.copies, 1));
+            FCollate = new QCheckBox(QStringLiteral("C&ollate"), this);
+            FCollate->setChecked(options.collate);
+            auto* copies = new QHBoxLayout;
+            copies->addWidget(FCopies);
+            copies->addWidget(FCollate);
+            copies->addStretch(1);
+            auto* copiesLabel = new QLabel(QStringLiteral("&Copies:"), this);
+            copiesLabel->setBuddy(FCopies);
+            form->addRow(copiesLabel, copies);
+            auto enableRange = [this] {
+                FFrom->setEnabled(FRange->isChecked());
+                FTo->setEnabled(FRange->isChecked());
+            };
+            connect(FRange, &QRadioButton::toggled, this, enableRange);
+            enableRange();
+        }
+
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        if (!FSetup)
+            buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Print"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(FPrinter, &QComboBox::currentIndexChanged, this, [this] { FollowPrinter(); });
+        connect(FBrowse, &QPushButton::clicked, this, [this] { Browse(); });
+        if (options.printer < FPrinters.size())
+            FPrinter->setCurrentIndex(static_cast<int>(options.printer));
+        FollowPrinter();
+    }
+
+    void accept() override {
+        if (WritesFile() && FFile->text().trimmed().isEmpty()) {
+            FFile->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        QDialog::accept();
+    }
+
+    // The choice, into the options; the pages and copies only for printing.
+    void Answer(PrintDialogOptions& options) const {
+        if (FPrinter->currentIndex() >= 0)
+            options.printer = static_cast<std::size_t>(FPrinter->currentIndex());
+        if (WritesFile())
+            options.outputFile = FromQ(ChosenFile());
+        if (FSetup)
+            return;
+        options.copies = FCopies->value();
+        options.collate = FCollate->isChecked();
+        options.fromPage = FRange->isChecked() ? FFrom->value() : 0;
+        options.toPage = FRange->isChecked() ? FTo->value() : 0;
+    }
+
+    // For tests: what the dialog shows, and a user's choice of printer and file.
+    void Read(PrintDialogView& view) const {
+        view.printers.clear();
+        for (int i = 0; i < FPrinter->count(); ++i)
+            view.printers.push_back(FromQ(FPrinter->itemText(i)));
+        view.printer = static_cast<std::size_t>(std::max(FPrinter->currentIndex(), 0));
+        view.file = FromQ(FFile->text());
+        view.fileEnabled = FFile->isEnabled() && FBrowse->isEnabled();
+    }
+    void Choose(std::size_t printer, const std::u16string& file) {
+        if (printer < FPrinters.size())
+            FPrinter->setCurrentIndex(static_cast<int>(printer));
+        if (FFile->isEnabled())
+            FFile->setText(ToQ(file));
+    }
+
+private:
+    bool WritesFile() const {
+        const int index = FPrinter->currentIndex();
+        return index >= 0 && static_cast<std::size_t>(index) < FPrinters.size() &&
+               FPrinters[static_cast<std::size_t>(index)] == FPdf;
+    }
+
+    // Only the PDF printer writes a file, so only it offers the field.
+    void FollowPrinter() {
+        const bool file = WritesFile();
+        FFileLabel->setEnabled(file);
+        FFile->setEnabled(file);
+        FBrowse->setEnabled(file);
+    }
+
+    // The field's name as a full path: a relative name is taken in the folder of the name proposed, and a
+    // name without extension gets ".pdf".
+    QString ChosenFile() const {
+        QString name = FFile->text().trimmed();
+        QFileInfo info(name);
+        if (info.suffix().isEmpty())
+            name += QStringLiteral(".pdf");
+        return QDir::cleanPath(QDir(ProposedFolder()).absoluteFilePath(name));
+    }
+    QString ProposedFolder() const {
+        return QFileInfo(FProposed).isAbsolute() ? QFileInfo(FProposed).absolutePath() : QDir::homePath();
+    }
+
+    // The file dialog is window-modal on this one and answers through its signal, so that no second loop
+    // runs inside the program's.
+    void Browse() {
+        auto* browse = new QFileDialog(this, QStringLiteral("Save As"));
+        browse->setAttribute(Qt::WA_DeleteOnClose);
+        browse->setOption(QFileDialog::DontUseNativeDialog);
+        // The program asks before it replaces a file, once, whichever way the name was chosen.
+        browse->setOption(QFileDialog::DontConfirmOverwrite);
+        browse->setAcceptMode(QFileDialog::AcceptSave);
+        browse->setFileMode(QFileDialog::AnyFile);
+        browse->setNameFilters({QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")});
+        browse->setDefaultSuffix(QStringLiteral("pdf"));
+        const QString current = ChosenFile();
+        browse->setDirectory(QFileInfo(current).absolutePath());
+        browse->selectFile(QFileInfo(current).fileName());
+        connect(browse, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { FFile->setText(QDir::cleanPath(file)); });
+        browse->open();
+    }
+
+    std::vector<std::u16string> FPrinters;
+    bool FSetup;
+    std::u16string FPdf;
+    QString FProposed; // the file the dialog started with
+    QComboBox* FPrinter = nullptr;
+    QLabel* FFileLabel = nullptr;
+    QLineEdit* FFile = nullptr;
+    QPushButton* FBrowse = nullptr;
+    QRadioButton* FAll = nullptr;
+    QRadioButton* FRange = nullptr;
+    QSpinBox* FFrom = nullptr;
+    QSpinBox* FTo = nullptr;
+    QSpinBox* FCopies = nullptr;
+    QCheckBox* FCollate = nullptr;
+};
+
+} // namespace
+
 bool RunPrintDialog(PrintDialogOptions& options, const DialogLoop& loop) {
     if (!CanShowDialogs())
         return false;
-    // The dialog reads the printer's settings when it is made.
-    QPrinter printer;
-    // The PDF printer is the dialog's own printing to a PDF file, where the user also picks the file.
-    const std::u16string pdf = FromQ(QString::fromLatin1(printers::PdfPrinterName));
-    if (options.printer < options.printers.size() && options.printers[options.printer] == pdf) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        if (!options.outputFile.empty())
-            printer.setOutputFileName(ToQ(options.outputFile));
-    } else if (options.printer < options.printers.size()) {
-        printer.setPrinterName(ToQ(options.printers[options.printer]));
-    }
-    bool range = !options.setup && options.fromPage > 0 && options.toPage >= options.fromPage;
-    if (!options.setup) {
-        printer.setCopyCount(std::max(options.copies, 1));
-        printer.setCollateCopies(options.collate);
-        if (range) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(options.fromPage, options.toPage);
-        }
-    }
-    QPrintDialog dialog(&printer);
-    if (options.setup) {
-        dialog.setWindowTitle(QStringLiteral("Print Setup"));
-        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    } else {
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
-        if (options.maxPage > 0)
-            dialog.setMinMax(std::max(options.minPage, 1), options.maxPage);
-        if (range)
-            dialog.setPrintRange(QAbstractPrintDialog::PageRange);
-    }
+    PrintDialogWindow dialog(options);
     if (!Run(dialog, options.owner, loop))
         return false;
-    // A printer the program does not list (the desktop may offer printing to a file) leaves the choice
-    // of printer as it was.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    auto it = std::find(options.printers.begin(), options.printers.end(),
-                        toFile ? pdf : FromQ(printer.printerName()));
-    if (it != options.printers.end())
-        options.printer = static_cast<std::size_t>(it - options.printers.begin());
-    if (toFile && !printer.outputFileName().isEmpty())
-        options.outputFile = FromQ(printer.outputFileName());
-    if (!options.setup) {
-        options.copies = printer.copyCount();
-        options.collate = printer.collateCopies();
-        bool chosenRange = dialog.printRange() == QAbstractPrintDialog::PageRange;
-        options.fromPage = chosenRange ? printer.fromPage() : 0;
-        options.toPage = chosenRange ? printer.toPage() : 0;
-    }
+    dialog.Answer(options);
     return true;
 }
 
@@ -362,6 +514,35 @@ bool TypeIntoFileDialog(const std::u16string& text, InputTiming timing) {
             if (dialog)
                 TypeInto(dialog, edit, text);
         });
+    return true;
+}
+
+namespace {
+
+PrintDialogWindow* OpenPrintDialog() {
+    if (!CanShowDialogs())
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<PrintDialogWindow*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+bool ReadPrintDialog(PrintDialogView& view) {
+    PrintDialogWindow* dialog = OpenPrintDialog();
+    if (!dialog)
+        return false;
+    dialog->Read(view);
+    return true;
+}
+
+bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file) {
+    PrintDialogWindow* dialog = OpenPrintDialog();
+    if (!dialog)
+        return false;
+    dialog->Choose(printer, file);
     return true;
 }
 

@@ -72,7 +72,9 @@ struct PrintDialogOptions {
     int toPage = 0;
     int minPage = 0;
     int maxPage = 0;
-    std::u16string outputFile; // in and out: the PDF printer's file
+    // In and out: the PDF printer's file; a relative name is taken in the folder of the one given, and a
+    // name without extension gets ".pdf".
+    std::u16string outputFile;
 };
 
 // Each runs its dialog and answers true when the user accepted it; the options then hold the choice. They
@@ -92,6 +94,18 @@ std::u16string FileDialogNameFilter(const FileDialogFilter& filter);
 // arrive while the program waits for messages. False when no file dialog is open.
 enum class InputTiming { Now, Queued };
 bool TypeIntoFileDialog(const std::u16string& text, InputTiming timing = InputTiming::Now);
+// For tests: what the open print dialog shows: the printers it lists, the one chosen, and its file field
+// (which only the PDF printer enables). False when no print dialog is open.
+struct PrintDialogView {
+    std::vector<std::u16string> printers;
+    std::size_t printer = 0;
+    std::u16string file;
+    bool fileEnabled = false;
+};
+bool ReadPrintDialog(PrintDialogView& view);
+// For tests: chooses the printer at that index in the open print dialog and, when its file field is
+// enabled then, puts file into it, as a user would. False when no print dialog is open.
+bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file);
 // For tests: accepts or cancels whichever common dialog is open, as its OK or Cancel button would. False
 // when none is.
 bool FinishOpenDialog(bool accept);

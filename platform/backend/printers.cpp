@@ -1,11 +1,13 @@
 // The system's printers and the PDF printer through Qt's print support. A printer device draws with
 // QPainter on a QPrinter, so lines, fills and text stay vectors in the output; raster operations other
 // than copying cannot be kept on paper and draw as plain copies. A PDF job writes a temporary file beside
-// the target and renames it over the target when the job ends, so no half-written file is left behind.
+// the target and renames it over the target when the job ends, so no half-written file is left behind; a job
+// given no file writes a new one and replaces none.
 #include "platform/backend/printers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
@@ -16,8 +18,10 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/backend/fonts_p.h"
 #include "platform/backend/raster_p.h"
@@ -150,6 +154,25 @@ QImage ToQImage(const BlitSource& source, const Rect& sourceRect) {
     return image;
 }
 
+// Where a PDF job given no file goes (under a name still free).
+QString DefaultPdfFile() {
+    return QDir::home().filePath(QStringLiteral("print.pdf"));
+}
+
+// The name itself when no file has it, else the first free of "name (2).ext", "name (3).ext" ...
+QString UnusedName(const QString& wanted) {
+    if (!QFileInfo::exists(wanted))
+        return wanted;
+    QFileInfo info(wanted);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    for (int n = 2;; ++n) {
+        QString name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
 // One job on one printer: the QPrinter is made when the device is opened so that its page size answers
 // the device caps before the job starts.
 class QtPrinterDevice final : public PrinterDevice {
@@ -192,8 +215,9 @@ public:
             return false;
         FPrinter.setDocName(QString::fromStdU16String(title));
         if (FPdf) {
-            FTarget = output.empty() ? QDir::home().filePath(QStringLiteral("print.pdf"))
-                                     : QString::fromStdU16String(output);
+            // Without a file chosen for it the job makes a new one: it never replaces a file unasked.
+            FReplace = !output.empty();
+            FTarget = FReplace ? QString::fromStdU16String(output) : UnusedName(DefaultPdfFile());
             FTemporary = FTarget + QStringLiteral(".part");
             FPrinter.setOutputFileName(FTemporary);
         } else if (!output.empty()) {
@@ -217,6 +241,7 @@ public:
         }
         ++FPages;
         FInPage = true;
+        ResetPainter();
         return true;
     }
 
@@ -241,8 +266,7 @@ public:
                 QFile::remove(FTemporary);
                 return false;
             }
-            QFile::remove(FTarget);
-            ok = QFile::rename(FTemporary, FTarget);
+            ok = PlaceOutput();
         }
         return ok;
     }
@@ -263,12 +287,13 @@ public:
 
     void FillRegion(const DrawState& state, const Region& region, const BrushSpec& brush,
                     std::uint32_t) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
+        QVector<QRect> rects;
         for (const Rect& r : region.Rects())
-            p->fillRect(ToQRect(r), ToQBrush(brush));
-        End();
+            rects.push_back(ToQRect(r));
+        Fill(*p, rects, ToQBrush(brush));
     }
 
     void InvertRegion(const DrawState&, const Region&) override {
@@ -276,7 +301,7 @@ public:
     }
 
     void Polyline(const DrawState& state, const PenSpec& pen, std::span<const Point> points) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p || points.empty())
             return;
         p->setPen(ToQPen(pen));
@@ -284,12 +309,11 @@ public:
         for (const Point& point : points)
             polygon << QPoint(point.x, point.y);
         p->drawPolyline(polygon);
-        End();
     }
 
     void Polygons(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                   std::span<const Point> points, std::span<const int> counts) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QPainterPath path;
@@ -307,26 +331,24 @@ public:
         p->setPen(ToQPen(pen));
         p->setBrush(ToQBrush(brush));
         p->drawPath(path);
-        End();
     }
 
     void Rectangle(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                    const Rect& rect) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
-        p->fillRect(ToQRect(rect), ToQBrush(brush));
+        Fill(*p, {ToQRect(rect)}, ToQBrush(brush));
         if (!pen.null) {
             p->setPen(ToQPen(pen));
             p->setBrush(Qt::NoBrush);
             p->drawRect(QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
         }
-        End();
     }
 
     void RoundRect(const DrawState& state, const PenSpec& pen, const BrushSpec& brush, const Rect& rect,
                    int ellipseWidth, int ellipseHeight) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->setPen(ToQPen(pen));
@@ -334,23 +356,21 @@ public:
         p->drawRoundedRect(
             QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1),
             ellipseWidth / 2.0, ellipseHeight / 2.0);
-        End();
     }
 
     void Ellipse(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                  const Rect& rect) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         p->setPen(ToQPen(pen));
         p->setBrush(ToQBrush(brush));
         p->drawEllipse(QRectF(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1));
-        End();
     }
 
     void Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& brush, ArcKind kind,
              const Rect& rect, Point start, Point end, bool clockwise) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QRectF box(rect.left, rect.top, rect.right - rect.left - 1, rect.bottom - rect.top - 1);
@@ -375,36 +395,33 @@ public:
             p->drawPie(box, a, s);
         else
             p->drawChord(box, a, s);
-        End();
     }
 
     void SetPixel(const DrawState& state, Point point, Pixel color) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
-        p->fillRect(QRect(point.x, point.y, 1, 1), ToQColor(color));
-        End();
+        Fill(*p, {QRect(point.x, point.y, 1, 1)}, ToQColor(color));
     }
 
     void StretchBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, std::uint32_t, const BrushSpec& brush) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QRect target = ToQRect(dest).normalized();
         if (!source.pixels) {
-            p->fillRect(target, ToQBrush(brush));
+            Fill(*p, {target}, ToQBrush(brush));
         } else {
             QImage image = ToQImage(source, sourceRect);
             if (!image.isNull())
                 p->drawImage(target, image.mirrored(dest.right < dest.left, dest.bottom < dest.top));
         }
-        End();
     }
 
     void TransparentBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
                         const Rect& sourceRect, Pixel transparent) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QImage image = ToQImage(source, sourceRect).convertToFormat(QImage::Format_ARGB32);
@@ -416,12 +433,11 @@ public:
         }
         if (!image.isNull())
             p->drawImage(ToQRect(dest), image);
-        End();
     }
 
     void AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, int constantAlpha, bool sourceAlpha) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p || !source.pixels)
             return;
         const PixelBuffer& buffer = *source.pixels;
@@ -438,12 +454,11 @@ public:
             p->drawImage(ToQRect(dest), image);
             p->setOpacity(1.0);
         }
-        End();
     }
 
     void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                        std::span<const std::pair<int, int>> rects, bool vertical) override {
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         auto color = [](const GradientVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
@@ -458,13 +473,12 @@ public:
             gradient.setColorAt(1, color(to));
             p->fillRect(box, gradient);
         }
-        End();
     }
 
     void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,
                            std::span<const std::array<int, 3>> triangles) override {
         // Paper gets each triangle in the mean of its corners' colours.
-        QPainter* p = Begin(state);
+        QPainter* p = Begin(state.clip);
         if (!p)
             return;
         for (const auto& t : triangles) {
@@ -484,23 +498,32 @@ public:
             p->setBrush(QColor(red / 3, green / 3, blue / 3));
             p->drawPolygon(polygon);
         }
-        End();
     }
 
     void Text(const DrawState& state, const TextRun& run) override {
-        QPainter* p = Begin(state);
-        if (!p || !run.font)
+        if (!run.font || !FInPage || !FPainter.isActive())
             return;
+        QPainter* p = nullptr;
+        if (run.hasClipRect && !StaysInside(run, run.clipRect)) {
+            Region clip = state.clip ? state.clip->Intersected(run.clipRect) : Region(run.clipRect);
+            p = Begin(&clip);
+        } else {
+            p = Begin(state.clip);
+        }
         const Font& font = *run.font;
         const FontMetrics& m = font.metrics;
-        if (run.hasClipRect)
-            p->setClipRect(ToQRect(run.clipRect), Qt::IntersectClip);
         if (run.hasOpaqueRect)
-            p->fillRect(ToQRect(run.opaqueRect), ToQColor(run.backgroundColor));
-        p->translate(run.origin.x, run.origin.y);
-        p->rotate(-RequestOf(font).escapement / 10.0);
+            Fill(*p, {ToQRect(run.opaqueRect)}, ToQColor(run.backgroundColor));
+        // The run is laid out from its origin, turned with the font. An upright run is placed where it
+        // goes, without moving the painter: each move would be written into the page.
+        const int escapement = RequestOf(font).escapement;
+        std::optional<TransformScope> turned;
+        if (escapement != 0)
+            turned.emplace(*p, run.origin, -escapement / 10.0);
+        const QPoint at = escapement != 0 ? QPoint(0, 0) : QPoint(run.origin.x, run.origin.y);
         if (run.opaqueCell && run.width > 0)
-            p->fillRect(QRect(0, -m.ascent, run.width, m.height), ToQColor(run.backgroundColor));
+            Fill(*p, {QRect(0, -m.ascent, run.width, m.height).translated(at)},
+                 ToQColor(run.backgroundColor));
         QColor color = ToQColor(run.color);
         if (!run.underlinesOnly) {
             QVector<quint32> glyphs;
@@ -512,7 +535,7 @@ public:
                     continue;
                 drawn.push_back(glyphs[i]);
                 int dy = run.yOffsets.empty() ? 0 : run.yOffsets[static_cast<size_t>(i)];
-                positions.push_back(QPointF(run.offsets[static_cast<size_t>(i)], dy));
+                positions.push_back(QPointF(at.x() + run.offsets[static_cast<size_t>(i)], at.y() + dy));
             }
             if (!drawn.isEmpty()) {
                 QGlyphRun glyphRun;
@@ -523,13 +546,15 @@ public:
                 p->drawGlyphRun(QPointF(0, 0), glyphRun);
             }
             if (m.underlined)
-                p->fillRect(QRect(0, m.underlinePosition, run.width, m.underlineThickness), color);
+                Fill(*p, {QRect(0, m.underlinePosition, run.width, m.underlineThickness).translated(at)},
+                     color);
             if (m.struckOut)
-                p->fillRect(QRect(0, -m.strikeoutPosition, run.width, m.strikeoutThickness), color);
+                Fill(*p, {QRect(0, -m.strikeoutPosition, run.width, m.strikeoutThickness).translated(at)},
+                     color);
         }
         for (const auto& [from, to] : run.prefixUnderlines)
-            p->fillRect(QRect(from, m.underlinePosition, to - from, m.underlineThickness), color);
-        End();
+            Fill(*p, {QRect(from, m.underlinePosition, to - from, m.underlineThickness).translated(at)},
+                 color);
     }
 
     bool FloodFill(const DrawState&, Point, Pixel, bool, const BrushSpec&) override {
@@ -538,17 +563,91 @@ public:
     }
 
 private:
-    // The painter set up for one call, or null outside a page.
-    QPainter* Begin(const DrawState& state) {
+    // Puts the finished file in its place: over the chosen file at once, or under a name still free,
+    // taken again should another program have made the one picked at the start meanwhile.
+    bool PlaceOutput() {
+        if (FReplace)
+            return std::rename(QFile::encodeName(FTemporary).constData(),
+                               QFile::encodeName(FTarget).constData()) == 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (QFile::rename(FTemporary, FTarget))
+                return true;
+            if (!QFile::exists(FTarget))
+                break;
+            FTarget = UnusedName(DefaultPdfFile());
+        }
+        QFile::remove(FTemporary);
+        return false;
+    }
+
+    // The painter clipped for one call, or null outside a page. The painter keeps its state from call to
+    // call, and the clip changes only when the call's clip differs from the last: each change of state
+    // is written into the page, and a table of cells makes many calls with the same clip and pens.
+    QPainter* Begin(const Region* clip) {
         if (!FInPage || !FPainter.isActive())
             return nullptr;
-        FPainter.save();
-        FPainter.setRenderHint(QPainter::Antialiasing, false);
-        if (state.clip)
-            FPainter.setClipRegion(ToQRegion(*state.clip));
+        if (!clip) {
+            if (FClipped)
+                FPainter.setClipping(false);
+            FClipped = false;
+        } else if (!FClipped || !(FClip == *clip)) {
+            FPainter.setClipRegion(ToQRegion(*clip));
+            FClip = *clip;
+            FClipped = true;
+        }
         return &FPainter;
     }
-    void End() { FPainter.restore(); }
+
+    // Fills rects with the brush. The painter's own fillRect sets and puts back the pen and brush around
+    // every fill, and each change is written into the page.
+    static void Fill(QPainter& painter, const QVector<QRect>& rects, const QBrush& brush) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRects(rects);
+    }
+
+    // Whether everything the run draws lies inside rect, so that clipping to it changes nothing: an
+    // upright run whose cells, from ascent to descent, are inside. Leaving such a clip out spares the page
+    // a change of clip for every cell's text.
+    static bool StaysInside(const TextRun& run, const Rect& rect) {
+        const FontMetrics& m = run.font->metrics;
+        if (RequestOf(*run.font).escapement != 0 || m.italic || !run.yOffsets.empty())
+            return false;
+        int left = run.origin.x;
+        int right = run.origin.x + run.width;
+        for (int offset : run.offsets) {
+            left = std::min(left, run.origin.x + offset);
+            right = std::max(right, run.origin.x + offset);
+        }
+        return left >= rect.left && right <= rect.right && run.origin.y - m.ascent >= rect.top &&
+               run.origin.y + m.descent <= rect.bottom;
+    }
+
+    // A page starts with the painter as a new one is: no clip, no turn, aliased as paper wants it.
+    void ResetPainter() {
+        FPainter.setRenderHint(QPainter::Antialiasing, false);
+        FPainter.resetTransform();
+        FPainter.setClipping(false);
+        FClipped = false;
+    }
+
+    // Moves and turns the painter for a text run, and puts it back.
+    class TransformScope {
+    public:
+        TransformScope(QPainter& painter, Point origin, double degrees) : FPainter(painter) {
+            QTransform transform;
+            transform.translate(origin.x, origin.y);
+            if (degrees != 0)
+                transform.rotate(degrees);
+            FPainter.setTransform(transform);
+        }
+        ~TransformScope() { FPainter.resetTransform(); }
+        TransformScope(const TransformScope&) = delete;
+        TransformScope& operator=(const TransformScope&) = delete;
+
+    private:
+        QPainter& FPainter;
+    };
 
     QPrinter FPrinter;
     QPainter FPainter;
@@ -556,7 +655,10 @@ private:
     bool FStarted = false;
     bool FInPage = false;
     int FPages = 0;
-    QString FTarget;    // the PDF file the job makes
+    QString FTarget;       // the PDF file the job makes
+    bool FReplace = false; // the file was chosen for the job, and replaces one of that name
+    Region FClip;          // the painter's clip, when FClipped
+    bool FClipped = false;
     QString FTemporary; // where it is written until the job ends
 };
 

@@ -233,16 +233,46 @@ win32::PrintRequest PrinterRequest(win32::PrintRequest::Kind kind) {
     for (Integer i = 0; i < printers->Count(); ++i)
         request.printers.push_back(printers->Strings(i));
     request.printer = static_cast<size_t>(std::max<Integer>(Printer()->PrinterIndex(), 0));
-    request.outputFile = Printer()->OutputFile();
+    request.outputFile = Printer()->ProposedOutputFile();
     return request;
 }
 
-// The printer chosen becomes the current one, with the file chosen for the PDF printer; an answer naming
-// no printer changes nothing.
-void TakePrinter(const win32::PrintRequest& request) {
-    if (request.printer < static_cast<size_t>(Printer()->Printers()->Count()))
-        Printer()->SetPrinterIndex(static_cast<Integer>(request.printer));
-    Printer()->SetOutputFile(request.outputFile);
+// The file printer's name as a full one, with ".pdf" when it has no extension; the proposed name when the
+// answer left it empty.
+String ChosenOutputFile(const String& answer, const String& proposed) {
+    String file = answer.empty() ? proposed : answer;
+    if (ExtractFileExt(ExtractFileName(file)).empty())
+        file += u".pdf";
+    if (!file.empty() && file[0] != PathDelim)
+        file = IncludeTrailingPathDelimiter(ExtractFileDir(proposed)) + file;
+    return ExpandFileName(file);
+}
+
+// Shows the dialog until the user cancels or accepts a choice that replaces no file unasked: a file for
+// the PDF printer that exists is replaced only when the user says so, else the dialog comes again. The
+// accepted printer becomes the current one, with its file.
+bool AskPrinter(win32::PrintRequest& request) {
+    const String proposed = request.outputFile;
+    for (;;) {
+        if (!win32::GetDialogService().PrintDialog(request))
+            return false;
+        const bool listed = request.printer < static_cast<size_t>(Printer()->Printers()->Count());
+        if (listed && Printer()->WritesFile(static_cast<Integer>(request.printer))) {
+            request.outputFile = ChosenOutputFile(request.outputFile, proposed);
+            if (FileExists(request.outputFile) &&
+                MessageBoxW(DialogOwner(), Format(Consts::SFileExistsReplace, {request.outputFile}).c_str(),
+                            Consts::SConfirmSaveAs, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                continue;
+            Printer()->SetPrinterIndex(static_cast<Integer>(request.printer));
+            Printer()->SetOutputFile(request.outputFile);
+        } else if (listed) {
+            // A printer of paper prints on paper, not into the file chosen for the PDF printer before.
+            Printer()->SetPrinterIndex(static_cast<Integer>(request.printer));
+            Printer()->SetOutputFile(String());
+        }
+        // An answer naming no printer changes nothing.
+        return true;
+    }
 }
 
 } // namespace
@@ -258,9 +288,8 @@ bool TPrintDialog::Execute() {
         request.maxPage = FMaxPage;
         request.fromPage = FPrintRange == prPageNums ? FFromPage : 0;
         request.toPage = FPrintRange == prPageNums ? FToPage : 0;
-        if (!win32::GetDialogService().PrintDialog(request))
+        if (!AskPrinter(request))
             return false;
-        TakePrinter(request);
         FCopies = request.copies;
         FCollate = request.collate;
         if (request.fromPage > 0) {
@@ -277,10 +306,7 @@ bool TPrintDialog::Execute() {
 bool TPrinterSetupDialog::Execute() {
     return Run([] {
         win32::PrintRequest request = PrinterRequest(win32::PrintRequest::Kind::Setup);
-        if (!win32::GetDialogService().PrintDialog(request))
-            return false;
-        TakePrinter(request);
-        return true;
+        return AskPrinter(request);
     });
 }
 

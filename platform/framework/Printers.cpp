@@ -2,6 +2,8 @@
 #include "platform/framework/Printers.h"
 
 #include "platform/rtl/Consts.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winspool.h"
@@ -150,6 +152,24 @@ void TPrinter::GetPrinter(String& ADevice, String& ADriver, String& APort, HANDL
     ADriver = u"WINSPOOL";
     APort = String();
     ADeviceMode = nullptr;
+}
+
+bool TPrinter::WritesFile(Integer index) const {
+    return index >= 0 && index < FPrinters->Count() && FPrinters->Strings(index) == PdfPrinterName;
+}
+
+String TPrinter::ProposedOutputFile() const {
+    const String wanted =
+        !FOutputFile.empty() ? FOutputFile : IncludeTrailingPathDelimiter(GetHomePath()) + u"print.pdf";
+    if (!FileExists(wanted))
+        return wanted;
+    const String extension = ExtractFileExt(wanted);
+    const String stem = wanted.substr(0, wanted.size() - extension.size());
+    for (Integer n = 2;; ++n) {
+        String name = stem + u" (" + IntToStr(n) + u")" + extension;
+        if (!FileExists(name))
+            return name;
+    }
 }
 
 void TPrinter::BeginDoc() {

@@ -41,10 +41,16 @@ public:
     // The job's name, as the printer's queue shows it.
     const String& Title() const { return FTitle; }
     void SetTitle(const String& value) { FTitle = value; }
-    // The file a job is written to (the PDF printer's file, chosen in the print dialog); empty: the
-    // printer's own output, for the PDF printer "print.pdf" in the home folder.
+    // The file a job is written to (the PDF printer's file, chosen in the print dialog), replacing a file
+    // of that name; empty: the printer's own output, for the PDF printer a new file in the home folder
+    // ("print.pdf", or "print (2).pdf" ... when that is taken).
     const String& OutputFile() const { return FOutputFile; }
     void SetOutputFile(const String& value) { FOutputFile = value; }
+    // Whether the printer at index writes a file (the PDF printer), whose name the print dialog asks.
+    bool WritesFile(Integer index) const;
+    // The file the print dialog proposes for the PDF printer: OutputFile, else "print.pdf" in the home
+    // folder; when a file of that name exists, the first free of "name (2).pdf", "name (3).pdf" ...
+    String ProposedOutputFile() const;
 
     // The printable area in the printer's pixels (HORZRES and VERTRES).
     Integer PageWidth();

@@ -263,3 +263,7 @@ String GetCurrentDir() {
     }
     return Utf8ToString(current.native());
 }
+
+String GetHomePath() {
+    return ExcludeTrailingPathDelimiter(Utf8ToString(backend::HomeDirectory()));
+}

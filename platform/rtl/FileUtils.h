@@ -53,3 +53,5 @@ String ExcludeTrailingPathDelimiter(const String& path);
 // resolved by name (links are not followed).
 String ExpandFileName(const String& fileName);
 String GetCurrentDir();
+// The user's home folder, without a trailing delimiter; empty when the system names none.
+String GetHomePath();

@@ -9,6 +9,10 @@ inline constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x00000004;
 
 inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
 
+// The printer that writes PDF files; it is always listed. Its jobs go to DOCINFOW's lpszOutput, or, without
+// one, to a new file in the home folder.
+inline constexpr const WCHAR* PdfPrinterName = u"PDF file";
+
 struct PRINTER_INFO_4W {
     LPWSTR pPrinterName;
     LPWSTR pServerName; // always null: every printer is reached through this machine
@@ -45,7 +49,7 @@ struct DEVMODEW {
 struct DOCINFOW {
     int cbSize;
     LPCWSTR lpszDocName;
-    LPCWSTR lpszOutput; // the file the job goes to; null for the printer's own (the PDF printer's last file)
+    LPCWSTR lpszOutput; // the file the job goes to, replacing one of that name; null for the printer's own
     LPCWSTR lpszDatatype;
     DWORD fwType;
 };

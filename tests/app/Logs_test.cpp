@@ -215,13 +215,15 @@ TEST_F(Logs, ClearingStartsAgainAtRowOne) {
     EXPECT_EQ(Main->Log5->RowCount(), 3);
 }
 
-// Print: the print dialog picks the PDF printer and its file, and the picked log comes out as a PDF.
+// Print: the print dialog picks the PDF printer and its file, and the picked log comes out as a PDF; the
+// next print proposes a new file beside it, so taking the dialog's proposal replaces nothing.
 TEST_F(Logs, PrintWritesThePickedLogToThePdfPrinter) {
     TPrinter* previous = SetPrinter(new TPrinter());
     Tick(1);
     LogTick();
     Pick(0);
     const String file = Path("log1.pdf");
+    const String next = ExtractFilePath(file) + u"log1 (2).pdf"; // Path() would empty the folder
     FDialogs->AnswerPrint([&](win32::PrintRequest& request) {
         const auto pdf = std::find(request.printers.begin(), request.printers.end(),
                                    Utf8ToString(backend::printers::PdfPrinterName));
@@ -230,11 +232,15 @@ TEST_F(Logs, PrintWritesThePickedLogToThePdfPrinter) {
         request.outputFile = file;
     });
     Main->PrintClick(Main->Print);
+    FDialogs->AnswerPrint([](win32::PrintRequest&) {});
+    Main->PrintClick(Main->Print);
     delete SetPrinter(previous);
-    std::ifstream in(StringToUtf8(file), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str().rfind("%PDF", 0), 0u) << "a PDF file was written";
+    for (const String& printed : {file, next}) {
+        std::ifstream in(StringToUtf8(printed), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str().rfind("%PDF", 0), 0u) << "a PDF file was written: " << StringToUtf8(printed);
+    }
 }
 
 // With no log picked the file commands do nothing after their dialog.

@@ -31,6 +31,14 @@ TDateTime TestEpoch() {
     return 46037.0 + 0.4375;
 }
 
+ScopedHome::ScopedHome(const std::string& folder) : FPrevious(backend::GetEnvironment("HOME")) {
+    backend::SetEnvironment("HOME", folder);
+}
+
+ScopedHome::~ScopedHome() {
+    backend::SetEnvironment("HOME", FPrevious);
+}
+
 } // namespace testing_support
 
 namespace {

@@ -14,4 +14,17 @@ std::string MakeTestFolder(const std::string& name);
 // The manual clock's starting point: 2026-01-15 10:30:00.
 TDateTime TestEpoch();
 
+// Makes folder the user's home folder (HOME) for its lifetime, so that what a test writes there by
+// default stays out of the real one.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& folder);
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::string FPrevious;
+};
+
 } // namespace testing_support

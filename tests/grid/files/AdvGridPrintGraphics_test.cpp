@@ -17,6 +17,7 @@
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Printers.h"
 #include "platform/rtl/UString.h"
+#include "tests/grid/files/PrintBorders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -136,15 +137,13 @@ protected:
     }
     // The left and right edges of the second column, from the label cell's vertical border lines.
     Box SecondCell() const {
-        static const std::regex polyline("^Polyline (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) ");
         std::vector<int> xs;
         int top = 1 << 30, bottom = -(1 << 30);
-        for (const std::string& call : Calls()) {
-            std::smatch m;
-            if (std::regex_search(call, m, polyline) && m[1] == m[3]) {
-                xs.push_back(std::stoi(m[1]));
-                top = std::min({top, std::stoi(m[2]), std::stoi(m[4])});
-                bottom = std::max({bottom, std::stoi(m[2]), std::stoi(m[4])});
+        for (const print_testing::BorderBand& band : print_testing::BorderBands(Calls())) {
+            if (band.vertical) {
+                xs.push_back(band.at);
+                top = std::min(top, band.from);
+                bottom = std::max(bottom, band.to);
             }
         }
         std::sort(xs.begin(), xs.end());

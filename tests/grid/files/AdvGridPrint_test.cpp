@@ -2,6 +2,8 @@
 // small log, page numbers over pages and column bands, page ranges, cancelling, fitting, merged cells,
 // and one job through the PDF printer.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "platform/framework/Printers.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/gdidevice.h"
+#include "tests/grid/files/PrintBorders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -37,11 +40,11 @@ class GridPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
         backend::printers::Register(kPrinter, [this](const backend::printers::PageSetup& setup) {
-            // A4 at 600 dots per inch.
+            // A4, at 600 dots per inch unless a test asks for another resolution.
             backend::DeviceCaps caps;
-            caps.dpiX = caps.dpiY = 600;
-            caps.width = setup.landscape ? 7016 : 4960;
-            caps.height = setup.landscape ? 4960 : 7016;
+            caps.dpiX = caps.dpiY = FDpi;
+            caps.width = (setup.landscape ? 7016 : 4960) * FDpi / 600;
+            caps.height = (setup.landscape ? 4960 : 7016) * FDpi / 600;
             FLandscape = setup.landscape;
             FDevice = backend::CreateRecordingPrinter(caps);
             return FDevice;
@@ -108,20 +111,18 @@ protected:
         auto it = std::find_if(kept.begin(), kept.end(), [&](const TextCall& t) { return t.text == text; });
         return it == kept.end() ? nullptr : &*it;
     }
+    // The border lines drawn, each along its middle.
     std::vector<Line> Lines() const {
-        static const std::regex polyline("^Polyline (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) ");
         std::vector<Line> lines;
-        for (const std::string& call : Calls()) {
-            std::smatch m;
-            if (std::regex_search(call, m, polyline))
-                lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
-        }
+        for (const print_testing::BorderBand& b : print_testing::BorderBands(Calls()))
+            lines.push_back(b.vertical ? Line{b.at, b.from, b.at, b.to} : Line{b.from, b.at, b.to, b.at});
         return lines;
     }
 
     std::shared_ptr<backend::Recorder> FDevice;
     TPrinter* FPrevious = nullptr;
     bool FLandscape = false;
+    int FDpi = 600;
 };
 
 TEST_F(GridPrinting, ASmallLogPrintsOnOnePortraitPageCentredAndFramed) {
@@ -154,15 +155,83 @@ TEST_F(GridPrinting, ASmallLogPrintsOnOnePortraitPageCentredAndFramed) {
         }
     }
 
-    // Four lines around each cell; the table sits in the middle of the page.
+    // One line along each row and column border; the table sits in the middle of the page.
     const std::vector<Line> lines = Lines();
-    EXPECT_EQ(lines.size(), 4u * 12u);
+    EXPECT_EQ(lines.size(), 5u + 4u);
     int left = INT_MAX, right = INT_MIN;
     for (const Line& line : lines) {
         left = std::min({left, line.x1, line.x2});
         right = std::max({right, line.x1, line.x2});
     }
     EXPECT_NEAR(left, 4960 - right, 30);
+}
+
+// At any printer resolution a screen pixel's border is the same whole number of device pixels on every
+// page, each border two cells share is drawn once, and every text keeps its margin from the borders.
+TEST_F(GridPrinting, BordersAreAlikeOnEveryPageAndTextsKeepClearOfThem) {
+    for (int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE("dpi " + std::to_string(dpi));
+        FDpi = dpi;
+        delete SetPrinter(new TPrinter({Utf8ToString(kPrinter)}, 0));
+        TAdvStringGrid grid(nullptr);
+        FillLog(grid, 12);
+        BreakBefore(grid, {5, 9});
+        grid.Print();
+        const int width = static_cast<int>(std::nearbyint(dpi / 96.0));
+        const int margin = dpi / 254; // 0.1 mm
+
+        std::vector<std::vector<print_testing::BorderBand>> pages;
+        std::vector<print_testing::BorderBand> page;
+        for (const std::string& call : Calls()) {
+            if (call == "EndPage") {
+                pages.push_back(page);
+                page.clear();
+            } else if (auto bands = print_testing::BorderBands({call}); !bands.empty()) {
+                page.push_back(bands.front());
+            }
+        }
+        ASSERT_EQ(pages.size(), 3u);
+        std::vector<int> columnsOfFirst;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            std::vector<int> columns, rows;
+            for (const print_testing::BorderBand& band : pages[p]) {
+                EXPECT_EQ(band.width, width);
+                EXPECT_GE(band.vertical ? band.left : band.top, 0) << "a border is whole on the page";
+                (band.vertical ? columns : rows).push_back(band.at);
+            }
+            std::sort(columns.begin(), columns.end());
+            std::sort(rows.begin(), rows.end());
+            // One line per border: three columns have four, each running down the whole page.
+            EXPECT_EQ(columns.size(), 4u) << "page " << p;
+            EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end(),
+                                           [&](int a, int b) { return b - a <= width; }) == rows.end());
+            if (p == 0)
+                columnsOfFirst = columns;
+            EXPECT_EQ(columns, columnsOfFirst) << "page " << p;
+        }
+
+        // Each text starts clear of the inner edges of the borders to its left and above it.
+        static const std::regex text("^Text (-?\\d+),(-?\\d+) '(.*)' #\\S+ clip (-?\\d+),(-?\\d+)-");
+        std::size_t p = 0;
+        for (const std::string& call : Calls()) {
+            std::smatch m;
+            if (call == "EndPage")
+                ++p;
+            if (!std::regex_search(call, m, text) || p >= pages.size())
+                continue;
+            const int x = std::stoi(m[1]);
+            const int clipTop = std::stoi(m[5]);
+            int leftEdge = INT_MIN, topEdge = INT_MIN;
+            for (const print_testing::BorderBand& band : pages[p]) {
+                if (band.vertical && band.right <= x)
+                    leftEdge = std::max(leftEdge, band.right);
+                if (!band.vertical && band.bottom <= clipTop)
+                    topEdge = std::max(topEdge, band.bottom);
+            }
+            EXPECT_GE(x - leftEdge, 5 * margin) << m[3];
+            EXPECT_GE(clipTop - topEdge, margin) << m[3];
+        }
+    }
 }
 
 TEST_F(GridPrinting, PageNumbersCountPagesOrBandsAndPages) {

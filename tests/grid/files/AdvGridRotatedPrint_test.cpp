@@ -11,6 +11,7 @@
 #include "platform/backend/recorder.h"
 #include "platform/framework/Printers.h"
 #include "platform/rtl/UString.h"
+#include "tests/grid/files/PrintBorders.h"
 
 namespace {
 
@@ -47,15 +48,12 @@ protected:
         static const std::regex origin("^Text (-?\\d+),(-?\\d+) ");
         return std::regex_search(call, m, origin) ? std::stoi(m[2]) : -1;
     }
-    // The device y of every horizontal line drawn: the row borders.
+    // The device y of every horizontal border drawn: the row borders.
     std::vector<int> RowBorders() const {
-        static const std::regex polyline("^Polyline (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) ");
         std::set<int> ys;
-        for (const std::string& call : FDevice->Calls()) {
-            std::smatch m;
-            if (std::regex_search(call, m, polyline) && m[2] == m[4])
-                ys.insert(std::stoi(m[2]));
-        }
+        for (const print_testing::BorderBand& band : print_testing::BorderBands(FDevice->Calls()))
+            if (!band.vertical)
+                ys.insert(band.at);
         return {ys.begin(), ys.end()};
     }
 

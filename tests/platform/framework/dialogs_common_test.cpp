@@ -191,18 +191,50 @@ TEST_F(CommonDialogs, PrintDialogsChooseTheCurrentPrinter) {
     EXPECT_THROW(Printer()->SetPrinterIndex(3), EPrinter);
 }
 
-TEST_F(CommonDialogs, ThePrintDialogChoosesThePdfPrintersFile) {
+// The PDF printer's file: the dialog proposes one that replaces nothing, and a chosen file that exists is
+// replaced only when the user says so; otherwise the dialog comes again.
+TEST_F(CommonDialogs, ThePrintDialogNeverReplacesAFileUnasked) {
     delete SetPrinter(new TPrinter({u"Office", u"PDF file"}, 0));
-    Printer()->SetOutputFile(u"/tmp/before.pdf");
+    for (const char* taken : {"print.pdf", "print (2).pdf", "log.pdf", "there.pdf"})
+        std::ofstream(StringToUtf8(FDir + u"/") + taken) << "old";
+    testing_support::ScopedHome home(StringToUtf8(FDir));
+    using Kind = RecordingDialogService::Record::Kind;
     TPrintDialog print(nullptr);
+
+    // Chosen: a file that exists, not to be replaced; then a new one, typed without folder or extension.
     FService.AnswerPrint([this](win32::PrintRequest& request) {
         request.printer = 1;
-        request.outputFile = FDir + u"/log.pdf";
+        request.outputFile = FDir + u"/there.pdf";
     });
+    FService.AnswerMessage(win32::DialogButton::No);
+    FService.AnswerPrint([](win32::PrintRequest& request) { request.outputFile = u"new"; });
     ASSERT_TRUE(print.Execute());
-    EXPECT_EQ(FService.Records().back().print.outputFile, u"/tmp/before.pdf"); // the dialog starts from it
+    ASSERT_EQ(FService.Records().size(), 3u);
+    EXPECT_EQ(FService.Records()[0].print.outputFile, FDir + u"/print (3).pdf"); // home's first free
+    EXPECT_EQ(FService.Records()[1].kind, Kind::Message);
+    EXPECT_NE(FService.Records()[1].message.text.find(FDir + u"/there.pdf already exists."), String::npos);
+    EXPECT_EQ(FService.Records()[2].print.outputFile, FDir + u"/there.pdf"); // asked again with it
     EXPECT_EQ(Printer()->PrinterIndex(), 1);
+    EXPECT_EQ(Printer()->OutputFile(), FDir + u"/new.pdf");
+
+    // The next print proposes the last file, or a free name beside it once it exists; replacing one the
+    // user agrees to.
+    std::ofstream(StringToUtf8(FDir + u"/new.pdf")) << "printed";
+    FService.Clear();
+    FService.AnswerPrint([this](win32::PrintRequest& request) { request.outputFile = FDir + u"/log.pdf"; });
+    FService.AnswerMessage(win32::DialogButton::Yes);
+    ASSERT_TRUE(print.Execute());
+    EXPECT_EQ(FService.Records()[0].print.outputFile, FDir + u"/new (2).pdf");
+    EXPECT_EQ(FService.Records().size(), 2u);
     EXPECT_EQ(Printer()->OutputFile(), FDir + u"/log.pdf");
+
+    // A paper printer asks nothing and prints on paper, not into the file.
+    FService.Clear();
+    FService.AnswerPrint([](win32::PrintRequest& request) { request.printer = 0; });
+    ASSERT_TRUE(print.Execute());
+    EXPECT_EQ(FService.Records().size(), 1u);
+    EXPECT_EQ(Printer()->PrinterIndex(), 0);
+    EXPECT_EQ(Printer()->OutputFile(), u"");
 }
 
 } // namespace

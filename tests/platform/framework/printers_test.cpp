@@ -177,4 +177,21 @@ TEST(PdfPrinter, AnAbortedJobKeepsTheOldFile) {
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+// A job given no file writes a new one in the home folder and leaves the files there alone.
+TEST(PdfPrinter, AJobWithoutAFileMakesANewOne) {
+    const std::string folder = testing_support::MakeTestFolder("pdf-home");
+    std::ofstream(folder + "/print.pdf") << "old";
+    testing_support::ScopedHome home(folder);
+    TPrinter printer;
+    printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+    for (int job = 0; job < 2; ++job) {
+        printer.BeginDoc();
+        printer.Canvas()->TextOut(300, 300, u"Job " + IntToStr(job));
+        printer.EndDoc();
+    }
+    EXPECT_EQ(Contents(folder + "/print.pdf"), "old");
+    EXPECT_EQ(PdfPageCount(folder + "/print (2).pdf"), 1);
+    EXPECT_EQ(PdfPageCount(folder + "/print (3).pdf"), 1);
+}
+
 } // namespace

@@ -168,6 +168,37 @@ TEST(DesktopDialogs, PrintKeepsCopiesAndRangeAndAnUnlistedPrinterChangesNothing)
     EXPECT_EQ(options.toPage, 4);
 }
 
+// The dialog lists the printers it is given, the PDF printer among them, and offers the file field only
+// for the PDF printer; a relative name typed there comes back in the proposed file's folder, with ".pdf".
+TEST(DesktopDialogs, PrintListsThePrintersAndAsksOnlyThePdfPrinterForItsFile) {
+    const String folder = ToString(MakeFiles("print", {}));
+    backend::PrintDialogOptions options;
+    options.printers = {u"Office", u"PDF file"};
+    options.outputFile = folder + u"/print.pdf";
+    backend::PrintDialogView paper, pdf;
+    ASSERT_TRUE(backend::RunPrintDialog(options, UserLoop([&] {
+                                            EXPECT_TRUE(backend::ReadPrintDialog(paper));
+                                            EXPECT_TRUE(backend::ChooseInPrintDialog(1, u"logs/day"));
+                                            EXPECT_TRUE(backend::ReadPrintDialog(pdf));
+                                            backend::FinishOpenDialog(true);
+                                        })));
+    EXPECT_EQ(paper.printers, options.printers);
+    EXPECT_EQ(paper.printer, 0u);
+    EXPECT_FALSE(paper.fileEnabled);
+    EXPECT_EQ(pdf.printer, 1u);
+    EXPECT_TRUE(pdf.fileEnabled);
+    EXPECT_EQ(options.printer, 1u);
+    EXPECT_EQ(options.outputFile, folder + u"/logs/day.pdf");
+
+    // The PDF printer without a file cannot be accepted: the dialog stays until it is cancelled.
+    backend::PrintDialogOptions empty = options;
+    EXPECT_FALSE(backend::RunPrintDialog(empty, UserLoop([] {
+                                             EXPECT_TRUE(backend::ChooseInPrintDialog(1, u""));
+                                             backend::FinishOpenDialog(true);
+                                         })));
+    EXPECT_EQ(empty.outputFile, options.outputFile);
+}
+
 // Nobody could answer a dialog without a display: the service cancels it at once instead of waiting.
 TEST(DesktopDialogs, ServiceCancelsWithoutADisplay) {
     win32::FileRequest file;
