@@ -458,11 +458,12 @@ bool RunPrintDialog(PrintDialogOptions& options, const DialogLoop& loop) {
 
 namespace {
 
-QDialog* OpenDialog() {
+// The shown dialog of the given kind, for the calls that answer dialogs as a user would.
+template <typename Dialog = QDialog> Dialog* OpenDialog() {
     if (!CanShowDialogs())
         return nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog && dialog->isVisible())
             return dialog;
     return nullptr;
 }
@@ -517,21 +518,8 @@ bool TypeIntoFileDialog(const std::u16string& text, InputTiming timing) {
     return true;
 }
 
-namespace {
-
-PrintDialogWindow* OpenPrintDialog() {
-    if (!CanShowDialogs())
-        return nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<PrintDialogWindow*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-} // namespace
-
 bool ReadPrintDialog(PrintDialogView& view) {
-    PrintDialogWindow* dialog = OpenPrintDialog();
+    PrintDialogWindow* dialog = OpenDialog<PrintDialogWindow>();
     if (!dialog)
         return false;
     dialog->Read(view);
@@ -539,7 +527,7 @@ bool ReadPrintDialog(PrintDialogView& view) {
 }
 
 bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file) {
-    PrintDialogWindow* dialog = OpenPrintDialog();
+    PrintDialogWindow* dialog = OpenDialog<PrintDialogWindow>();
     if (!dialog)
         return false;
     dialog->Choose(printer, file);

@@ -24,6 +24,7 @@
 #include "platform/win32/dialogs.h"
 #include "platform/win32/winmenu.h"
 #include "platform/win32/winuser.h"
+#include "tests/display/DisplayTesting.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ bool gWindowManager = false; // a window manager manages the display
 
 using Clock = std::chrono::steady_clock;
 
-// Serves our queue and the desktop's events for the given real time.
-void Settle(int milliseconds) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        backend::WaitForEvents(10);
-    }
-}
+using display_testing::Settle;
 
 std::string Text(const RECT& r) {
     std::ostringstream out;

@@ -7,37 +7,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
-#include <functional>
 #include <vector>
 
 #include "platform/backend/windowing.h"
 #include "platform/win32/winbutton.h"
 #include "platform/win32/winuser.h"
+#include "tests/display/DisplayTesting.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Serves our queue and the desktop's events until done holds or the real-time deadline passes.
-bool ServeUntil(const std::function<bool()>& done, int milliseconds = 2000) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        backend::WaitForEvents(10);
-    }
-    return done();
-}
-
-void Serve(int milliseconds) {
-    ServeUntil([] { return false; }, milliseconds);
-}
+using display_testing::ServeUntil;
+using display_testing::Settle;
 
 // What the test windows heard.
 struct Heard {
@@ -103,7 +83,7 @@ protected:
             XCloseDisplay(FDisplay);
             FDisplay = nullptr;
         }
-        Serve(50);
+        Settle(50);
     }
 
     HWND Window(LPCWSTR className, DWORD style, DWORD exStyle, const RECT& r, HWND parent = nullptr) {
@@ -133,7 +113,7 @@ private:
 // yet it hears that the pointer left; coming back and leaving again tells it again.
 TEST_F(PointerTest, LeavingTheWindowEndsItsHover) {
     HWND form = Window(u"PointerForm", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
-    Serve(200);
+    Settle(200);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         MovePointer(200, 200);
@@ -153,12 +133,12 @@ TEST_F(PointerTest, APressUnderAHintReachesTheButton) {
     HWND button = CreateWindowExW(0, u"BUTTON", u"Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 100, 100,
                                   40, form, nullptr, nullptr, nullptr);
     ASSERT_TRUE(button);
-    Serve(200);
+    Settle(200);
     MovePointer(250, 220);
-    Serve(200);
+    Settle(200);
     Window(u"PointerHint", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
            RECT{230, 210, 380, 230});
-    Serve(200);
+    Settle(200);
     LeftButton(true);
     LeftButton(false);
     EXPECT_TRUE(ServeUntil([&] { return !gHeard.clicks.empty(); })) << "the press was lost";
