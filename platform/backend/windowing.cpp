@@ -448,6 +448,12 @@ void WaitForEvents(int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void ShowPendingPaint() {
+    if (!IsGuiThread() || !HostWindowsAvailable())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void WakeEventLoop() {
     if (!QCoreApplication::instance())
         return;
