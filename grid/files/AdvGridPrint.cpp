@@ -330,6 +330,7 @@ void TAdvStringGrid::MeasurePrintColumns() {
     if (keepHeights)
         pass.measuredRows.resize(static_cast<std::size_t>(RowCount()));
     auto measureRow = [&](Integer row) {
+        KeepWindowsPainted(pass);
         TPrintPassContext::MeasuredRow measured;
         for (Integer c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
             if (!IsPrintCol(c))

@@ -451,6 +451,9 @@ void WaitForEvents(int timeoutMs) {
 void ShowPendingPaint() {
     if (!IsGuiThread() || !HostWindowsAvailable())
         return;
+    // The desktop hears of what changed (a closed dialog, a new cursor) only once the requests are sent;
+    // its answers, the exposed parts to draw among them, come back as events.
+    QGuiApplication::sync();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

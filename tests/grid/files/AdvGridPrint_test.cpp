@@ -281,19 +281,19 @@ TEST_F(GridPrinting, AJobShowsTheHourglassAndKeepsTheWindowsPainted) {
         cursors.push_back(Screen()->Cursor());
         unpainted.push_back(window.NeedsPaint());
         InvalidateRect(window.handle, nullptr, FALSE);
-        if (PageNr == 3)
+        if (PageNr == 2)
             Clock::Advance(100);
     };
-    bool paintedAtLast = false;
-    grid.OnPrintDone = [&](TObject*) { paintedAtLast = !window.NeedsPaint(); };
+    bool waitingAtEnd = false;
+    grid.OnPrintDone = [&](TObject*) { waitingAtEnd = window.NeedsPaint(); };
     grid.Print();
 
     EXPECT_EQ(cursors, std::vector<TCursor>(3, crHourGlass));
     EXPECT_EQ(Screen()->Cursor(), crDefault);
-    // Page 1: the job's first row painted what page 1 asked for. Page 2 began without a tick passing:
-    // what it asked for was still waiting at page 3, and painted once the clock moved on.
-    EXPECT_EQ(unpainted, (std::vector<bool>{false, false, true}));
-    EXPECT_TRUE(paintedAtLast);
+    // The pass painted the window as it began. What page 1 asked for was still waiting at page 2, no tick
+    // having passed; the clock moved on there, and page 3 found it painted. What page 3 asked for waits.
+    EXPECT_EQ(unpainted, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(waitingAtEnd);
 
     grid.OnPrintPage = [](TObject*, TCanvas*, Integer, Integer, Integer) {
         throw Exception(u"out of paper");
