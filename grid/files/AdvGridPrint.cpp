@@ -8,6 +8,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/files/AdvGridPrintPass.h"
+#include "platform/framework/Forms.h"
 #include "platform/framework/Printers.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -41,6 +42,35 @@ Integer ScreenPixelsPerInch() {
     Integer dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
+}
+
+// Shows the hourglass while it lives, and the cursor there was before on every way out.
+class HourGlass {
+public:
+    HourGlass() : FSaved(Screen()->Cursor()) { Screen()->SetCursor(crHourGlass); }
+    ~HourGlass() { Screen()->SetCursor(FSaved); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    TCursor FSaved;
+};
+
+// How often a print job lets the program's windows paint: often enough to look alive, seldom enough to
+// cost the job nothing.
+constexpr DWORD PaintInterval = 100;
+
+// Paints the program's windows when PaintInterval has passed since they last were: a long job runs on the
+// GUI thread, and its windows should not look frozen meanwhile. Previews are left alone; they run inside
+// a window's own painting.
+void KeepWindowsPainted(TPrintPassContext& pass) {
+    if (!pass.printerJob)
+        return;
+    const DWORD now = GetTickCount();
+    if (now - pass.paintedAt < PaintInterval)
+        return;
+    win32::PaintPendingWindows();
+    pass.paintedAt = GetTickCount();
 }
 
 bool IsTop(TPrintPosition position) {
@@ -140,6 +170,7 @@ TGridRect TAdvStringGrid::ClampPrintRange(TGridRect Gridrect) {
 
 void TAdvStringGrid::PrintRange(TGridRect Gridrect, bool SelectedOnly) {
     Gridrect = ClampPrintRange(Gridrect);
+    HourGlass waiting;
     ExportNotification(esExportStart, -1);
     FPrintRect = Gridrect;
     TPrinter* printer = Printer();
@@ -299,6 +330,7 @@ void TAdvStringGrid::MeasurePrintColumns() {
     if (keepHeights)
         pass.measuredRows.resize(static_cast<std::size_t>(RowCount()));
     auto measureRow = [&](Integer row) {
+        KeepWindowsPainted(pass);
         TPrintPassContext::MeasuredRow measured;
         for (Integer c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
             if (!IsPrintCol(c))
@@ -660,6 +692,10 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
     pass.mode = Mode;
     pass.pageCount = PageCount;
     pass.selectedOnly = SelectedOnly;
+    pass.printerJob =
+        (Mode == pmPrint || Mode == pmCountPrint) && Printer()->Printing() && Canvas == Printer()->Canvas();
+    // The first check of a job paints at once: the print dialog has just uncovered part of the windows.
+    pass.paintedAt = GetTickCount() - PaintInterval;
     PassScope scope(FPrintPass, &pass);
     TPrintSettings* settings = PrintSettings();
     HDC dc = Canvas->Handle();
@@ -800,6 +836,7 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
         // Rows.
         Integer laidOut = 0;
         while (pass.row <= FPrintRect.Bottom && !pass.stop) {
+            KeepWindowsPainted(pass);
             ExportNotification(rowKind, pass.row);
             if (laidOut == 0) {
                 // HeaderHeight holds an HTML title block's height already.

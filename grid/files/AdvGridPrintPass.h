@@ -72,6 +72,8 @@ struct TPrintPassContext {
     std::unique_ptr<TBrush> workBrush;
     std::unique_ptr<TBrush> workBrush2;
     std::vector<TPrintBorderLine> borderLines; // of the current page, not drawn yet
+    bool printerJob = false;     // the run lays out or draws a job on the printer, not a preview
+    std::uint32_t paintedAt = 0; // tick of the last time the program's windows were painted meanwhile
 
     bool Drawing() const { return mode == pmPreview || mode == pmPrint; }
     // A border pen's width in whole device pixels: a screen pixel becomes the same number of the

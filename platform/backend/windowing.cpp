@@ -507,6 +507,15 @@ void WaitForEvents(int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void ShowPendingPaint() {
+    if (!IsGuiThread() || !HostWindowsAvailable())
+        return;
+    // The desktop hears of what changed (a closed dialog, a new cursor) only once the requests are sent;
+    // its answers, the exposed parts to draw among them, come back as events.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void WakeEventLoop() {
     if (!QCoreApplication::instance())
         return;

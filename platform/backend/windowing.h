@@ -88,6 +88,9 @@ void SetInputSink(InputSink* sink);
 bool IsGuiThread();
 void WaitForEvents(int timeoutMs);
 void WakeEventLoop();
+// Lets the desktop show what the program's windows painted, redraw what it uncovered and take the new
+// cursor, handling none of the user's input (which waits for the program's loop); returns at once.
+void ShowPendingPaint();
 
 // The primary screen and the part of it windows may use, in pixels; false without a display.
 bool ScreenGeometry(int& width, int& height, int& workLeft, int& workTop, int& workRight, int& workBottom);

@@ -605,6 +605,20 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     return NextMessage(msg ? *msg : local, hwnd, filterMin, filterMax, removeFlags, false) ? TRUE : FALSE;
 }
 
+namespace win32 {
+
+void PaintPendingWindows() {
+    backend::ShowPendingPaint();
+    // A window that leaves its update region as it is would be offered for painting again and again.
+    constexpr int MaxPaints = 256;
+    MSG msg;
+    for (int i = 0; i < MaxPaints && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    backend::ShowPendingPaint();
+}
+
+} // namespace win32
+
 BOOL WaitMessage() {
     MSG msg;
     NextMessage(msg, nullptr, 0, 0, PM_NOREMOVE, true);

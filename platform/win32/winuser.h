@@ -1431,3 +1431,14 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
 inline HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     return LoadImageW(instance, name, type, cx, cy, flags);
 }
+
+namespace win32 {
+
+// Paints every window of the calling thread that waits for it (WM_PAINT, dispatched here) and lets the
+// desktop show the result, take a changed cursor and redraw what it uncovered; reads no input, timer or
+// posted message. For long work on the GUI thread, whose windows should not look frozen meanwhile. Not
+// Win32's: there the desktop shows what a window paints by itself, and PeekMessage for WM_PAINT does the
+// rest.
+void PaintPendingWindows();
+
+} // namespace win32

@@ -16,7 +16,9 @@
 #include "platform/backend/device.h"
 #include "platform/backend/printers.h"
 #include "platform/backend/recorder.h"
+#include "platform/framework/Forms.h"
 #include "platform/framework/Printers.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/gdidevice.h"
 #include "tests/grid/files/PrintBorders.h"
@@ -232,6 +234,72 @@ TEST_F(GridPrinting, BordersAreAlikeOnEveryPageAndTextsKeepClearOfThem) {
             EXPECT_GE(clipTop - topEdge, margin) << m[3];
         }
     }
+}
+
+// A window of the program that counts its paints.
+struct PaintedWindow {
+    static inline int paints = 0;
+    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            ++paints;
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    PaintedWindow() {
+        static const ATOM registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Proc;
+            wc.lpszClassName = u"PrintPaintedWindow";
+            return RegisterClassW(&wc);
+        }();
+        EXPECT_NE(registered, 0);
+        handle = CreateWindowExW(0, u"PrintPaintedWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+        UpdateWindow(handle);
+    }
+    ~PaintedWindow() { DestroyWindow(handle); }
+    bool NeedsPaint() const { return GetUpdateRect(handle, nullptr, FALSE) != FALSE; }
+    HWND handle = nullptr;
+};
+
+// A job shows the hourglass while it runs and keeps the program's windows painted: a window that needs
+// painting is painted once a tenth of a second has passed, not after every row. The cursor comes back
+// also when the job fails.
+TEST_F(GridPrinting, AJobShowsTheHourglassAndKeepsTheWindowsPainted) {
+    PaintedWindow window;
+    TAdvStringGrid grid(nullptr);
+    FillLog(grid, 30);
+    BreakBefore(grid, {10, 20});
+    Screen()->SetCursor(crDefault);
+    std::vector<TCursor> cursors;
+    std::vector<bool> unpainted; // at the start of each page: whether the window still waited
+    grid.OnPrintPage = [&](TObject*, TCanvas*, Integer PageNr, Integer, Integer) {
+        cursors.push_back(Screen()->Cursor());
+        unpainted.push_back(window.NeedsPaint());
+        InvalidateRect(window.handle, nullptr, FALSE);
+        if (PageNr == 2)
+            Clock::Advance(100);
+    };
+    bool waitingAtEnd = false;
+    grid.OnPrintDone = [&](TObject*) { waitingAtEnd = window.NeedsPaint(); };
+    grid.Print();
+
+    EXPECT_EQ(cursors, std::vector<TCursor>(3, crHourGlass));
+    EXPECT_EQ(Screen()->Cursor(), crDefault);
+    // The pass painted the window as it began. What page 1 asked for was still waiting at page 2, no tick
+    // having passed; the clock moved on there, and page 3 found it painted. What page 3 asked for waits.
+    EXPECT_EQ(unpainted, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(waitingAtEnd);
+
+    grid.OnPrintPage = [](TObject*, TCanvas*, Integer, Integer, Integer) {
+        throw Exception(u"out of paper");
+    };
+    EXPECT_THROW(grid.Print(), Exception);
+    EXPECT_EQ(Screen()->Cursor(), crDefault);
 }
 
 TEST_F(GridPrinting, PageNumbersCountPagesOrBandsAndPages) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/backend/device.h"
 #include "platform/backend/printers.h"
@@ -13,6 +14,7 @@
 #include "platform/framework/Printers.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/windraw.h"
 #include "platform/win32/winspool.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,6 +33,34 @@ int PdfPageCount(const std::string& path) {
     static const std::regex page("/Type\\s*/Page(?![s\\w])");
     return static_cast<int>(
         std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+}
+
+// How many times the pages of a PDF file set a clip: its streams inflated, the clip operators counted.
+int PdfClipCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string file = bytes.str();
+    static const std::regex clip("W\\*?\\s+n\\b");
+    int count = 0;
+    for (std::size_t at = file.find("stream"); at != std::string::npos; at = file.find("stream", at + 1)) {
+        std::size_t start = file.find('\n', at);
+        const std::size_t end = file.find("endstream", at);
+        if (start == std::string::npos || end == std::string::npos ||
+            (at >= 3 && file.compare(at - 3, 3, "end") == 0))
+            continue;
+        ++start;
+        std::string out(1 << 20, '\0');
+        uLongf size = static_cast<uLongf>(out.size());
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(file.data() + start),
+                       static_cast<uLong>(end - start)) != Z_OK)
+            continue;
+        out.resize(size);
+        count += static_cast<int>(
+            std::distance(std::sregex_iterator(out.begin(), out.end(), clip), std::sregex_iterator()));
+    }
+    return count;
 }
 
 std::string Contents(const std::string& path) {
@@ -192,6 +222,30 @@ TEST(PdfPrinter, AJobWithoutAFileMakesANewOne) {
     EXPECT_EQ(Contents(folder + "/print.pdf"), "old");
     EXPECT_EQ(PdfPageCount(folder + "/print (2).pdf"), 1);
     EXPECT_EQ(PdfPageCount(folder + "/print (3).pdf"), 1);
+}
+
+// A text drawn in a box that holds it needs no clip on the page; one that leaves its box is cut there.
+TEST(PdfPrinter, ClipsOnlyATextThatLeavesItsBox) {
+    const std::string folder = testing_support::MakeTestFolder("pdf-clip");
+    struct Case {
+        const char* name;
+        RECT box;
+        int clips;
+    };
+    const Case cases[] = {{"inside", {300, 300, 3000, 600}, 0}, {"leaving", {300, 300, 320, 600}, 1}};
+    for (const Case& c : cases) {
+        TPrinter printer;
+        printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+        const std::string path = folder + "/" + c.name + ".pdf";
+        printer.SetOutputFile(Utf8ToString(path));
+        printer.BeginDoc();
+        RECT box = c.box;
+        const String text = u"A text of some length";
+        DrawTextW(printer.Canvas()->Handle(), text.c_str(), static_cast<int>(text.size()), &box,
+                  DT_SINGLELINE | DT_NOPREFIX);
+        printer.EndDoc();
+        EXPECT_EQ(PdfClipCount(path), c.clips) << c.name;
+    }
 }
 
 } // namespace
