@@ -187,8 +187,10 @@ Integer TMain::TakeWaitingBytes() {
 // - when the first sound frame starts right after it, a whole frame on;
 // - when no sound frame starts inside it (all its 40 offsets were looked at);
 // - when the line has been quiet for a tick, so no more of a frame is coming to make one sound.
-// A damaged frame is thus taken as a whole, as before, never once per byte; and a frame cut in two
-// parts still waits for its second part, since under 40 bytes nothing is decided.
+// A damaged frame is thus taken once, as a whole, and never once for each byte dropped. Under 40
+// bytes nothing is decided, so the first part of a frame waits for the rest however long it takes.
+// The checksum holds by chance at one offset in 256, so noise now and then passes for the start of
+// a frame and costs the frame it overlaps; the reader is in step again by the next one.
 void TMain::TakeFrames(LineState line) {
     const Byte* bytes = FReceived.data();
     std::size_t at = 0;
