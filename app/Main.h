@@ -63,6 +63,9 @@ String TenthsToText(Integer tenths);
 // The module (1-5) whose address text ("26 42" ...) the frame carries; 0 for none.
 int ModuleOfAddress(const String& address);
 
+// Whether bytes came in the frame reader's last tick.
+enum class LineState { Busy, Quiet };
+
 class TMain : public TForm {
     DECLARE_CLASS(TMain, TForm)
 
@@ -83,8 +86,10 @@ public:
     void ConnectCheckTimer(TObject* Sender);
     void ModulesClick(TObject* Sender);
     void ComPort4RxChar(TObject* Sender, Integer Count);
-    // Shows one frame as the frame reader does after its read.
+    // Shows one frame as the frame reader does once it has taken it from what came.
     void ShowFrame(const Byte (&frame)[kFrameSize]);
+    // Bytes received and kept for the frame they may begin (fewer than two frames between ticks).
+    Integer PendingBytes() const { return FReceivedCount; }
 
     // Logs.
     void MeasureTimerTimer(TObject* Sender);
@@ -265,10 +270,23 @@ private:
     void RenameData(int m);
     void DrawHeaderCell(int m, Integer ACol, Integer ARow, TRect Rect);
     void SetModuleTick(int m, bool on);
+    // The frame reader: reads what the driver holds into the kept bytes, taking frames as it goes;
+    // the count read, or -1 when the line was lost.
+    Integer TakeWaitingBytes();
+    // Shows every frame the kept bytes hold, finding the frames' step again after stray bytes.
+    void TakeFrames(LineState line);
+    void ShowFrameAt(const Byte* frame);
+    void ForgetReceived();
     // The Timing text as the log interval; below 1 s keeps 1 s.
     void ApplyTiming(const String& text);
 
     String FSaveFileName; // the file of the last "Save as"
+
+    static constexpr Integer kReceiveBufferSize = 4 * kFrameSize;
+    // Bytes one tick of the reader reads at most: far more than a line brings in a tick.
+    static constexpr Integer kReadBudget = 16 * kFrameSize;
+    std::array<Byte, kReceiveBufferSize> FReceived{}; // bytes received, not yet taken as frames
+    Integer FReceivedCount = 0;
 };
 
 // Program-wide state of the console.

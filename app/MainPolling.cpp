@@ -2,6 +2,8 @@
 // frames, and the watchdog that unticks modules that fell silent.
 #include "app/Main.h"
 
+#include <cstring>
+
 #include "app/Setup.h"
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/Convert.h"
@@ -13,6 +15,24 @@ namespace {
 const String kModuleAddresses[kModuleCount] = {u"26 42", u"26 43", u"26 44", u"26 45", u"26 46"};
 constexpr Integer kNoStrength = -64; // the master's "no reading"
 const String kNotConnectedText = u"Comport is NOT connected ! Atach cable !";
+constexpr std::size_t kFrameBytes = kFrameSize;
+
+// A frame is sound when the XOR of its bytes 0-35 is its byte 36. The checksum is also the only mark
+// of where a frame starts, so the reader finds its step again by it.
+bool ChecksumHolds(const Byte* frame) {
+    Byte sum = 0;
+    for (int i = 0; i <= 35; ++i)
+        sum = static_cast<Byte>(sum ^ frame[i]);
+    return sum == frame[36];
+}
+
+// The first offset (1 ... kFrameSize) at which a sound frame lies whole within count bytes; 0 for none.
+std::size_t NextSoundFrame(const Byte* bytes, std::size_t count) {
+    for (std::size_t offset = 1; offset <= kFrameBytes && offset + kFrameBytes <= count; ++offset)
+        if (ChecksumHolds(bytes + offset))
+            return offset;
+    return 0;
+}
 
 } // namespace
 
@@ -60,6 +80,8 @@ void TMain::ConectClick(TObject*) {
             port->Close();
             ShowDisconnected();
         } else {
+            // Bytes kept from an earlier connection belong to no frame of this one.
+            ForgetReceived();
             port->Open();
             ShowConnectState(true);
             CmdMaster->SetEnabled(true);
@@ -82,6 +104,8 @@ void TMain::ShowDisconnected() {
         Module(m).strength->SetText(String());
     }
     Edit1->SetText(String());
+    // What came before belongs to no frame of the next connection.
+    ForgetReceived();
 }
 
 void TMain::PortLost() {
@@ -118,18 +142,90 @@ void TMain::ComPort4RxChar(TObject*, Integer) {
 
 void TMain::UsbTimerTimer(TObject*) {
     UsbTimer->SetEnabled(false);
-    // One read of what has come; with the port's default time-outs it returns at once, and bytes that
-    // did not come stay 0.
-    Byte frame[kFrameSize] = {};
-    if (Form2->ComPort1->Connected()) {
-        try {
-            Form2->ComPort1->Read(frame, kFrameSize);
-        } catch (const EComPort&) {
-            PortLost();
-            return;
+    if (!Form2->ComPort1->Connected())
+        return;
+    const Integer received = TakeWaitingBytes();
+    if (received < 0)
+        return;
+    if (received == 0)
+        TakeFrames(LineState::Quiet);
+    // Bytes that may yet turn out to be a frame, and bytes left in the driver beyond the budget, get
+    // another look a tick later even if nothing more comes to wake the reader.
+    if (FReceivedCount >= kFrameSize || received >= kReadBudget)
+        UsbTimer->SetEnabled(true);
+}
+
+Integer TMain::TakeWaitingBytes() {
+    // With the port's default time-outs a read returns at once with what the driver holds. A read that
+    // filled the room left may have left more behind, so the reader reads on, within a budget that
+    // keeps a flooded line from holding the GUI thread.
+    Integer received = 0;
+    try {
+        while (received < kReadBudget) {
+            const Integer room = kReceiveBufferSize - FReceivedCount;
+            const Integer got = Form2->ComPort1->Read(FReceived.data() + FReceivedCount, room);
+            if (got <= 0)
+                break;
+            FReceivedCount += got;
+            received += got;
+            TakeFrames(LineState::Busy);
+            if (got < room)
+                break;
         }
+    } catch (const EComPort&) {
+        PortLost();
+        return -1;
     }
-    ShowFrame(frame);
+    return received;
+}
+
+// Frames are taken from the head of what has come. A sound head is a frame. A head whose checksum
+// fails is one of two things: stray bytes (noise, a byte of a frame cut short) before a sound frame,
+// or a frame of its own that the radio damaged, which ticks its module and counts as heard without
+// showing its values. The reader drops bytes one at a time until a frame's checksum holds, and calls
+// the head a damaged frame only when nothing better can be made of its bytes:
+// - when the first sound frame starts right after it, a whole frame on;
+// - when no sound frame starts inside it (all its 40 offsets were looked at);
+// - when the line has been quiet for a tick, so no more of a frame is coming to make one sound.
+// A damaged frame is thus taken once, as a whole, and never once for each byte dropped. Under 40
+// bytes nothing is decided, so the first part of a frame waits for the rest however long it takes.
+// The checksum holds by chance at one offset in 256, so noise now and then passes for the start of
+// a frame and costs the frame it overlaps; the reader is in step again by the next one.
+void TMain::TakeFrames(LineState line) {
+    const Byte* bytes = FReceived.data();
+    std::size_t at = 0;
+    const auto count = static_cast<std::size_t>(FReceivedCount);
+    while (count - at >= kFrameBytes) {
+        const Byte* head = bytes + at;
+        if (ChecksumHolds(head)) {
+            ShowFrameAt(head);
+            at += kFrameBytes;
+            continue;
+        }
+        const std::size_t next = NextSoundFrame(head, count - at);
+        if (next != 0 && next < kFrameBytes) {
+            at += next; // stray bytes
+            continue;
+        }
+        if (next == kFrameBytes || count - at >= 2 * kFrameBytes || line == LineState::Quiet) {
+            ShowFrameAt(head); // damaged
+            at += kFrameBytes;
+            continue;
+        }
+        break; // a sound frame may yet start inside the head once more bytes come
+    }
+    std::memmove(FReceived.data(), bytes + at, count - at);
+    FReceivedCount = static_cast<Integer>(count - at);
+}
+
+void TMain::ShowFrameAt(const Byte* frame) {
+    Byte copy[kFrameSize];
+    std::memcpy(copy, frame, kFrameSize);
+    ShowFrame(copy);
+}
+
+void TMain::ForgetReceived() {
+    FReceivedCount = 0;
 }
 
 void TMain::ShowFrame(const Byte (&frame)[kFrameSize]) {

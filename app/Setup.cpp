@@ -30,8 +30,8 @@ void TForm2::StoreClick(TObject*) {
 void TForm2::VrShadowButton1Click(TObject*) {}
 
 void TForm2::ComPort1RxChar(TObject*, Integer) {
-    // A frame is read 100 ms after the first bytes that follow the previous read; enabling a running
-    // timer does not restart it.
+    // The frame reader looks at what has come 100 ms after the first bytes that follow its previous
+    // look; enabling a running timer does not restart it.
     Main->UsbTimer->SetEnabled(true);
 }
 

@@ -1,7 +1,11 @@
 // Polling the master and showing module frames: the decoding's cases, the road through a fake port
-// (polls, frames, the watchdog, disconnecting, an open failure, a device lost while polling and back)
-// and the module simulator on a pseudo-terminal, unplugged and plugged in again.
+// (polls, frames, the watchdog, disconnecting, an open failure, a device lost while polling and back,
+// stray bytes, frames in parts and noise on the line) and the module simulator on a pseudo-terminal,
+// on a poor line, unplugged and plugged in again.
 #include "tests/app/ConsoleTesting.h"
+
+#include <chrono>
+#include <random>
 
 #include "app/Setup.h"
 #include "grid/engine/AdvGrid.h"
@@ -35,6 +39,33 @@ Frame MakeFrame(int module, std::vector<std::uint16_t> values, Byte strengthHigh
     frame[37] = strengthHigh;
     frame[39] = strengthLow;
     return frame;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Sent(const Frame& frame) {
+    return Bytes(frame.begin(), frame.end());
+}
+
+// A frame whose checksum the line spoiled.
+Frame Damaged(Frame frame) {
+    frame[36] ^= 0x5A;
+    return frame;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+Bytes Noise(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes bytes(count);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
 }
 
 void Show(const Frame& frame) {
@@ -219,6 +250,7 @@ void ExpectDisconnectedState() {
     EXPECT_EQ(Main->Conect->Caption(), u"DisConnected");
     EXPECT_FALSE(Main->CmdMaster->Enabled());
     EXPECT_FALSE(Main->MeasureTimer->Enabled());
+    EXPECT_EQ(Main->PendingBytes(), 0) << "bytes of a frame cut short go with the connection";
     for (int m = 1; m <= 5; ++m) {
         EXPECT_FALSE(Ticked(m)) << m;
         EXPECT_EQ(Main->Module(m).strength->Text(), u"") << m;
@@ -252,7 +284,13 @@ TEST_P(UnpluggedFakePort, IsReportedOnceAndTheButtonReconnects) {
         EXPECT_EQ(Main->Log2->Cells(2, 1), u"12.5");
     }
     if (c.framePending) {
-        fake->PushReceived(std::vector<std::uint8_t>(40, 0));
+        // A frame's first part is kept, its second part waits in the driver for the reader.
+        const Frame frame = MakeFrame(2, {140});
+        fake->PushReceived(Bytes(frame.begin(), frame.begin() + 25));
+        ASSERT_TRUE(PumpUntil([] { return Main->UsbTimer->Enabled(); }));
+        Advance(100);
+        ASSERT_EQ(Main->PendingBytes(), 25);
+        fake->PushReceived(Bytes(frame.begin() + 25, frame.end()));
         ASSERT_TRUE(PumpUntil([] { return Main->UsbTimer->Enabled(); }));
     }
 
@@ -293,6 +331,195 @@ INSTANTIATE_TEST_SUITE_P(Layers, UnpluggedFakePort,
                                          LossCase{"FrameReader", true, true}),
                          [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
+// A poor line between the master and the console: the frame reader takes a frame only once 40 bytes
+// are at hand, and after stray bytes finds the frames' step again by their checksums. Each case is what
+// the line brings, one piece per wake of the reader (with the given pause after each), and what the
+// modules show once it has been taken: frames heard and the value in row 1.
+struct LineCase {
+    const char* name;
+    std::vector<Bytes> pieces;
+    UInt64 pause = 0; // manual milliseconds between pieces, beyond the reader's 100 ms
+    std::array<Integer, kModuleCount> heard{};
+    std::array<const char16_t*, kModuleCount> shown{u"", u"", u"", u"", u""};
+    Integer mayLose = 0; // frames per module the line may cost
+};
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Twenty frames of the five modules in turn, module m's k-th with the value m * 100 + k; the last of
+// each module is k = 3.
+std::vector<Frame> Rounds() {
+    std::vector<Frame> frames;
+    for (int k = 0; k < 4; ++k)
+        for (int m = 1; m <= kModuleCount; ++m)
+            frames.push_back(MakeFrame(m, {static_cast<std::uint16_t>(m * 100 + k)}));
+    return frames;
+}
+constexpr std::array<Integer, kModuleCount> kEveryRound{4, 4, 4, 4, 4};
+constexpr std::array<const char16_t*, kModuleCount> kLastRound{u"10.3", u"20.3", u"30.3", u"40.3", u"50.3"};
+
+std::vector<LineCase> LineCases() {
+    std::vector<LineCase> cases;
+    const std::vector<Frame> rounds = Rounds();
+    {
+        LineCase c{"OneStrayByteBeforeTheFifthFrame", {}, 0, kEveryRound, kLastRound};
+        for (std::size_t i = 0; i < rounds.size(); ++i)
+            c.pieces.push_back(i == 4 ? Joined({{0x5A}, Sent(rounds[i])}) : Sent(rounds[i]));
+        cases.push_back(c);
+    }
+    {
+        LineCase c{"StrayBytesAsTheirOwnPieces", {}, 0, kEveryRound, kLastRound};
+        for (std::size_t i = 0; i < rounds.size(); ++i) {
+            if (i % 3 == 1)
+                c.pieces.push_back(Bytes(i % 7 + 1, static_cast<std::uint8_t>(i)));
+            c.pieces.push_back(Sent(rounds[i]));
+        }
+        cases.push_back(c);
+    }
+    {
+        // Each frame in two halves 150 ms apart; every other one after a stray byte.
+        LineCase c{"FramesInTwoPartsFarApart", {}, 50, kEveryRound, kLastRound};
+        for (std::size_t i = 0; i < rounds.size(); ++i) {
+            const Bytes frame = Sent(rounds[i]);
+            c.pieces.push_back(
+                Joined({i % 2 ? Bytes{0x26} : Bytes{}, Bytes(frame.begin(), frame.begin() + 20)}));
+            c.pieces.push_back(Bytes(frame.begin() + 20, frame.end()));
+        }
+        cases.push_back(c);
+    }
+    {
+        // Bursts of noise of up to two frames' length, alone and in the frames' pieces, over three
+        // rounds, and a clean last round. Random bytes pass for a frame's start now and then (a
+        // checksum holds by chance once in 256 offsets), which costs the frame they overlap; the
+        // reader is back in step by the next one.
+        LineCase c{"Noise", {}, 0, kEveryRound, kLastRound, 1};
+        for (std::size_t i = 0; i < rounds.size(); ++i) {
+            const Bytes noise = i < 15 ? Noise(i * 4 % 81 + 1, static_cast<unsigned>(i)) : Bytes{};
+            if (i % 2 && !noise.empty())
+                c.pieces.push_back(noise);
+            c.pieces.push_back(i % 2 ? Sent(rounds[i]) : Joined({noise, Sent(rounds[i])}));
+        }
+        cases.push_back(c);
+    }
+    {
+        // The first frame's head never comes; its tail is taken for stray bytes.
+        const Bytes cut = Sent(MakeFrame(1, {999}));
+        cases.push_back(
+            {"AFrameCutShort",
+             {Bytes(cut.begin() + 15, cut.end()), Sent(MakeFrame(2, {5})), Sent(MakeFrame(3, {6}))},
+             0,
+             {0, 1, 1, 0, 0},
+             {u"", u"0.5", u"0.6", u"", u""}});
+    }
+    // A damaged frame ticks its module and counts, without its values, whether it comes alone (it is
+    // taken once the line has been quiet a tick), before a sound frame in the same piece, or with
+    // noise after it.
+    cases.push_back({"DamagedFrames",
+                     {Sent(MakeFrame(2, {5})), Sent(Damaged(MakeFrame(2, {999}))),
+                      Joined({Sent(Damaged(MakeFrame(3, {999}))), Sent(MakeFrame(4, {7}))}),
+                      Joined({Sent(Damaged(MakeFrame(5, {999}))), Noise(30, 5)})},
+                     0,
+                     {0, 2, 1, 1, 1},
+                     {u"", u"0.5", u"", u"0.7", u""}});
+    cases.push_back({"SeveralFramesInOnePiece",
+                     {Joined({Sent(MakeFrame(1, {1})), Sent(MakeFrame(2, {2})), Sent(MakeFrame(1, {3})),
+                              Sent(MakeFrame(3, {4})), Sent(MakeFrame(4, {5})), Sent(MakeFrame(5, {6}))})},
+                     0,
+                     {2, 1, 1, 1, 1},
+                     {u"0.3", u"0.2", u"0.4", u"0.5", u"0.6"}});
+    return cases;
+}
+
+class PoorLine : public FakePortRoad, public testing::WithParamInterface<LineCase> {
+protected:
+    void SetUp() override {
+        FakePortRoad::SetUp();
+        Main->ConectClick(Main->Conect);
+        ASSERT_TRUE(Form2->ComPort1->Connected());
+        // The counts are the point here, not their expiry.
+        Main->ChkConectivity->SetEnabled(false);
+    }
+    // Sends a piece and serves the reader until it has done with it, on the manual clock.
+    void Bring(const Bytes& piece) {
+        fake->PushReceived(piece);
+        ASSERT_TRUE(PumpUntil([] { return Main->UsbTimer->Enabled(); }));
+        for (int tick = 0; tick < 3 && Main->UsbTimer->Enabled(); ++tick)
+            Advance(100);
+        EXPECT_FALSE(Main->UsbTimer->Enabled()) << "the reader decided within a quiet tick";
+        EXPECT_LT(Main->PendingBytes(), 2 * kFrameSize);
+    }
+};
+
+TEST_P(PoorLine, FramesAreTakenWholeAndInStep) {
+    const LineCase& c = GetParam();
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        Bring(c.pieces[i]);
+        Advance(c.pause);
+    }
+    for (int m = 1; m <= kModuleCount; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_LE(Main->HeardCount(m), c.heard[m - 1]);
+        EXPECT_GE(Main->HeardCount(m), c.heard[m - 1] - c.mayLose);
+        EXPECT_EQ(Ticked(m), c.heard[m - 1] > 0);
+        EXPECT_EQ(Main->Module(m).data->Cells(1, 1), c.shown[m - 1]);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PoorLine, testing::ValuesIn(LineCases()),
+                         [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// A frame's first part alone shows nothing and is kept; the frame shows once its second part comes,
+// however long after.
+TEST_F(PoorLine, APartOfAFrameWaitsForTheRest) {
+    const Bytes frame = Sent(MakeFrame(3, {321}, 0xFF, 0xA6));
+    Bring(Bytes(frame.begin(), frame.begin() + 39));
+    EXPECT_EQ(Main->PendingBytes(), 39);
+    EXPECT_EQ(Main->addr1->Text(), u"") << "nothing is decoded from part of a frame";
+    Advance(2000);
+    EXPECT_FALSE(Ticked(3));
+    Bring(Bytes(frame.begin() + 39, frame.end()));
+    EXPECT_EQ(Main->PendingBytes(), 0);
+    EXPECT_EQ(Main->Module3Data->Cells(1, 1), u"32.1");
+    EXPECT_EQ(Main->adr3->Text(), u"-90");
+}
+
+// A flood of noise is read a budget at a time, the reader coming back for the rest on its own, and
+// keeps no more than the bytes that may yet begin a frame; the next sound frame shows.
+TEST_F(PoorLine, AFloodOfNoiseIsReadInBoundedSteps) {
+    fake->PushReceived(Noise(4000, 11));
+    ASSERT_TRUE(PumpUntil([] { return Main->UsbTimer->Enabled(); }));
+    Advance(100);
+    EXPECT_TRUE(Main->UsbTimer->Enabled()) << "more than one tick's budget came";
+    EXPECT_GT(Form2->ComPort1->InputCount(), 0);
+    for (int tick = 0; tick < 10 && Main->UsbTimer->Enabled(); ++tick) {
+        EXPECT_LT(Main->PendingBytes(), 2 * kFrameSize);
+        Advance(100);
+    }
+    EXPECT_FALSE(Main->UsbTimer->Enabled());
+    EXPECT_EQ(Form2->ComPort1->InputCount(), 0);
+    Bring(Sent(MakeFrame(1, {4321})));
+    EXPECT_EQ(Main->Module1Data->Cells(1, 1), u"432.1");
+    EXPECT_EQ(Main->HeardCount(1), 1);
+}
+
+// What is kept of a frame goes with the connection: a part left at a disconnect is not joined to the
+// next connection's bytes.
+TEST_F(PoorLine, KeptBytesGoWithTheConnection) {
+    const Bytes frame = Sent(MakeFrame(4, {44}));
+    Bring(Bytes(frame.begin(), frame.begin() + 30));
+    ASSERT_EQ(Main->PendingBytes(), 30);
+    Main->ConectClick(Main->Conect);
+    EXPECT_EQ(Main->PendingBytes(), 0);
+    Main->ConectClick(Main->Conect);
+    ASSERT_TRUE(Form2->ComPort1->Connected());
+    Bring(Bytes(frame.begin() + 30, frame.end()));
+    EXPECT_EQ(Main->PendingBytes(), 10);
+    EXPECT_FALSE(Ticked(4));
+}
+
 // The simulated master on a pseudo-terminal, polled as the operator's console polls it.
 class SimulatorRoad : public ConsoleTest {
 protected:
@@ -322,6 +549,34 @@ protected:
         })) << "reader on: "
             << Main->UsbTimer->Enabled() << ", bytes: " << Form2->ComPort1->InputCount();
         Advance(100);
+    }
+    // Serves the frame reader on the manual clock, a tick each time bytes wake it, until the frame the
+    // simulator sent for the poll shows (byte 32 counts the frames). Where the line may cost that
+    // frame, it stops too once the simulator (started with --report-frames) has written the answer
+    // and the reader has been left with nothing to read for a moment. The milliseconds that took.
+    UInt64 TakeAnswer(Integer sequence, bool mayBeLost) {
+        using namespace std::chrono_literals;
+        std::string line;
+        bool sent = false;
+        auto sentAt = std::chrono::steady_clock::now();
+        UInt64 spent = 0;
+        EXPECT_TRUE(PumpUntil([&] {
+            if (!sent && sim.ReadLine(line, 5)) {
+                sent = true;
+                sentAt = std::chrono::steady_clock::now();
+            }
+            if (Main->UsbTimer->Enabled()) {
+                Advance(100);
+                spent += 100;
+                return false;
+            }
+            if (Main->addr5->Text() == IntToStr(sequence))
+                return true;
+            return mayBeLost && sent && std::chrono::steady_clock::now() - sentAt > 300ms &&
+                   Form2->ComPort1->InputCount() == 0;
+        })) << "frame "
+            << sequence;
+        return spent;
     }
     backend::ChildProcess sim;
     bool FPolled = false; // the first poll went out; they follow every 750 ms
@@ -357,6 +612,64 @@ TEST_F(SimulatorRoad, FiveModulesReport) {
     }
     EXPECT_TRUE(Messages().empty());
 }
+
+// The master on a poor line: every frame after a stray byte, frames in two writes 150 ms apart (read
+// in two parts by the console), both, or bursts of noise before half of the frames. The console stays
+// in step with the frames: where the line adds only strays and pauses, each poll's frame shows; with
+// noise, whose random bytes can pass for a frame's start now and then, every module still shows its
+// own values.
+struct SimulatorLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool everyFrame; // each poll's frame is the last one shown after it
+};
+void PrintTo(const SimulatorLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimulatorPoorLine : public SimulatorRoad, public testing::WithParamInterface<SimulatorLineCase> {};
+
+TEST_P(SimulatorPoorLine, TheConsoleStaysInStep) {
+    const SimulatorLineCase& c = GetParam();
+    std::vector<std::string> args = {"--fixed", "--report-frames"};
+    for (int m = 1; m <= kModuleCount; ++m) {
+        args.insert(args.end(), {"--values", std::to_string(m) + "=" + std::to_string(m * 111) + ",7"});
+        args.insert(args.end(), {"--strength", std::to_string(m) + "=" + std::to_string(-50 - m)});
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    StartSimulator(args);
+    Connect();
+    constexpr int kPolls = 10;
+    UInt64 sincePoll = 0;
+    for (int poll = 0; poll < kPolls; ++poll) {
+        SCOPED_TRACE(poll);
+        Advance(750 - sincePoll);
+        sincePoll = TakeAnswer(poll, !c.everyFrame);
+        ASSERT_LT(sincePoll, 750u) << "the reader took the answer before the next poll";
+        if (c.everyFrame) {
+            EXPECT_EQ(Main->addr5->Text(), IntToStr(poll)) << "byte 32 counts the frames";
+            EXPECT_EQ(Main->addr1->Text(), u"26 " + IntToStr(42 + poll % kModuleCount));
+        }
+    }
+    for (int m = 1; m <= kModuleCount; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_TRUE(Ticked(m));
+        EXPECT_EQ(Main->Module(m).data->Cells(1, 1), TenthsToText(m * 111));
+        EXPECT_EQ(Main->Module(m).data->Cells(1, 2), u"0.7");
+        EXPECT_EQ(Main->Module(m).strength->Text(), IntToStr(-50 - m));
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimulatorPoorLine,
+    testing::Values(SimulatorLineCase{"StrayBytes", {"--stray", "100"}, true},
+                    SimulatorLineCase{"FramesInTwoParts", {"--split", "20", "--split-delay", "150"}, true},
+                    SimulatorLineCase{"StrayBytesAndParts",
+                                      {"--stray", "100", "--split", "20", "--split-delay", "150"},
+                                      true},
+                    SimulatorLineCase{"Noise", {"--noise", "50"}, false}),
+    [](const testing::TestParamInfo<SimulatorLineCase>& info) { return info.param.name; });
 
 // The operator's fault: the master's line goes (the simulator ends) while polling, and comes back on
 // the same port (a new simulator behind the same path). The loss is said once, the window shows the

@@ -122,8 +122,9 @@ TEST(ModuleSim, EachCompletePollGetsOneFrame) {
     const std::string rest = "23|xx123|123";
     const auto frames = master.Receive(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0][31], 42);
-    EXPECT_EQ(frames[1][31], 43);
+    EXPECT_EQ(frames[0].frame[31], 42);
+    EXPECT_EQ(frames[1].frame[31], 43);
+    EXPECT_TRUE(frames[0].leading.empty()) << "a clean line carries nothing else";
     const std::string end = "|";
     EXPECT_EQ(master.Receive(reinterpret_cast<const std::uint8_t*>(end.data()), 1).size(), 1u);
 }
@@ -144,6 +145,35 @@ TEST(ModuleSim, BadChecksumsAndSilenceComeInTheirShare) {
     EXPECT_LT(answered, 75u);
 }
 
+// A poor line puts a stray byte or a burst of noise before a frame, in their share; the frames keep
+// their modules' turns and their count.
+TEST(ModuleSim, StrayBytesAndNoiseGoBeforeTheFrames) {
+    modulesim::Master clean(Parse({"--bad-checksum", "30"}));
+    modulesim::Master stray(Parse({"--bad-checksum", "30", "--stray", "100"}));
+    modulesim::Master noisy(Parse({"--bad-checksum", "30", "--noise", "100"}));
+    std::set<std::size_t> noiseLengths;
+    for (int i = 0; i < 200; ++i) {
+        const modulesim::Answer strayed = stray.NextAnswer();
+        EXPECT_EQ(strayed.leading.size(), 1u);
+        const modulesim::Answer noise = noisy.NextAnswer();
+        ASSERT_GE(noise.leading.size(), 1u);
+        ASSERT_LE(noise.leading.size(), modulesim::kLongestNoise);
+        noiseLengths.insert(noise.leading.size());
+        const Frame frame = clean.NextFrame();
+        EXPECT_EQ(frame[31], strayed.frame[31]);
+        EXPECT_EQ(frame[31], noise.frame[31]);
+        EXPECT_EQ(frame[32], noise.frame[32]);
+    }
+    EXPECT_GT(noiseLengths.size(), 20u) << "bursts vary in length";
+
+    modulesim::Master some(Parse({"--stray", "50", "--seed", "3"}));
+    int strayed = 0;
+    for (int i = 0; i < 100; ++i)
+        strayed += static_cast<int>(some.NextAnswer().leading.size());
+    EXPECT_GT(strayed, 25);
+    EXPECT_LT(strayed, 75);
+}
+
 TEST(ModuleSim, RejectsBadOptions) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--modules", "0"},
@@ -151,6 +181,8 @@ TEST(ModuleSim, RejectsBadOptions) {
                                                {"--values", "1=70000"},
                                                {"--values", "9=1"},
                                                {"--bad-checksum", "101"},
+                                               {"--stray", "-1"},
+                                               {"--noise", "101"},
                                                {"--split"},
                                                {"--nonsense", "1"},
                                                {"--strength", "2"},

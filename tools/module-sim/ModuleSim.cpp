@@ -89,6 +89,8 @@ std::string Usage() {
            "  --fixed              no value or strength drifts\n"
            "  --bad-checksum PCT   share of frames with a wrong checksum (0-100)\n"
            "  --silence PCT        share of polls left unanswered (0-100)\n"
+           "  --stray PCT          share of frames sent after one stray byte (0-100)\n"
+           "  --noise PCT          share of frames sent after a burst of 1 to 80 random bytes (0-100)\n"
            "  --split N            send frames in writes of N bytes\n"
            "  --split-delay MS     pause between those writes (default 5)\n"
            "  --seed N             seed of the random choices and drifts (default 1)\n"
@@ -160,6 +162,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (name == "--silence") {
             ok = ParseInt(value, 0, 100, number);
             options.silencePercent = static_cast<int>(number);
+        } else if (name == "--stray") {
+            ok = ParseInt(value, 0, 100, number);
+            options.strayPercent = static_cast<int>(number);
+        } else if (name == "--noise") {
+            ok = ParseInt(value, 0, 100, number);
+            options.noisePercent = static_cast<int>(number);
         } else if (name == "--split") {
             ok = ParseInt(value, 0, kFrameSize, number);
             options.splitBytes = static_cast<std::size_t>(number);
@@ -190,20 +198,42 @@ std::uint8_t Checksum(const Frame& frame) {
 
 Master::Master(const Options& options) : FOptions(options), FRandom(options.seed) {}
 
-std::vector<Frame> Master::Receive(const std::uint8_t* bytes, std::size_t count) {
-    std::vector<Frame> frames;
+std::vector<Answer> Master::Receive(const std::uint8_t* bytes, std::size_t count) {
+    std::vector<Answer> answers;
     FPending.append(reinterpret_cast<const char*>(bytes), count);
     std::size_t at;
     while ((at = FPending.find(kPoll)) != std::string::npos) {
         FPending.erase(0, at + sizeof kPoll - 1);
         const bool silent = std::uniform_int_distribution<int>(0, 99)(FRandom) < FOptions.silencePercent;
         if (!silent && !FOptions.answering.empty())
-            frames.push_back(NextFrame());
+            answers.push_back(NextAnswer());
     }
     // Only a tail that could begin a poll needs keeping.
     if (FPending.size() > sizeof kPoll - 2)
         FPending.erase(0, FPending.size() - (sizeof kPoll - 2));
-    return frames;
+    return answers;
+}
+
+Answer Master::NextAnswer() {
+    Answer answer;
+    if (Chance(FOptions.strayPercent))
+        answer.leading.push_back(RandomByte());
+    if (Chance(FOptions.noisePercent)) {
+        const auto length = std::uniform_int_distribution<std::size_t>(1, kLongestNoise)(FRandom);
+        for (std::size_t i = 0; i < length; ++i)
+            answer.leading.push_back(RandomByte());
+    }
+    answer.frame = NextFrame();
+    return answer;
+}
+
+// A share of 0 draws nothing, so that options without line faults keep the frames of their seed.
+bool Master::Chance(int percent) {
+    return percent > 0 && std::uniform_int_distribution<int>(0, 99)(FRandom) < percent;
+}
+
+std::uint8_t Master::RandomByte() {
+    return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(FRandom));
 }
 
 Frame Master::NextFrame() {

@@ -18,6 +18,7 @@ inline constexpr int kNoStrength = -64;                 // "no reading"
 inline constexpr int kStrongestSignal = -40;            // dBm; the drifting strength stays in between
 inline constexpr int kWeakestSignal = -95;
 inline constexpr char kPoll[] = "123|";
+inline constexpr std::size_t kLongestNoise = 2 * kFrameSize; // bytes in a burst of noise, at most
 
 using Frame = std::array<std::uint8_t, kFrameSize>;
 
@@ -62,6 +63,8 @@ struct Options {
     std::array<ModuleSetup, kModules> modules{};
     int badChecksumPercent = 0; // share of frames sent with a wrong checksum
     int silencePercent = 0;     // share of polls left unanswered
+    int strayPercent = 0;       // share of frames sent after one stray byte
+    int noisePercent = 0;       // share of frames sent after a burst of noise (1 to kLongestNoise bytes)
     std::size_t splitBytes = 0; // frames go out in writes of this many bytes (0: whole)
     int splitDelayMilliseconds = 5;
     std::uint32_t seed = 1;
@@ -79,19 +82,29 @@ std::string Usage();
 // The XOR of bytes 0-35, which byte 36 carries.
 std::uint8_t Checksum(const Frame& frame);
 
+// One answer to a poll: what a poor line carries before the frame (a stray byte, noise), and the frame.
+struct Answer {
+    std::vector<std::uint8_t> leading;
+    Frame frame{};
+};
+
 // The frames of the modules in turn, as the options set them. The same options (and seed) give the
 // same frames.
 class Master {
 public:
     explicit Master(const Options& options);
-    // What to send for bytes received: one frame per complete poll (polls may be split across calls and
-    // other bytes are ignored), none for a poll left in silence.
-    std::vector<Frame> Receive(const std::uint8_t* bytes, std::size_t count);
+    // What to send for bytes received: one answer per complete poll (polls may be split across calls
+    // and other bytes are ignored), none for a poll left in silence.
+    std::vector<Answer> Receive(const std::uint8_t* bytes, std::size_t count);
+    // The next answer: the bytes the line's faults put before it, and the next module's frame.
+    Answer NextAnswer();
     // The next module's frame; its values and strength then move on.
     Frame NextFrame();
 
 private:
     void MoveOn(ModuleSetup& setup);
+    bool Chance(int percent);
+    std::uint8_t RandomByte();
 
     Options FOptions;
     std::size_t FTurn = 0;      // index into the answering modules

@@ -139,7 +139,10 @@ bool MakeLink(const std::string& link, const std::string& target) {
     return true;
 }
 
-bool SendFrame(Line& line, const modulesim::Frame& frame, const modulesim::Options& options) {
+bool SendAnswer(Line& line, const modulesim::Answer& answer, const modulesim::Options& options) {
+    if (!answer.leading.empty() && !line.Write(answer.leading.data(), answer.leading.size()))
+        return false;
+    const modulesim::Frame& frame = answer.frame;
     const std::size_t piece = options.splitBytes ? options.splitBytes : frame.size();
     for (std::size_t at = 0; at < frame.size(); at += piece) {
         if (at > 0)
@@ -195,13 +198,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "module-sim: the line failed (error %u)\n", GetLastError());
             return 1;
         }
-        for (const modulesim::Frame& frame : master.Receive(bytes.data(), bytes.size())) {
-            if (!SendFrame(*line, frame, options)) {
+        for (const modulesim::Answer& answer : master.Receive(bytes.data(), bytes.size())) {
+            if (!SendAnswer(*line, answer, options)) {
                 std::fprintf(stderr, "module-sim: cannot send a frame\n");
                 return 1;
             }
             if (options.reportFrames) {
-                std::printf("sent %u\n", static_cast<unsigned>(frame[32]));
+                std::printf("sent %u\n", static_cast<unsigned>(answer.frame[32]));
                 std::fflush(stdout);
             }
         }
