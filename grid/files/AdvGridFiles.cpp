@@ -111,10 +111,11 @@ private:
 };
 
 // Reads a file's lines as the framework's string list splits them (CR, LF or CR LF end a line; a last
-// line needs no end), decoding by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI.
+// line needs no end), decoding by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI. The
+// stream is read from its position, a piece at a time.
 class TFileLineReader {
 public:
-    explicit TFileLineReader(const String& fileName) : FStream(fileName, fmOpenRead | fmShareDenyWrite) {
+    explicit TFileLineReader(TStream& stream) : FStream(stream) {
         Byte head[3] = {};
         const Integer n = FStream.Read(head, 3);
         if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
@@ -193,7 +194,7 @@ private:
             FPending.clear(); // an odd last byte is no character
     }
 
-    TFileStream FStream;
+    TStream& FStream;
     Kind FKind = Kind::Ansi;
     std::vector<Byte> FPending; // bytes read and not yet decoded
     String FText;               // decoded text; lines start at FPos
@@ -298,7 +299,13 @@ void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
 
 void TAdvStringGrid::LoadFromFile(const String& FileName) {
     CheckNotLoading();
-    TFileLineReader reader(FileName);
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromFileStream(file, FileName);
+}
+
+void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName) {
+    CheckNotLoading();
+    TFileLineReader reader(Stream);
     StringView line;
     if (!reader.ReadLine(line))
         throw EStringListError(Consts::SListIndexError, {0});
