@@ -10,6 +10,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
+#include "platform/framework/Application.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/fuzz/ScratchFolder.h"
@@ -45,6 +46,18 @@ void CheckShown(const DecodedFrame& decoded) {
         Check(module.strength->Text() == IntToStr(decoded.strength));
 }
 
+// Frees the window and stops the platform while the thread's message queue can still serve what that
+// posts: libFuzzer ends with exit(), which ends the thread's own objects (the queue among them) before
+// the functions given to atexit run, and in the reverse order of their making.
+struct CloseAtExit {
+    ~CloseAtExit() {
+        Main->Free();
+        Main = nullptr;
+        Application->ProcessMessages();
+        backend::StopPlatform();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -56,11 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FormatSettings = DefaultFormatSettings();
     RegisterConsoleClasses();
     Main = CreateInstance<TMain>(nullptr);
-    std::atexit([] {
-        Main->Free();
-        Main = nullptr;
-        backend::StopPlatform();
-    });
+    static thread_local CloseAtExit closeAtExit;
+    (void)closeAtExit;
     return 0;
 }
 

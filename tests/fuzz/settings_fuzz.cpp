@@ -16,6 +16,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
+#include "platform/framework/Application.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/UString.h"
@@ -81,6 +82,21 @@ void LoadFromIniFile(const String& fileName) {
     });
 }
 
+// Frees the windows and stops the platform while the thread's message queue can still serve what that
+// posts: libFuzzer ends with exit(), which ends the thread's own objects (the queue among them) before
+// the functions given to atexit run, and in the reverse order of their making.
+struct CloseAtExit {
+    ~CloseAtExit() {
+        ModulesDataSet->Free();
+        FactorySettings->Free();
+        MsrSetings->Free();
+        Form2->Free();
+        Main->Free();
+        Application->ProcessMessages();
+        backend::StopPlatform();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -96,14 +112,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     MsrSetings = CreateInstance<TMsrSetings>(nullptr);
     FactorySettings = CreateInstance<TFactorySettings>(nullptr);
     ModulesDataSet = CreateInstance<TModulesDataSet>(nullptr);
-    std::atexit([] {
-        ModulesDataSet->Free();
-        FactorySettings->Free();
-        MsrSetings->Free();
-        Form2->Free();
-        Main->Free();
-        backend::StopPlatform();
-    });
+    static thread_local CloseAtExit closeAtExit;
+    (void)closeAtExit;
     return 0;
 }
 
