@@ -162,8 +162,11 @@ private:
         FText.erase(0, FPos);
         FPos = 0;
         const size_t kept = FPending.size();
-        FPending.resize(kept + kReadBytes);
-        const Integer n = FStream.Read(FPending.data() + kept, static_cast<Integer>(kReadBytes));
+        // A piece is what the stream has left, up to kReadBytes: a small file takes a small buffer.
+        const Int64 left = FStream.Size() - FStream.Position();
+        const size_t piece = static_cast<size_t>(std::clamp<Int64>(left, 0, Int64(kReadBytes)));
+        FPending.resize(kept + piece);
+        const Integer n = piece == 0 ? 0 : FStream.Read(FPending.data() + kept, static_cast<Integer>(piece));
         FPending.resize(kept + static_cast<size_t>(std::max(n, 0)));
         FEof = n <= 0;
         size_t usable = FPending.size();

@@ -19,6 +19,7 @@
 #include "platform/framework/Application.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/dialogs.h"
 #include "tests/fuzz/ScratchFolder.h"
@@ -52,8 +53,16 @@ template <typename Load> void LoadShowingErrors(Load load) {
     }
 }
 
+// Whether the main window finds the mark of its first run; without it the window writes its defaults
+// rather than reading anything back, which would only slow the search down.
+bool HasFirstRunMark() {
+    TRegistry registry;
+    return registry.OpenKeyReadOnly(kMainKey) && registry.ValueExists(u"First1");
+}
+
 void LoadFromRegistry() {
-    LoadShowingErrors([] { Main->LoadMainSettings(); });
+    if (HasFirstRunMark())
+        LoadShowingErrors([] { Main->LoadMainSettings(); });
     LoadShowingErrors([] { ModulesDataSet->FormCreate(nullptr); });
     LoadShowingErrors([] { MsrSetings->FormCreate(nullptr); });
     LoadShowingErrors([] { FactorySettings->FormCreate(nullptr); });
