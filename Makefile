@@ -41,7 +41,8 @@ clean:
 	rm -rf build
 
 # libFuzzer runs of the readers of foreign input, FUZZ_TIME seconds each; needs clang, so not part of
-# `test`, which replays every target's corpus and kept crash inputs instead. FUZZ_TARGETS picks targets by
+# `test`, which replays every target's corpus and kept crash inputs instead. An input that runs for 25 s
+# counts as a hang. FUZZ_TARGETS picks targets by
 # their corpus's name under tests/fuzz/corpus: `make fuzz FUZZ_TARGETS="mask frame" FUZZ_TIME=60`.
 # A crash input is written to $(BUILD_FUZZ)/<name>-crash-*; keep it, named after the case, as a fixture
 # under tests/platform/framework/fuzz (binary and text component streams, as .bin or .form),
@@ -62,6 +63,6 @@ fuzz:
 		mkdir -p $(BUILD_FUZZ)/corpus-$$name; \
 		echo "$(BUILD_FUZZ)/tests/fuzz/$$program"; \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp QT_QPA_PLATFORM=offscreen \
-		$(BUILD_FUZZ)/tests/fuzz/$$program -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/$$name- \
+		$(BUILD_FUZZ)/tests/fuzz/$$program -max_total_time=$(FUZZ_TIME) -timeout=25 -artifact_prefix=$(BUILD_FUZZ)/$$name- \
 			$(BUILD_FUZZ)/corpus-$$name tests/fuzz/corpus/$$name; \
 	done
