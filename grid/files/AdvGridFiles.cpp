@@ -175,7 +175,9 @@ private:
             const size_t units = usable / 2;
             const size_t base = FText.size();
             FText.resize(base + units);
-            std::memcpy(FText.data() + base, FPending.data(), units * 2);
+            // A file of its byte-order mark alone leaves nothing pending, and no buffer to copy from.
+            if (units > 0)
+                std::memcpy(FText.data() + base, FPending.data(), units * 2);
             if (FKind == Kind::Utf16BE)
                 for (size_t i = base; i < FText.size(); ++i)
                     FText[i] = Char((FText[i] >> 8) | (FText[i] << 8));

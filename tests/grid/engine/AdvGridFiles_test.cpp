@@ -162,9 +162,12 @@ TEST_F(AdvGridFilesTest, CorruptOrEmptyFilesRaiseBeforeTheGridChanges) {
         EXPECT_EQ(grid.ColCount(), cols);
         EXPECT_EQ(grid.RowCount(), rows);
     }
-    Write(PathOf("empty.log"), "");
     TAdvStringGrid grid(nullptr);
-    EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError);
+    // A file of a byte-order mark alone is as empty as a file of nothing.
+    for (const std::string bytes : {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        Write(PathOf("empty.log"), bytes);
+        EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError) << bytes.size();
+    }
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
 }
 
