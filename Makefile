@@ -40,31 +40,29 @@ bench: build-bench
 clean:
 	rm -rf build
 
-# libFuzzer runs of the component readers, FUZZ_TIME seconds each; needs clang, so not part of `test`.
-# A crash input is written to $(BUILD_FUZZ)/crash-*; keep it as a fixture under tests/platform/framework/fuzz
-# (component readers), tests/render/fuzz (mini-HTML), tests/fuzz/corpus/rtf (rich edit RTF),
-# tests/platform/win32/fuzz (registry file), tests/platform/rtl/fuzz (INI files) or
-# tests/platform/codecs/fuzz (pictures, with the format's extension).
-# Native grid files go to tests/fuzz/corpus/gridfile, workbooks to tests/fuzz/corpus/workbook.
-FUZZ_READERS = registry ini bmp gif ico jpeg png gridfile workbook
+# libFuzzer runs of the readers of foreign input, FUZZ_TIME seconds each; needs clang, so not part of
+# `test`, which replays every target's corpus and kept crash inputs instead. An input that runs for 25 s
+# counts as a hang. FUZZ_TARGETS picks targets by
+# their corpus's name under tests/fuzz/corpus: `make fuzz FUZZ_TARGETS="mask frame" FUZZ_TIME=60`.
+# A crash input is written to $(BUILD_FUZZ)/<name>-crash-*; keep it, named after the case, as a fixture
+# under tests/platform/framework/fuzz (binary and text component streams, as .bin or .form),
+# tests/render/fuzz (mini-HTML), tests/platform/win32/fuzz (registry file), tests/platform/rtl/fuzz (INI
+# files), tests/platform/codecs/fuzz (pictures, with the format's extension), in the corpus itself (rtf,
+# gridfile, workbook) or under tests/fuzz/crashes/<name> (the other targets).
+FUZZ_TARGETS ?= binary text html rtf registry ini bmp gif ico jpeg png gridfile workbook \
+	frame filter numfmt mask convert settings
+fuzz_program = $(if $(filter binary text,$(1)),framework_fuzz_$(1),$(if $(filter html,$(1)),render_fuzz_html,$(1)_fuzz))
+FUZZ_PAIRS = $(foreach name,$(FUZZ_TARGETS),$(name):$(call fuzz_program,$(name)))
 fuzz:
 	@sh scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZELMOR_SANITIZE=ON -DZELMOR_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-	cmake --build $(BUILD_FUZZ) --target framework_fuzz_binary framework_fuzz_text render_fuzz_html rtf_fuzz \
-		$(addsuffix _fuzz,$(FUZZ_READERS)) -j $(JOBS)
-	mkdir -p $(BUILD_FUZZ)/corpus-binary $(BUILD_FUZZ)/corpus-text $(BUILD_FUZZ)/corpus-html $(BUILD_FUZZ)/corpus-rtf
-	$(BUILD_FUZZ)/tests/fuzz/framework_fuzz_binary -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/ \
-		$(BUILD_FUZZ)/corpus-binary tests/fuzz/corpus/binary
-	$(BUILD_FUZZ)/tests/fuzz/framework_fuzz_text -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/ \
-		$(BUILD_FUZZ)/corpus-text tests/fuzz/corpus/text
-	$(BUILD_FUZZ)/tests/fuzz/render_fuzz_html -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/ \
-		$(BUILD_FUZZ)/corpus-html tests/fuzz/corpus/html
-	$(BUILD_FUZZ)/tests/fuzz/rtf_fuzz -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/ \
-		$(BUILD_FUZZ)/corpus-rtf tests/fuzz/corpus/rtf
-	@set -e; for reader in $(FUZZ_READERS); do \
-		mkdir -p $(BUILD_FUZZ)/corpus-$$reader; \
-		echo "$(BUILD_FUZZ)/tests/fuzz/$${reader}_fuzz"; \
-		$(BUILD_FUZZ)/tests/fuzz/$${reader}_fuzz -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_FUZZ)/$$reader- \
-			$(BUILD_FUZZ)/corpus-$$reader tests/fuzz/corpus/$$reader; \
+	cmake --build $(BUILD_FUZZ) --target $(foreach name,$(FUZZ_TARGETS),$(call fuzz_program,$(name))) -j $(JOBS)
+	@set -e; for pair in $(FUZZ_PAIRS); do \
+		name=$${pair%%:*}; program=$${pair#*:}; \
+		mkdir -p $(BUILD_FUZZ)/corpus-$$name; \
+		echo "$(BUILD_FUZZ)/tests/fuzz/$$program"; \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp QT_QPA_PLATFORM=offscreen \
+		$(BUILD_FUZZ)/tests/fuzz/$$program -max_total_time=$(FUZZ_TIME) -timeout=25 -artifact_prefix=$(BUILD_FUZZ)/$$name- \
+			$(BUILD_FUZZ)/corpus-$$name tests/fuzz/corpus/$$name; \
 	done

@@ -397,7 +397,7 @@ TSize TCustomAdvPanel::GetHTMLSize() {
     Integer width = 0, height = 0;
     Canvas()->Font()->Assign(Font());
     RenderText(Canvas(), FText, r, !FEllipsis, true, -1, width, height);
-    return TSize(width, height);
+    return TSize{width, height};
 }
 
 TAdvHintInfo* TCustomAdvPanel::GetOfficeHint(TPoint point) {

@@ -2296,6 +2296,9 @@ public:
     // cell line; cells the file does not name keep their text. Raises EAdvGridError for a corrupt
     // header, the platform's file errors, and EAbort when the grid was freed during the load.
     void LoadFromFile(const String& FileName);
+    // The native file's bytes read from Stream, from its position to its end, as LoadFromFile reads the
+    // file; FileName only names the file in the error of a corrupt header.
+    void LoadFromFileStream(TStream& Stream, const String& FileName);
     // The stream form: UTF-16 lines, cells relative to the save range, from the stream's position.
     void SaveToStream(TStream& Stream);
     // Reads the stream form up to the first line that is not a width or cell line, leaving the stream

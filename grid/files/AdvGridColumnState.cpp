@@ -49,15 +49,15 @@ void TAdvStringGrid::ResetColumnOrder() {
     }
 }
 
-// The position at which each column 0..count-1 occurs in stored (-1 when it does not).
+// The position at which each column 0..count-1 first occurs in stored (-1 when it does not), in one
+// pass: a stored list comes from a settings file and may be long.
 static std::vector<Integer> InversePermutation(const std::vector<Integer>& stored, Integer count) {
     std::vector<Integer> inverse(static_cast<size_t>(std::max(count, 0)), -1);
-    for (Integer p = 0; p < count; ++p)
-        for (size_t at = 0; at < stored.size(); ++at)
-            if (stored[at] == p) {
-                inverse[static_cast<size_t>(p)] = static_cast<Integer>(at);
-                break;
-            }
+    for (size_t at = 0; at < stored.size(); ++at) {
+        const Integer p = stored[at];
+        if (p >= 0 && p < count && inverse[static_cast<size_t>(p)] == -1)
+            inverse[static_cast<size_t>(p)] = static_cast<Integer>(at);
+    }
     return inverse;
 }
 
@@ -99,9 +99,14 @@ void TAdvStringGrid::StringToColumnStates(const String& Value) {
     const std::vector<StringView> fields = SplitAt(Value, u'#');
     auto field = [&](size_t i) { return i < fields.size() ? fields[i] : StringView(); };
 
+    // The count is read before anything changes. A count the grid cannot hold (the limit of a file's
+    // header) comes from a damaged or foreign setting, not from a saved state, and changes nothing.
+    const Integer count = StrToInt(field(0));
+    if (count < 0 || count > MaxFileColCount)
+        return;
     FColumnOrder->Clear();
     UnHideColumnsAll();
-    SetColCount(StrToInt(field(0)));
+    SetColCount(count);
 
     if (!field(2).empty()) {
         const std::vector<StringView> order = SplitAt(field(2), u',');

@@ -130,10 +130,11 @@ private:
 };
 
 // Reads a file's lines as the framework's string list splits them (CR, LF or CR LF end a line; a last
-// line needs no end), decoding by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI.
+// line needs no end), decoding by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI. The
+// stream is read from its position, a piece at a time.
 class TFileLineReader {
 public:
-    explicit TFileLineReader(const String& fileName) : FStream(fileName, fmOpenRead | fmShareDenyWrite) {
+    explicit TFileLineReader(TStream& stream) : FStream(stream) {
         Byte head[3] = {};
         const Integer n = FStream.Read(head, 3);
         if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
@@ -180,8 +181,11 @@ private:
         FText.erase(0, FPos);
         FPos = 0;
         const size_t kept = FPending.size();
-        FPending.resize(kept + kReadBytes);
-        const Integer n = FStream.Read(FPending.data() + kept, static_cast<Integer>(kReadBytes));
+        // A piece is what the stream has left, up to kReadBytes: a small file takes a small buffer.
+        const Int64 left = FStream.Size() - FStream.Position();
+        const size_t piece = static_cast<size_t>(std::clamp<Int64>(left, 0, Int64(kReadBytes)));
+        FPending.resize(kept + piece);
+        const Integer n = piece == 0 ? 0 : FStream.Read(FPending.data() + kept, static_cast<Integer>(piece));
         FPending.resize(kept + static_cast<size_t>(std::max(n, 0)));
         FEof = n <= 0;
         size_t usable = FPending.size();
@@ -190,7 +194,9 @@ private:
             const size_t units = usable / 2;
             const size_t base = FText.size();
             FText.resize(base + units);
-            std::memcpy(FText.data() + base, FPending.data(), units * 2);
+            // A file of its byte-order mark alone leaves nothing pending, and no buffer to copy from.
+            if (units > 0)
+                std::memcpy(FText.data() + base, FPending.data(), units * 2);
             if (FKind == Kind::Utf16BE)
                 for (size_t i = base; i < FText.size(); ++i)
                     FText[i] = Char((FText[i] >> 8) | (FText[i] << 8));
@@ -212,7 +218,7 @@ private:
             FPending.clear(); // an odd last byte is no character
     }
 
-    TFileStream FStream;
+    TStream& FStream;
     Kind FKind = Kind::Ansi;
     std::vector<Byte> FPending; // bytes read and not yet decoded
     String FText;               // decoded text; lines start at FPos
@@ -368,7 +374,13 @@ void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
 
 void TAdvStringGrid::LoadFromFile(const String& FileName) {
     CheckNotLoading();
-    TFileLineReader reader(FileName);
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromFileStream(file, FileName);
+}
+
+void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName) {
+    CheckNotLoading();
+    TFileLineReader reader(Stream);
     StringView line;
     if (!reader.ReadLine(line))
         throw EStringListError(Consts::SListIndexError, {0});

@@ -27,7 +27,10 @@ void SetRandSeed(Cardinal seed) {
 void Randomize() {
     const UInt64 ticks = Clock::TickCount64();
     const double now = Clock::Now();
-    gSeed = static_cast<Cardinal>(ticks ^ (ticks >> 32)) ^ static_cast<Cardinal>(now * 86400000.0);
+    // The milliseconds since the epoch need more than 32 bits: their low bits are taken through a
+    // 64-bit integer, since a double beyond the range of a Cardinal does not convert to one.
+    gSeed = static_cast<Cardinal>(ticks ^ (ticks >> 32)) ^
+            static_cast<Cardinal>(static_cast<Int64>(now * 86400000.0));
 }
 
 Integer Random(Integer Range) {

@@ -1,21 +1,20 @@
-// libFuzzer target of the grid's native text file: the input is loaded once as a file and once as the
-// stream form; the loaders may raise their errors but must never crash. Crash inputs are kept under
-// tests/fuzz/corpus/gridfile.
+// Fuzz target of the grid's native text file: the input is read once as the file form and once as the
+// stream form, both from memory; the readers may raise their errors but must never crash. Crash inputs
+// are kept under tests/fuzz/corpus/gridfile.
 #include <cstdlib>
-#include <string>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/UString.h"
-#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
-const std::string& Folder() {
-    static const fuzz_support::ScratchFolder folder("gridfile");
-    return folder.path;
+// The input's bytes in a stream at its start.
+void Fill(TMemoryStream& stream, const uint8_t* data, size_t size) {
+    if (size > 0)
+        stream.WriteBuffer(data, static_cast<Integer>(size));
+    stream.SetPosition(0);
 }
 
 } // namespace
@@ -29,22 +28,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = Folder() + "/input.log";
-    if (!backend::WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data), size), nullptr))
-        std::abort();
     {
         TAdvStringGrid grid(nullptr);
         grid.SetMultilineCells(size % 2 == 0);
+        TMemoryStream stream;
+        Fill(stream, data, size);
         try {
-            grid.LoadFromFile(Utf8ToString(path));
+            grid.LoadFromFileStream(stream, u"input.log");
         } catch (const Exception&) {
         }
     }
     {
         TAdvStringGrid grid(nullptr);
         TMemoryStream stream;
-        stream.WriteBuffer(data, static_cast<Integer>(size));
-        stream.SetPosition(0);
+        Fill(stream, data, size);
         try {
             grid.LoadFromStream(stream);
         } catch (const Exception&) {

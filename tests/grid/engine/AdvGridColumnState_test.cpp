@@ -68,9 +68,13 @@ TEST_F(AdvGridColumnStateTest, ASavedStateLoadsBackWithItsHiddenColumnAndOrder) 
     EXPECT_EQ(Widths(target), Widths(source));
     EXPECT_EQ(target.ColumnStatesToString(), state);
 
-    // A text without "#" changes nothing.
-    target.StringToColumnStates(u"4,20,30");
-    EXPECT_EQ(target.ColumnStatesToString(), state);
+    // A text without "#" changes nothing, nor does a count no grid can hold (a damaged setting, which
+    // once made the grid ask for billions of columns).
+    for (const String& broken :
+         {String(u"4,20,30"), String(u"2000000000#20,50#0,1#1,1"), String(u"-3#20#0#1")}) {
+        target.StringToColumnStates(broken);
+        EXPECT_EQ(target.ColumnStatesToString(), state) << StringToUtf8(broken);
+    }
 }
 
 TEST_F(AdvGridColumnStateTest, WidthsAndPositionsRoundTripThroughAnIniFile) {

@@ -200,8 +200,11 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
     EXPECT_EQ(grid.ColWidths(1), 30);
     EXPECT_EQ(grid.Cells(1, 1), u"a");
 
-    Write(PathOf("empty.log"), "");
-    EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError);
+    // A file of a byte-order mark alone is as empty as a file of nothing.
+    for (const std::string bytes : {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        Write(PathOf("empty.log"), bytes);
+        EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError) << bytes.size();
+    }
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
 }
 

@@ -177,10 +177,10 @@ TEST_F(PaintTest, SelectionFramesRoundTheEndsOfTheSelectedRun) {
         bool rightRounded;
     };
     const Case cases[] = {
-        {TGridRect(2, 2, 4, 2), 2, true, false},  // part 1
-        {TGridRect(2, 2, 4, 2), 3, false, false}, // part 3
-        {TGridRect(2, 2, 4, 2), 4, false, true},  // part 2
-        {TGridRect(3, 2, 3, 2), 3, true, true},   // part 0
+        {TGridRect{2, 2, 4, 2}, 2, true, false},  // part 1
+        {TGridRect{2, 2, 4, 2}, 3, false, false}, // part 3
+        {TGridRect{2, 2, 4, 2}, 4, false, true},  // part 2
+        {TGridRect{3, 2, 3, 2}, 3, true, true},   // part 0
     };
     FGrid->SetSelectionStyle(ssOffice2007);
     for (const Case& c : cases) {
@@ -214,7 +214,7 @@ TEST_F(PaintTest, WithoutTheFocusEveryLookDrawsTheGreySet) {
     auto* other = new TEdit(FForm);
     other->SetBounds(0, 220, 80, 20);
     other->SetParent(FForm);
-    FGrid->SetSelection(TGridRect(2, 2, 2, 2));
+    FGrid->SetSelection(TGridRect{2, 2, 2, 2});
     for (const Case& c : cases) {
         FGrid->SetSelectionStyle(c.style);
         TGridOptions options = FGrid->Options();

@@ -40,7 +40,7 @@ protected:
 TEST_F(CellLookTest, TheSettingsWinInTheirOrder) {
     grid->SetColor(clWhite);
     grid->FixedFont()->SetStyle(TFontStyles{fsBold});
-    grid->SetSelection(TGridRect(4, 4, 4, 4));
+    grid->SetSelection(TGridRect{4, 4, 4, 4});
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -154,7 +154,7 @@ TEST_F(CellLookTest, TheSettingsWinInTheirOrder) {
         SetUp();
         grid->SetColor(clWhite);
         grid->FixedFont()->SetStyle(TFontStyles{fsBold});
-        grid->SetSelection(TGridRect(4, 4, 4, 4));
+        grid->SetSelection(TGridRect{4, 4, 4, 4});
         c.setup();
         c.check(LookOf(c.col, c.row));
     }

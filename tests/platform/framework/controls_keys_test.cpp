@@ -177,7 +177,7 @@ TEST_F(ControlsKeys, ShortCutsOfPopupMenusUpTheParentsComeBeforeTheForms) {
             auto* item = new TMenuItem(form);
             item->SetCaption(Utf8ToString(log));
             item->SetShortCut(ShortCut(key, {}));
-            item->OnClick = [log](TObject*) { ControlsLog().push_back(log); };
+            item->OnClick = [log = log](TObject*) { ControlsLog().push_back(log); };
             menu->Items()->Add(item);
         }
         return menu;
