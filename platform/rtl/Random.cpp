@@ -2,6 +2,8 @@
 // from its seed. Not for anything that needs unpredictable numbers.
 #include "platform/rtl/Random.h"
 
+#include <cmath>
+
 #include "platform/rtl/Clock.h"
 
 namespace {
@@ -27,7 +29,11 @@ void SetRandSeed(Cardinal seed) {
 void Randomize() {
     const UInt64 ticks = Clock::TickCount64();
     const double now = Clock::Now();
-    gSeed = static_cast<Cardinal>(ticks ^ (ticks >> 32)) ^ static_cast<Cardinal>(now * 86400000.0);
+    // The milliseconds since the epoch of dates (about 4e12 today) do not fit 32 bits: they are taken
+    // whole first and only their low bits mixed in.
+    const Int64 milliseconds = static_cast<Int64>(std::fmod(now * 86400000.0, 9.2e18));
+    gSeed = static_cast<Cardinal>(ticks ^ (ticks >> 32)) ^
+            static_cast<Cardinal>(static_cast<UInt64>(milliseconds));
 }
 
 Integer Random(Integer Range) {
