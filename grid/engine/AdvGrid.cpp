@@ -40,8 +40,8 @@ DEFINE_CLASS(TAdvStringGrid, PROPERTY(AutoColor), PROPERTY(Balloon), PROPERTY(Ba
              PROPERTY(SelectionRectangle).Default(false), PROPERTY(SelectionResizer).Default(false),
              PROPERTY(ShowSelection).Default(true), PROPERTY(SizeWithForm).Default(false),
              PROPERTY(SpreadSheet).Default(false), PROPERTY(VAlignment).Default(vtaTop),
-             EVENT(OnCellsChanged), EVENT(OnGridResize), EVENT(OnGetEditMask), EVENT(OnButtonClick),
-             EVENT(OnUnitChanged),
+             PROPERTY(SaveHiddenCells).Default(false), EVENT(OnCellsChanged), EVENT(OnGridResize),
+             EVENT(OnGetEditMask), EVENT(OnButtonClick), EVENT(OnUnitChanged),
              // The per-cell queries and the inner editors' relays.
              EVENT(OnCanEditCell), EVENT(OnCanSort), EVENT(OnSearchFooterAction), EVENT(OnExpandClick),
              EVENT(OnGetCellCursor), EVENT(OnGridHint), EVENT(OnGridWideHint), EVENT(OnOfficeHint),

@@ -273,13 +273,15 @@ public:
     Integer FixedColWidth() const { return FFixedColWidth; }
     Integer FixedFooters() const { return FFixedFooters; }
     // The footer rows and right columns keep their contents; only the look changes.
+    // A negative number of footer rows or right columns is none: the ranges built on them stay inside
+    // the grid.
     void SetFixedFooters(Integer Value) {
-        FFixedFooters = Value;
+        FFixedFooters = std::max<Integer>(Value, 0);
         Invalidate();
     }
     Integer FixedRightCols() const { return FFixedRightCols; }
     void SetFixedRightCols(Integer Value) {
-        FFixedRightCols = Value;
+        FFixedRightCols = std::max<Integer>(Value, 0);
         Invalidate();
     }
     bool EnableHTML() const { return FEnableHTML; }
@@ -512,6 +514,9 @@ protected:
     void InsertRowsCore(Integer RowIndex, Integer RCount, bool UpdateCellControls);
     // Frees the records (and owned user objects) kept in rows FromRow .. ToRow, at any column.
     void FreeRowRecords(Integer FromRow, Integer ToRow);
+    // InsertCols' move of the stored columns FromCol .. EndCol - 1 of rows 0 .. Rows - 1 by Count
+    // columns to the right, leaving the columns they pass over empty.
+    void ShiftColumnCells(Integer FromCol, Integer EndCol, Integer Count, Integer Rows);
 
 public:
     // ---- Removing rows and columns (AdvGridRemove.cpp)
@@ -649,6 +654,9 @@ public:
     // Keeps the hidden-column flags and widths and the hidden rows' cells in step when Count columns are
     // inserted at the stored column FromCol.
     void ShiftHiddenColumns(Integer FromCol, Integer Count);
+    // Raises EOutOfMemory, before anything changes, when a hidden row's cells (kept column by column)
+    // could not make room for Count columns at FromCol.
+    void CheckHiddenRowsReach(Integer FromCol, Integer Count) const;
     // Empties the texts kept in the hidden rows; their property records stay.
     void ClearHiddenRowStrings();
     // The real indexes of the current row and column.
@@ -664,6 +672,10 @@ public:
     void SetSaveFixedRows(bool Value) { FSaveFixedRows = Value; }
     bool SaveFixedCols() const { return FSaveFixedCols; }
     void SetSaveFixedCols(bool Value) { FSaveFixedCols = Value; }
+    // The native file also saves the hidden columns' widths and cells (published, default false).
+    // Besides, ClearRect and TrimRect read their column bounds as displayed columns while it is on.
+    bool SaveHiddenCells() const { return FSaveHiddenCells; }
+    void SetSaveHiddenCells(bool Value) { FSaveHiddenCells = Value; }
     Integer SaveStartCol() const;
     Integer SaveStartRow() const;
     Integer SaveEndCol() const;
@@ -1033,6 +1045,8 @@ public:
     // Sum of the used rows: in a grouped grid node and summary rows are left out (hidden rows stay in),
     // and so is every cell that is not the base of its merged block. Texts that are no number are
     // skipped.
+    // The column aggregates walk FromRow .. ToRow (-1 at either end: the data rows) cut to the rows
+    // the grid holds; the row aggregates fromCol .. toCol cut to the stored columns.
     double ColumnSum(Integer ACol, Integer FromRow, Integer ToRow);
     // ColumnSum over the number of rows in the range, skipped rows counted; 0 for an empty range.
     double ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow);
@@ -1159,6 +1173,15 @@ public:
     bool CheckGrid(bool DoFixed);
 
 protected:
+    // Resolves a column aggregate's rows (-1 at either end: the data rows) and cuts them to the rows
+    // the grid holds; answers whether they are stored rows (the range reaches past the displayed ones).
+    bool ColumnCalcRows(Integer& FromRow, Integer& ToRow) const;
+    double ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows);
+    // Cuts a row aggregate's columns to the stored ones.
+    void RowCalcCols(Integer& fromCol, Integer& toCol);
+    // Cuts an inclusive rectangle to the columns 0 .. LastCol and the displayed rows; false when nothing
+    // of it is left. The range operations take it, so their loops run over cells the grid holds.
+    bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
     // The stored columns and displayed rows a fill or mark covers: the whole grid with DoFixed, else the
     // normal cells.
     Integer RangeFirstCol(bool DoFixed) const { return DoFixed ? 0 : FixedCols(); }
@@ -1679,6 +1702,8 @@ public:
     // The cell list of the hidden row whose stored index is ARow (its strings the texts, its objects
     // the records), or null when the row is shown.
     TStrings* HiddenRowItems(Integer ARow) const;
+    // The record of that hidden row, for reads that must not make its list.
+    const THiddenRow* HiddenRowRecord(Integer ARow) const;
     // The raw object slot of a cell by stored row: the hidden row's list object or the grid's record,
     // never created.
     TObject* PeekObjectsEx(Integer ACol, Integer ARow);

@@ -1,7 +1,9 @@
 // Column, row, rectangle and selection calculations over cell values.
 #include "grid/engine/AdvGrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/rtl/SysStrings.h"
@@ -38,7 +40,22 @@ void ResolveDataRows(Integer& FromRow, Integer& ToRow, Integer FirstData, Intege
     }
 }
 
+// The number of lines from .. to, 0 for a reversed range, without passing the ends of Integer.
+Integer LineCount(Integer from, Integer to) {
+    return static_cast<Integer>(
+        std::clamp<Int64>(Int64(to) - from + 1, 0, std::numeric_limits<Integer>::max()));
+}
+
 } // namespace
+
+bool TAdvStringGrid::ColumnCalcRows(Integer& FromRow, Integer& ToRow) const {
+    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
+    const bool storedRows = FFloatingFooter->Visible() ? ToRow >= RowCount() : ToRow > RowCount();
+    // A range reaching past the rows the grid holds ends at the last of them.
+    FromRow = std::max(FromRow, 0);
+    ToRow = std::min(ToRow, storedRows ? TotalRowCount() - 1 : RowCount());
+    return storedRows;
+}
 
 // Walks the used rows of a column range as ColumnSum defines them and hands each value that reads as a
 // number to take. Rows are stored ones when the range reaches past the displayed rows.
@@ -65,27 +82,29 @@ static void WalkUsedColumnValues(TAdvStringGrid& grid, Integer ACol, Integer Fro
 }
 
 double TAdvStringGrid::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    const bool storedRows = FFloatingFooter->Visible() ? ToRow >= RowCount() : ToRow > RowCount();
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
+    return ColumnSumCore(ACol, FromRow, ToRow, storedRows);
+}
+
+double TAdvStringGrid::ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows) {
     ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
     double sum = 0;
     WalkUsedColumnValues(
-        *this, ACol, FromRow, ToRow, storedRows, FGroupColumn != -1, [&](double v) { sum += v; },
+        *this, ACol, FromRow, ToRow, StoredRows, FGroupColumn != -1, [&](double v) { sum += v; },
         [&](Integer r) { walk.NextRow(r); });
     return sum;
 }
 
 double TAdvStringGrid::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    const Integer rows = ToRow - FromRow + 1;
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
+    const Integer rows = LineCount(FromRow, ToRow);
     if (rows <= 0)
         return 0;
-    return ColumnSum(ACol, FromRow, ToRow) / rows;
+    return ColumnSumCore(ACol, FromRow, ToRow, storedRows) / rows;
 }
 
 double TAdvStringGrid::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    const bool storedRows = FFloatingFooter->Visible() ? ToRow >= RowCount() : ToRow > RowCount();
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
     double result = GetFloats(ACol, FromRow);
     ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
     WalkUsedColumnValues(
@@ -99,8 +118,7 @@ double TAdvStringGrid::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
 }
 
 double TAdvStringGrid::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    const bool storedRows = FFloatingFooter->Visible() ? ToRow >= RowCount() : ToRow > RowCount();
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
     double result = GetFloats(ACol, FromRow);
     ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
     WalkUsedColumnValues(
@@ -114,8 +132,8 @@ double TAdvStringGrid::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
 }
 
 double TAdvStringGrid::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    const Integer rows = ToRow - FromRow + 1;
+    ColumnCalcRows(FromRow, ToRow);
+    const Integer rows = LineCount(FromRow, ToRow);
     // No rows have no spread; dividing would make a quiet NaN of it.
     if (rows <= 0)
         return 0;
@@ -130,7 +148,7 @@ double TAdvStringGrid::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow
 }
 
 double TAdvStringGrid::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
+    ColumnCalcRows(FromRow, ToRow);
     ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
     TStringList values;
     values.SetSorted(true);
@@ -144,8 +162,8 @@ double TAdvStringGrid::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToR
 }
 
 double TAdvStringGrid::ColumnCount(Integer /*ACol*/, Integer FromRow, Integer ToRow) {
-    ResolveDataRows(FromRow, ToRow, FixedRows(), RowCount() - FFixedFooters - 1);
-    return ToRow - FromRow + 1;
+    ColumnCalcRows(FromRow, ToRow);
+    return LineCount(FromRow, ToRow);
 }
 
 double TAdvStringGrid::ColumnCustomCalc(Integer ACol, Integer FromRow, Integer ToRow) {
@@ -157,7 +175,13 @@ double TAdvStringGrid::ColumnCustomCalc(Integer ACol, Integer FromRow, Integer T
 
 // ---- Row aggregates
 
+void TAdvStringGrid::RowCalcCols(Integer& fromCol, Integer& toCol) {
+    fromCol = std::max(fromCol, 0);
+    toCol = std::min(toCol, TotalColCount() - 1);
+}
+
 double TAdvStringGrid::RowSum(Integer ARow, Integer fromCol, Integer toCol) {
+    RowCalcCols(fromCol, toCol);
     double sum = 0;
     for (Integer c = fromCol; c <= toCol; ++c) {
         if (!IsBaseCell(c, ARow))
@@ -172,7 +196,8 @@ double TAdvStringGrid::RowSum(Integer ARow, Integer fromCol, Integer toCol) {
 }
 
 double TAdvStringGrid::RowAvg(Integer ARow, Integer fromCol, Integer toCol) {
-    const Integer cols = toCol - fromCol + 1;
+    RowCalcCols(fromCol, toCol);
+    const Integer cols = LineCount(fromCol, toCol);
     // No columns have no average; dividing would make a quiet NaN of it.
     if (cols <= 0)
         return 0;
@@ -180,6 +205,7 @@ double TAdvStringGrid::RowAvg(Integer ARow, Integer fromCol, Integer toCol) {
 }
 
 double TAdvStringGrid::RowMin(Integer ARow, Integer fromCol, Integer toCol) {
+    RowCalcCols(fromCol, toCol);
     double result = GetFloats(fromCol, ARow);
     for (Integer c = fromCol; c <= toCol; ++c) {
         if (!IsBaseCell(c, ARow))
@@ -194,6 +220,7 @@ double TAdvStringGrid::RowMin(Integer ARow, Integer fromCol, Integer toCol) {
 }
 
 double TAdvStringGrid::RowMax(Integer ARow, Integer fromCol, Integer toCol) {
+    RowCalcCols(fromCol, toCol);
     double result = GetFloats(fromCol, ARow);
     for (Integer c = fromCol; c <= toCol; ++c) {
         if (!IsBaseCell(c, ARow))
@@ -214,6 +241,13 @@ double TAdvStringGrid::RectCalc(TGridRect GR, TCalcType CalcType) {
         std::swap(GR.Left, GR.Right);
     if (GR.Top > GR.Bottom)
         std::swap(GR.Top, GR.Bottom);
+    // The rectangle is cut to the stored cells; nothing of it left counts nothing.
+    GR.Left = std::max(GR.Left, 0);
+    GR.Top = std::max(GR.Top, 0);
+    GR.Right = std::min(GR.Right, TotalColCount() - 1);
+    GR.Bottom = std::min(GR.Bottom, TotalRowCount() - 1);
+    if (GR.Left > GR.Right || GR.Top > GR.Bottom)
+        return 0;
     double result = CalcType == ctMin || CalcType == ctMax ? GetAllFloats(GR.Left, GR.Top) : 0;
     Integer count = 0;
     for (Integer c = GR.Left; c <= GR.Right; ++c)

@@ -9,10 +9,21 @@
 
 namespace {
 
-// Grows a hidden row's cell list with empty texts until it has an entry at column i.
-void ReachColumn(TStrings* items, Integer i) {
+// Grows a hidden row's cell list with empty texts until it has an entry at column i, a stored column
+// (0 .. columns - 1): the list holds the row's cells one by one, so a column past the stored ones is
+// refused rather than paid for with the slots before it.
+void ReachColumn(TStrings* items, Integer i, Integer columns) {
+    if (i < 0 || i >= columns)
+        throw EAdvGridError(AdvGridErrors::InvalidColumnAccessed);
+    CheckLineArray(Int64(i) + 1);
     while (items->Count() <= i)
         items->Add(String());
+}
+
+// The text of a hidden row's cell; a column the row does not reach is empty. A read never makes or
+// grows the row's list.
+String HiddenCellText(const THiddenRow* record, Integer i) {
+    return i >= 0 && i < record->Count() ? record->Strings(i) : String();
 }
 
 } // namespace
@@ -29,9 +40,18 @@ TStrings* TAdvStringGrid::HiddenRowItems(Integer ARow) const {
     return nullptr;
 }
 
+const THiddenRow* TAdvStringGrid::HiddenRowRecord(Integer ARow) const {
+    if (!IsHiddenRow(ARow))
+        return nullptr;
+    for (Integer k = 0; k < FGridItems->Count(); ++k)
+        if (HiddenRowItem(k)->Idx() == ARow)
+            return HiddenRowItem(k);
+    return nullptr;
+}
+
 TObject* TAdvStringGrid::PeekObjectsEx(Integer ACol, Integer ARow) {
-    if (TStrings* items = HiddenRowItems(ARow))
-        return ACol >= 0 && ACol < items->Count() ? items->Objects(ACol) : nullptr;
+    if (const THiddenRow* record = HiddenRowRecord(ARow))
+        return ACol >= 0 && ACol < record->Count() ? record->Objects(ACol) : nullptr;
     return PeekCellProperties(ACol, DisplRowIndex(ARow));
 }
 
@@ -40,9 +60,8 @@ TObject* TAdvStringGrid::PeekObjectsEx(Integer ACol, Integer ARow) {
 String TAdvStringGrid::GetCellsEx(Integer i, Integer j) {
     if (i < 0 || j < 0)
         return String();
-    if (TStrings* items = HiddenRowItems(j)) {
-        ReachColumn(items, i);
-        String text = items->Strings(i);
+    if (const THiddenRow* record = HiddenRowRecord(j)) {
+        String text = HiddenCellText(record, i);
         DoGetDisplText(i, j, text);
         return text;
     }
@@ -51,7 +70,7 @@ String TAdvStringGrid::GetCellsEx(Integer i, Integer j) {
 
 void TAdvStringGrid::SetCellsEx(Integer i, Integer j, const String& Value) {
     if (TStrings* items = HiddenRowItems(j)) {
-        ReachColumn(items, i);
+        ReachColumn(items, i, TotalColCount());
         items->SetStrings(i, Value);
         return;
     }
@@ -62,13 +81,14 @@ void TAdvStringGrid::SetCellsEx(Integer i, Integer j, const String& Value) {
 }
 
 String TAdvStringGrid::GetGridCellsEx(Integer i, Integer j) {
-    if (TStrings* items = HiddenRowItems(j))
-        return items->Strings(i);
+    if (const THiddenRow* record = HiddenRowRecord(j))
+        return HiddenCellText(record, i);
     return GridCells(i, DisplRowIndex(j));
 }
 
 void TAdvStringGrid::SetGridCellsEx(Integer i, Integer j, const String& Value) {
     if (TStrings* items = HiddenRowItems(j)) {
+        ReachColumn(items, i, TotalColCount());
         items->SetStrings(i, Value);
         return;
     }
@@ -76,12 +96,12 @@ void TAdvStringGrid::SetGridCellsEx(Integer i, Integer j, const String& Value) {
 }
 
 TObject* TAdvStringGrid::GetObjectsEx(Integer i, Integer j) {
-    TStrings* items = HiddenRowItems(j);
-    if (items == nullptr)
+    const THiddenRow* hidden = HiddenRowRecord(j);
+    if (hidden == nullptr)
         return GetObjectEx(i, DisplRowIndex(j));
-    if (i < 0 || i >= items->Count())
+    if (i < 0 || i >= hidden->Count())
         return nullptr;
-    TObject* object = items->Objects(i);
+    TObject* object = hidden->Objects(i);
     if (auto* record = dynamic_cast<TCellProperties*>(object))
         return reinterpret_cast<TObject*>(record->CellObject());
     return object;
@@ -102,7 +122,7 @@ void TAdvStringGrid::SetObjectsEx(Integer i, Integer j, TObject* aObject) {
     if (aObject == nullptr || i < 0)
         return;
     // The row's own record: the grid's slot at the same position belongs to the shown row there.
-    ReachColumn(items, i);
+    ReachColumn(items, i, TotalColCount());
     TCellProperties* record = MakeCellProperties(i, j);
     record->SetCellObject(reinterpret_cast<NativeUInt>(aObject));
     items->SetObjects(i, record);

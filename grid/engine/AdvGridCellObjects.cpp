@@ -306,8 +306,11 @@ TCellGraphic* TAdvStringGrid::GetCellGraphic(Integer ACol, Integer ARow) {
 }
 
 TCellGraphic* TAdvStringGrid::CreateCellGraphic(Integer ACol, Integer ARow) {
-    // The cell's own object, not the shared row check box GetCellGraphic may answer for column 0.
-    auto* old = dynamic_cast<TCellGraphic*>(GetGraphicObjectEx(ACol, ARow));
+    // The cell's own object, not the shared row check box GetCellGraphic may answer for column 0. Read
+    // from the slot itself: a cell right of the stored columns keeps its record too, and the object
+    // it replaces there must not be lost.
+    const TCellProperties* record = ACol >= 0 && ARow >= 0 ? PeekCellProperties(ACol, ARow) : nullptr;
+    auto* old = record != nullptr ? dynamic_cast<TCellGraphic*>(GraphicObjectOf(record)) : nullptr;
     auto created = std::make_unique<TCellGraphic>();
     SetGraphicObjectEx(ACol, ARow, created.get());
     TCellGraphic* graphic = created.release();

@@ -173,8 +173,10 @@ void TAdvStringGrid::WalkFind(TPoint StartCell, TFindParams FindParams, Hit&& hi
     Integer c = backward ? c1 : c0;
     Integer r = backward ? r1 : r0;
     if (StartCell.X != -1 || StartCell.Y != -1) {
-        Integer inner = leftRight ? StartCell.X : StartCell.Y;
-        Integer outer = leftRight ? StartCell.Y : StartCell.X;
+        // Stepped in a wider type: a start cell at either end of Integer steps out of the range, not
+        // over the end of the type.
+        Int64 inner = leftRight ? StartCell.X : StartCell.Y;
+        Int64 outer = leftRight ? StartCell.Y : StartCell.X;
         const Integer innerFirst = leftRight ? (backward ? c1 : c0) : (backward ? r1 : r0);
         const Integer innerLow = leftRight ? c0 : r0;
         const Integer innerHigh = leftRight ? c1 : r1;
@@ -186,8 +188,8 @@ void TAdvStringGrid::WalkFind(TPoint StartCell, TFindParams FindParams, Hit&& hi
             outer += step;
         }
         if (outer >= outerLow && outer <= outerHigh) {
-            c = leftRight ? inner : outer;
-            r = leftRight ? outer : inner;
+            c = static_cast<Integer>(leftRight ? inner : outer);
+            r = static_cast<Integer>(leftRight ? outer : inner);
         }
     }
     if (FindParams.Contains(fnFindInCurrentRow))

@@ -106,8 +106,9 @@ void TAdvStringGrid::SetGroupColumn(Integer Value) {
 }
 
 void TAdvStringGrid::Group(Integer Colindex) {
-    // Column 0 holds the nodes; grouping by it would write over them.
-    if (FGroupBusy || Colindex < FixedCols() || Colindex <= 0)
+    // Column 0 holds the nodes; grouping by it would write over them. A column past the stored ones
+    // holds nothing to group by.
+    if (FGroupBusy || Colindex < FixedCols() || Colindex <= 0 || Colindex >= TotalColCount())
         return;
     if (FGroupColumn != -1)
         UnGroup();
@@ -252,7 +253,8 @@ void TAdvStringGrid::UnGroup() {
 }
 
 void TAdvStringGrid::SubGroup(Integer Colindex) {
-    if (FGroupBusy || Colindex < FixedCols())
+    // The headers go into the column right of Colindex, which must be one of the grid's.
+    if (FGroupBusy || Colindex < FixedCols() || Colindex >= TotalColCount() - 1)
         return;
     // Over at most one data row the walk finds no subgroup, and a header over rows that do not exist is
     // not wanted.
@@ -364,6 +366,9 @@ double TAdvStringGrid::DoGroupCalc(Integer ACol, Integer FromRow, Integer ToRow)
 }
 
 void TAdvStringGrid::GroupCalc(Integer Colindex, Integer method) {
+    // The results go into the column's cells; a column outside the grid gets none.
+    if (Colindex < 0 || Colindex >= TotalColCount())
+        return;
     const bool summary = FGrouping->Summary();
     for (Integer r = FixedRows(); r < RowCount();) {
         const TCellGraphic* node = NodeAt(r);
@@ -371,7 +376,8 @@ void TAdvStringGrid::GroupCalc(Integer Colindex, Integer method) {
             ++r;
             continue;
         }
-        const Integer span = node->CellIndex();
+        // A block never reaches past the rows.
+        const Integer span = static_cast<Integer>(std::clamp<Int64>(node->CellIndex(), 0, RowCount() - r));
         const Integer target = summary ? r + span : r;
         const Integer from = r + 1;
         const Integer to = r + span - 1;

@@ -32,6 +32,11 @@ template <bool Inclusive> Integer CountBelow(const Integer* sorted, size_t lengt
     return static_cast<Integer>(base - sorted) + (last ? 1 : 0);
 }
 
+// index + hidden, kept at the largest Integer: a displayed index that far out maps past every stored one.
+Integer ShiftedIndex(Integer index, Integer hidden) {
+    return static_cast<Integer>(std::min<Int64>(Int64(index) + hidden, std::numeric_limits<Integer>::max()));
+}
+
 } // namespace
 
 // ---- The hidden-row lookup
@@ -60,8 +65,11 @@ const std::vector<Integer>& TAdvStringGrid::HiddenRowLookup() const {
         FHiddenRowsBefore.clear();
         // A few hidden rows are bisected directly, as are records of different filter levels sharing a
         // row and rows below 0, which no word holds.
+        // Rows hidden sparsely far down are bisected too: the table costs the rows up to the last hidden
+        // one, not the hidden ones.
         if (FHiddenRowLookup.size() > BitsFrom && FHiddenRowSteps.size() == FHiddenRowLookup.size() &&
-            FHiddenRowLookup.front() >= 0) {
+            FHiddenRowLookup.front() >= 0 &&
+            static_cast<size_t>(FHiddenRowLookup.back()) / 64 < FHiddenRowLookup.size() * 16) {
             const size_t words = static_cast<size_t>(FHiddenRowLookup.back()) / 64 + 1;
             FHiddenRowBits.assign(words, 0);
             for (Integer idx : FHiddenRowLookup)
@@ -86,13 +94,13 @@ Integer TAdvStringGrid::RealRowIndex(Integer ARow) const {
         return ARow;
     HiddenRowLookup();
     if (FHiddenRowBits.empty())
-        return ARow + CountBelow<true>(FHiddenRowSteps.data(), FHiddenRowSteps.size(), ARow);
+        return ShiftedIndex(ARow, CountBelow<true>(FHiddenRowSteps.data(), FHiddenRowSteps.size(), ARow));
     const size_t words = FHiddenRowBits.size();
     const Integer hidden = static_cast<Integer>(FHiddenRowSteps.size());
     if (ARow < 0)
         return ARow;
-    if (ARow >= static_cast<Integer>(words * 64) - hidden)
-        return ARow + hidden;
+    if (Int64(ARow) >= Int64(words) * 64 - hidden)
+        return ShiftedIndex(ARow, hidden);
     // The last word with at most ARow shown rows before it (the shown counts never fall), then the
     // shown row inside it.
     size_t low = 0;
@@ -146,7 +154,7 @@ Integer TAdvStringGrid::RealColIndex(Integer ACol) {
         ++shown;
     }
     // Every hidden column lies below 512, so a displayed column past the map is that far right.
-    return ACol + FNumHidden;
+    return ShiftedIndex(ACol, FNumHidden);
 }
 
 Integer TAdvStringGrid::DisplColIndex(Integer ACol) {
@@ -605,7 +613,10 @@ void TAdvStringGrid::UnHideColumns(Integer FromCol, Integer ToCol) {
         --FNumHidden;
         FVisibleCol[c] = true;
         SetColCount(ColCount() + 1);
+        // A column the count shrank past has no displayed place to take its width back to.
         const Integer position = DisplColIndex(c);
+        if (position >= ColCount())
+            continue;
         for (Integer p = ColCount() - 1; p > position; --p)
             SetColWidths(p, ColWidths(p - 1));
         SetColWidths(position, FAllColWidths[c]);
@@ -615,20 +626,35 @@ void TAdvStringGrid::UnHideColumns(Integer FromCol, Integer ToCol) {
 }
 
 void TAdvStringGrid::UnHideColumnsAll() {
-    UnHideColumns(0, ColCount() + FNumHidden);
+    // Every entry of the map: a count that shrank may have left hidden columns past the stored ones.
+    UnHideColumns(0, LastMappedCol);
+}
+
+void TAdvStringGrid::CheckHiddenRowsReach(Integer FromCol, Integer Count) const {
+    for (const THiddenRow& record : FGridItems->Rows())
+        if (std::max(FromCol, 0) <= record.Count())
+            CheckLineArray(Int64(record.Count()) + Count);
 }
 
 void TAdvStringGrid::ShiftHiddenColumns(Integer FromCol, Integer Count) {
     if (Count <= 0)
         return;
     FromCol = std::max(FromCol, 0);
-    // The hidden rows' cells make room too, each row as far as it reaches.
+    // The hidden rows' cells make room too, each row as far as it reaches: the cells from FromCol on
+    // are taken off, the room added and the cells put back after it, each cell moved once.
     for (THiddenRow& record : FGridItems->Rows()) {
         TStrings* items = record.Items();
         if (FromCol > items->Count())
             continue;
+        std::vector<std::pair<String, TObject*>> tail;
+        for (Integer i = FromCol; i < items->Count(); ++i)
+            tail.emplace_back(items->Strings(i), items->Objects(i));
+        while (items->Count() > FromCol)
+            items->Delete(items->Count() - 1);
         for (Integer i = 0; i < Count; ++i)
-            items->InsertObject(FromCol, String(), nullptr);
+            items->AddObject(String(), nullptr);
+        for (const auto& [text, object] : tail)
+            items->AddObject(text, object);
     }
     if (FNumHidden == 0 || FromCol > LastMappedCol)
         return;
@@ -727,21 +753,33 @@ Integer TAdvStringGrid::SaveRowCount() const {
 TRect TAdvStringGrid::GetUsedCells() {
     TRect used(0, 0, 0, 0);
     bool found = false;
-    for (Integer c = 0; c < ColCount(); ++c) {
-        const Integer real = RealColIndex(c);
-        for (Integer r = 0; r < RowCount(); ++r) {
-            if (Cells(real, r).empty())
-                continue;
-            if (!found) {
-                used = TRect(c, r, c, r);
-                found = true;
-            } else {
-                used.Left = std::min(used.Left, c);
-                used.Top = std::min(used.Top, r);
-                used.Right = std::max(used.Right, c);
-                used.Bottom = std::max(used.Bottom, r);
-            }
+    auto take = [&](Integer c, Integer r) {
+        if (!found) {
+            used = TRect(c, r, c, r);
+            found = true;
+            return;
         }
+        used.Left = std::min(used.Left, c);
+        used.Top = std::min(used.Top, r);
+        used.Right = std::max(used.Right, c);
+        used.Bottom = std::max(used.Bottom, r);
+    };
+    if (!DisplayTextIsStored()) {
+        // The display events may give any cell a text: every displayed cell is asked.
+        for (Integer c = 0; c < ColCount(); ++c) {
+            const Integer real = RealColIndex(c);
+            for (Integer r = 0; r < RowCount(); ++r)
+                if (!Cells(real, r).empty())
+                    take(c, r);
+        }
+        return used;
     }
+    // Otherwise only a cell that holds something can show a text (every cell of a merged block holds
+    // its record), so a wide or long grid costs what it holds.
+    ForEachStoredCell(0, 0, TotalColCount() - 1, RowCount() - 1, [&](Integer real, Integer r) {
+        const Integer c = DisplColIndex(real);
+        if (!IsHiddenColumn(real) && c < ColCount() && !BaseCellView(real, r).empty())
+            take(c, r);
+    });
     return used;
 }

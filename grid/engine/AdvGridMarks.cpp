@@ -41,6 +41,8 @@ void TAdvStringGrid::MarkCellRange(const String& HiText, const String& Tag, bool
     // encoded form is looked for first. A cell with markup is compared as it shows, entities decoded,
     // and a plain cell shows its text as it is: there the search text as given is what matches, so it
     // is tried when the encoded form found nothing.
+    if (!ClipCellRange(FromCol, FromRow, ToCol, ToRow, TotalColCount() - 1))
+        return;
     const String encoded = EncodeHTMLEntities(HiText, false);
     for (Integer r = FromRow; r <= ToRow; ++r)
         for (Integer c = FromCol; c <= ToCol; ++c) {
@@ -59,6 +61,8 @@ void TAdvStringGrid::UnmarkCellRange(const String& Tag, Integer FromCol, Integer
                                      Integer ToRow) {
     // Only the tags go: the entities of a cell that keeps other markup stay as they are, and a cell
     // without such tags is not written at all.
+    if (!ClipCellRange(FromCol, FromRow, ToCol, ToRow, TotalColCount() - 1))
+        return;
     for (Integer r = FromRow; r <= ToRow; ++r)
         for (Integer c = FromCol; c <= ToCol; ++c) {
             if (!IsBaseCell(c, r))
@@ -181,7 +185,7 @@ bool TAdvStringGrid::CheckCell(Integer Col, Integer Row) {
 }
 
 bool TAdvStringGrid::CheckCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow) {
-    if (FCellChecker == nullptr)
+    if (FCellChecker == nullptr || !ClipCellRange(FromCol, FromRow, ToCol, ToRow, TotalColCount() - 1))
         return true;
     TAdvStringGridCheck* checker = FCellChecker;
     const Integer oldCol = Col();

@@ -91,6 +91,8 @@ void TAdvStringGrid::AddNode(Integer ARow, Integer Span) {
     // A hidden row has no displayed row of its own: its position belongs to the next shown row.
     if (r < 0 || r >= RowCount() || IsHiddenRow(ARow))
         return;
+    // A block reaching past the grid's rows ends at the last of them.
+    Span = std::min(Span, TotalRowCount() - ARow);
     TCellGraphic* node = CreateCellGraphic(0, r);
     node->SetCellType(ctNode);
     node->SetCellAngle(r);
@@ -118,7 +120,8 @@ void TAdvStringGrid::RemoveNode(Integer ARow) {
     TCellGraphic* node = NodeAt(d);
     if (node == nullptr)
         return;
-    const Integer last = std::min(d + node->CellIndex() - 1, RowCount() - 1);
+    const Integer last =
+        static_cast<Integer>(std::min<Int64>(Int64(d) + node->CellIndex() - 1, RowCount() - 1));
     for (Integer r = d; r <= last; ++r)
         if (TCellProperties* record = AssignedProps(0, r))
             record->SetNodeLevel(std::max(record->NodeLevel() - 1, 0));
@@ -178,8 +181,9 @@ Integer TAdvStringGrid::GetNodeSpan(Integer ARow) {
 }
 
 void TAdvStringGrid::SetNodeSpan(Integer ARow, Integer Span) {
+    // As AddNode: a block ends at the last row at the latest.
     if (TCellGraphic* node = NodeAt(ARow))
-        node->SetCellIndex(Span);
+        node->SetCellIndex(std::min(Span, TotalRowCount() - RealRowIndex(ARow)));
 }
 
 void TAdvStringGrid::UpdateNodeSpan(Integer ARow, Integer Delta) {

@@ -2,6 +2,8 @@
 // merging runs of equal cells and splitting them again, and finding a cell by its text.
 #include "grid/engine/AdvGrid.h"
 
+#include <algorithm>
+
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
 
@@ -27,8 +29,18 @@ private:
 
 } // namespace
 
+bool TAdvStringGrid::ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2,
+                                   Integer LastCol) const {
+    ACol1 = std::max(ACol1, 0);
+    ARow1 = std::max(ARow1, 0);
+    ACol2 = std::min(ACol2, LastCol);
+    ARow2 = std::min(ARow2, RowCount() - 1);
+    return ACol1 <= ACol2 && ARow1 <= ARow2;
+}
+
 void TAdvStringGrid::TrimRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
-    if (ARow2 < ARow1 || ACol2 < ACol1)
+    // Displayed columns while SaveHiddenCells maps them, stored ones otherwise.
+    if (!ClipCellRange(ACol1, ARow1, ACol2, ARow2, (FSaveHiddenCells ? ColCount() : TotalColCount()) - 1))
         return;
     const TRepaintOnce once(this, FRepaintLock);
     for (Integer row = ARow1; row <= ARow2; ++row) {
@@ -40,7 +52,7 @@ void TAdvStringGrid::TrimRect(Integer ACol1, Integer ARow1, Integer ACol2, Integ
 }
 
 void TAdvStringGrid::ColorRect(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2, TColor AColor) {
-    if (ARow2 < ARow1 || ACol2 < ACol1)
+    if (!ClipCellRange(ACol1, ARow1, ACol2, ARow2, TotalColCount() - 1))
         return;
     const TRepaintOnce once(this, FRepaintLock);
     for (Integer row = ARow1; row <= ARow2; ++row)

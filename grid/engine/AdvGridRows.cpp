@@ -12,6 +12,19 @@ bool IsLoading(const TComponent* component) {
     return component->ComponentState().Contains(csLoading);
 }
 
+// Raises, before anything changes, when a per-row list cannot grow by count items.
+void CheckListGrowth(const TList& list, Integer count) {
+    CheckLineArray(Int64(list.Count()) + count);
+}
+
+// Puts count null items in at index at (0 .. Count) in one pass, the items from there moving up.
+void InsertNullItems(TList& list, Integer at, Integer count) {
+    const Integer old = list.Count();
+    list.SetCount(old + count);
+    void** items = list.List();
+    std::rotate(items + at, items + old, items + old + count);
+}
+
 } // namespace
 
 // ---- Counts
@@ -157,16 +170,31 @@ void TAdvStringGrid::InsertRowsCore(Integer RowIndex, Integer RCount, bool Updat
     // A count below 1 inserts nothing; the old design re-applied the counts, which changed nothing.
     if (RCount < 1)
         return;
-    // A count past the largest row count is cut to it (the allocation then fails as too large).
-    RCount = std::min(RCount, std::numeric_limits<Integer>::max() - RowCount());
+    // A count past the largest row count is cut to it; the hidden rows' indexes move down as well.
+    RCount = std::min(RCount, std::numeric_limits<Integer>::max() - TotalRowCount());
     if (RCount < 1)
         return;
     const bool footer = FFloatingFooter->Visible() && RowCount() > 0;
     // The new rows go at most above the last row: the floating footer's row stays the last.
     RowIndex = std::clamp(RowIndex, 0, footer ? RowCount() - 1 : RowCount());
+    // The cells cost nothing per row, but what is kept row by row must take the new rows, or nothing
+    // changes.
+    CheckCountsFit(TotalColCount(), Int64(RowCount()) + RCount);
+    const bool modified = ModifiedRowsKept() && FModifiedRows->Count() > RowIndex;
+    const bool enabled = FUseEnabledRows && FEnabledRows->Count() > RowIndex;
+    // A persistent selection with hidden rows belongs to stored rows.
+    const Integer selectAt =
+        FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0 ? RealRowIndex(RowIndex) : RowIndex;
+    const bool selected = FMouseActions->DisjunctRowSelect() && FRowSelect->Count() > selectAt;
+    if (modified)
+        CheckListGrowth(*FModifiedRows, RCount);
+    if (enabled)
+        CheckListGrowth(*FEnabledRows, RCount);
+    if (selected)
+        CheckListGrowth(*FRowSelect, RCount);
+
     const Integer lastCol = ColCount() - 1;
     const Integer lastColWidth = lastCol >= 0 ? ColWidths(lastCol) : 0;
-
     // Hidden columns take part, so their cells travel with their rows.
     if (FNumHidden > 0)
         TBaseGrid::SetColCount(ColCount() + FNumHidden);
@@ -187,19 +215,12 @@ void TAdvStringGrid::InsertRowsCore(Integer RowIndex, Integer RCount, bool Updat
         TBaseGrid::SetColCount(ColCount() - FNumHidden);
     ShiftHiddenRows(RealRowIndex(RowIndex), RCount);
 
-    if (ModifiedRowsKept())
-        for (Integer i = 0; i < RCount && FModifiedRows->Count() > RowIndex; ++i)
-            FModifiedRows->Insert(RowIndex, 0);
-    if (FUseEnabledRows)
-        for (Integer i = 0; i < RCount && FEnabledRows->Count() > RowIndex; ++i)
-            FEnabledRows->Insert(RowIndex, 0);
-    if (FMouseActions->DisjunctRowSelect()) {
-        // A persistent selection with hidden rows belongs to stored rows.
-        const Integer at =
-            FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0 ? RealRowIndex(RowIndex) : RowIndex;
-        for (Integer i = 0; i < RCount && FRowSelect->Count() > at; ++i)
-            FRowSelect->Insert(at, nullptr);
-    }
+    if (modified)
+        InsertNullItems(*FModifiedRows, RowIndex, RCount);
+    if (enabled)
+        InsertNullItems(*FEnabledRows, RowIndex, RCount);
+    if (selected)
+        InsertNullItems(*FRowSelect, selectAt, RCount);
     if (lastCol >= 0 && lastCol < ColCount() && ColWidths(lastCol) != lastColWidth)
         SetColWidths(lastCol, lastColWidth);
 
@@ -228,26 +249,47 @@ void TAdvStringGrid::InsertCols(Integer ColIndex, Integer CCount) {
     const Integer oldStored = shown + FNumHidden;
     const Integer stored = ColIndex < shown ? RealColIndex(ColIndex) : oldStored;
     const Integer rows = RowCount();
-    // The columns the count takes in may keep records from before; the shift below overwrites them.
+    // The cells cost nothing per column, but the widths and the hidden rows' cells are kept column by
+    // column: they must take the new columns, or nothing changes.
+    CheckCountsFit(Int64(shown) + CCount, rows);
+    CheckHiddenRowsReach(stored, CCount);
+    // The columns the count takes in may keep records from before; they are freed here, since the new
+    // columns start empty.
     if (rows > 0)
         FreeCellProperties(oldStored, 0, oldStored + CCount - 1, rows - 1);
     SetColCount(shown + CCount);
-    for (Integer index = oldStored + CCount - 1; index >= stored + CCount; --index) {
-        const Integer from = index - CCount;
-        for (Integer r = 0; r < rows; ++r) {
-            SetGridCell(index, r, GridCells(from, r));
-            PutCellProperties(index, r, PeekCellProperties(from, r));
-        }
-    }
-    for (Integer p = shown + CCount - 1; p >= ColIndex + CCount; --p)
-        SetColWidths(p, ColWidths(p - CCount));
-    ShiftHiddenColumns(stored, CCount);
-    // The new columns drop the references their old cells now share with the columns moved right.
+    if (rows > 0)
+        ShiftColumnCells(stored, oldStored, CCount, rows);
     // A width is only stored where one differs: widths of the default alone take no storage per column.
-    for (Integer i = 0; i < CCount; ++i) {
-        if (ColWidths(ColIndex + i) != DefaultColWidth())
-            SetColWidths(ColIndex + i, DefaultColWidth());
-        ResetColCells(stored + i);
+    if (ColWidthsStored()) {
+        for (Integer p = shown + CCount - 1; p >= ColIndex + CCount; --p)
+            if (ColWidths(p) != ColWidths(p - CCount))
+                SetColWidths(p, ColWidths(p - CCount));
+        for (Integer i = 0; i < CCount; ++i)
+            if (ColWidths(ColIndex + i) != DefaultColWidth())
+                SetColWidths(ColIndex + i, DefaultColWidth());
+    }
+    ShiftHiddenColumns(stored, CCount);
+}
+
+void TAdvStringGrid::ShiftColumnCells(Integer FromCol, Integer EndCol, Integer Count, Integer Rows) {
+    // The cells of the columns FromCol .. EndCol - 1 move right by Count with their record references;
+    // the columns they leave, and the ones they pass over, are left empty without freeing a reference.
+    // Only cells that hold something are visited, so a wide grid costs what it holds.
+    struct Moved {
+        Integer col;
+        Integer row;
+        String text;
+        TCellProperties* record;
+    };
+    std::vector<Moved> moved;
+    ForEachStoredCell(FromCol, 0, EndCol - 1, Rows - 1, [&](Integer c, Integer r) {
+        moved.push_back(Moved{c + Count, r, GridCells(c, r), PeekCellProperties(c, r)});
+    });
+    ResetCellBlock(FromCol, 0, EndCol + Count - 1, Rows - 1);
+    for (Moved& cell : moved) {
+        SetGridCell(cell.col, cell.row, cell.text);
+        PutCellProperties(cell.col, cell.row, cell.record);
     }
 }
 
@@ -262,29 +304,40 @@ void TAdvStringGrid::ClearRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
     if (ACol1 > ACol2 || ARow1 > ARow2)
         return;
     const bool destroying = ComponentState().Contains(csDestroying);
-    for (Integer r = ARow1; r <= ARow2; ++r) {
-        for (Integer i = ACol1; i <= ACol2; ++i) {
-            const Integer c = FSaveHiddenCells ? RealColIndex(i) : i;
-            TCellProperties* record = PeekCellProperties(c, r);
-            if (record != nullptr) {
-                if (TObject* object = reinterpret_cast<TObject*>(record->CellObject());
-                    FOwnsObjects && object) {
-                    record->SetCellObject(0);
-                    object->Free();
-                }
-                if (!FClearTextOnly) {
-                    if (FNilObjects)
-                        ResetCell(c, r);
-                    else
-                        SetCellProperties(c, r, nullptr);
-                }
+    auto clearCell = [&](Integer i, Integer r) {
+        const Integer c = FSaveHiddenCells ? RealColIndex(i) : i;
+        TCellProperties* record = PeekCellProperties(c, r);
+        if (record != nullptr) {
+            if (TObject* object = reinterpret_cast<TObject*>(record->CellObject()); FOwnsObjects && object) {
+                record->SetCellObject(0);
+                object->Free();
             }
-            if (!destroying && !GridCells(c, r).empty()) {
-                SetGridCell(c, r, String());
-                if (c != i)
-                    RepaintCell(c, r);
+            if (!FClearTextOnly) {
+                if (FNilObjects)
+                    ResetCell(c, r);
+                else
+                    SetCellProperties(c, r, nullptr);
             }
         }
+        if (!destroying && !GridCells(c, r).empty()) {
+            SetGridCell(c, r, String());
+            if (c != i)
+                RepaintCell(c, r);
+        }
+    };
+    if (FSaveHiddenCells && FNumHidden > 0) {
+        for (Integer r = ARow1; r <= ARow2; ++r)
+            for (Integer i = ACol1; i <= ACol2; ++i)
+                clearCell(i, r);
+    } else {
+        // Columns are stored ones: a cell that holds nothing needs no clearing, so only the cells the
+        // store holds in the range are visited, in rows and then columns as the whole range would be.
+        std::vector<std::pair<Integer, Integer>> cells;
+        ForEachStoredCell(ACol1, ARow1, ACol2, ARow2,
+                          [&](Integer c, Integer r) { cells.emplace_back(r, c); });
+        std::sort(cells.begin(), cells.end());
+        for (const auto& [r, c] : cells)
+            clearCell(c, r);
     }
     // The flag lets every later freeing skip its scan, so it goes only when no record is left anywhere:
     // rows kept beyond the count and hidden rows may still hold some.

@@ -19,7 +19,13 @@ bool FlagAt(const TList& list, Integer index) {
     return index >= 0 && index < list.Count() && list.Items(index) != nullptr;
 }
 
+// Grows a per-line flag list with null items to count; a list that cannot be held raises before it
+// grows.
 void GrowTo(TList& list, Integer count) {
+    if (list.Count() >= count)
+        return;
+    CheckLineArray(count);
+    // One item at a time: the list grows its room by doubling, which a row-by-row pass relies on.
     while (list.Count() < count)
         list.Add(nullptr);
 }
@@ -57,10 +63,8 @@ bool TAdvStringGrid::GetRowSelect(Integer ARow) {
         const TGridRect selection = Normalised(Selection());
         return ARow >= selection.Top && ARow <= selection.Bottom;
     }
-    if (ARow < 0)
-        return false;
-    GrowTo(*FRowSelect, std::max(RowCount(), ARow + 1));
-    return FRowSelect->Items(ARow) != nullptr;
+    // A row the list does not reach is not selected; a read never grows the list.
+    return ARow >= 0 && ARow < FRowSelect->Count() && FRowSelect->Items(ARow) != nullptr;
 }
 
 void TAdvStringGrid::SetRowSelect(Integer ARow, bool Value) {
@@ -144,8 +148,7 @@ void TAdvStringGrid::SetRowSelects(Integer FromRow, Integer ToRow,
 bool TAdvStringGrid::GetColSelect(Integer ACol) {
     if (ACol < 0 || ACol >= ColCount())
         throw EAdvGridError(AdvGridErrors::InvalidColumnAccessed);
-    GrowTo(*FColSelect, ACol + 1);
-    return FColSelect->Items(ACol) != nullptr;
+    return ACol < FColSelect->Count() && FColSelect->Items(ACol) != nullptr;
 }
 
 void TAdvStringGrid::SetColSelect(Integer ACol, bool Value) {
@@ -159,13 +162,30 @@ void TAdvStringGrid::SetColSelect(Integer ACol, bool Value) {
 
 // ---- Selecting and unselecting
 
+namespace {
+
+// The lines first .. first + count - 1 cut to 0 .. lineCount - 1, computed without passing the ends of
+// Integer; false when none is left.
+bool ClipLines(Integer first, Integer count, Integer lineCount, Integer& from, Integer& to) {
+    const Int64 start = std::max<Int64>(first, 0);
+    const Int64 end = std::min<Int64>(Int64(first) + count, lineCount) - 1;
+    if (count <= 0 || start > end)
+        return false;
+    from = static_cast<Integer>(start);
+    to = static_cast<Integer>(end);
+    return true;
+}
+
+} // namespace
+
 void TAdvStringGrid::SelectRows(Integer RowIndex, Integer RCount) {
-    if (RowIndex + RCount > RowCount())
-        RCount = RowCount() - RowIndex;
-    if (FMouseActions->DisjunctRowSelect()) {
-        SetRowSelects(RowIndex, RowIndex + RCount - 1, [](Integer) { return 1; });
-    } else if (RCount > 0) {
-        SetSelection(TGridRect{FixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1});
+    Integer first = 0;
+    Integer last = 0;
+    if (ClipLines(RowIndex, RCount, RowCount(), first, last)) {
+        if (FMouseActions->DisjunctRowSelect())
+            SetRowSelects(first, last, [](Integer) { return 1; });
+        else
+            SetSelection(TGridRect{FixedCols(), first, ColCount() - 1, last});
     }
     if (!FRowIndicator->Empty())
         RepaintCol(0);
@@ -173,30 +193,43 @@ void TAdvStringGrid::SelectRows(Integer RowIndex, Integer RCount) {
 }
 
 void TAdvStringGrid::UnSelectRows(Integer RowIndex, Integer RCount) {
-    if (FMouseActions->DisjunctRowSelect())
-        SetRowSelects(RowIndex, RowIndex + RCount - 1, [](Integer) { return 0; });
+    Integer first = 0;
+    Integer last = 0;
+    if (FMouseActions->DisjunctRowSelect() && ClipLines(RowIndex, RCount, RowCount(), first, last))
+        SetRowSelects(first, last, [](Integer) { return 0; });
     FSelChange = false;
 }
 
 void TAdvStringGrid::SelectCols(Integer ColIndex, Integer CCount) {
+    Integer first = 0;
+    Integer last = 0;
+    if (!ClipLines(ColIndex, CCount, ColCount(), first, last))
+        return;
     if (FMouseActions->DisjunctColSelect()) {
-        for (Integer c = ColIndex; c < ColIndex + CCount; ++c)
-            if (c >= 0 && c < ColCount())
-                SetColSelect(c, true);
-    } else if (CCount > 0) {
-        SetSelection(TGridRect{ColIndex, FixedRows(), ColIndex + CCount - 1, RowCount() - 1});
+        for (Integer c = first; c <= last; ++c)
+            SetColSelect(c, true);
+    } else {
+        SetSelection(TGridRect{first, FixedRows(), last, RowCount() - 1});
     }
 }
 
 void TAdvStringGrid::UnSelectCols(Integer ColIndex, Integer CCount) {
-    if (!FMouseActions->DisjunctColSelect())
+    Integer first = 0;
+    Integer last = 0;
+    if (!FMouseActions->DisjunctColSelect() || !ClipLines(ColIndex, CCount, ColCount(), first, last))
         return;
-    for (Integer c = ColIndex; c < ColIndex + CCount; ++c)
-        if (c >= 0 && c < ColCount())
-            SetColSelect(c, false);
+    for (Integer c = first; c <= last; ++c)
+        SetColSelect(c, false);
 }
 
 void TAdvStringGrid::SelectRange(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow) {
+    // The range is cut to the grid's cells; a range wholly outside them selects nothing.
+    FromCol = std::max(FromCol, 0);
+    FromRow = std::max(FromRow, 0);
+    ToCol = std::min(ToCol, ColCount() - 1);
+    ToRow = std::min(ToRow, RowCount() - 1);
+    if (FromCol > ToCol || FromRow > ToRow)
+        return;
     SetRow(ToRow);
     SetCol(ToCol);
     SetSelection(TGridRect{FromCol, FromRow, ToCol, ToRow});
@@ -205,8 +238,11 @@ void TAdvStringGrid::SelectRange(Integer FromCol, Integer ToCol, Integer FromRow
 void TAdvStringGrid::SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow) {
     if (FMouseActions->DisjunctCellSelect()) {
         ClearSelectedCells();
-        for (Integer c = FromCol; c <= ToCol; ++c)
-            for (Integer r = FromRow; r <= ToRow; ++r)
+        // Only cells of the grid can be listed.
+        const Integer lastCol = std::min(ToCol, ColCount() - 1);
+        const Integer lastRow = std::min(ToRow, RowCount() - 1);
+        for (Integer c = std::max(FromCol, 0); c <= lastCol; ++c)
+            for (Integer r = std::max(FromRow, 0); r <= lastRow; ++r)
                 SetSelectedCells(c, r, true);
         return;
     }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
@@ -479,9 +480,16 @@ private:
         return static_cast<size_t>(row - FFirst);
     }
 
-    // Columns below 0 read as empty cells; they share slot 0.
+    // Columns below 0 read as empty cells; they share slot 0. A column far to the right is kept on
+    // its own, so that comparing it costs what it holds, not the slots of the columns before it.
     Column& At(Integer col) {
         const size_t index = col < 0 ? 0 : static_cast<size_t>(col) + 1;
+        if (index >= DenseColumns) {
+            std::unique_ptr<Column>& column = FFarColumns[col];
+            if (!column)
+                column = std::make_unique<Column>();
+            return *column;
+        }
         if (index >= FColumns.size())
             FColumns.resize(index + 1);
         std::unique_ptr<Column>& column = FColumns[index];
@@ -609,7 +617,9 @@ private:
     Integer FSecond = -1;
     bool FPair = false;
     size_t FCount;
-    std::vector<std::unique_ptr<Column>> FColumns; // by column + 1
+    static constexpr size_t DenseColumns = 4096;
+    std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
+    std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
     bool FVirtual = true;
     bool FDisplayHooks = false;
@@ -836,6 +846,12 @@ template <class CompareColumn>
 Integer TAdvStringGrid::CompareFullWith(Integer ACol, CompareColumn compareColumn) {
     const Integer last = StoredColCount() - 1;
     const bool ignoring = FIgnoreColumns->Count() > 0;
+    // Columns left of the first read as empty, alike in every row: a full walk starts at the first.
+    if (ACol < 0) {
+        if (!FSortSettings->Full())
+            return 0;
+        ACol = 0;
+    }
     for (Integer col = ACol;; ++col) {
         const Integer result =
             ignoring && IsIgnoredColumn(col) ? 0 : compareColumn(col, FSortSettings->Direction());
@@ -1138,6 +1154,9 @@ void TAdvStringGrid::SortByColumn(Integer Col) {
 }
 
 void TAdvStringGrid::InitSortXRef() {
+    // A sort keeps lists row by row (this one first): rows past what they can hold are refused before
+    // anything moves.
+    CheckLineArray(RowCount());
     FSortRowXRef->Clear();
     for (Integer i = 0; i < RowCount(); ++i)
         FSortRowXRef->Add(i);
@@ -1270,7 +1289,8 @@ void TAdvStringGrid::QuickSortIndexed(Integer Left, Integer Right) {
 
 bool TAdvStringGrid::SortLine(Integer Col, Integer ARow1, Integer ARow2) {
     const Integer last = StoredColCount() - 1;
-    for (Integer col = Col;; ++col) {
+    // Columns left of the first read as empty, alike in every row: the walk starts at the first.
+    for (Integer col = std::max(Col, 0);; ++col) {
         const Integer result = CompareRows(col, ARow1, ARow2, FSortSettings->Direction());
         if (result == SortDir) {
             SortSwapRows(ARow1, ARow2);

@@ -209,57 +209,111 @@ bool PatternMatcher::MatchAfterStar(size_t conditionStart, size_t subjectStart) 
 
 } // namespace
 
-bool MatchFilterExpr(StringView expression, StringView text, bool caseSensitive) {
-    String rest = RemoveSpacesOutsideQuotes(Trim(expression));
-    if (!rest.empty() && rest.front() == u'=')
-        rest.erase(0, 1);
+namespace {
 
+// One level of a filter expression being evaluated: the part of the cleaned text it spans, how far it
+// has read, the running result and the operator before the next value.
+struct FilterLevel {
+    size_t pos;
+    size_t end;
     bool result = true;
-    Char pending = 0; // the operator before the next value; 0 before the first
-    auto combine = [&](bool value) {
-        switch (pending) {
-        case 0:
-            result = value;
-            break;
-        case u'&':
-            result = result && value;
-            break;
-        case u';':
-        case u'^':
-        case u'|':
-            result = result || value;
-            break;
-        default:
-            // After a group, the piece up to the next operator is skipped.
-            break;
-        }
-    };
+    Char pending = 0; // 0 before the first value
+};
 
-    Integer position = 0;
-    Char delimiter;
-    while ((delimiter = FindFirstDelimiter(u"(;^&|", rest, position)) != 0) {
-        bool value;
-        if (rest.front() == u'(') {
-            const Integer close = ClosingParenPos(rest);
-            if (close == 0) {
-                // A group never closed runs to the end, so that the evaluation still ends.
-                value = MatchFilterExpr(StringView(rest).substr(1), text, caseSensitive);
-                rest.clear();
-            } else {
-                value = MatchFilterExpr(StringView(rest).substr(1, static_cast<size_t>(close) - 2), text,
-                                        caseSensitive);
-                rest.erase(0, static_cast<size_t>(close));
-            }
-        } else {
-            value = MatchFilterTerm(StringView(rest).substr(0, static_cast<size_t>(position) - 1), text,
-                                    caseSensitive);
-            rest.erase(0, static_cast<size_t>(position));
-        }
-        combine(value);
-        pending = delimiter;
+void CombineFilterValue(FilterLevel& level, bool value) {
+    switch (level.pending) {
+    case 0:
+        level.result = value;
+        break;
+    case u'&':
+        level.result = level.result && value;
+        break;
+    case u';':
+    case u'^':
+    case u'|':
+        level.result = level.result || value;
+        break;
+    default:
+        // After a group, the piece up to the next operator is skipped.
+        break;
     }
-    combine(MatchFilterTerm(rest, text, caseSensitive));
-    return result;
+}
+
+// The closing ")" of every "(" in text, as ClosingParenPos finds it (the first ")" after it at which as
+// many have closed as opened), by index; npos for a "(" never closed.
+std::vector<size_t> ClosingParens(StringView text) {
+    std::vector<size_t> closing(text.size(), StringView::npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'(') {
+            open.push_back(i);
+        } else if (text[i] == u')' && !open.empty()) {
+            closing[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return closing;
+}
+
+} // namespace
+
+bool MatchFilterExpr(StringView expression, StringView text, bool caseSensitive) {
+    // The expression is cleaned once, and a group is evaluated on its span of that text: nested groups
+    // cost neither a copy of the text nor a frame of the machine's stack per level, so any depth a user
+    // can type ends in time proportional to its length.
+    const String cleaned = RemoveSpacesOutsideQuotes(Trim(expression));
+    const StringView all = cleaned;
+    const std::vector<size_t> closing =
+        all.find(u'(') != StringView::npos ? ClosingParens(all) : std::vector<size_t>();
+    std::vector<FilterLevel> levels;
+    // A group is trimmed and loses a leading "=" as the whole expression does.
+    auto enter = [&](size_t begin, size_t end) {
+        while (begin < end && all[begin] <= u' ')
+            ++begin;
+        while (end > begin && all[end - 1] <= u' ')
+            --end;
+        if (begin < end && all[begin] == u'=')
+            ++begin;
+        levels.push_back(FilterLevel{begin, end});
+    };
+    enter(0, all.size());
+
+    bool groupValue = false;
+    bool groupDone = false;
+    for (;;) {
+        FilterLevel& level = levels.back();
+        if (groupDone) {
+            CombineFilterValue(level, groupValue);
+            level.pending = u'(';
+            groupDone = false;
+        }
+        const StringView rest = all.substr(level.pos, level.end - level.pos);
+        Integer position = 0;
+        const Char delimiter = FindFirstDelimiter(u"(;^&|", rest, position);
+        if (delimiter == 0) {
+            CombineFilterValue(level, MatchFilterTerm(rest, text, caseSensitive));
+            const bool value = level.result;
+            levels.pop_back();
+            if (levels.empty())
+                return value;
+            groupValue = value;
+            groupDone = true;
+            continue;
+        }
+        if (rest.front() == u'(') {
+            const size_t close = closing[level.pos];
+            const size_t begin = level.pos + 1;
+            // A group never closed runs to the end, so that the evaluation still ends.
+            const size_t end = close != StringView::npos && close < level.end ? close : level.end;
+            level.pos = end < level.end ? end + 1 : level.end;
+            enter(begin, end);
+            continue;
+        }
+        CombineFilterValue(
+            level, MatchFilterTerm(rest.substr(0, static_cast<size_t>(position) - 1), text, caseSensitive));
+        level.pos += static_cast<size_t>(position);
+        level.pending = delimiter;
+    }
 }
 
 bool MatchFilterTerm(StringView condition, StringView text, bool caseSensitive) {

@@ -376,14 +376,19 @@ void TBaseGrid::ResetCell(Integer c, Integer r) {
 }
 
 void TBaseGrid::ResetRowCells(Integer r) {
-    for (Integer c = 0; c < ColCount(); ++c) {
-        PutCellProperties(c, r, nullptr);
-        SetCellEx(c, r, String());
-    }
+    ResetCellBlock(0, r, ColCount() - 1, r);
 }
 
 void TBaseGrid::ResetColCells(Integer c) {
-    for (Integer r = 0; r < RowCount(); ++r) {
+    ResetCellBlock(c, 0, c, RowCount() - 1);
+}
+
+void TBaseGrid::ResetCellBlock(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow) {
+    // Only the cells that hold something need emptying, so a line costs what it holds, not its length.
+    std::vector<std::pair<Integer, Integer>> cells;
+    ForEachStoredCell(FromCol, FromRow, ToCol, ToRow,
+                      [&](Integer c, Integer r) { cells.emplace_back(c, r); });
+    for (const auto& [c, r] : cells) {
         PutCellProperties(c, r, nullptr);
         SetCellEx(c, r, String());
     }

@@ -376,6 +376,8 @@ public:
     void ResetCell(Integer c, Integer r);
     void ResetRowCells(Integer r);
     void ResetColCells(Integer c);
+    // The same for every cell of an inclusive block; costs what the block holds.
+    void ResetCellBlock(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
     bool HasCellProps() const { return FHasCellProps; }
 
     // -- Geometry --

@@ -2,21 +2,29 @@
 // about them, and the cursor, wheel and scroll behaviour around them.
 #include "grid/engine/BaseGrid.h"
 
+#include <algorithm>
+
 #include "platform/win32/winuser.h"
 
 // ---- Making and dissolving blocks
 
 void TBaseGrid::MergeCells(Integer c, Integer r, Integer spanx, Integer spany) {
-    if (spanx < 1 || spany < 1)
+    // The block is clipped to the stored cells: a base outside them makes no block, and a span past
+    // them ends at the last column or row.
+    if (spanx < 1 || spany < 1 || c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         return;
+    spanx = std::min(spanx, TotalColCount() - c);
+    spany = std::min(spany, RowCount() - r);
+    const Integer lastCol = c + spanx - 1;
+    const Integer lastRow = r + spany - 1;
     // A block that overlaps the new one is dissolved first, so every cell belongs to one block at most
     // and the count of blocks stays exact.
-    for (Integer i = c; i < c + spanx; ++i)
-        for (Integer j = r; j < r + spany; ++j)
+    for (Integer i = c; i <= lastCol; ++i)
+        for (Integer j = r; j <= lastRow; ++j)
             if (IsMergedCell(i, j))
                 SplitCells(i, j);
-    for (Integer i = c; i < c + spanx; ++i) {
-        for (Integer j = r; j < r + spany; ++j) {
+    for (Integer i = c; i <= lastCol; ++i) {
+        for (Integer j = r; j <= lastRow; ++j) {
             TCellProperties* record = GetCellProperties(i, j);
             const bool isBase = i == c && j == r;
             record->FIsBaseCell = isBase;
@@ -27,19 +35,23 @@ void TBaseGrid::MergeCells(Integer c, Integer r, Integer spanx, Integer spany) {
     // A block of one cell counts as not merged.
     if (spanx > 1 || spany > 1)
         ++FMergeCount;
-    for (Integer i = c; i < c + spanx; ++i)
-        for (Integer j = r; j < r + spany; ++j)
-            RepaintCell(i, j);
+    // The base's rectangle is the whole block's.
+    RepaintCell(c, r);
 }
 
 void TBaseGrid::SplitCells(Integer c, Integer r) {
-    TCellProperties* record = GetCellProperties(c, r);
+    // A cell without a record is not merged: splitting it would only store the default.
+    TCellProperties* record = PeekCellProperties(c, r);
+    if (record == nullptr)
+        return;
     const TPoint base = record->BaseCellOf(c, r);
-    const TCellProperties* baseRecord = GetCellProperties(base.X, base.Y);
+    const TCellProperties* baseRecord = PeekCellProperties(base.X, base.Y);
+    if (baseRecord == nullptr)
+        baseRecord = record;
     const Integer spanX = baseRecord->FCellSpanX;
     const Integer spanY = baseRecord->FCellSpanY;
-    const bool inBlock =
-        baseRecord->FIsBaseCell && spanX != -1 && spanY != -1 && c <= base.X + spanX && r <= base.Y + spanY;
+    const bool inBlock = baseRecord->FIsBaseCell && spanX != -1 && spanY != -1 &&
+                         Int64(c) <= Int64(base.X) + spanX && Int64(r) <= Int64(base.Y) + spanY;
     if (!inBlock) {
         // Not merged, or a cell that a move separated from its block: its offsets describe no block
         // there, so only the cell itself becomes plain and the count stays.
@@ -53,17 +65,25 @@ void TBaseGrid::SplitCells(Integer c, Integer r) {
     }
     if (CountsAsBlock(baseRecord))
         --FMergeCount;
-    for (Integer i = base.X; i <= base.X + spanX; ++i) {
-        for (Integer j = base.Y; j <= base.Y + spanY; ++j) {
-            TCellProperties* cell = GetCellProperties(i, j);
-            cell->FIsBaseCell = true;
-            cell->FCellSpanX = -1;
-            cell->FCellSpanY = -1;
+    // The block's rectangle is read before its cells forget it.
+    RepaintCell(base.X, base.Y);
+    // A cell of the block lies among the stored ones; spans reaching past them (a record given its
+    // spans by hand) are walked no further, and a cell without a record holds the default already.
+    const Integer lastCol = static_cast<Integer>(std::min<Int64>(Int64(base.X) + spanX, TotalColCount() - 1));
+    const Integer lastRow = static_cast<Integer>(std::min<Int64>(Int64(base.Y) + spanY, RowCount() - 1));
+    for (Integer i = std::max(base.X, 0); i <= lastCol; ++i) {
+        for (Integer j = std::max(base.Y, 0); j <= lastRow; ++j) {
+            if (TCellProperties* cell = PeekCellProperties(i, j)) {
+                cell->FIsBaseCell = true;
+                cell->FCellSpanX = -1;
+                cell->FCellSpanY = -1;
+            }
         }
     }
-    for (Integer i = base.X; i <= base.X + spanX; ++i)
-        for (Integer j = base.Y; j <= base.Y + spanY; ++j)
-            RepaintCell(i, j);
+    // The cell asked for may lie outside the clipped walk.
+    record->FIsBaseCell = true;
+    record->FCellSpanX = -1;
+    record->FCellSpanY = -1;
 }
 
 // ---- Queries

@@ -39,6 +39,15 @@
 
 ZELMOR_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
 
+// The most lines (columns or rows) whose state a grid keeps line by line in one array: the widths or
+// heights once one of them differs from the default, and the per-row lists of the grids built on these.
+// The cells themselves are stored sparsely and cost no memory per line, so the counts may go to the
+// largest Integer as long as no such array has to reach that far.
+inline constexpr Integer MaxLineArray = Integer(1) << 26;
+// Raises EOutOfMemory "Out of memory" when an array of count lines exceeds MaxLineArray; callers check
+// before they change anything, so the grid stays as it was.
+void CheckLineArray(Int64 count);
+
 ZELMOR_ENUM(TGridOption, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
             goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs,
             goRowSelect, goAlwaysShowEditor, goThumbTracking)
@@ -299,11 +308,17 @@ public:
     void SetRow(Integer value);
     Integer ColCount() const { return FColCount; }
     void SetColCount(Integer value);
+    // Raises EOutOfMemory "Out of memory" when the grid cannot take these counts: the widths (heights),
+    // once kept line by line, must follow them. The count setters check it before they change anything.
+    void CheckCountsFit(Int64 colCount, Int64 rowCount) const;
     Integer RowCount() const { return FRowCount; }
     void SetRowCount(Integer value);
     // The width of a column: DefaultColWidth until set, and for an index outside the count. Setting the
     // width of a column outside the count raises EInvalidGridOperation "Grid index out of range".
     Integer ColWidths(Integer index) const;
+    // Whether the widths (heights) are kept line by line: false while every line has the default.
+    bool ColWidthsStored() const { return !FColWidths.empty(); }
+    bool RowHeightsStored() const { return !FRowHeights.empty(); }
     void SetColWidths(Integer index, Integer value);
     Integer RowHeights(Integer index) const;
     void SetRowHeights(Integer index, Integer value);
@@ -662,8 +677,9 @@ private:
 // Cells and Objects are kept by row, each row holding the columns up to the last one written, so a
 // cell costs nothing until a cell at or right of it in its row is written, and reading any cell is
 // O(1). Cells beyond ColCount/RowCount are kept (a shrink does not clear them). A cell far beyond the
-// largest counts the grid has had (about twice them) is kept on its own in a table, so memory follows
-// what is written, never the largest index. Objects are not owned.
+// largest counts the grid has had (about twice them), or far beyond what the rows already reach (about
+// twice that, inside a huge count), is kept on its own in a table, so memory follows what is written,
+// never the largest index or count. Objects are not owned.
 class TStringGrid : public TDrawGrid {
     DECLARE_CLASS(TStringGrid, TDrawGrid)
     friend class TStringGridStrings;
@@ -776,7 +792,7 @@ protected:
             return;
         PrepareRows(rows.front(), rows.back());
         for (size_t i = 0; i < rows.size(); ++i)
-            FData[static_cast<size_t>(rows[i])] = put(i);
+            PutRow(rows[i], put(i));
     }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;
@@ -802,6 +818,10 @@ protected:
     // stored in the block, not its area. fn must not write to the store.
     void ForEachObjectSlot(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,
                            const std::function<void(Integer ACol, Integer ARow, TObject* object)>& fn) const;
+    // Calls fn for each cell in the inclusive block that holds a text or an object, in no set order;
+    // costs what is stored in the block's rows, not its area. fn must not write to the store.
+    void ForEachStoredCell(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,
+                           const std::function<void(Integer ACol, Integer ARow)>& fn) const;
     // Exchange the texts and object slots of two rows (columns) by reference: no text is copied, and two
     // rows cost the same whatever they hold. A row (column) far beyond the counts takes the other's
     // cells as far cells, so the store never grows to reach it. Nothing is repainted.
@@ -844,6 +864,14 @@ private:
     // last, raising for a first row below 0.
     void DropFarCells(const std::vector<Integer>& rows);
     void PrepareRows(Integer first, Integer last);
+    // Puts a row's cells at ARow: in the rows within their reach, else one by one as far cells.
+    void PutRow(Integer ARow, std::unique_ptr<CellRow> cells);
+    // How far FData may reach now without a cell far down costing the rows before it.
+    size_t RowReach() const { return std::max(FData.size(), static_cast<size_t>(FNearRows)); }
+    // Moves the stored rows lo .. hi - 1 to place(row), a permutation of them (-1 drops a row), for moves
+    // that would take FData past its reach: a row landing beyond it becomes far cells. The far cells
+    // of those rows are the caller's to take out and put back.
+    void RemapRows(Integer lo, Integer hi, const std::function<Integer(Integer)>& place);
     void StoreObject(Integer ACol, Integer ARow, TObject* value);
     // Takes out the far cells whose index on the moved axis is in lo..hi and puts them back at their
     // places after the move, by the rules of a write.
@@ -860,6 +888,7 @@ private:
     std::unordered_map<std::uint64_t, FarCell> FFar; // cells the rows do not reach, by FarKey
     Integer FNearCols = 0;                           // rows may grow to reach columns below this
     Integer FNearRows = 0;                           // and FData to reach rows below this
+    size_t FWidestRow = 0;                           // the most columns a row has reached
     std::unordered_map<Integer, std::unique_ptr<TStringGridStrings>> FRows;
     std::unordered_map<Integer, std::unique_ptr<TStringGridStrings>> FCols;
     Integer FUpdateLevel = 0; // Rows/Cols updates in progress; the cells repaint once at the end

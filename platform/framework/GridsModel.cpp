@@ -161,6 +161,11 @@ Integer CoordFromPoint(const TGridAxisDrawInfo& axis, Integer n) {
 
 } // namespace
 
+void CheckLineArray(Int64 count) {
+    if (count > MaxLineArray)
+        throw EOutOfMemory(Consts::SOutOfMemory);
+}
+
 // ---- Construction ----
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
@@ -308,6 +313,14 @@ void TCustomGrid::SetColCount(Integer value) {
     }
 }
 
+void TCustomGrid::CheckCountsFit(Int64 colCount, Int64 rowCount) const {
+    // Widths and heights kept line by line grow with the counts; a count they cannot follow is refused.
+    if (!FColWidths.empty())
+        CheckLineArray(colCount);
+    if (!FRowHeights.empty())
+        CheckLineArray(rowCount);
+}
+
 void TCustomGrid::SetRowCount(Integer value) {
     if (value == FRowCount)
         return;
@@ -331,6 +344,7 @@ void TCustomGrid::SetColWidths(Integer index, Integer value) {
     if (index < 0 || index >= FColCount)
         throw EInvalidGridOperation(Consts::SIndexOutOfRange);
     if (FColWidths.empty()) {
+        CheckLineArray(FColCount);
         FColWidths.assign(FColCount, FDefaultColWidth);
         FColSums.Reset();
     }
@@ -352,6 +366,7 @@ void TCustomGrid::SetRowHeights(Integer index, Integer value) {
     if (index < 0 || index >= FRowCount)
         throw EInvalidGridOperation(Consts::SIndexOutOfRange);
     if (FRowHeights.empty()) {
+        CheckLineArray(FRowCount);
         FRowHeights.assign(FRowCount, FDefaultRowHeight);
         FRowSums.Reset();
     }
@@ -371,8 +386,10 @@ bool ChangeExtents(std::vector<Integer>& extents, Integer count, Integer default
                    const std::function<Integer(Integer)>& newExtent) {
     if (count <= 0)
         return false;
-    if (extents.empty())
+    if (extents.empty()) {
+        CheckLineArray(count);
         extents.assign(static_cast<size_t>(count), defaultExtent);
+    }
     bool changed = false;
     for (Integer& extent : extents) {
         const Integer value = newExtent(extent);
@@ -709,6 +726,7 @@ TGridCoord TCustomGrid::CalcMaxTopLeft(const TGridCoord& coord, const TGridDrawI
 // ---- Counts ----
 
 void TCustomGrid::ChangeSize(Integer newColCount, Integer newRowCount) {
+    CheckCountsFit(newColCount, newRowCount);
     const Integer oldColCount = FColCount;
     const Integer oldRowCount = FRowCount;
     FColCount = newColCount;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "platform/rtl/Consts.h"
@@ -117,11 +118,21 @@ TStringGrid::~TStringGrid() = default;
 
 namespace {
 
-// How far the rows may grow past the counts: a little past them is where a reader writes before it
-// grows the count, much further is a stray index.
-Integer NearLimit(Integer count) {
-    return static_cast<Integer>(std::min<Int64>(Int64(count) * 2 + 64, std::numeric_limits<Integer>::max()));
+// Where the rows (a row) may grow to: a little past the count is where a reader writes before it grows
+// the count, much further is a stray index. Within the count, the store doubles at most what it
+// already holds, so that a cell far to the right or far down, inside a huge count, is kept on its own
+// and costs what it holds rather than the lines before it.
+Integer NearLimit(Integer count, size_t stored, Int64 floor) {
+    const Int64 byCount = Int64(count) * 2 + 64;
+    const Int64 byStore = std::max<Int64>(Int64(std::min<size_t>(stored, size_t(1) << 40)) * 2, floor);
+    return static_cast<Integer>(
+        std::min<Int64>(std::min(byCount, byStore), std::numeric_limits<Integer>::max()));
 }
+
+// The least reach of the rows and of each row, whatever the store holds: writes this near cost at most
+// this many slots.
+constexpr Int64 NearColsFloor = 1024;
+constexpr Int64 NearRowsFloor = 65536;
 
 // Where a line inside lo..hi goes when the line fromIndex moves to toIndex.
 Integer MovedIndex(Integer index, Integer fromIndex, Integer toIndex) {
@@ -156,8 +167,8 @@ TStringGrid::CellRow* TStringGrid::EnsureRow(Integer ARow) {
 }
 
 void TStringGrid::UpdateNearLimits() {
-    const Integer cols = std::max(FNearCols, NearLimit(ColCount()));
-    const Integer rows = std::max(FNearRows, NearLimit(RowCount()));
+    const Integer cols = std::max(FNearCols, NearLimit(ColCount(), FWidestRow, NearColsFloor));
+    const Integer rows = std::max(FNearRows, NearLimit(RowCount(), FData.size(), NearRowsFloor));
     if (cols == FNearCols && rows == FNearRows)
         return;
     FNearCols = cols;
@@ -209,6 +220,7 @@ void TStringGrid::StoreText(Integer ACol, Integer ARow, StringView value) {
             row->texts.reserve(std::max(need, width));
         }
         row->texts.resize(need);
+        FWidestRow = std::max(FWidestRow, need);
         row->texts[static_cast<size_t>(ACol)].Assign(value);
         return;
     }
@@ -236,6 +248,7 @@ void TStringGrid::StoreObject(Integer ACol, Integer ARow, TObject* value) {
             return;
         row = EnsureRow(ARow);
         row->objects.resize(static_cast<size_t>(ACol) + 1, nullptr);
+        FWidestRow = std::max(FWidestRow, row->objects.size());
         row->objects[static_cast<size_t>(ACol)] = value;
         return;
     }
@@ -318,6 +331,38 @@ void TStringGrid::ForEachObjectSlot(Integer fromCol, Integer fromRow, Integer to
     }
 }
 
+void TStringGrid::ForEachStoredCell(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,
+                                    const std::function<void(Integer, Integer)>& fn) const {
+    fromCol = std::max<Integer>(fromCol, 0);
+    fromRow = std::max<Integer>(fromRow, 0);
+    // Whether the rows hold something at the cell; a cell's text and object may lie in different
+    // places, and each cell is told once.
+    auto nearHolds = [this](Integer c, Integer r) {
+        const CellRow* row = NearRow(r);
+        const size_t i = static_cast<size_t>(c);
+        return row != nullptr && ((i < row->texts.size() && !row->texts[i].Empty()) ||
+                                  (i < row->objects.size() && row->objects[i] != nullptr));
+    };
+    if (toRow >= fromRow && toCol >= fromCol && !FData.empty()) {
+        const Integer lastRow = std::min<Integer>(toRow, static_cast<Integer>(FData.size()) - 1);
+        for (Integer r = fromRow; r <= lastRow; ++r) {
+            const CellRow* row = FData[static_cast<size_t>(r)].get();
+            if (row == nullptr)
+                continue;
+            const Integer lastCol = std::min<Integer>(toCol, row->Count() - 1);
+            for (Integer c = fromCol; c <= lastCol; ++c)
+                if (nearHolds(c, r))
+                    fn(c, r);
+        }
+    }
+    for (const auto& [key, cell] : FFar) {
+        const Integer col = static_cast<Integer>(std::uint32_t(key));
+        const Integer row = static_cast<Integer>(std::uint32_t(key >> 32));
+        if (col >= fromCol && col <= toCol && row >= fromRow && row <= toRow && !nearHolds(col, row))
+            fn(col, row);
+    }
+}
+
 TStrings* TStringGrid::Rows(Integer index) {
     if (index < 0)
         throw EInvalidGridOperation(Consts::SIndexOutOfRange);
@@ -368,9 +413,37 @@ void TStringGrid::MoveFarCells(bool isColumn, Integer fromIndex, Integer toIndex
 void TStringGrid::MoveLines(bool isColumn, Integer fromIndex, Integer toIndex) {
     const size_t lo = static_cast<size_t>(std::min(fromIndex, toIndex));
     const size_t hi = static_cast<size_t>(std::max(fromIndex, toIndex));
-    auto moveIn = [&](auto& items) {
+    if (!isColumn && hi + 1 > RowReach()) {
+        RemapRows(static_cast<Integer>(lo), static_cast<Integer>(hi) + 1,
+                  [&](Integer row) { return MovedIndex(row, fromIndex, toIndex); });
+        return;
+    }
+    // A row that does not reach a far column hi hands the cell moving there to the far cells, or takes
+    // an empty cell in at lo, rather than growing to hi.
+    const bool farHi = isColumn && hi >= static_cast<size_t>(FNearCols);
+    std::vector<std::tuple<Integer, Integer, FarCell>> leaving;
+    auto moveIn = [&](auto& items, size_t row) {
         if (items.size() <= lo)
             return; // nothing stored from lo on: the move changes nothing
+        using Item = std::decay_t<decltype(items[0])>;
+        if constexpr (!std::is_same_v<Item, std::unique_ptr<CellRow>>) {
+            if (farHi && items.size() <= hi) {
+                if (fromIndex < toIndex) {
+                    FarCell cell;
+                    if constexpr (std::is_same_v<Item, CellText>)
+                        cell.text = std::move(items[lo]);
+                    else
+                        cell.object = items[lo];
+                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(lo));
+                    leaving.emplace_back(static_cast<Integer>(hi), static_cast<Integer>(row),
+                                         std::move(cell));
+                } else {
+                    items.insert(items.begin() + static_cast<std::ptrdiff_t>(lo), Item());
+                    FWidestRow = std::max(FWidestRow, items.size());
+                }
+                return;
+            }
+        }
         if (items.size() <= hi)
             items.resize(hi + 1);
         if (fromIndex < toIndex)
@@ -383,14 +456,20 @@ void TStringGrid::MoveLines(bool isColumn, Integer fromIndex, Integer toIndex) {
                         items.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
     };
     if (isColumn) {
-        for (auto& row : FData) {
-            if (row) {
-                moveIn(row->texts);
-                moveIn(row->objects);
+        for (size_t r = 0; r < FData.size(); ++r) {
+            if (CellRow* row = FData[r].get()) {
+                moveIn(row->texts, r);
+                moveIn(row->objects, r);
             }
         }
+        for (auto& [col, row, cell] : leaving) {
+            if (!cell.text.Empty())
+                StoreText(col, row, cell.text.View());
+            if (cell.object != nullptr)
+                StoreObject(col, row, cell.object);
+        }
     } else {
-        moveIn(FData);
+        moveIn(FData, 0);
     }
 }
 
@@ -473,6 +552,8 @@ bool TStringGrid::PermuteRowStores(Integer First, const Integer* Sources, Intege
     const size_t n = static_cast<size_t>(Count);
     if (FData.size() <= first || n == 0)
         return true; // none of the rows has near cells
+    if (first + n > RowReach())
+        return false; // rows beyond the store's reach are moved one exchange at a time
     // Gathered through a second list rather than along the permutation's cycles: the reads do not wait
     // on each other, which matters at a million rows.
     std::vector<std::unique_ptr<CellRow>> moved(n);
@@ -544,7 +625,9 @@ void TStringGrid::RowBlockMoved(Integer fromIndex, Integer count, Integer toInde
             ++it;
         }
     }
-    if (FData.size() > static_cast<size_t>(lo)) {
+    if (static_cast<size_t>(hi) > RowReach()) {
+        RemapRows(lo, hi, [&](Integer row) { return BlockMovedIndex(row, fromIndex, count, toIndex); });
+    } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(hi));
         const auto first = FData.begin();
         if (toIndex > fromIndex)
@@ -592,7 +675,9 @@ void TStringGrid::RowListDeleted(const std::vector<Integer>& rows, Integer oldCo
             ++it;
         }
     }
-    if (FData.size() > static_cast<size_t>(lo)) {
+    if (static_cast<size_t>(oldCount) > RowReach()) {
+        RemapRows(lo, oldCount, [&](Integer row) { return ListDeletedIndex(row, rows, oldCount); });
+    } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(oldCount));
         DeleteListed(FData, rows, static_cast<size_t>(oldCount));
     }
@@ -622,7 +707,11 @@ void TStringGrid::RowListInserted(const std::vector<Integer>& rows, Integer oldC
             ++it;
         }
     }
-    if (FData.size() > static_cast<size_t>(lo)) {
+    if (static_cast<size_t>(newCount) > RowReach()) {
+        // What was kept from the old count on is emptied, as InsertListed replaces it.
+        RemapRows(lo, newCount,
+                  [&](Integer row) { return row < oldCount ? ListInsertedIndex(row, rows) : Integer(-1); });
+    } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(newCount));
         InsertListed(FData, rows, static_cast<size_t>(newCount), [] { return std::unique_ptr<CellRow>(); });
     }
@@ -651,7 +740,50 @@ void TStringGrid::PrepareRows(Integer first, Integer last) {
     if (first < 0)
         throw EInvalidGridOperation(Consts::SIndexOutOfRange);
     UpdateNearLimits();
-    GrowData(static_cast<size_t>(last) + 1);
+    GrowData(std::min(static_cast<size_t>(last) + 1, RowReach()));
+}
+
+void TStringGrid::PutRow(Integer ARow, std::unique_ptr<CellRow> cells) {
+    if (static_cast<size_t>(ARow) < FData.size()) {
+        if (cells)
+            FWidestRow = std::max(FWidestRow, static_cast<size_t>(cells->Count()));
+        FData[static_cast<size_t>(ARow)] = std::move(cells);
+        return;
+    }
+    // Beyond the rows' reach the row's cells are kept one by one, as a write there would keep them.
+    if (!cells)
+        return;
+    for (size_t c = 0; c < cells->texts.size(); ++c)
+        if (!cells->texts[c].Empty())
+            StoreText(static_cast<Integer>(c), ARow, cells->texts[c].View());
+    for (size_t c = 0; c < cells->objects.size(); ++c)
+        if (cells->objects[c] != nullptr)
+            StoreObject(static_cast<Integer>(c), ARow, cells->objects[c]);
+}
+
+void TStringGrid::RemapRows(Integer lo, Integer hi, const std::function<Integer(Integer)>& place) {
+    UpdateNearLimits();
+    const size_t reach = RowReach();
+    const size_t end = std::min(FData.size(), static_cast<size_t>(hi));
+    std::vector<std::pair<Integer, std::unique_ptr<CellRow>>> moving;
+    for (size_t r = static_cast<size_t>(lo); r < end; ++r)
+        if (FData[r])
+            moving.emplace_back(place(static_cast<Integer>(r)), std::move(FData[r]));
+    // Every row is out before any goes back, so no row lands on one still to move; the rows within
+    // reach go first, so the far ones find the rows in place.
+    std::vector<std::pair<Integer, std::unique_ptr<CellRow>>> far;
+    for (auto& [to, cells] : moving) {
+        if (to < 0)
+            continue;
+        if (static_cast<size_t>(to) < reach) {
+            GrowData(static_cast<size_t>(to) + 1);
+            FData[static_cast<size_t>(to)] = std::move(cells);
+        } else {
+            far.emplace_back(to, std::move(cells));
+        }
+    }
+    for (auto& [to, cells] : far)
+        PutRow(to, std::move(cells));
 }
 
 String TStringGrid::CellRow::Text(Integer ACol) const {

@@ -59,13 +59,13 @@ TEST_F(AdvGridCellAccessTest, StoredRowsReachHiddenRowsAndMapTheShownOnes) {
     EXPECT_EQ(FGrid->AllCells(1, -1), u"");
     EXPECT_EQ(FGrid->AllRowCount(), 8);
 
-    // Reading past the hidden row's list grows it with empty texts; the raw read does not.
+    // Reading past the hidden row's list reads empty cells and leaves the list as it is.
     TStrings* items = FGrid->HiddenRowItems(4);
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->Count(), 4);
-    EXPECT_THROW(FGrid->AllGridCells(6, 4), EStringListError);
+    EXPECT_EQ(FGrid->AllGridCells(6, 4), u"");
     EXPECT_EQ(FGrid->AllCells(7, 4), u"");
-    EXPECT_EQ(items->Count(), 8);
+    EXPECT_EQ(items->Count(), 4);
     EXPECT_EQ(FGrid->HiddenRowItems(5), nullptr) << "a shown row has no list";
 
     // Writes go to the hidden row and come back with it; writes to shown rows go through the mapping.

@@ -9,7 +9,9 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
+#include "platform/framework/Filer.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/ObjectText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -148,6 +150,53 @@ TEST_F(AdvGridFilesTest, HeadersAndStrayLinesLoadAsTheFormatSays) {
     EXPECT_EQ(lenient.ColCount(), 5);
     EXPECT_EQ(lenient.Cells(1, 2), u"text");
     EXPECT_EQ(lenient.ColWidths(1), 77);
+}
+
+// SaveHiddenCells is a published setting (off by default, so not written): a grid read from its form
+// with it on saves its hidden columns' widths and cells with the others.
+TEST_F(AdvGridFilesTest, HiddenColumnsAreSavedWhenThePublishedSettingSaysSo) {
+    if (GetClass(u"TAdvStringGrid") == nullptr)
+        RegisterClass(TAdvStringGrid::StaticClass());
+    auto formText = [](TComponent* form) {
+        TMemoryStream binary, text;
+        WriteComponent(binary, form);
+        binary.SetPosition(0);
+        ObjectBinaryToText(binary, text);
+        return std::string(static_cast<const char*>(text.Memory()), static_cast<std::size_t>(text.Size()));
+    };
+    TForm form(nullptr, 0);
+    form.SetName(u"Form1");
+    auto* source = new TAdvStringGrid(&form);
+    source->SetName(u"Grid1");
+    source->SetParent(&form);
+    EXPECT_FALSE(source->SaveHiddenCells());
+    EXPECT_EQ(formText(&form).find("SaveHiddenCells"), std::string::npos);
+    source->SetSaveHiddenCells(true);
+    EXPECT_NE(formText(&form).find("SaveHiddenCells = True"), std::string::npos);
+    TMemoryStream binary;
+    WriteComponent(binary, &form);
+    binary.SetPosition(0);
+    TForm copyForm(nullptr, 0);
+    ReadComponent(binary, &copyForm);
+    auto* grid = dynamic_cast<TAdvStringGrid*>(copyForm.FindComponent(u"Grid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->SaveHiddenCells());
+
+    grid->SetColCount(4);
+    grid->SetRowCount(2);
+    grid->SetCells(1, 1, u"shown");
+    grid->SetCells(3, 1, u"last");
+    grid->HideColumn(2);
+    // Cells are saved by stored column: the column range runs one further for the hidden column.
+    grid->SaveToFile(PathOf("hidden.log"));
+    EXPECT_EQ(Bytes(PathOf("hidden.log")).substr(0, 4), "4,2\r") << "the header counts the hidden column";
+    EXPECT_NE(Bytes(PathOf("hidden.log")).find("\r\n3,1,last\r\n"), std::string::npos);
+    EXPECT_NE(Bytes(PathOf("hidden.log")).find("\r\ncw 3,"), std::string::npos);
+
+    grid->SetSaveHiddenCells(false);
+    grid->SaveToFile(PathOf("shown.log"));
+    EXPECT_EQ(Bytes(PathOf("shown.log")).substr(0, 4), "3,2\r");
+    EXPECT_EQ(Bytes(PathOf("shown.log")).find("last"), std::string::npos);
 }
 
 TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas) {

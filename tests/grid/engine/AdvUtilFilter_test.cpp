@@ -172,6 +172,29 @@ TEST(AdvUtilFilterTest, ManyStarsStayFast) {
     EXPECT_TRUE(MatchFilterExpr(u"*a*a*a*a*a*a*a*a*a*a*", cell, false));
 }
 
+// A user may type any number of parentheses: nested groups evaluate as the shallow ones do, whatever
+// the depth, without a stack frame or a copy of the text per level.
+TEST(AdvUtilFilterTest, DeeplyNestedGroupsEvaluateAsShallowOnes) {
+    for (const int depth : {1, 3, 20000}) {
+        SCOPED_TRACE(depth);
+        const String open(static_cast<size_t>(depth), u'(');
+        const String close(static_cast<size_t>(depth), u')');
+        EXPECT_TRUE(MatchFilterExpr(open + u"5" + close, u"5", false));
+        EXPECT_FALSE(MatchFilterExpr(open + u"5" + close, u"6", false));
+        EXPECT_TRUE(MatchFilterExpr(open + u"5", u"5", false)) << "groups never closed run to the end";
+        EXPECT_FALSE(MatchFilterExpr(open + u"a|b" + close + u"&c", u"a", false));
+        EXPECT_TRUE(MatchFilterExpr(open + u" = 5 " + close, u"5", false));
+        // Every level holds an alternative: "(a|(a|(a|...5)))".
+        String alternatives;
+        for (int i = 0; i < depth; ++i)
+            alternatives += u"(a|";
+        alternatives += u"5" + close;
+        EXPECT_TRUE(MatchFilterExpr(alternatives, u"5", false));
+        EXPECT_TRUE(MatchFilterExpr(alternatives, u"A", false));
+        EXPECT_FALSE(MatchFilterExpr(alternatives, u"6", false));
+    }
+}
+
 TEST(AdvUtilFilterTest, Helpers) {
     Integer position = 0;
     EXPECT_EQ(FindFirstDelimiter(u"&|", u"\"a&b\"|c&d", position), u'|');
