@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/framework/Application.h"
+#include "platform/framework/Forms.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/winctrl.h"
@@ -162,7 +163,10 @@ void TStatusBar::CreateParams(TCreateParams& params) {
     CreateSubClass(params, STATUSCLASSNAMEW);
     // The framework places the bar by its Align; the window must not move itself.
     params.Style |= CCS_NOPARENTALIGN | CCS_NORESIZE;
-    if (FSizeGrip)
+    // A grip on a form that cannot be sized would offer what the frame refuses.
+    auto* form = dynamic_cast<TCustomForm*>(Parent());
+    bool sizeable = form && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
+    if (FSizeGrip && sizeable)
         params.Style |= SBARS_SIZEGRIP;
 }
 

@@ -109,6 +109,23 @@ TEST_F(ComCtrlsBars, PanelsGoToTheWindow) {
     EXPECT_EQ(PartText(bar, SB_SIMPLEID), u"Busy");
 }
 
+// The size grip shows only where the form can be sized by it.
+TEST_F(ComCtrlsBars, SizeGripOnlyOnASizeableForm) {
+    TStatusBar* bar = MakeStatusBar();
+    auto grip = [&] { return (GetWindowLongW(bar->Handle(), GWL_STYLE) & SBARS_SIZEGRIP) != 0; };
+    EXPECT_FALSE(grip()) << "borderless form";
+    for (TFormBorderStyle style : {bsSingle, bsDialog, bsToolWindow}) {
+        form->SetBorderStyle(style);
+        EXPECT_FALSE(grip()) << style;
+    }
+    form->SetBorderStyle(bsSizeable);
+    EXPECT_TRUE(grip());
+    form->SetBorderStyle(bsSizeToolWin);
+    EXPECT_TRUE(grip());
+    bar->SetSizeGrip(false);
+    EXPECT_FALSE(grip());
+}
+
 // The status bar shows the long part of the hint of the control under the mouse.
 TEST_F(ComCtrlsBars, AutoHintShowsTheHintOfTheControlUnderTheMouse) {
     TStatusBar* bar = MakeStatusBar();
