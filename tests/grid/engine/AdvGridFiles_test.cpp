@@ -1,4 +1,5 @@
 // Tests of the grid's native text file and its stream form.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -363,6 +364,47 @@ TEST_F(AdvGridFilesTest, ALoadProcessesMessagesAsTheClockMoves) {
     };
     grid.LoadFromFile(PathOf("log.log"));
     EXPECT_EQ(closesSeen, 1) << "processed during the load";
+}
+
+// A stream that hands out at most a kilobyte a read, as a slow file system may, and moves the clock a
+// millisecond at each read.
+class TTrickleStream : public TMemoryStream {
+public:
+    Integer Read(void* buffer, Integer count) override {
+        Clock::Advance(1);
+        return TMemoryStream::Read(buffer, std::min<Integer>(count, 1024));
+    }
+};
+
+// A line of many pieces is read in one pass, however many pieces it takes, and messages are processed
+// while it is read.
+TEST_F(AdvGridFilesTest, ALongLineLoadsInOnePassAndKeepsTheProgramResponsive) {
+    std::string bytes = "2,2\r\n1,1,";
+    // Reads after the first three bytes end at multiples of 1024; the length puts the end of one inside
+    // the first character after the letters, one of several bytes.
+    const size_t length = (size_t(2) << 20) - 7;
+    for (size_t i = 0; i < length; ++i)
+        bytes += static_cast<char>('a' + i % 26);
+    bytes += "\xC3\xA9\xE2\x82\xAC\r\n1,0,end\r\n";
+    TTrickleStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    stream.SetPosition(0);
+
+    auto form = std::make_unique<TForm>(nullptr, 0);
+    TAdvStringGrid grid(nullptr);
+    bool closedDuringTheLine = false;
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        closedDuringTheLine = grid.Cells(1, 1).empty();
+        action = caNone;
+    };
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    grid.LoadFromFileStream(stream, u"long.log");
+    EXPECT_TRUE(closedDuringTheLine);
+    const String cell = grid.Cells(1, 1);
+    ASSERT_EQ(cell.size(), length + 2);
+    EXPECT_EQ(cell.substr(0, 3), u"abc");
+    EXPECT_EQ(cell.substr(length), u"\u00E9\u20AC");
+    EXPECT_EQ(grid.Cells(1, 0), u"end");
 }
 
 TEST_F(AdvGridFilesTest, TheStreamFormCopiesCellsAndStopsAtForeignData) {
