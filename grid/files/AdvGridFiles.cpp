@@ -270,6 +270,16 @@ bool IsCellLine(StringView line) {
     return StartsWithInt(col) && StartsWithInt(row);
 }
 
+// Whether a file of length bytes can carry a header's count of lines (columns or rows). The grid keeps
+// some state line by line, so a count costs memory and time whatever the cells hold: up to kFreeLines
+// lines come with any file, so that a log with cells far out loads, and every line past those takes a
+// byte of the file. A header that declares more is taken for a corrupt one.
+constexpr Int64 kFreeLines = Int64(1) << 20;
+
+bool LengthCarries(Int64 length, Int64 count) {
+    return count <= kFreeLines + std::max<Int64>(length, 0);
+}
+
 // A width line's column index and width, as leniently as the file form reads its numbers.
 void ReadWidthLine(StringView line, Int64& index, Integer& width) {
     StringView rest = line.substr(std::min<size_t>(3, line.size()));
@@ -445,8 +455,10 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
         StringView rest = line;
         cols = std::max<Int64>(colOffset + LenientInt(CutField(rest)), 1);
         rows = std::max<Int64>(rowOffset + LenientInt(rest), 1);
-        // A count the grid cannot hold is a corrupt header, refused before anything is allocated.
-        if (cols > MaxFileColCount || rows > MaxFileRowCount)
+        // A count the grid cannot hold, or one the file is too short to have been saved with, is a
+        // corrupt header, refused before anything is allocated.
+        if (cols > MaxFileColCount || rows > MaxFileRowCount || !LengthCarries(Stream.Size(), cols) ||
+            !LengthCarries(Stream.Size(), rows))
             throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
     }
     if (cols <= 0 || rows <= 0)

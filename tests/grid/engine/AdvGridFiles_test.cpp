@@ -210,6 +210,10 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
         {"99999999999,2\r\n", "too many columns"},
         {"2,99999999999\r\n", "too many rows"},
         {"1048577,1\r\n", "one column past the limit"},
+        // The grid keeps some state for every row and column: past a million lines, a count must be
+        // carried by the file's length.
+        {"1048576,67108864\r\ncw 0,64\r\n1048575,67108863,x\r\n", "counts the file is far too short for"},
+        {"1,1048588\r\n", "one row more than the file carries"},
         {random, "random bytes"},
         {"\n" + random, "random bytes after an empty header"},
         {"\xFF\xFE" + random, "random UTF-16"},
@@ -256,6 +260,27 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
         EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError) << bytes.size();
     }
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
+}
+
+// Memory follows what the file holds, not where: cells at the last column load as the few cells they
+// are, and a count up to what the file's length carries loads.
+TEST_F(AdvGridFilesTest, FarCellsAndLargeCountsCostWhatTheFileHolds) {
+    std::string far = "1048576,2001\r\n";
+    for (int r = 1; r <= 2000; ++r)
+        far += "1048575," + std::to_string(r) + ",far " + std::to_string(r) + "\r\n";
+    Write(PathOf("far.log"), far);
+    TAdvStringGrid grid(nullptr);
+    grid.LoadFromFile(PathOf("far.log"));
+    EXPECT_EQ(grid.ColCount(), 1048576);
+    EXPECT_EQ(grid.RowCount(), 2001);
+    EXPECT_EQ(grid.Cells(1048575, 1), u"far 1");
+    EXPECT_EQ(grid.Cells(1048575, 2000), u"far 2000");
+    EXPECT_EQ(grid.Cells(1048574, 2000), u"");
+
+    // 11 bytes carry a million lines and 11 more.
+    Write(PathOf("rows.log"), "1,1048587\r\n");
+    grid.LoadFromFile(PathOf("rows.log"));
+    EXPECT_EQ(grid.RowCount(), 1048587);
 }
 
 TEST_F(AdvGridFilesTest, AFailedSaveKeepsTheOldFile) {
