@@ -14,6 +14,7 @@
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
+#include "render/ComboHover.h"
 
 using namespace AdvEdit;
 
@@ -444,50 +445,23 @@ void TAdvCustomCombo::DoExit() {
 
 void TAdvCustomCombo::CMMouseEnter(TMessage& message) {
     TCustomComboBox::CMMouseEnter(message);
-    if (!FMouseInControl && Enabled()) {
-        FMouseInControl = true;
-        DrawFrame();
-    }
-    if (FAutoFocus && !ComponentState().Contains(csDesigning)) {
-        TCustomForm* form = GetParentForm(this);
-        if (form == nullptr || (form->HandleAllocated() && GetActiveWindow() == form->Handle()))
-            if (CanFocus())
-                SetFocus();
-    }
-    if (FIsWinXP)
-        Invalidate();
+    ComboMouseEnter(*this, FMouseInControl, FAutoFocus, FIsWinXP, [this] { DrawFrame(); });
 }
 
 void TAdvCustomCombo::CMMouseLeave(TMessage& message) {
     TCustomComboBox::CMMouseLeave(message);
-    if (FMouseInControl && Enabled()) {
-        FMouseInControl = false;
-        DrawFrame();
-    }
-    FButtonHover = false;
-    if (FIsWinXP)
-        Invalidate();
+    ComboMouseLeave(*this, FMouseInControl, FButtonHover, FIsWinXP, [this] { DrawFrame(); });
 }
 
 void TAdvCustomCombo::MouseMove(TShiftState shift, int x, int y) {
     TCustomComboBox::MouseMove(shift, x, y);
-    const bool over = Width() - FButtonWidth < x && x < Width();
-    if (over != FButtonHover) {
-        FButtonHover = over;
-        Invalidate();
-    }
+    ComboMouseMove(*this, FButtonHover, FButtonWidth, x);
 }
 
 void TAdvCustomCombo::CNCommand(TMessage& message) {
     TCustomComboBox::CNCommand(message);
-    const WORD code = HIWORD(message.WParam);
-    if (code == CBN_DROPDOWN || code == CBN_CLOSEUP) {
-        TRect client = ClientRect();
-        RECT button{client.Right - FButtonWidth, client.Top, client.Right, client.Bottom};
-        InvalidateRect(Handle(), &button, FALSE);
-        if (code == CBN_CLOSEUP && OnDropUp)
-            OnDropUp(this);
-    }
+    if (ComboDropStateChanged(*this, FButtonWidth, message) && OnDropUp)
+        OnDropUp(this);
 }
 
 // ---- Painting ----

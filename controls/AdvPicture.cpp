@@ -199,16 +199,12 @@ void TIPicture::WriteData(TStream& stream) {
 }
 
 void TIPicture::LoadFromResourceName(NativeUInt instance, const String& resName) {
-    TMemoryStream bytes;
-    if (render::ReadRCData(instance, resName.c_str(), bytes))
-        LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resName, render::MissingResource::Ignore,
+                                [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void TIPicture::LoadFromResourceID(NativeUInt instance, Integer resID) {
-    TMemoryStream bytes;
-    if (!render::ReadRCData(instance, MAKEINTRESOURCEW(static_cast<std::uintptr_t>(resID)), bytes))
-        throw EResNotFound(Consts::SResNotFound, {IntToStr(resID)});
-    LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resID, [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void TIPicture::LoadFromURL(const String& url) {

@@ -102,17 +102,12 @@ void TAdvImage::WriteData(TStream& stream) {
 }
 
 void TAdvImage::LoadFromResourceName(NativeUInt instance, const String& resName) {
-    TMemoryStream bytes;
-    if (!render::ReadRCData(instance, resName.c_str(), bytes))
-        throw EResNotFound(Consts::SResNotFound, {resName});
-    LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resName, render::MissingResource::Raise,
+                                [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void TAdvImage::LoadFromResourceID(NativeUInt instance, Integer resID) {
-    TMemoryStream bytes;
-    if (!render::ReadRCData(instance, MAKEINTRESOURCEW(static_cast<std::uintptr_t>(resID)), bytes))
-        throw EResNotFound(Consts::SResNotFound, {IntToStr(resID)});
-    LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resID, [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 Integer TAdvImage::Width() const {

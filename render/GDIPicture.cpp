@@ -92,16 +92,12 @@ void TGDIPPicture::WriteData(TStream& stream) {
 }
 
 void TGDIPPicture::LoadFromResourceName(NativeUInt instance, const String& resName) {
-    TMemoryStream bytes;
-    if (render::ReadRCData(instance, resName.c_str(), bytes))
-        LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resName, render::MissingResource::Ignore,
+                                [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void TGDIPPicture::LoadFromResourceID(NativeUInt instance, Integer resID) {
-    TMemoryStream bytes;
-    if (!render::ReadRCData(instance, MAKEINTRESOURCEW(static_cast<std::uintptr_t>(resID)), bytes))
-        throw EResNotFound(Consts::SResNotFound, {IntToStr(resID)});
-    LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resID, [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void TGDIPPicture::LoadFromURL(const String& url) {

@@ -104,16 +104,12 @@ void THTMLPicture::WriteData(TStream& stream) {
 }
 
 void THTMLPicture::LoadFromResourceName(NativeUInt instance, const String& resName) {
-    TMemoryStream bytes;
-    if (render::ReadRCData(instance, resName.c_str(), bytes))
-        LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resName, render::MissingResource::Ignore,
+                                [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void THTMLPicture::LoadFromResourceID(NativeUInt instance, Integer resID) {
-    TMemoryStream bytes;
-    if (!render::ReadRCData(instance, MAKEINTRESOURCEW(static_cast<std::uintptr_t>(resID)), bytes))
-        throw EResNotFound(Consts::SResNotFound, {IntToStr(resID)});
-    LoadFromStream(bytes);
+    render::LoadResourcePicture(instance, resID, [this](TStream& bytes) { LoadFromStream(bytes); });
 }
 
 void THTMLPicture::LoadFromURL(const String& url) {

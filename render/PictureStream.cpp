@@ -1,9 +1,12 @@
-// What the picture classes share: global-memory streams of their bytes, GDI+ decoding, resources.
+// What the picture classes share: global-memory streams of their bytes, GDI+ decoding, loading from
+// resources.
 #include "render/PictureStream.h"
 
 #include <cstring>
 
 #include "platform/rtl/Consts.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Object.h"
 #include "platform/win32/winuser.h"
 
 namespace render {
@@ -52,6 +55,22 @@ bool ReadRCData(NativeUInt instance, LPCWSTR name, TMemoryStream& bytes) {
         bytes.WriteBuffer(data, static_cast<Integer>(size));
     bytes.SetPosition(0);
     return true;
+}
+
+void LoadResourcePicture(NativeUInt instance, Integer resID, const std::function<void(TStream&)>& load) {
+    TMemoryStream bytes;
+    if (!ReadRCData(instance, MAKEINTRESOURCEW(static_cast<std::uintptr_t>(resID)), bytes))
+        throw EResNotFound(Consts::SResNotFound, {IntToStr(resID)});
+    load(bytes);
+}
+
+void LoadResourcePicture(NativeUInt instance, const String& resName, MissingResource missing,
+                         const std::function<void(TStream&)>& load) {
+    TMemoryStream bytes;
+    if (ReadRCData(instance, resName.c_str(), bytes))
+        load(bytes);
+    else if (missing == MissingResource::Raise)
+        throw EResNotFound(Consts::SResNotFound, {resName});
 }
 
 UrlKind SplitPictureUrl(const String& url, String& rest) {

@@ -2,6 +2,7 @@
 // read from the program's RCDATA resources.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/Streams.h"
@@ -95,6 +96,15 @@ inline GifBytes GifBytesOf(TMemoryStream& stream) {
 
 // The RCDATA resource name of the module in bytes; false (bytes untouched) when there is none.
 bool ReadRCData(NativeUInt instance, LPCWSTR name, TMemoryStream& bytes);
+
+// How the pictures load from the program's RCDATA resources: the resource's bytes go to load (the
+// picture's LoadFromStream). A resource by number that is missing raises EResNotFound "Resource %s not
+// found" with the number; one by name raises it with the name where missing is Raise, and otherwise
+// leaves the picture as it was.
+enum class MissingResource { Ignore, Raise };
+void LoadResourcePicture(NativeUInt instance, Integer resID, const std::function<void(TStream&)>& load);
+void LoadResourcePicture(NativeUInt instance, const String& resName, MissingResource missing,
+                         const std::function<void(TStream&)>& load);
 
 // "RES://" or "FILE://" at the start of url, in any case: the rest of the address, and which prefix.
 enum class UrlKind { Resource, File, Other };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "grid/engine/AdvUtil.h"
+#include "platform/framework/ButtonGroups.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -346,21 +347,13 @@ void TAdvGridButton::Notification(TComponent* component, TOperation operation) {
 }
 
 void TAdvGridButton::UpdateExclusive() {
-    if (FGroupIndex == 0 || Parent() == nullptr)
-        return;
-    TMessage message{};
-    message.Msg = CM_BUTTONPRESSED;
-    message.WParam = static_cast<WPARAM>(FGroupIndex);
-    message.LParam = reinterpret_cast<LPARAM>(static_cast<TControl*>(this));
-    Parent()->Broadcast(message);
+    BroadcastButtonPressed(this, FGroupIndex);
 }
 
 void TAdvGridButton::CMButtonPressed(TMessage& message) {
-    if (static_cast<Integer>(message.WParam) != FGroupIndex)
-        return;
     // Other buttons of the same group index (speed buttons among them) may broadcast too.
-    auto* sender = dynamic_cast<TAdvGridButton*>(reinterpret_cast<TControl*>(message.LParam));
-    if (sender == nullptr || sender == this)
+    TAdvGridButton* sender = PressedGroupButton(message, FGroupIndex, this);
+    if (sender == nullptr)
         return;
     if (sender->FDown && FDown) {
         FDown = false;

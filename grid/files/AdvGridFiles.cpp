@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "grid/engine/AdvGrid.h"
@@ -151,10 +152,15 @@ public:
         }
     }
 
+    // Called after each piece the reader takes while it looks for a line's end, so that a long line
+    // does not hold up the caller's work between lines.
+    std::function<void()> OnPiece;
+
     // The next line, or false at the end of the file. The view lasts until the next call.
     bool ReadLine(StringView& line) {
         for (;;) {
-            const size_t end = FText.find_first_of(u"\r\n", FPos);
+            // The search resumes where the last one ended: a line of many pieces is searched once.
+            const size_t end = FText.find_first_of(u"\r\n", std::max(FPos, FSearched));
             if (end != String::npos && (FText[end] == u'\n' || end + 1 < FText.size() || FEof)) {
                 line = StringView(FText).substr(FPos, end - FPos);
                 FPos = end + 1;
@@ -169,7 +175,11 @@ public:
                 FPos = FText.size();
                 return true;
             }
+            // A CR last in the text waits for the next piece to tell whether an LF follows it.
+            FSearched = end != String::npos ? end : FText.size();
             Fill();
+            if (OnPiece)
+                OnPiece();
         }
     }
 
@@ -179,6 +189,7 @@ private:
     // Decodes the next piece of the file behind the unread text.
     void Fill() {
         FText.erase(0, FPos);
+        FSearched -= std::min(FSearched, FPos);
         FPos = 0;
         const size_t kept = FPending.size();
         // A piece is what the stream has left, up to kReadBytes: a small file takes a small buffer.
@@ -207,8 +218,7 @@ private:
                 size_t last = usable;
                 while (last > 0 && FPending[last - 1] != '\n' && FPending[last - 1] != '\r')
                     --last;
-                if (last > 0)
-                    usable = last;
+                usable = last > 0 ? last : usable - CutCharacterBytes(usable);
             }
             const std::string_view bytes(reinterpret_cast<const char*>(FPending.data()), usable);
             FText += FKind == Kind::Utf8 ? Utf8ToString(bytes) : AnsiToString(bytes);
@@ -218,11 +228,25 @@ private:
             FPending.clear(); // an odd last byte is no character
     }
 
+    // The bytes at the end of FPending[0, usable) that begin a UTF-8 character the piece cut in two: a
+    // piece of a line longer than the piece ends anywhere, and the rest of its character comes next.
+    size_t CutCharacterBytes(size_t usable) const {
+        for (size_t back = 1; back <= 3 && back <= usable; ++back) {
+            const Byte byte = FPending[usable - back];
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? back : 0;
+        }
+        return 0;
+    }
+
     TStream& FStream;
     Kind FKind = Kind::Ansi;
     std::vector<Byte> FPending; // bytes read and not yet decoded
     String FText;               // decoded text; lines start at FPos
     size_t FPos = 0;
+    size_t FSearched = 0; // FText before this holds no line end after FPos
     bool FEof = false;
 };
 
@@ -246,6 +270,16 @@ bool IsCellLine(StringView line) {
     return StartsWithInt(col) && StartsWithInt(row);
 }
 
+// Whether a file of length bytes can carry a header's count of lines (columns or rows). The grid keeps
+// some state line by line, so a count costs memory and time whatever the cells hold: up to kFreeLines
+// lines come with any file, so that a log with cells far out loads, and every line past those takes a
+// byte of the file. A header that declares more is taken for a corrupt one.
+constexpr Int64 kFreeLines = Int64(1) << 20;
+
+bool LengthCarries(Int64 length, Int64 count) {
+    return count <= kFreeLines + std::max<Int64>(length, 0);
+}
+
 // A width line's column index and width, as leniently as the file form reads its numbers.
 void ReadWidthLine(StringView line, Int64& index, Integer& width) {
     StringView rest = line.substr(std::min<size_t>(3, line.size()));
@@ -260,8 +294,9 @@ void ReadWidthLine(StringView line, Int64& index, Integer& width) {
 class TMessagePump {
 public:
     TMessagePump() : FLast(GetTickCount64()) {}
-    bool Due() {
-        if (Application == nullptr || ++FLines % kPumpLines != 0)
+    // everyCall looks at the clock now, where the caller's step costs more than reading it.
+    bool Due(bool everyCall) {
+        if (Application == nullptr || (!everyCall && ++FLines % kPumpLines != 0))
             return false;
         const UInt64 now = GetTickCount64();
         if (now - FLast < kPumpMilliseconds)
@@ -380,7 +415,29 @@ void TAdvStringGrid::LoadFromFile(const String& FileName) {
 
 void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName) {
     CheckNotLoading();
+    // While the load pumps messages the window may close and free the grid: the grid's destructor marks
+    // this state, and the load then ends at once without touching the grid.
+    FileLoadState state;
+    FFileLoad = &state;
+    struct Release {
+        TAdvStringGrid* grid;
+        FileLoadState& state;
+        ~Release() {
+            if (!state.destroyed)
+                grid->FFileLoad = nullptr;
+        }
+    } release{this, state};
+    TMessagePump pump;
+    const auto pumpDue = [&](bool everyCall) {
+        if (!state.destroyed && pump.Due(everyCall))
+            Application->ProcessMessages();
+        if (state.destroyed)
+            throw EAbort(u"");
+    };
+
     TFileLineReader reader(Stream);
+    // A line of many pieces keeps the program responsive while it is read.
+    reader.OnPiece = [&] { pumpDue(true); };
     StringView line;
     if (!reader.ReadLine(line))
         throw EStringListError(Consts::SListIndexError, {0});
@@ -398,8 +455,10 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
         StringView rest = line;
         cols = std::max<Int64>(colOffset + LenientInt(CutField(rest)), 1);
         rows = std::max<Int64>(rowOffset + LenientInt(rest), 1);
-        // A count the grid cannot hold is a corrupt header, refused before anything is allocated.
-        if (cols > MaxFileColCount || rows > MaxFileRowCount)
+        // A count the grid cannot hold, or one the file is too short to have been saved with, is a
+        // corrupt header, refused before anything is allocated.
+        if (cols > MaxFileColCount || rows > MaxFileRowCount || !LengthCarries(Stream.Size(), cols) ||
+            !LengthCarries(Stream.Size(), rows))
             throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
     }
     if (cols <= 0 || rows <= 0)
@@ -418,6 +477,7 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
         } else {
             throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
         }
+        pumpDue(false);
     }
     if (sized) {
         SetColCount(static_cast<Integer>(cols));
@@ -427,21 +487,7 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
         if (index < ColCount())
             SetColWidths(index, width);
 
-    // While the load pumps messages the window may close and free the grid: the grid's destructor marks
-    // this state, and the load then ends at once without touching the grid.
-    FileLoadState state;
-    FFileLoad = &state;
-    struct Release {
-        TAdvStringGrid* grid;
-        FileLoadState& state;
-        ~Release() {
-            if (!state.destroyed)
-                grid->FFileLoad = nullptr;
-        }
-    } release{this, state};
-
     Integer previous = -1;
-    TMessagePump pump;
     for (bool more = atCell; more; more = reader.ReadLine(line)) {
         if (IsWidthLine(line)) {
             Int64 index = 0;
@@ -464,10 +510,7 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
         }
         if (OnFileProgress)
             FireFileProgress(Percentage(row, RowCount() - 1), previous);
-        if (!state.destroyed && pump.Due())
-            Application->ProcessMessages();
-        if (state.destroyed)
-            throw EAbort(u"");
+        pumpDue(false);
     }
     DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsChangedHook();

@@ -10,6 +10,7 @@
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
+#include "render/ComboHover.h"
 
 using namespace AsgCombo;
 
@@ -417,50 +418,23 @@ void TAsgCustomCombo::WMKillFocus(TMessage& message) {
 
 void TAsgCustomCombo::CMMouseEnter(TMessage& message) {
     TCustomComboBox::CMMouseEnter(message);
-    if (!FMouseInControl && Enabled()) {
-        FMouseInControl = true;
-        DrawBorders();
-    }
-    if (FAutoFocus && !ComponentState().Contains(csDesigning)) {
-        TCustomForm* form = GetParentForm(this);
-        if ((form == nullptr || (form->HandleAllocated() && GetActiveWindow() == form->Handle())) &&
-            CanFocus())
-            SetFocus();
-    }
-    if (FIsWinXP)
-        Invalidate();
+    ComboMouseEnter(*this, FMouseInControl, FAutoFocus, FIsWinXP, [this] { DrawBorders(); });
 }
 
 void TAsgCustomCombo::CMMouseLeave(TMessage& message) {
     TCustomComboBox::CMMouseLeave(message);
-    if (FMouseInControl && Enabled()) {
-        FMouseInControl = false;
-        DrawBorders();
-    }
-    FButtonHover = false;
-    if (FIsWinXP)
-        Invalidate();
+    ComboMouseLeave(*this, FMouseInControl, FButtonHover, FIsWinXP, [this] { DrawBorders(); });
 }
 
 void TAsgCustomCombo::MouseMove(TShiftState shift, int x, int y) {
     TCustomComboBox::MouseMove(shift, x, y);
-    const bool over = Width() - FButtonWidth < x && x < Width();
-    if (over != FButtonHover) {
-        FButtonHover = over;
-        Invalidate();
-    }
+    ComboMouseMove(*this, FButtonHover, FButtonWidth, x);
 }
 
 void TAsgCustomCombo::CNCommand(TMessage& message) {
     TCustomComboBox::CNCommand(message);
-    const WORD code = HIWORD(message.WParam);
-    if (code == CBN_DROPDOWN || code == CBN_CLOSEUP) {
-        TRect client = ClientRect();
-        RECT button{client.Right - FButtonWidth, client.Top, client.Right, client.Bottom};
-        InvalidateRect(Handle(), &button, FALSE);
-        if (code == CBN_CLOSEUP && OnDropUp)
-            OnDropUp(this);
-    }
+    if (ComboDropStateChanged(*this, FButtonWidth, message) && OnDropUp)
+        OnDropUp(this);
 }
 
 // ---- Painting ----

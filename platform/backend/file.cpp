@@ -8,7 +8,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <pwd.h>
+#include <signal.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +60,46 @@ bool CheckNotSpecialFile(const std::string& path, int* error) {
     if (error)
         *error = NotRegularFileError(st.st_mode);
     return false;
+}
+
+// Whether a process with this id runs: one that exists but is not ours to signal runs too.
+bool ProcessIsLive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The id of the saver that named a temporary file of path's pattern (name + ".tmp-PID-N"), or 0 when
+// entry is no such name.
+pid_t SaverOfTemporary(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + ".tmp-";
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string_view rest = std::string_view(entry).substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto isNumber = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !isNumber(rest.substr(0, dash)) || !isNumber(rest.substr(dash + 1)))
+        return 0;
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files a killed save of path left beside it. A temporary whose saver still runs
+// is kept, as that saver may be writing it (a recycled id keeps one too long, never too short). Failures
+// are ignored: what is not removed now is tried again by the next save.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = ParentOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> entries;
+    if (name.empty() || !ListDirectory(folder, entries, nullptr))
+        return;
+    for (const std::string& entry : entries) {
+        const pid_t saver = SaverOfTemporary(entry, name);
+        if (saver != 0 && !ProcessIsLive(saver))
+            ::unlink((folder + "/" + entry).c_str());
+    }
 }
 
 } // namespace
@@ -228,6 +271,7 @@ int OpenAtomicFile(const std::string& path, std::string& temporary, int* error) 
     // target is refused as writing to it would be.
     if (!CheckNotSpecialFile(path, error))
         return -1;
+    RemoveStaleTemporaries(path);
     temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++calls);
     return OpenFile(temporary, FileAccess::Write, FileCreation::CreateAlways, error);
 }

@@ -52,7 +52,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, i
 // The same in steps, for contents written piece by piece: OpenAtomicFile creates the temporary file
 // beside path (its name in temporary) and answers its descriptor or -1; CommitAtomicFile flushes and
 // closes it and renames it over path; AbandonAtomicFile closes and deletes it, leaving path as it was.
-// A path that stands for a folder, FIFO, device or socket is refused as OpenFile refuses it.
+// A path that stands for a folder, FIFO, device or socket is refused as OpenFile refuses it. The
+// temporary is named path + ".tmp-PID-N"; OpenAtomicFile first removes the temporaries of that pattern
+// that a save killed before its end left, those whose process no longer runs.
 // Either of the last two ends the descriptor, whatever it answers.
 int OpenAtomicFile(const std::string& path, std::string& temporary, int* error);
 bool CommitAtomicFile(int fd, const std::string& temporary, const std::string& path, int* error);

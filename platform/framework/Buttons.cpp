@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/ButtonGroups.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/uxtheme.h"
 #include "platform/win32/winbutton.h"
@@ -376,20 +377,12 @@ void TSpeedButton::SetTransparent(bool value) {
 }
 
 void TSpeedButton::UpdateExclusive() {
-    if (FGroupIndex == 0 || Parent() == nullptr)
-        return;
-    TMessage message{};
-    message.Msg = CM_BUTTONPRESSED;
-    message.WParam = static_cast<WPARAM>(FGroupIndex);
-    message.LParam = reinterpret_cast<LPARAM>(this);
-    Parent()->Broadcast(message);
+    BroadcastButtonPressed(this, FGroupIndex);
 }
 
 void TSpeedButton::CMButtonPressed(TMessage& message) {
-    if (static_cast<Integer>(message.WParam) != FGroupIndex)
-        return;
-    auto* sender = reinterpret_cast<TSpeedButton*>(message.LParam);
-    if (sender == this)
+    TSpeedButton* sender = PressedGroupButton(message, FGroupIndex, this);
+    if (sender == nullptr)
         return;
     // The group keeps one AllowAllUp for all its buttons.
     if (sender->FDown && FDown) {

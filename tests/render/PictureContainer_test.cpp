@@ -10,6 +10,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/winuser.h"
+#include "render/AdvImage.h"
+#include "render/GDIPicture.h"
 #include "render/PictureContainer.h"
 #include "tests/render/PictureFixtures.h"
 
@@ -227,6 +229,54 @@ TEST(HTMLPictureTest, DrawsStretchedBmpWithTransparencyAndGifAtItsFrame) {
     Board fourth(4, 4);
     fourth.bitmap.Canvas()->StretchDraw(Rect(0, 0, 4, 4), &text);
     EXPECT_EQ(fourth.Pixel(1, 1), clWhite);
+}
+
+// The picture classes load from resources alike: a resource by number or by name loads; a missing number
+// raises naming it; a missing name changes nothing, except for the panel's image, which raises naming it.
+template <class Picture> void CheckResourceLoading(bool missingNameRaises) {
+    const NativeUInt module = reinterpret_cast<NativeUInt>(GetModuleHandleW(nullptr));
+    Picture byName;
+    byName.LoadFromResourceName(module, u"SHAREDPICTURETEST");
+    EXPECT_FALSE(byName.Empty());
+    EXPECT_EQ(byName.Height(), 4);
+    Picture byNumber;
+    byNumber.LoadFromResourceID(module, 4321);
+    EXPECT_EQ(byNumber.Height(), 4);
+
+    Picture missing;
+    try {
+        missing.LoadFromResourceName(module, u"NOSUCHPICTURE");
+        EXPECT_FALSE(missingNameRaises) << "no error for a missing name";
+    } catch (const EResNotFound& e) {
+        EXPECT_TRUE(missingNameRaises);
+        EXPECT_EQ(e.Message(), u"Resource NOSUCHPICTURE not found");
+    }
+    EXPECT_TRUE(missing.Empty());
+    try {
+        missing.LoadFromResourceID(module, 77);
+        ADD_FAILURE() << "no error for a missing number";
+    } catch (const EResNotFound& e) {
+        EXPECT_EQ(e.Message(), u"Resource 77 not found");
+    }
+    EXPECT_TRUE(missing.Empty());
+}
+
+TEST(PictureResources, EachPictureClassLoadsAndMissesAlike) {
+    codecs::Bytes png = fx::Png();
+    win32::RegisterResource(RT_RCDATA, u"SHAREDPICTURETEST", std::span<const BYTE>(png.data(), png.size()));
+    win32::RegisterResource(RT_RCDATA, MAKEINTRESOURCEW(4321), std::span<const BYTE>(png.data(), png.size()));
+    {
+        SCOPED_TRACE("THTMLPicture");
+        CheckResourceLoading<THTMLPicture>(false);
+    }
+    {
+        SCOPED_TRACE("TGDIPPicture");
+        CheckResourceLoading<TGDIPPicture>(false);
+    }
+    {
+        SCOPED_TRACE("TAdvImage");
+        CheckResourceLoading<TAdvImage>(true);
+    }
 }
 
 TEST(HTMLPictureTest, LoadingByFileResourceAndAddress) {

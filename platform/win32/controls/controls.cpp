@@ -77,6 +77,64 @@ String ClipboardText(HWND owner) {
     return text;
 }
 
+namespace {
+
+bool IsHighSurrogate(Char c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(Char c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Whether text[pos - 1] and text[pos] are one character to the caret.
+bool IsPairAt(StringView text, size_t pos, bool crlfIsOne) {
+    return pos > 0 && pos < text.size() &&
+           ((crlfIsOne && text[pos - 1] == u'\r' && text[pos] == u'\n') ||
+            (IsHighSurrogate(text[pos - 1]) && IsLowSurrogate(text[pos])));
+}
+
+} // namespace
+
+int CharBefore(StringView text, int pos, bool crlfIsOne) {
+    if (pos <= 0)
+        return 0;
+    const size_t at = std::min(static_cast<size_t>(pos), text.size()) - 1;
+    return static_cast<int>(IsPairAt(text, at, crlfIsOne) ? at - 1 : at);
+}
+
+int CharAfter(StringView text, int pos, bool crlfIsOne) {
+    if (pos < 0)
+        return 0;
+    if (static_cast<size_t>(pos) >= text.size())
+        return static_cast<int>(text.size());
+    const size_t at = static_cast<size_t>(pos) + 1;
+    return static_cast<int>(IsPairAt(text, at, crlfIsOne) ? at + 1 : at);
+}
+
+int WordStartAt(StringView text, int pos, CharTest isDelimiter) {
+    size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(pos, 0)), 0, text.size());
+    while (at > 0 && !isDelimiter(text[at - 1]))
+        --at;
+    return static_cast<int>(at);
+}
+
+int PrevWordStart(StringView text, int pos, CharTest isDelimiter) {
+    size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(pos, 0)), 0, text.size());
+    while (at > 0 && isDelimiter(text[at - 1]))
+        --at;
+    return WordStartAt(text, static_cast<int>(at), isDelimiter);
+}
+
+int NextWordStart(StringView text, int pos, CharTest isDelimiter, CharTest gap) {
+    size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(pos, 0)), 0, text.size());
+    while (at < text.size() && !isDelimiter(text[at]))
+        ++at;
+    while (at < text.size() && gap(text[at]))
+        ++at;
+    return static_cast<int>(at);
+}
+
 bool SendEditShortcut(HWND control, Char c) {
     struct Shortcut {
         Char c;

@@ -102,6 +102,21 @@ String ClipboardText(HWND owner);
 // Ctrl+X and Ctrl+Z send WM_COPY, WM_PASTE, WM_CUT and WM_UNDO to the control. Answers whether c was one.
 bool SendEditShortcut(HWND control, Char c);
 
+// The editing controls' caret steps over their text. A character step never parts a surrogate pair, nor
+// a CR LF pair where crlfIsOne (the edit's line break). A word is a run of characters isDelimiter
+// refuses; the controls differ only in their delimiters and in what a step to the next word skips after
+// the word (gap).
+using CharTest = bool (*)(Char c);
+int CharBefore(StringView text, int pos, bool crlfIsOne);
+int CharAfter(StringView text, int pos, bool crlfIsOne);
+// The start of the word pos is in or just after (pos itself between delimiters).
+int WordStartAt(StringView text, int pos, CharTest isDelimiter);
+// The start of the word before pos, past the delimiters in between: Ctrl+Left.
+int PrevWordStart(StringView text, int pos, CharTest isDelimiter);
+// The end of the word at pos, then past the gap characters after it: Ctrl+Right, and the end of the word
+// a double click selects.
+int NextWordStart(StringView text, int pos, CharTest isDelimiter, CharTest gap);
+
 // Sends WM_COMMAND with the control's id and a notification code to its parent (or to the window a
 // combo box names as the notified one); no call site builds the wParam by hand.
 void NotifyCommand(HWND control, HWND parent, WORD code);

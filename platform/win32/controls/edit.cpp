@@ -41,6 +41,10 @@ struct Line {
 bool IsDelimiter(Char c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
+// What a step to the next word skips after the word: the spaces, up to a line break.
+bool IsBlank(Char c) {
+    return c == u' ' || c == u'\t';
+}
 bool IsHighSurrogate(Char c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -796,15 +800,7 @@ LRESULT EditState::WMLButtonDblClk(POINT point) {
         index = CharAt(dc, point);
     }
     // The word under the point with the spaces after it.
-    int start = index;
-    while (start > 0 && !IsDelimiter(FText[start - 1]))
-        --start;
-    int end = index;
-    while (end < Length() && !IsDelimiter(FText[end]))
-        ++end;
-    while (end < Length() && (FText[end] == u' ' || FText[end] == u'\t'))
-        ++end;
-    SetSel(start, end);
+    SetSel(WordStartAt(FText, index, IsDelimiter), NextWordStart(FText, index, IsDelimiter, IsBlank));
     FSelecting = true;
     SetCapture(FHwnd);
     return 0;
@@ -951,43 +947,23 @@ LRESULT EditState::WMPaste() {
 // ---- Caret, selection and scrolling ----
 
 int EditState::Prev(int pos) const {
-    if (pos <= 0)
-        return 0;
-    --pos;
     // A line break and a surrogate pair are stepped over whole.
-    if (pos > 0 && ((FText[pos] == u'\n' && FText[pos - 1] == u'\r' && Multi()) ||
-                    (IsLowSurrogate(FText[pos]) && IsHighSurrogate(FText[pos - 1]))))
-        --pos;
-    return pos;
+    return CharBefore(FText, pos, Multi());
 }
 
 int EditState::Next(int pos) const {
-    if (pos >= Length())
-        return Length();
-    ++pos;
-    if (pos < Length() && ((FText[pos] == u'\n' && FText[pos - 1] == u'\r' && Multi()) ||
-                           (IsLowSurrogate(FText[pos]) && IsHighSurrogate(FText[pos - 1]))))
-        ++pos;
-    return pos;
+    return CharAfter(FText, pos, Multi());
 }
 
 int EditState::WordLeft(int pos) const {
-    while (pos > 0 && IsDelimiter(FText[pos - 1]))
-        --pos;
-    while (pos > 0 && !IsDelimiter(FText[pos - 1]))
-        --pos;
-    return pos;
+    return PrevWordStart(FText, pos, IsDelimiter);
 }
 
 int EditState::WordRight(int pos) const {
-    int length = Length();
-    if (pos < length && FText[pos] == u'\r' && Multi())
+    // A line break is a word of its own: Ctrl+Right at a line's end goes to the next line's start.
+    if (pos < Length() && FText[pos] == u'\r' && Multi())
         return Next(pos);
-    while (pos < length && !IsDelimiter(FText[pos]))
-        ++pos;
-    while (pos < length && (FText[pos] == u' ' || FText[pos] == u'\t'))
-        ++pos;
-    return pos;
+    return NextWordStart(FText, pos, IsDelimiter, IsBlank);
 }
 
 void EditState::SetSel(int anchor, int caret) {

@@ -525,14 +525,9 @@ LRESULT RichEditState::WMLButtonDown(WPARAM keys, POINT point) {
 // A double click selects the word under the mouse.
 LRESULT RichEditState::WMLButtonDblClk(POINT point) {
     const String& text = FDoc.Text();
-    int pos = CharAt(point);
-    int start = pos;
-    int end = pos;
-    while (start > 0 && !IsDelimiter(text[static_cast<size_t>(start) - 1]))
-        --start;
-    while (end < FDoc.Length() && !IsDelimiter(text[static_cast<size_t>(end)]))
-        ++end;
-    SetSel(start, end);
+    const int pos = CharAt(point);
+    SetSel(WordStartAt(text, pos, IsDelimiter),
+           NextWordStart(text, pos, IsDelimiter, [](Char) { return false; }));
     return 0;
 }
 
@@ -623,45 +618,20 @@ void RichEditState::SetSel(int anchor, int caret) {
 }
 
 int RichEditState::Prev(int pos) const {
-    if (pos <= 0)
-        return 0;
-    --pos;
-    const String& text = FDoc.Text();
-    if (pos > 0 && text[static_cast<size_t>(pos)] >= 0xDC00 && text[static_cast<size_t>(pos)] <= 0xDFFF &&
-        text[static_cast<size_t>(pos) - 1] >= 0xD800 && text[static_cast<size_t>(pos) - 1] <= 0xDBFF)
-        --pos;
-    return pos;
+    return CharBefore(FDoc.Text(), pos, false);
 }
 
 int RichEditState::Next(int pos) const {
-    if (pos >= FDoc.Length())
-        return FDoc.Length();
-    const String& text = FDoc.Text();
-    ++pos;
-    if (pos < FDoc.Length() && text[static_cast<size_t>(pos) - 1] >= 0xD800 &&
-        text[static_cast<size_t>(pos) - 1] <= 0xDBFF && text[static_cast<size_t>(pos)] >= 0xDC00 &&
-        text[static_cast<size_t>(pos)] <= 0xDFFF)
-        ++pos;
-    return pos;
+    return CharAfter(FDoc.Text(), pos, false);
 }
 
 int RichEditState::WordLeft(int pos) const {
-    const String& text = FDoc.Text();
-    while (pos > 0 && IsDelimiter(text[static_cast<size_t>(pos) - 1]))
-        --pos;
-    while (pos > 0 && !IsDelimiter(text[static_cast<size_t>(pos) - 1]))
-        --pos;
-    return pos;
+    return PrevWordStart(FDoc.Text(), pos, IsDelimiter);
 }
 
 int RichEditState::WordRight(int pos) const {
-    const String& text = FDoc.Text();
-    int length = FDoc.Length();
-    while (pos < length && !IsDelimiter(text[static_cast<size_t>(pos)]))
-        ++pos;
-    while (pos < length && IsDelimiter(text[static_cast<size_t>(pos)]))
-        ++pos;
-    return pos;
+    // Paragraph ends are delimiters too: Ctrl+Right goes on to the next paragraph's first word.
+    return NextWordStart(FDoc.Text(), pos, IsDelimiter, IsDelimiter);
 }
 
 LRESULT RichEditState::EMGetSel(DWORD* start, DWORD* end) const {

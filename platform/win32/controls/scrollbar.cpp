@@ -87,7 +87,7 @@ public:
         }
         if (info->fMask & SIF_PAGE)
             FPage = info->nPage;
-        FPage = std::min<UINT>(FPage, static_cast<UINT>(FMax - FMin + 1));
+        FPage = static_cast<UINT>(std::min<Int64>(FPage, static_cast<Int64>(FMax) - FMin + 1));
         if (info->fMask & SIF_POS)
             FPos = info->nPos;
         FPos = std::clamp(FPos, FMin, std::max(MaxPosition(), FMin));

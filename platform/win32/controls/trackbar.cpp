@@ -12,6 +12,7 @@
 #include "platform/rtl/Trace.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/controls/controls.h"
+#include "platform/win32/scrollrules.h"
 #include "platform/win32/uxtheme.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
@@ -342,23 +343,19 @@ private:
         return layout;
     }
 
+    // The thumb's centre travels from layout.first to layout.last as a scroll bar's thumb travels its
+    // track.
     int PixelOf(int pos, const TrackLayout& layout) const {
-        if (FMax <= FMin)
-            return layout.first;
-        std::int64_t span = layout.last - layout.first;
-        return layout.first +
-               static_cast<int>(span * (pos - FMin) / (static_cast<std::int64_t>(FMax) - FMin));
+        return layout.first + ThumbOffsetOf(pos, layout.last - layout.first, FMin, FMax);
     }
 
     // The position whose pixel is nearest to pixel.
     int PositionAt(int pixel) const {
         TrackLayout layout = Layout();
-        std::int64_t span = layout.last - layout.first;
+        const int span = layout.last - layout.first;
         if (span <= 0 || FMax <= FMin)
             return FMin;
-        std::int64_t range = static_cast<std::int64_t>(FMax) - FMin;
-        std::int64_t offset = std::clamp<std::int64_t>(pixel - layout.first, 0, span);
-        return Clamp(FMin + static_cast<int>((offset * range + span / 2) / span));
+        return Clamp(ScrollPositionAt(pixel - layout.first, span, FMin, FMax));
     }
 
     static int Along(POINT point, const TrackLayout& layout) { return layout.vertical ? point.y : point.x; }

@@ -1,4 +1,5 @@
 // Tests of the grid's native text file and its stream form.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -209,6 +210,10 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
         {"99999999999,2\r\n", "too many columns"},
         {"2,99999999999\r\n", "too many rows"},
         {"1048577,1\r\n", "one column past the limit"},
+        // The grid keeps some state for every row and column: past a million lines, a count must be
+        // carried by the file's length.
+        {"1048576,67108864\r\ncw 0,64\r\n1048575,67108863,x\r\n", "counts the file is far too short for"},
+        {"1,1048588\r\n", "one row more than the file carries"},
         {random, "random bytes"},
         {"\n" + random, "random bytes after an empty header"},
         {"\xFF\xFE" + random, "random UTF-16"},
@@ -255,6 +260,27 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
         EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError) << bytes.size();
     }
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
+}
+
+// Memory follows what the file holds, not where: cells at the last column load as the few cells they
+// are, and a count up to what the file's length carries loads.
+TEST_F(AdvGridFilesTest, FarCellsAndLargeCountsCostWhatTheFileHolds) {
+    std::string far = "1048576,2001\r\n";
+    for (int r = 1; r <= 2000; ++r)
+        far += "1048575," + std::to_string(r) + ",far " + std::to_string(r) + "\r\n";
+    Write(PathOf("far.log"), far);
+    TAdvStringGrid grid(nullptr);
+    grid.LoadFromFile(PathOf("far.log"));
+    EXPECT_EQ(grid.ColCount(), 1048576);
+    EXPECT_EQ(grid.RowCount(), 2001);
+    EXPECT_EQ(grid.Cells(1048575, 1), u"far 1");
+    EXPECT_EQ(grid.Cells(1048575, 2000), u"far 2000");
+    EXPECT_EQ(grid.Cells(1048574, 2000), u"");
+
+    // 11 bytes carry a million lines and 11 more.
+    Write(PathOf("rows.log"), "1,1048587\r\n");
+    grid.LoadFromFile(PathOf("rows.log"));
+    EXPECT_EQ(grid.RowCount(), 1048587);
 }
 
 TEST_F(AdvGridFilesTest, AFailedSaveKeepsTheOldFile) {
@@ -363,6 +389,47 @@ TEST_F(AdvGridFilesTest, ALoadProcessesMessagesAsTheClockMoves) {
     };
     grid.LoadFromFile(PathOf("log.log"));
     EXPECT_EQ(closesSeen, 1) << "processed during the load";
+}
+
+// A stream that hands out at most a kilobyte a read, as a slow file system may, and moves the clock a
+// millisecond at each read.
+class TTrickleStream : public TMemoryStream {
+public:
+    Integer Read(void* buffer, Integer count) override {
+        Clock::Advance(1);
+        return TMemoryStream::Read(buffer, std::min<Integer>(count, 1024));
+    }
+};
+
+// A line of many pieces is read in one pass, however many pieces it takes, and messages are processed
+// while it is read.
+TEST_F(AdvGridFilesTest, ALongLineLoadsInOnePassAndKeepsTheProgramResponsive) {
+    std::string bytes = "2,2\r\n1,1,";
+    // Reads after the first three bytes end at multiples of 1024; the length puts the end of one inside
+    // the first character after the letters, one of several bytes.
+    const size_t length = (size_t(2) << 20) - 7;
+    for (size_t i = 0; i < length; ++i)
+        bytes += static_cast<char>('a' + i % 26);
+    bytes += "\xC3\xA9\xE2\x82\xAC\r\n1,0,end\r\n";
+    TTrickleStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    stream.SetPosition(0);
+
+    auto form = std::make_unique<TForm>(nullptr, 0);
+    TAdvStringGrid grid(nullptr);
+    bool closedDuringTheLine = false;
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        closedDuringTheLine = grid.Cells(1, 1).empty();
+        action = caNone;
+    };
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    grid.LoadFromFileStream(stream, u"long.log");
+    EXPECT_TRUE(closedDuringTheLine);
+    const String cell = grid.Cells(1, 1);
+    ASSERT_EQ(cell.size(), length + 2);
+    EXPECT_EQ(cell.substr(0, 3), u"abc");
+    EXPECT_EQ(cell.substr(length), u"\u00E9\u20AC");
+    EXPECT_EQ(grid.Cells(1, 0), u"end");
 }
 
 TEST_F(AdvGridFilesTest, TheStreamFormCopiesCellsAndStopsAtForeignData) {

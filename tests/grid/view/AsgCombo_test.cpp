@@ -6,7 +6,10 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/Messages.h"
+#include "platform/framework/StdEdit.h"
 #include "platform/win32/uxtheme.h"
+#include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
 
 namespace {
@@ -79,6 +82,35 @@ TEST_F(AsgComboTest, FramesTakeTheBorderFocusAndDisabledColours) {
     FCombo->SetFocus();
     FCombo->Repaint();
     EXPECT_EQ(OuterPixel(), clBlue);
+}
+
+// The hover and drop-down bookkeeping the styled combos share: entering takes the focus with AutoFocus,
+// only a close-up of the list fires OnDropUp.
+TEST_F(AsgComboTest, MouseEnterTakesTheFocusAndACloseUpFiresOnDropUp) {
+    auto* other = new TEdit(FForm);
+    other->SetBounds(80, 100, 100, 22);
+    other->SetParent(FForm);
+    Show();
+    other->SetFocus();
+    Application->ProcessMessages();
+    FCombo->Perform(CM_MOUSEENTER, 0, 0);
+    FCombo->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(FCombo->Focused()) << "without AutoFocus";
+    FCombo->SetAutoFocus(true);
+    FCombo->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(FCombo->Focused());
+
+    int dropUps = 0;
+    FCombo->OnDropUp = [&](TObject* sender) {
+        EXPECT_EQ(sender, FCombo);
+        ++dropUps;
+    };
+    FCombo->Perform(CN_COMMAND, MAKEWPARAM(0, CBN_DROPDOWN), 0);
+    EXPECT_EQ(dropUps, 0);
+    FCombo->Perform(CN_COMMAND, MAKEWPARAM(0, CBN_CLOSEUP), 0);
+    EXPECT_EQ(dropUps, 1);
+    FCombo->Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0);
+    EXPECT_EQ(dropUps, 1);
 }
 
 TEST(ComboPainting, ThemeStatesFollowTheButtonAndTheList) {

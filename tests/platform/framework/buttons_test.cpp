@@ -2,7 +2,9 @@
 // buttons clicked by the mouse, and bit buttons of the standard kinds.
 #include "tests/platform/framework/controls_testing.h"
 
+#include "platform/framework/ButtonGroups.h"
 #include "platform/framework/Buttons.h"
+#include "platform/framework/ExtCtrls.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/sysconfig.h"
 #include "platform/win32/winbutton.h"
@@ -147,6 +149,19 @@ TEST_F(ButtonsTest, GroupedSpeedButtonsReleaseEachOther) {
     italic->SetDown(true);
     EXPECT_FALSE(bold->Down());
     EXPECT_TRUE(ControlsLog().empty());
+}
+
+// Another kind of control that broadcasts the same group's CM_BUTTONPRESSED (the grid's buttons do) is
+// no speed button: the group's speed buttons stay as they are.
+TEST_F(ButtonsTest, AGroupBroadcastOfAnotherKindOfButtonLeavesSpeedButtonsAlone) {
+    TSpeedButton* bold = AddSpeedButton(u"Bold", 10);
+    bold->SetGroupIndex(1);
+    bold->SetDown(true);
+    auto* stranger = new TShape(FForm);
+    stranger->SetParent(FForm);
+    BroadcastButtonPressed(stranger, 1);
+    EXPECT_TRUE(bold->Down());
+    EXPECT_FALSE(bold->AllowAllUp());
 }
 
 TEST_F(ButtonsTest, SpeedButtonReleasedOutsideDoesNotClick) {

@@ -1,6 +1,7 @@
 // Tests of the streams, the encodings and the file routines under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,6 +243,47 @@ TEST(FileStream, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
     }
     TFileStream stream(regular, fmOpenRead);
     EXPECT_EQ(::fcntl(stream.Handle(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+// A save killed before its end leaves its temporary file; the next save of the same file removes the
+// temporaries of its name whose process has ended, and keeps those of running processes (another saver
+// may be writing one) and every other file.
+TEST(FileStream, ASaveRemovesTheTemporariesKilledSavesOfItsFileLeft) {
+    const std::string folder = testing_support::MakeTestFolder("file-stream-stale");
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"log.log.tmp-" + dead + "-1", "log.log.tmp-" + dead + "-27"};
+    const std::vector<std::string> kept = {
+        "log.log.tmp-" + self + "-5",   // a save of this process, under way
+        "log.log.tmp-1-3",              // a running process that is not ours to signal
+        "other.log.tmp-" + dead + "-1", // another file's
+        "log.log.tmp-" + dead,          // not the pattern: no count
+        "log.log.tmp-" + dead + "-x",   // nor with a count that is no number
+        "log.log.tmp-" + dead + "-1.bak",
+        "xlog.log.tmp-" + dead + "-1",
+    };
+    for (const std::string& name : stale)
+        ASSERT_TRUE(backend::WriteFileAtomically(folder + "/" + name, "stale", nullptr));
+    for (const std::string& name : kept)
+        ASSERT_TRUE(backend::WriteFileAtomically(folder + "/" + name, "kept", nullptr));
+
+    {
+        TAtomicFileStream stream(TestFile(folder, "log.log"));
+        stream.WriteBuffer("new", 3);
+        stream.Commit();
+    }
+    std::vector<std::string> names;
+    ASSERT_TRUE(backend::ListDirectory(folder, names, nullptr));
+    std::vector<std::string> expected = kept;
+    expected.push_back("log.log");
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 // File routines

@@ -519,6 +519,47 @@ TEST_F(RichEditTest, EditingKeysChangeTextSelectionAndNotify) {
     EXPECT_EQ(TextEx(copy, GT_DEFAULT), TextEx(rich, GT_DEFAULT));
 }
 
+// The caret keys step by character (a surrogate pair is one) and, with Ctrl, by word; a paragraph end
+// is a delimiter that Ctrl+Right passes on its way to the next word.
+TEST_F(RichEditTest, CaretKeysStepByCharacterAndWord) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    struct Case {
+        const char* name;
+        const Char* text;
+        LONG from;
+        UINT modifier; // 0 for none
+        UINT key;
+        LONG anchor, caret;
+    };
+    const Char pair[] = {u'a', 0xD83D, 0xDE00, u'b', 0};
+    const Case cases[] = {
+        {"WordRightSkipsTheSpaces", u"one  two\r\nthree", 0, VK_CONTROL, VK_RIGHT, 5, 5},
+        {"WordRightPassesAParagraphEnd", u"one  two\r\nthree", 5, VK_CONTROL, VK_RIGHT, 9, 9},
+        {"WordRightStopsAtTheEnd", u"one  two\r\nthree", 10, VK_CONTROL, VK_RIGHT, 14, 14},
+        {"WordLeftPassesAParagraphEnd", u"one  two\r\nthree", 9, VK_CONTROL, VK_LEFT, 5, 5},
+        {"WordLeftFromInsideAWord", u"one  two\r\nthree", 2, VK_CONTROL, VK_LEFT, 0, 0},
+        {"ShiftWordRightExtends", u"one  two\r\nthree", 0, VK_SHIFT, VK_RIGHT, 0, 1},
+        {"RightStepsOverASurrogatePair", pair, 1, 0, VK_RIGHT, 3, 3},
+        {"LeftStepsOverASurrogatePair", pair, 3, 0, VK_LEFT, 1, 1},
+        {"LeftStopsAtTheStart", pair, 0, 0, VK_LEFT, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowTextW(rich, c.text);
+        Select(rich, c.from, c.from);
+        if (c.modifier != 0)
+            Chord(c.modifier, c.key);
+        else
+            Press(c.key);
+        DWORD anchor = 0;
+        DWORD caret = 0;
+        SendMessageW(rich, EM_GETSEL, reinterpret_cast<WPARAM>(&anchor), reinterpret_cast<LPARAM>(&caret));
+        EXPECT_EQ(LONG(anchor), c.anchor);
+        EXPECT_EQ(LONG(caret), c.caret);
+    }
+}
+
 TEST_F(RichEditTest, MouseSelectsByPositionAndWord) {
     HWND rich = Rich();
     SetWindowTextW(rich, u"alpha beta\r\ngamma");

@@ -124,6 +124,31 @@ TEST_F(ScrollBarTest, DraggingTheThumb) {
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
 }
 
+// A range as wide as the integers places and drags the thumb as a small one does.
+TEST_F(ScrollBarTest, AWideRangePlacesAndDragsTheThumb) {
+    HWND bar = Bar(SBS_HORZ);
+    MoveWindow(bar, 10, 10, 217, 17, TRUE);
+    SetInfo(bar, -2000000000, 2000000000, 0, 0);
+    // Without a page the thumb is as long as the bar is thick; position 0 puts it half-way along the
+    // 166 pixels it can travel, at 17 + 83.
+    POINT start = ScreenPoint(bar, 17 + 83 + 8, 8);
+    MessageLog log;
+    win32::input::MouseButton(win32::input::Button::Left, true, start.x, start.y);
+    PumpInput();
+    EXPECT_TRUE(Scrolls(log, bar).empty()) << "the press caught the thumb";
+    auto trackPos = [&](int dx) {
+        win32::input::MouseMove(start.x + dx, start.y);
+        PumpInput();
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(bar, SB_CTL, &info);
+        return info.nTrackPos;
+    };
+    EXPECT_EQ(trackPos(500), 2000000000);
+    EXPECT_EQ(trackPos(-500), -2000000000);
+    win32::input::MouseButton(win32::input::Button::Left, false, start.x - 500, start.y);
+    PumpInput();
+}
+
 // Each scrolling key sends its code when pressed and SB_ENDSCROLL when released.
 TEST_F(ScrollBarTest, Keyboard) {
     HWND bar = Bar();
