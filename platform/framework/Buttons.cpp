@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winbutton.h"
 #include "platform/win32/windraw.h"
 

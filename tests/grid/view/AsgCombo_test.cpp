@@ -6,7 +6,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winuser.h"
 
 namespace {
