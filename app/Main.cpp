@@ -64,7 +64,8 @@ void RegisterConsoleClasses() {
         AdvComboStartup();
         AdvSpinStartup();
         AdvOfficeButtonsUnitStartup();
-        RegisterInstrumentClasses();
+        VrButtonsStartup();
+        VrLedsStartup();
         RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TPrintDialog::StaticClass(),
                          TClientSocket::StaticClass(), TServerSocket::StaticClass(),
                          TComPort::StaticClass()});

@@ -9,7 +9,10 @@
 #include "controls/AdvOfficeButtons.h"
 #include "controls/AdvPanel.h"
 #include "controls/AdvSpin.h"
+#include "controls/VrButtons.h"
+#include "controls/VrLeds.h"
 #include "platform/framework/Buttons.h"
+#include "platform/framework/ComCtrls.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Forms.h"
@@ -17,10 +20,6 @@
 #include "platform/framework/ScktComp.h"
 #include "platform/framework/StdCtrls.h"
 
-// Some units of the controls and of the grid name enumeration values alike, so no source includes the
-// grid together with the instrument controls or the common controls. This header includes neither: the
-// grid is declared only, and the instrument controls, the pages and the status bar are held by a base
-// class (MainLook.cpp handles the instrument controls with their own header).
 class TAdvStringGrid;
 
 inline constexpr int kModuleCount = 5;
@@ -161,20 +160,20 @@ public:
     TSpeedButton* Setup = nullptr;
     TSpeedButton* Export = nullptr;
     TSpeedButton* SpeedButton7 = nullptr;
-    TShape* Image1 = nullptr;              // the logo
-    TGraphicControl* LedConnect = nullptr; // a TVrUserLed
-    TGraphicControl* Conect = nullptr;     // a TVrShadowButton
-    TGraphicControl* VirtualUsb = nullptr; // a TVrShadowButton
+    TShape* Image1 = nullptr; // the logo
+    TVrUserLed* LedConnect = nullptr;
+    TVrShadowButton* Conect = nullptr;
+    TVrShadowButton* VirtualUsb = nullptr;
     TAdvSpinEdit* Timing = nullptr;
     TEdit* Edit1 = nullptr;
     TAdvOfficeCheckGroup* Modules = nullptr;
     TAdvOfficeCheckBox* Autosave = nullptr;
     TButton* Folder = nullptr;
 
-    TWinControl* Pages = nullptr; // the page control and its pages
-    TWinControl* MeasurePage = nullptr;
-    TWinControl* RenamePage = nullptr;
-    TWinControl* LogFilePage = nullptr;
+    TPageControl* Pages = nullptr;
+    TTabSheet* MeasurePage = nullptr;
+    TTabSheet* RenamePage = nullptr;
+    TTabSheet* LogFilePage = nullptr;
 
     // "Measure" page.
     TAdvPanel* Module1Panel = nullptr;
@@ -230,7 +229,7 @@ public:
     TAdvStringGrid* Log = nullptr;
 
     // Bottom.
-    TWinControl* StatusBar1 = nullptr; // a TStatusBar
+    TStatusBar* StatusBar1 = nullptr;
     TEdit* addr1 = nullptr;
     TEdit* addr2 = nullptr;
     TEdit* addr3 = nullptr;
@@ -297,5 +296,3 @@ extern std::array<Integer, kModuleCount> PickedDataIndex;
 
 // Registers the console's classes and forms for streaming; once.
 void RegisterConsoleClasses();
-// The instrument controls' share of it (MainLook.cpp).
-void RegisterInstrumentClasses();

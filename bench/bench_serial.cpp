@@ -14,7 +14,7 @@
 #include "platform/backend/file.h"
 #include "platform/backend/serialdevice.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/comm.h"
+#include "platform/win32/comm/comm.h"
 #include "platform/win32/sync.h"
 #include "serial/CPort.h"
 

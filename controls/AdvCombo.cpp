@@ -8,7 +8,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"

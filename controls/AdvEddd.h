@@ -8,7 +8,7 @@
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Interfaced.h"
 #include "platform/rtl/Strings.h"
-#include "platform/win32/ole_dragdrop.h"
+#include "platform/win32/ole/dragdrop.h"
 
 class TAdvEdit;
 

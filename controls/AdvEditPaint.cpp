@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"

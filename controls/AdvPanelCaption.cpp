@@ -2,7 +2,7 @@
 // grip, painted into the panel's paint target after the body.
 #include "controls/AdvPanel.h"
 
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/CaptionHTML.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Random.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/wingdi.h"
 #include "render/VerIRID.h"
 

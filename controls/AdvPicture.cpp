@@ -17,6 +17,9 @@
 using AdvPicture::bAlways;
 using AdvPicture::bDesign;
 using AdvPicture::bEmpty;
+using AdvPicture::smNever;
+using AdvPicture::smShrink;
+using AdvPicture::TStretchMode;
 
 DEFINE_CLASS(TIPicture, PROPERTY(Stretch).Default(false), PROPERTY(Frame).Default(0), EVENT(OnFrameChange),
              EVENT(OnClear), EVENT(OnBeforeLoad), EVENT(OnAfterLoad))

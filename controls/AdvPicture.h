@@ -10,14 +10,15 @@
 #include "platform/rtl/Streams.h"
 #include "render/PictureStream.h"
 
-// The picture control's border styles share the framework's name TBorderStyle.
+// The picture control's border styles share the framework's name TBorderStyle, and its stretch modes
+// the grid's name TStretchMode.
 namespace AdvPicture {
 ZELMOR_ENUM(TBorderStyle, bDesign, bAlways, bEmpty, bNever)
+ZELMOR_ENUM(TStretchMode, smNever, smShrink)
 } // namespace AdvPicture
 
 ZELMOR_ENUM(TPicturePosition, bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight, bpCenter, bpTiled,
             bpStretched, bpStretchedWithAspect)
-ZELMOR_ENUM(TStretchMode, smNever, smShrink)
 ZELMOR_ENUM(TImageFileType, itJPEG, itBMP, itPNG, itGIF, itEMF, itAll, itICO)
 using TImageFileTypes = TSet<TImageFileType>;
 
@@ -165,8 +166,8 @@ public:
     void SetAutoSize(bool value) override;
     TPicturePosition PicturePosition() const { return FPicturePosition; }
     void SetPicturePosition(TPicturePosition value);
-    TStretchMode StretchMode() const { return FStretchMode; }
-    void SetStretchMode(TStretchMode value);
+    AdvPicture::TStretchMode StretchMode() const { return FStretchMode; }
+    void SetStretchMode(AdvPicture::TStretchMode value);
     TColor BorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor value);
     AdvPicture::TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -225,7 +226,7 @@ private:
     Integer FTimerCount = 0;
     Integer FNextCount = 0;
     bool FAnimatedGif = false;
-    TStretchMode FStretchMode = smNever;
+    AdvPicture::TStretchMode FStretchMode = AdvPicture::smNever;
     bool FDoubleBuffered = false;
     TColor FBackgroundColor = clWhite;
     bool FRefresh = false; // the next paint shows nothing, so that the parent's background shows

@@ -5,6 +5,9 @@
 #include "platform/framework/StdButtons.h"
 #include "platform/rtl/PropertyInfo.h"
 
+// The shadow button aligns its text by the instrument controls' alignment names.
+using namespace VrControls;
+
 DEFINE_CLASS(TVrShadowBrush, PROPERTY(Color).Type(TypeInfoColor()).Default(clBlack))
 DEFINE_CLASS(TVrShadowPen, PROPERTY(Color).Type(TypeInfoColor()).Default(clLime))
 DEFINE_CLASS(TVrShadowButton, PROPERTY(Width).Default(110), PROPERTY(Height).Default(30), PROPERTY(Brush),

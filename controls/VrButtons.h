@@ -52,8 +52,8 @@ public:
     void SetStyle(TVrShadowButtonStyle value);
     TVrShadowDirection Direction() const { return FDirection; }
     void SetDirection(TVrShadowDirection value);
-    TVrTextAlignment TextAlign() const { return FTextAlign; }
-    void SetTextAlign(TVrTextAlignment value);
+    VrControls::TVrTextAlignment TextAlign() const { return FTextAlign; }
+    void SetTextAlign(VrControls::TVrTextAlignment value);
     TColor DisabledTextColor() const { return FDisabledTextColor; }
     void SetDisabledTextColor(TColor value);
 
@@ -112,7 +112,7 @@ private:
     std::unique_ptr<TVrShadowPen> FPen;
     TVrShadowButtonStyle FStyle = ssRoundRect;
     TVrShadowDirection FDirection = sdBottomRight;
-    TVrTextAlignment FTextAlign = vtaCenter;
+    VrControls::TVrTextAlignment FTextAlign = VrControls::vtaCenter;
     TColor FDisabledTextColor = clInactiveCaption;
     bool FDown = false;
     bool FPressed = false;

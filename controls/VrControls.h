@@ -6,12 +6,13 @@
 
 #include "platform/framework/Controls.h"
 
-// The draw style shares its value names with the image lists' drawing style.
+// The draw style shares its value names with the image lists' drawing style, and the text alignment
+// shares vtaTop, vtaCenter and vtaBottom with the grid's vertical alignment.
 namespace VrControls {
 ZELMOR_ENUM(TVrDrawStyle, dsOwnerDraw, dsNormal)
-} // namespace VrControls
 ZELMOR_ENUM(TVrTextAlignment, vtaLeft, vtaCenter, vtaRight, vtaTopLeft, vtaTop, vtaTopRight, vtaBottomLeft,
             vtaBottom, vtaBottomRight)
+} // namespace VrControls
 
 // The screen cursor number of the hand-point cursor.
 inline constexpr TCursor crVrHandPoint = 99;

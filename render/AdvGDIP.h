@@ -9,7 +9,7 @@
 #include <array>
 
 #include "platform/framework/Graphics.h"
-#include "platform/win32/gdiplus.h"
+#include "platform/win32/gdiplus/gdiplus.h"
 
 // ==== Value types ====
 using TGPPointF = GpPointF;

@@ -6,7 +6,7 @@
 
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/Strings.h"
-#include "platform/win32/com.h"
+#include "platform/win32/ole/com.h"
 #include "render/GDIPicture.h"
 
 class TAdvHintInfo : public TPersistent {

@@ -6,7 +6,7 @@
 
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/Streams.h"
-#include "platform/win32/ole.h"
+#include "platform/win32/ole/ole.h"
 #include "render/PictureStream.h"
 
 // Decoding failures raise Exception with "Could not allocate memory for image", "Could not create image

@@ -9,9 +9,9 @@
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/sync.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 
 namespace {
 

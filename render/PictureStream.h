@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/rtl/Streams.h"
-#include "platform/win32/ole.h"
+#include "platform/win32/ole/ole.h"
 #include "render/AdvGDIP.h"
 
 namespace render {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 
 // The framework's failed assertion ("Assertion failure (file, line n)").
 

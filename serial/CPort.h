@@ -14,8 +14,8 @@
 #include "platform/framework/Component.h"
 #include "platform/framework/Thread.h"
 #include "platform/rtl/Strings.h"
-#include "platform/win32/comm.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/comm/comm.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/winuser.h"
 
 class TRegistry;

@@ -8,7 +8,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/Idents.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 
 // The settings groups are published under their field's name without the F (the balloon settings as
 // Balloon); the setters' properties with their defaults, so that only what differs is stored.

@@ -6,6 +6,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PropertyInfo.h"
 
+using namespace AdvGrid;
+
 // ---- TColumnSize
 
 DEFINE_CLASS(TColumnSize, PROPERTY(Save).Default(false), PROPERTY(Key), PROPERTY(Section),

@@ -35,8 +35,11 @@ ZELMOR_ENUM(TColumnSizeLocation, clRegistry, clIniFile)
 ZELMOR_ENUM(TAutoSizeRows, arAll, arNormal, arFixed)
 ZELMOR_ENUM(TPrintPosition, ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, ppBottomRight,
             ppBottomCenter)
+// The print borders share pbHorizontal and pbVertical with the progress bar's orientation.
+namespace AdvGrid {
 ZELMOR_ENUM(TPrintBorders, pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround,
             pbAroundVertical, pbAroundHorizontal, pbCustom)
+} // namespace AdvGrid
 ZELMOR_ENUM(TFitToPage, fpNever, fpGrow, fpShrink, fpAlways, fpCustom)
 ZELMOR_ENUM(TBackGroundDisplay, bdTile, bdFixed, bdGradientHorz, bdGradientVert)
 ZELMOR_ENUM(TBackGroundCells, bcNormal, bcFixed, bcAll)
@@ -227,8 +230,8 @@ public:
     void SetHeaderFont(TFont* value) { FHeaderFont->Assign(value); }
     TFont* FooterFont() const { return FFooterFont.get(); }
     void SetFooterFont(TFont* value) { FFooterFont->Assign(value); }
-    TPrintBorders Borders() const { return FBorders; }
-    void SetBorders(TPrintBorders value) { FBorders = value; }
+    AdvGrid::TPrintBorders Borders() const { return FBorders; }
+    void SetBorders(AdvGrid::TPrintBorders value) { FBorders = value; }
     TPenStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TPenStyle value) { FBorderStyle = value; }
     const String& TitleText() const { return FTitleText; }
@@ -306,7 +309,7 @@ private:
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TFont> FHeaderFont;
     std::unique_ptr<TFont> FFooterFont;
-    TPrintBorders FBorders = pbSingle;
+    AdvGrid::TPrintBorders FBorders = AdvGrid::pbSingle;
     TPenStyle FBorderStyle = psSolid;
     String FTitleText;
     std::unique_ptr<TStringList> FTitleLines;

@@ -8,7 +8,7 @@
 #include "grid/view/AdvGridCarriers.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/win32/clipboard.h"
-#include "platform/win32/ole.h"
+#include "platform/win32/ole/ole.h"
 
 HHOOK GridHookHandle = nullptr;
 TAdvStringGrid* FocusWindowGrid = nullptr;

@@ -16,6 +16,8 @@
 #include "platform/win32/winuser.h"
 #include "render/AsgHTMLE.h"
 
+using namespace AdvGrid;
+
 namespace {
 
 // The column tables hold 513 entries, so printing covers displayed columns 0 to 511.

@@ -22,6 +22,8 @@
 #include "platform/win32/winuser.h"
 #include "render/AsgHTMLE.h"
 
+using namespace AdvGrid;
+
 namespace {
 
 // DrawText flags of the print paths.

@@ -5,6 +5,8 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/IniFiles.h"
 
+using namespace AdvGrid;
+
 namespace {
 
 String Flag(bool value) {

@@ -125,7 +125,7 @@ void TAdvGridPrintSettingsForm::UpdatePreviewer() {
         return;
     TPrintSettings* s = Grid->PrintSettings();
     Updating = true;
-    s->SetBorders(static_cast<TPrintBorders>(std::max<Integer>(BorderComboBox->ItemIndex(), 0)));
+    s->SetBorders(static_cast<AdvGrid::TPrintBorders>(std::max<Integer>(BorderComboBox->ItemIndex(), 0)));
     s->SetBorderStyle(static_cast<TPenStyle>(std::max<Integer>(BorderStyleComboBox->ItemIndex(), 0)));
     if (FitToPageComboBox->ItemIndex() >= 0)
         s->SetFitToPage(static_cast<TFitToPage>(FitToPageComboBox->ItemIndex()));

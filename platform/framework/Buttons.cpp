@@ -5,7 +5,7 @@
 
 #include "platform/framework/ButtonGroups.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winbutton.h"
 #include "platform/win32/windraw.h"
 

@@ -3,7 +3,7 @@
 // and the XOR feedback lines of sizing and moving.
 #include "platform/framework/Grids.h"
 
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/rtl/Persistent.h"
-#include "platform/win32/com.h"
+#include "platform/win32/ole/com.h"
 
 // A persistent object that implements interfaces without living by their reference count: AddRef and
 // Release only answer, and whoever created the object frees it as any other TPersistent. A descendant

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Types.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/registry/registry.h"
 
 class TStrings;
 

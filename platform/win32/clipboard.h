@@ -7,7 +7,7 @@
 // EmptyClipboard (by anyone). Nothing here throws.
 #pragma once
 
-#include "platform/win32/ole.h"
+#include "platform/win32/ole/ole.h"
 #include "platform/win32/winuser.h"
 
 inline constexpr UINT CF_TEXT = 1;

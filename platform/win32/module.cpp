@@ -10,12 +10,12 @@
 
 #include "platform/rtl/LogicalCompare.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/com.h"
+#include "platform/win32/ole/com.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/sysconfig.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/time.h"
-#include "platform/win32/uxtheme.h"
 #include "platform/win32/win_private.h"
 #include "platform/win32/winerror.h"
 

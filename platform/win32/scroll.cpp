@@ -2,7 +2,7 @@
 // with the mouse (arrows and pages with auto-repeat, dragging the thumb), sending WM_HSCROLL/WM_VSCROLL.
 #include <algorithm>
 
-#include "platform/win32/scrollrules.h"
+#include "platform/win32/scrollrules_private.h"
 #include "platform/win32/win_private.h"
 #include "platform/win32/winerror.h"
 

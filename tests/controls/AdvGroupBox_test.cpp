@@ -8,7 +8,7 @@
 #include "platform/framework/Application.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "tests/controls/ControlsTesting.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/framework/ActnList.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/shell.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winbutton.h"
 #include "tests/controls/ControlsTesting.h"
 

@@ -14,6 +14,11 @@
 #include "tests/controls/InstrumentTesting.h"
 #include "tests/support/TestSupport.h"
 
+// The picture control's own stretch modes, as its unit names them.
+using AdvPicture::smNever;
+using AdvPicture::smShrink;
+using AdvPicture::TStretchMode;
+
 namespace {
 
 // Frame i (from 1) of the test GIFs: a 4 x 4 square of its own colour at (4 i, 2 i) on a 24 x 14 screen.

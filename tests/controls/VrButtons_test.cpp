@@ -86,7 +86,7 @@ TEST(VrShadowButton, APaintAfterAChangeShowsTheChange) {
         {"background", [](TVrShadowButton& b) { b.SetColor(clTeal); }},
         {"shadow colour", [](TVrShadowButton& b) { b.SetShadowColor(clNavy); }},
         {"direction", [](TVrShadowButton& b) { b.SetDirection(sdTopLeft); }},
-        {"alignment", [](TVrShadowButton& b) { b.SetTextAlign(vtaLeft); }},
+        {"alignment", [](TVrShadowButton& b) { b.SetTextAlign(VrControls::vtaLeft); }},
         {"disabled", [](TVrShadowButton& b) { b.SetEnabled(false); }},
     };
     auto make = [] {

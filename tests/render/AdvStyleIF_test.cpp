@@ -14,7 +14,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/UString.h"
 
-#include "platform/win32/registry.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/sysconfig.h"
 
 namespace {

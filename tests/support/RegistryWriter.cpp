@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/rtl/UString.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/winerror.h"
 
 int main(int argc, char** argv) {

@@ -24,7 +24,7 @@ struct IncludeCase {
 const IncludeCase kCases[] = {
     {"RtlUsesRtl", "platform/rtl/a.cpp", "#include \"platform/rtl/Types.h\"", false},
     {"RtlUsesBackend", "platform/rtl/b.cpp", "#include \"platform/backend/file.h\"", false},
-    {"RtlUsesTheRegistry", "platform/rtl/c.h", "#include \"platform/win32/registry.h\"", false},
+    {"RtlUsesTheRegistry", "platform/rtl/c.h", "#include \"platform/win32/registry/registry.h\"", false},
     {"RtlUsesOtherWin32", "platform/rtl/d.cpp", "#include \"platform/win32/winuser.h\"", true},
     {"RtlUsesFramework", "platform/rtl/e.h", "  #  include \"platform/framework/Component.h\"", true},
     {"CodecsUseRtl", "platform/codecs/a.cpp", "#include \"platform/rtl/Consts.h\"", false},

@@ -7,7 +7,7 @@
 #include "platform/backend/process.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/comm.h"
+#include "platform/win32/comm/comm.h"
 #include "tests/serial/SerialTestSupport.h"
 #include "tools/module-sim/ModuleSim.h"
 

@@ -37,7 +37,7 @@ const std::vector<Layer>& Layers() {
         {"platform/rtl",
          {"platform/rtl"},
          {"platform/rtl", "platform/backend"},
-         {"platform/win32/registry.h", "platform/win32/winerror.h"},
+         {"platform/win32/registry/registry.h", "platform/win32/winerror.h"},
          {}},
         {"platform/codecs",
          {"platform/codecs"},

@@ -10,7 +10,7 @@
 #include "platform/backend/file.h"
 #include "platform/backend/serialdevice.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/comm.h"
+#include "platform/win32/comm/comm.h"
 #include "tools/module-sim/ModuleSim.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/rtl/Trace.h"
-#include "platform/win32/controls/controls.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/controls/controls_private.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winbutton.h"
 
 namespace win32::controls {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/rtl/Trace.h"
-#include "platform/win32/controls/controls.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/controls/controls_private.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winerror.h"
 
 namespace win32::controls {

@@ -2,7 +2,7 @@
 // WM_NOTIFY helper.
 #include "platform/win32/commctrl.h"
 
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/winerror.h"
 
 void InitCommonControls() {

@@ -1,6 +1,6 @@
 // Helpers the standard controls share: class registration, notifications to the parent, parent-chosen
 // colours and fonts, clipboard text.
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 
 #include <algorithm>
 

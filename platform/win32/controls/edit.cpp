@@ -8,7 +8,7 @@
 
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Trace.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/sysconfig.h"
 
 namespace win32::controls {

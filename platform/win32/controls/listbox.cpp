@@ -11,7 +11,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/sysconfig.h"
 #include "platform/win32/winerror.h"
 

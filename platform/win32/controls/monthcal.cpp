@@ -10,7 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Trace.h"
 #include "platform/win32/commctrl.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/windraw.h"
 
 namespace win32::controls {

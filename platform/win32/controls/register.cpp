@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/menu_private.h"
 
 namespace win32 {

@@ -11,7 +11,7 @@
 #include "platform/rtl/Trace.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/codepage.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/richedit.h"
 #include "platform/win32/windraw.h"
 

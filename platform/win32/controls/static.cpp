@@ -2,7 +2,7 @@
 // framed rectangles, etched lines and frames, owner-drawn statics, and clicks told to the parent with
 // SS_NOTIFY.
 #include "platform/rtl/Trace.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/winbutton.h"
 
 namespace win32::controls {

@@ -10,9 +10,9 @@
 
 #include "platform/rtl/Trace.h"
 #include "platform/win32/commctrl.h"
-#include "platform/win32/controls/controls.h"
+#include "platform/win32/controls/controls_private.h"
 #include "platform/win32/sysconfig.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/windraw.h"
 
 namespace win32::controls {

@@ -11,9 +11,9 @@
 
 #include "platform/rtl/Trace.h"
 #include "platform/win32/commctrl.h"
-#include "platform/win32/controls/controls.h"
-#include "platform/win32/scrollrules.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/controls/controls_private.h"
+#include "platform/win32/scrollrules_private.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 

@@ -114,7 +114,7 @@ TEST(AdvGridSettingsTest, ConstructionMatchesTheDeclaredStreamDefaults) {
         {"PrintSettings.Date", ppNone},
         {"PrintSettings.PageNr", ppNone},
         {"PrintSettings.Title", ppNone},
-        {"PrintSettings.Borders", pbSingle},
+        {"PrintSettings.Borders", AdvGrid::pbSingle},
         {"PrintSettings.BorderStyle", psSolid},
         {"PrintSettings.BorderColor", clBlack},
         {"PrintSettings.Centered", true},

@@ -47,7 +47,7 @@ TEST_F(PrintSettingsFile, EveryStoredSettingComesBackAndTheOthersStay) {
     s->SetRepeatFixedCols(true);
     s->SetUseDisplayFont(false);
     s->SetUseDefaultOrientation(true);
-    s->SetBorders(pbAroundHorizontal);
+    s->SetBorders(AdvGrid::pbAroundHorizontal);
     s->SetBorderColor(clBtnFace);
     s->SetBorderStyle(psDashDot);
     s->SetDate(ppTopLeft);
@@ -97,7 +97,7 @@ TEST_F(PrintSettingsFile, EveryStoredSettingComesBackAndTheOthersStay) {
     EXPECT_TRUE(t->RepeatFixedCols());
     EXPECT_FALSE(t->UseDisplayFont());
     EXPECT_TRUE(t->UseDefaultOrientation());
-    EXPECT_EQ(t->Borders(), pbAroundHorizontal);
+    EXPECT_EQ(t->Borders(), AdvGrid::pbAroundHorizontal);
     EXPECT_EQ(t->BorderColor(), clBtnFace);
     EXPECT_EQ(t->BorderStyle(), psDashDot);
     EXPECT_EQ(t->Date(), ppTopLeft);
@@ -140,14 +140,14 @@ TEST_F(PrintSettingsFile, StrictValuesLeaveOrResetTheirSettings) {
     Write(file, "[P]\nCentered=y\nBorders=9\nDate=7\nTime=3\nFitToPage=-1\nOrientation=1\nFontStyle=0\n"
                 "ColumnSpacing=wide\n");
     TAdvStringGrid grid(nullptr);
-    grid.PrintSettings()->SetBorders(pbVertical);
+    grid.PrintSettings()->SetBorders(AdvGrid::pbVertical);
     grid.PrintSettings()->SetFitToPage(fpGrow);
     grid.PrintSettings()->Font()->SetStyle(TFontStyles{fsBold});
     grid.LoadPrintSettings(file, u"P");
     TPrintSettings* s = grid.PrintSettings();
-    EXPECT_FALSE(s->Centered());         // only "Y" is true
-    EXPECT_EQ(s->Borders(), pbVertical); // out of range: unchanged
-    EXPECT_EQ(s->Date(), ppNone);        // out of range: none
+    EXPECT_FALSE(s->Centered());                  // only "Y" is true
+    EXPECT_EQ(s->Borders(), AdvGrid::pbVertical); // out of range: unchanged
+    EXPECT_EQ(s->Date(), ppNone);                 // out of range: none
     EXPECT_EQ(s->Time(), ppTopCenter);
     EXPECT_EQ(s->FitToPage(), fpGrow);
     EXPECT_EQ(s->Orientation(), poLandscape);

@@ -97,7 +97,7 @@ TEST(PrintSettingsDialog, SizesAreEnteredInMillimetresOrInches) {
 TEST(PrintSettingsDialog, CancelPutsTheSettingsBackAndOkKeepsThem) {
     for (TModalResult result : {mrCancel, mrOk}) {
         TAdvStringGrid grid(nullptr);
-        grid.PrintSettings()->SetBorders(pbSingle);
+        grid.PrintSettings()->SetBorders(AdvGrid::pbSingle);
         TAdvGridPrintSettingsDialog dialog(nullptr);
         dialog.SetGrid(&grid);
         const bool confirmed = RunDialog(dialog, [&](TAdvGridPrintSettingsForm* form) {
@@ -144,7 +144,7 @@ TEST(PrintSettingsDialog, LoadingReadsTheNamedFileWithItsExtension) {
         EXPECT_DOUBLE_EQ(form->LeftMarginSpinEdit->FloatValue(), 25.0);
         form->SetModalResult(mrOk);
     }));
-    EXPECT_EQ(grid.PrintSettings()->Borders(), pbDouble);
+    EXPECT_EQ(grid.PrintSettings()->Borders(), AdvGrid::pbDouble);
     EXPECT_EQ(grid.PrintSettings()->LeftSize(), 250);
 }
 

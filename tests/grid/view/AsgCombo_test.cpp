@@ -8,7 +8,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/Messages.h"
 #include "platform/framework/StdEdit.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
 

@@ -4,7 +4,7 @@
 #include "tests/platform/framework/controls_testing.h"
 
 #include "platform/framework/StdEdit.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 
 namespace {
 

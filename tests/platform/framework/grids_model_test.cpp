@@ -10,7 +10,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win32/sysconfig.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/wingdi.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/rtl/UString.h"
-#include "platform/win32/regfile.h"
-#include "platform/win32/regstore.h"
+#include "platform/win32/registry/regfile.h"
+#include "platform/win32/registry/regstore.h"
 #include "platform/win32/winerror.h"
 
 namespace registry_fuzz {

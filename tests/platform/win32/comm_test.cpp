@@ -12,7 +12,7 @@
 #include "platform/backend/serialdevice.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/comm.h"
+#include "platform/win32/comm/comm.h"
 #include "platform/win32/sync.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/codecs/Jpeg.h"
 #include "platform/codecs/Png.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/gdiplus.h"
+#include "platform/win32/gdiplus/gdiplus.h"
 #include "tests/platform/win32/gdi_test.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The in-process drag loop: which registered target hears of a gesture queued through the input entry
 // points, the effects it may answer, and registration tied to the window's life.
-#include "platform/win32/ole_dragdrop.h"
+#include "platform/win32/ole/dragdrop.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "platform/codecs/Ico.h"
 #include "platform/codecs/Jpeg.h"
 #include "platform/codecs/Png.h"
-#include "platform/win32/ole.h"
+#include "platform/win32/ole/ole.h"
 #include "platform/win32/winuser.h"
 #include "tests/platform/win32/gdi_test.h"
 

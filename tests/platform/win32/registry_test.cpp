@@ -8,7 +8,7 @@
 
 #include "platform/backend/devices.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/winerror.h"
 #include "tests/support/TestSupport.h"

@@ -8,8 +8,8 @@
 
 #include "platform/backend/file.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/registry.h"
-#include "platform/win32/regstore.h"
+#include "platform/win32/registry/registry.h"
+#include "platform/win32/registry/regstore.h"
 #include "platform/win32/winerror.h"
 #include "tests/platform/win32/RegistryFuzzInput.h"
 #include "tests/support/FuzzFixtures.h"

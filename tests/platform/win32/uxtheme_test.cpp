@@ -8,7 +8,7 @@
 
 #include "platform/rtl/UString.h"
 #include "platform/win32/sysconfig.h"
-#include "platform/win32/uxtheme.h"
+#include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winerror.h"
 #include "tests/platform/win32/win_testing.h"
 
