@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/time.h"
 #include "platform/win32/windraw.h"
