@@ -611,6 +611,18 @@ private:
     // Painting (AdvPanel.cpp and AdvPanelCaption.cpp).
     void PaintBody(TCanvas* canvas);
     void PaintCaptionBar(TCanvas* canvas);
+    // The steps of the caption bar: the area inside the border shadow and bevels, the background strip,
+    // the buttons at the buttons' end (each draws and, the close button, narrows the area), the text.
+    TRect CaptionBarArea();
+    void PaintCaptionBackground(TCanvas* canvas, const TRect& area);
+    void PaintCloseButton(TCanvas* canvas, TRect& area);
+    void PaintMinMaxButton(TCanvas* canvas, const TRect& area);
+    void PaintCaptionText(TCanvas* canvas, const TRect& area);
+    // An XP caption under visual styles shows the window's own buttons: the themed part in a 14 x 14
+    // box at the buttons' end of the caption's side.
+    bool ThemedCaptionButtons() const;
+    TRect ThemedButtonBox(const TRect& area) const;
+    void DrawWindowPart(TCanvas* canvas, int part, const TRect& box);
     void PaintStatusBar(TCanvas* canvas);
     void PaintSizeGrip(TCanvas* canvas);
     // Draws the shaded caption header into the caption strip.

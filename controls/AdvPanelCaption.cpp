@@ -32,11 +32,18 @@ void UseRotatedFont(TCanvas* canvas, TFont* source, Integer escapement) {
 } // namespace
 
 void TCustomAdvPanel::PaintCaptionBar(TCanvas* canvas) {
+    TRect area = CaptionBarArea();
+    PaintCaptionBackground(canvas, area);
+    PaintCloseButton(canvas, area);
+    PaintMinMaxButton(canvas, area);
+    PaintCaptionText(canvas, area);
+}
+
+// The caption's area: the panel inside its border shadow and bevels.
+TRect TCustomAdvPanel::CaptionBarArea() {
     TCaptionPosition side = FCaption->Position();
-    bool right = FCaption->ButtonPosition() == cbpRight;
     Integer bw = BorderWidth();
     Integer bv = BevelWidth();
-    Integer h = FCaption->Height();
     TRect c(0, 0, Width(), Height());
     if (FBorderShadow && bw != 0) {
         switch (side) {
@@ -54,6 +61,14 @@ void TCustomAdvPanel::PaintCaptionBar(TCanvas* canvas) {
     if (BevelInner() != bvNone || BevelOuter() != bvNone)
         Shrink(c, bv);
 
+    return c;
+}
+
+// The background strip: a collapsed plain caption shows CloseColor; a gradient keeps its colours.
+void TCustomAdvPanel::PaintCaptionBackground(TCanvas* canvas, const TRect& c) {
+    TCaptionPosition side = FCaption->Position();
+    Integer bv = BevelWidth();
+    Integer h = FCaption->Height();
     bool shaded = FCaption->ShadeType() != stNormal && (FCaption->ShadeType() != stXPCaption || IsThemed());
     Integer s = FBorderShadow && !shaded ? 3 : 0;
     TRect strip;
@@ -69,7 +84,6 @@ void TCustomAdvPanel::PaintCaptionBar(TCanvas* canvas) {
         break;
     }
 
-    // Background: a collapsed plain caption shows CloseColor; a gradient keeps its colours.
     TColor plain = FCollaps ? FCaption->CloseColor() : FCaption->Color();
     canvas->Pen()->SetWidth(1);
     canvas->Pen()->SetColor(plain);
@@ -82,196 +96,223 @@ void TCustomAdvPanel::PaintCaptionBar(TCanvas* canvas) {
     else
         PanelDrawGradient(canvas, FCaption->Color(), FCaption->ColorTo(), 64, strip,
                           FCaption->GradientDirection() == gdHorizontal);
+}
 
+bool TCustomAdvPanel::ThemedCaptionButtons() const {
+    return FCaption->ShadeType() == stXPCaption && IsThemed();
+}
+
+TRect TCustomAdvPanel::ThemedButtonBox(const TRect& c) const {
+    const bool right = FCaption->ButtonPosition() == cbpRight;
+    const Integer L = c.Left;
+    const Integer T = c.Top;
+    const Integer R = c.Right;
+    const Integer B = c.Bottom;
+    switch (FCaption->Position()) {
+    case cpTop:
+        return right ? TRect(R - 16, T + 4, R - 2, T + 18) : TRect(L + 2, T + 4, L + 16, T + 18);
+    case cpLeft:
+        return right ? TRect(L + 4, T + 2, L + 18, T + 16) : TRect(L + 4, B - 16, L + 18, B - 2);
+    case cpRight:
+        break;
+    }
+    return right ? TRect(R - 18, B - 16, R - 4, B - 2) : TRect(R - 18, T + 2, R - 4, T + 16);
+}
+
+void TCustomAdvPanel::DrawWindowPart(TCanvas* canvas, int part, const TRect& box) {
+    if (HTHEME theme = VerIRID::OpenThemeData(Handle(), u"window"); theme != nullptr) {
+        RECT r = box;
+        VerIRID::DrawThemeBackground(theme, canvas->Handle(), part, 1, &r, nullptr);
+        VerIRID::CloseThemeData(theme);
+    }
+}
+
+// The close button: the themed window part, the glyph of the collapsed or expanded state, or a drawn
+// cross; the area then ends before it.
+void TCustomAdvPanel::PaintCloseButton(TCanvas* canvas, TRect& c) {
+    if (!FCaption->CloseButton())
+        return;
+    TCaptionPosition side = FCaption->Position();
+    bool right = FCaption->ButtonPosition() == cbpRight;
     Integer& L = c.Left;
     Integer& T = c.Top;
     Integer& R = c.Right;
     Integer& B = c.Bottom;
-
-    // An XP caption under visual styles shows the window's own buttons.
-    const bool themedButtons = FCaption->ShadeType() == stXPCaption && IsThemed();
-    auto windowPart = [&](int part, TRect box) {
-        if (HTHEME theme = VerIRID::OpenThemeData(Handle(), u"window"); theme != nullptr) {
-            RECT r = box;
-            VerIRID::DrawThemeBackground(theme, canvas->Handle(), part, 1, &r, nullptr);
-            VerIRID::CloseThemeData(theme);
-        }
-    };
-    // The 14 x 14 box of a themed button at the buttons' end of the caption's side.
-    auto themedBox = [&]() {
+    TBitmap* closeMin = FCaption->CloseMinGlyph();
+    TBitmap* closeMax = FCaption->CloseMaxGlyph();
+    if (ThemedCaptionButtons()) {
+        DrawWindowPart(canvas, WP_CLOSEBUTTON, ThemedButtonBox(c));
         switch (side) {
         case cpTop:
-            return right ? TRect(R - 16, T + 4, R - 2, T + 18) : TRect(L + 2, T + 4, L + 16, T + 18);
+            (right ? R : L) += right ? -14 : 14;
+            break;
         case cpLeft:
-            return right ? TRect(L + 4, T + 2, L + 18, T + 16) : TRect(L + 4, B - 16, L + 18, B - 2);
+            (right ? T : B) += right ? 14 : -14;
+            break;
         case cpRight:
+            (right ? B : T) += right ? -14 : 14;
             break;
         }
-        return right ? TRect(R - 18, B - 16, R - 4, B - 2) : TRect(R - 18, T + 2, R - 4, T + 16);
-    };
+    } else if (!closeMin->Empty() && !closeMax->Empty()) {
+        TBitmap* glyph = FCollaps ? closeMin : closeMax;
+        Integer gw = glyph->Width(), gh = glyph->Height();
+        switch (side) {
+        case cpTop:
+            if (right) {
+                DrawGlyph(canvas, R - gw, T + 2, glyph);
+                R -= gw;
+            } else {
+                DrawGlyph(canvas, L, T + 2, glyph);
+                L += gw;
+            }
+            break;
+        case cpLeft:
+            if (right) {
+                DrawGlyph(canvas, L + 2, T, glyph);
+                T += gh;
+            } else {
+                DrawGlyph(canvas, L + 2, B - gh, glyph);
+                B -= gh;
+            }
+            break;
+        case cpRight:
+            if (right) {
+                DrawGlyph(canvas, R - gw - 2, B - gh - 2, glyph);
+                B -= gh;
+            } else {
+                DrawGlyph(canvas, R - gw - 2, T, glyph);
+                T += gh;
+            }
+            break;
+        }
+    } else {
+        TColor color = FHoverCloseBtn && FCaption->CloseButtonHoverColor() != clNone
+                           ? FCaption->CloseButtonHoverColor()
+                           : FCaption->CloseButtonColor();
+        canvas->Pen()->SetColor(color);
+        canvas->Pen()->SetWidth(2);
+        auto stroke = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
+            canvas->MoveTo(x1, y1);
+            canvas->LineTo(x2, y2);
+        };
+        switch (side) {
+        case cpTop:
+            if (right) {
+                stroke(R - 10, T + 4, R - 4, T + 10);
+                stroke(R - 4, T + 4, R - 10, T + 10);
+                R -= 12;
+            } else {
+                stroke(L + 4, T + 4, L + 10, T + 10);
+                stroke(L + 10, T + 4, L + 4, T + 10);
+                L += 12;
+            }
+            break;
+        case cpLeft:
+            if (right) {
+                stroke(L + 4, T + 4, L + 10, T + 10);
+                stroke(L + 10, T + 4, L + 4, T + 10);
+                T += 12;
+            } else {
+                stroke(L + 4, B - 4, L + 10, B - 10);
+                stroke(L + 10, B - 4, L + 4, B - 10);
+                B -= 12;
+            }
+            break;
+        case cpRight:
+            if (right) {
+                stroke(R - 4, B - 12, R - 10, B - 6);
+                stroke(R - 10, B - 12, R - 4, B - 6);
+                B -= 14;
+            } else {
+                stroke(R - 10, T + 4, R - 4, T + 10);
+                stroke(R - 4, T + 4, R - 10, T + 10);
+                T += 12;
+            }
+            break;
+        }
+        canvas->Pen()->SetWidth(1);
+    }
+}
 
-    if (FCaption->CloseButton()) {
-        TBitmap* closeMin = FCaption->CloseMinGlyph();
-        TBitmap* closeMax = FCaption->CloseMaxGlyph();
-        if (themedButtons) {
-            windowPart(WP_CLOSEBUTTON, themedBox());
-            switch (side) {
-            case cpTop:
-                (right ? R : L) += right ? -14 : 14;
-                break;
-            case cpLeft:
-                (right ? T : B) += right ? 14 : -14;
-                break;
-            case cpRight:
-                (right ? B : T) += right ? -14 : 14;
-                break;
-            }
-        } else if (!closeMin->Empty() && !closeMax->Empty()) {
-            TBitmap* glyph = FCollaps ? closeMin : closeMax;
-            Integer gw = glyph->Width(), gh = glyph->Height();
-            switch (side) {
-            case cpTop:
-                if (right) {
-                    DrawGlyph(canvas, R - gw, T + 2, glyph);
-                    R -= gw;
-                } else {
-                    DrawGlyph(canvas, L, T + 2, glyph);
-                    L += gw;
-                }
-                break;
-            case cpLeft:
-                if (right) {
-                    DrawGlyph(canvas, L + 2, T, glyph);
-                    T += gh;
-                } else {
-                    DrawGlyph(canvas, L + 2, B - gh, glyph);
-                    B -= gh;
-                }
-                break;
-            case cpRight:
-                if (right) {
-                    DrawGlyph(canvas, R - gw - 2, B - gh - 2, glyph);
-                    B -= gh;
-                } else {
-                    DrawGlyph(canvas, R - gw - 2, T, glyph);
-                    T += gh;
-                }
-                break;
-            }
-        } else {
-            TColor color = FHoverCloseBtn && FCaption->CloseButtonHoverColor() != clNone
-                               ? FCaption->CloseButtonHoverColor()
-                               : FCaption->CloseButtonColor();
-            canvas->Pen()->SetColor(color);
-            canvas->Pen()->SetWidth(2);
-            auto stroke = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
-                canvas->MoveTo(x1, y1);
-                canvas->LineTo(x2, y2);
-            };
-            switch (side) {
-            case cpTop:
-                if (right) {
-                    stroke(R - 10, T + 4, R - 4, T + 10);
-                    stroke(R - 4, T + 4, R - 10, T + 10);
-                    R -= 12;
-                } else {
-                    stroke(L + 4, T + 4, L + 10, T + 10);
-                    stroke(L + 10, T + 4, L + 4, T + 10);
-                    L += 12;
-                }
-                break;
-            case cpLeft:
-                if (right) {
-                    stroke(L + 4, T + 4, L + 10, T + 10);
-                    stroke(L + 10, T + 4, L + 4, T + 10);
-                    T += 12;
-                } else {
-                    stroke(L + 4, B - 4, L + 10, B - 10);
-                    stroke(L + 10, B - 4, L + 4, B - 10);
-                    B -= 12;
-                }
-                break;
-            case cpRight:
-                if (right) {
-                    stroke(R - 4, B - 12, R - 10, B - 6);
-                    stroke(R - 10, B - 12, R - 4, B - 6);
-                    B -= 14;
-                } else {
-                    stroke(R - 10, T + 4, R - 4, T + 10);
-                    stroke(R - 4, T + 4, R - 10, T + 10);
-                    T += 12;
-                }
-                break;
-            }
-            canvas->Pen()->SetWidth(1);
+// The collapse button: the themed window part, the glyph of the state, or a drawn triangle.
+void TCustomAdvPanel::PaintMinMaxButton(TCanvas* canvas, const TRect& c) {
+    if (!FCaption->MinMaxButton())
+        return;
+    TCaptionPosition side = FCaption->Position();
+    bool right = FCaption->ButtonPosition() == cbpRight;
+    const Integer L = c.Left;
+    const Integer T = c.Top;
+    const Integer R = c.Right;
+    const Integer B = c.Bottom;
+    TBitmap* glyph = FCollaps ? FCaption->MaxGlyph() : FCaption->MinGlyph();
+    if (ThemedCaptionButtons()) {
+        DrawWindowPart(canvas, FCollaps ? WP_MAXBUTTON : WP_MINBUTTON, ThemedButtonBox(c));
+    } else if (!glyph->Empty()) {
+        Integer gw = glyph->Width(), gh = glyph->Height();
+        switch (side) {
+        case cpTop:
+            DrawGlyph(canvas, right ? R - gw : L, T + 2, glyph);
+            break;
+        case cpLeft:
+            DrawGlyph(canvas, L + 2, right ? T : B - gh, glyph);
+            break;
+        case cpRight:
+            if (FCollaps)
+                DrawGlyph(canvas, R - gw - 2, right ? B - gh - 2 : T, glyph);
+            else
+                DrawGlyph(canvas, R - 12, right ? B - gh : T, glyph);
+            break;
+        }
+    } else {
+        TColor color = FHoverMinMaxBtn && FCaption->MinMaxButtonHoverColor() != clNone
+                           ? FCaption->MinMaxButtonHoverColor()
+                           : FCaption->MinMaxButtonColor();
+        canvas->Pen()->SetWidth(1);
+        canvas->Pen()->SetColor(color);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(color);
+        // Collapsed panels show the expand triangle, expanded ones the collapse triangle.
+        bool c0 = FCollaps;
+        switch (side) {
+        case cpTop:
+            if (right)
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{R - 10, T + 5}, {R - 4, T + 5}, {R - 7, T + 8}}
+                       : std::initializer_list<TPoint>{{R - 10, T + 8}, {R - 4, T + 8}, {R - 7, T + 5}});
+            else
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{L + 4, T + 5}, {L + 10, T + 5}, {L + 7, T + 8}}
+                       : std::initializer_list<TPoint>{{L + 4, T + 8}, {L + 10, T + 8}, {L + 7, T + 5}});
+            break;
+        case cpLeft:
+            if (right)
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{L + 5, T + 10}, {L + 5, T + 4}, {L + 8, T + 7}}
+                       : std::initializer_list<TPoint>{{L + 8, T + 10}, {L + 8, T + 4}, {L + 5, T + 7}});
+            else
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{L + 5, B - 4}, {L + 5, B - 10}, {L + 8, B - 7}}
+                       : std::initializer_list<TPoint>{{L + 8, B - 4}, {L + 8, B - 10}, {L + 5, B - 7}});
+            break;
+        case cpRight:
+            if (right)
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{R - 6, B - 4}, {R - 6, B - 10}, {R - 9, B - 7}}
+                       : std::initializer_list<TPoint>{{R - 9, B - 4}, {R - 9, B - 10}, {R - 6, B - 7}});
+            else
+                canvas->Polygon(
+                    c0 ? std::initializer_list<TPoint>{{R - 6, T + 10}, {R - 6, T + 4}, {R - 9, T + 7}}
+                       : std::initializer_list<TPoint>{{R - 9, T + 10}, {R - 9, T + 4}, {R - 6, T + 7}});
+            break;
         }
     }
+}
 
-    if (FCaption->MinMaxButton()) {
-        TBitmap* glyph = FCollaps ? FCaption->MaxGlyph() : FCaption->MinGlyph();
-        if (themedButtons) {
-            windowPart(FCollaps ? WP_MAXBUTTON : WP_MINBUTTON, themedBox());
-        } else if (!glyph->Empty()) {
-            Integer gw = glyph->Width(), gh = glyph->Height();
-            switch (side) {
-            case cpTop:
-                DrawGlyph(canvas, right ? R - gw : L, T + 2, glyph);
-                break;
-            case cpLeft:
-                DrawGlyph(canvas, L + 2, right ? T : B - gh, glyph);
-                break;
-            case cpRight:
-                if (FCollaps)
-                    DrawGlyph(canvas, R - gw - 2, right ? B - gh - 2 : T, glyph);
-                else
-                    DrawGlyph(canvas, R - 12, right ? B - gh : T, glyph);
-                break;
-            }
-        } else {
-            TColor color = FHoverMinMaxBtn && FCaption->MinMaxButtonHoverColor() != clNone
-                               ? FCaption->MinMaxButtonHoverColor()
-                               : FCaption->MinMaxButtonColor();
-            canvas->Pen()->SetWidth(1);
-            canvas->Pen()->SetColor(color);
-            canvas->Brush()->SetStyle(bsSolid);
-            canvas->Brush()->SetColor(color);
-            // Collapsed panels show the expand triangle, expanded ones the collapse triangle.
-            bool c0 = FCollaps;
-            switch (side) {
-            case cpTop:
-                if (right)
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{R - 10, T + 5}, {R - 4, T + 5}, {R - 7, T + 8}}
-                           : std::initializer_list<TPoint>{{R - 10, T + 8}, {R - 4, T + 8}, {R - 7, T + 5}});
-                else
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{L + 4, T + 5}, {L + 10, T + 5}, {L + 7, T + 8}}
-                           : std::initializer_list<TPoint>{{L + 4, T + 8}, {L + 10, T + 8}, {L + 7, T + 5}});
-                break;
-            case cpLeft:
-                if (right)
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{L + 5, T + 10}, {L + 5, T + 4}, {L + 8, T + 7}}
-                           : std::initializer_list<TPoint>{{L + 8, T + 10}, {L + 8, T + 4}, {L + 5, T + 7}});
-                else
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{L + 5, B - 4}, {L + 5, B - 10}, {L + 8, B - 7}}
-                           : std::initializer_list<TPoint>{{L + 8, B - 4}, {L + 8, B - 10}, {L + 5, B - 7}});
-                break;
-            case cpRight:
-                if (right)
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{R - 6, B - 4}, {R - 6, B - 10}, {R - 9, B - 7}}
-                           : std::initializer_list<TPoint>{{R - 9, B - 4}, {R - 9, B - 10}, {R - 6, B - 7}});
-                else
-                    canvas->Polygon(
-                        c0 ? std::initializer_list<TPoint>{{R - 6, T + 10}, {R - 6, T + 4}, {R - 9, T + 7}}
-                           : std::initializer_list<TPoint>{{R - 9, T + 10}, {R - 9, T + 4}, {R - 6, T + 7}});
-                break;
-            }
-        }
-    }
-
+// The caption text beside the buttons: mini-HTML on a top caption, plain text turned on a side one.
+void TCustomAdvPanel::PaintCaptionText(TCanvas* canvas, const TRect& c) {
+    TCaptionPosition side = FCaption->Position();
+    bool right = FCaption->ButtonPosition() == cbpRight;
+    Integer h = FCaption->Height();
     // The text area keeps 20 pixels clear for each button at the buttons' end.
     Integer reserve = (FCaption->CloseButton() ? 20 : 0) + (FCaption->MinMaxButton() ? 20 : 0);
     TRect t = c;

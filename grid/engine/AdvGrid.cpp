@@ -102,12 +102,7 @@ TAdvStringGrid::TAdvStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
 
 // The settings objects, lists and fonts, in the order the grid has always made them.
 void TAdvStringGrid::CreateOwnedObjects() {
-    FFooterPanel.reset(CreateFooterPanel());
-    FFooterPanel->SetAlign(alBottom);
-    FFooterPanel->SetHeight(0);
-    FSearchPanel = std::make_unique<TSearchPanel>(this);
-    FSearchPanel->SetAlign(alBottom);
-    FSearchPanel->SetHeight(0);
+    CreatePanels();
     FAutoColor = std::make_unique<TAutoColor>();
     cf = std::make_unique<TFont>();
     FFocusHelper = std::make_unique<TFocusHelper>();
@@ -171,7 +166,7 @@ void TAdvStringGrid::CreateOwnedObjects() {
     FMergedColumns->OnChange = [this](TObject*, Integer, Integer) { MergedColumnsChanged(); };
     FRowIndicator = std::make_unique<TBitmap>();
     FBackGround = std::make_unique<TBackGround>(this);
-    FScrollHintWnd = std::make_unique<THTMLHintWindow>(this);
+    CreateScrollHintWindow();
     FControlList = std::make_unique<TControlList>();
     FProgressAppearance = std::make_unique<TGridProgressAppearance>();
     FProgressAppearance->OnChange = [this](TObject*) { Invalidate(); };
@@ -189,14 +184,7 @@ void TAdvStringGrid::CreateFilterObjects() {
         FFilterDropDown->SetTextChecked(u"Checked");
         FFilterDropDown->SetTextUnChecked(u"Unchecked");
     }
-    FDropList = std::make_unique<TDropList>(this);
-    FDropList->SetParent(this);
-    FDropList->SetBounds(0, 0, 0, 0);
-    FDropList->SetVisible(false);
-    FDropCheckList = std::make_unique<TDropCheckList>(this);
-    FDropCheckList->SetParent(this);
-    FDropCheckList->SetBounds(0, 0, 0, 0);
-    FDropCheckList->SetVisible(false);
+    CreateDropLists();
     FFilterList = std::make_unique<TStringList>();
     FFilterList->SetDuplicates(dupIgnore);
     FFilterList->SetSorted(true);
@@ -206,42 +194,6 @@ void TAdvStringGrid::CreateFilterObjects() {
     FFltrPopup = std::make_unique<TPopupMenu>(this);
     FFltrPopup->SetImages(FFltrList.get());
     FHoverButtons = std::make_unique<THoverButtons>(this);
-}
-
-// The editors and helper windows; a grid in design mode has none.
-void TAdvStringGrid::CreateInnerControls() {
-    auto child = [this](auto control) {
-        control->SetParent(this);
-        control->SetVisible(false);
-        return control;
-    };
-    FFocusWindow = std::make_unique<TGridFocusWindow>(this);
-    ArwU = std::make_unique<TArrowWindow>(this, arrUp);
-    ArwD = std::make_unique<TArrowWindow>(this, arrDown);
-    ArwL = std::make_unique<TArrowWindow>(this, arrLeft);
-    ArwR = std::make_unique<TArrowWindow>(this, arrRight);
-    EditCombo.reset(child(new TGridCombo(this)));
-    EditCombo->SetEnabled(false);
-    EditTrans.reset(child(new TGridTransEdit(this)));
-    ComboTrans.reset(child(new TGridTransCombo(this)));
-    EditCheck.reset(child(new TGridCheckBox(this)));
-    EditCheck->SetEnabled(false);
-    EditBtn.reset(child(new TGridEditBtn(this)));
-    EditBtn->SetEnabled(false);
-    UnitEditBtn.reset(child(new TGridUnitEditBtn(this)));
-    UnitEditBtn->SetEnabled(false);
-    GridButton.reset(child(new TGridButton(this)));
-    GridButton->SetEnabled(false);
-    GridButton->OnClick = [this](TObject* Sender) { GridButtonClick(Sender); };
-    MoveButton.reset(child(new THeaderDragButton(this)));
-    MoveButton->SetEnabled(false);
-    FEditControl.reset(child(new TControlEdit(this)));
-    FComboControl.reset(child(new TControlCombo(this)));
-    // The scroll bars become hidden children of the grid when its window is made.
-    FScrollBar = std::make_unique<TScrollBar>(this);
-    FPaintScrollBar = std::make_unique<TScrollBar>(this);
-    FButtonForm = std::make_unique<TNoActiveForm>(this);
-    FButtonForm->SetBounds(0, 0, 200, 22);
 }
 
 // The Windows and common controls versions decide the platform flags.
@@ -460,8 +412,8 @@ void TAdvStringGrid::Invalidate() {
         return;
     }
     TBaseGrid::Invalidate();
-    if (FFooterPanel != nullptr && !ComponentState().Contains(csLoading) && FFloatingFooter->Visible())
-        FFooterPanel->Invalidate();
+    if (!ComponentState().Contains(csLoading) && FFloatingFooter->Visible())
+        UpdateFooter();
 }
 
 void TAdvStringGrid::CreateWnd() {
@@ -485,11 +437,7 @@ void TAdvStringGrid::CreateWnd() {
         if (FBalloonSettings->Enable())
             BalloonInit();
     }
-    FFooterPanel->SetParent(this);
-    FFooterPanel->SetVisible(FFloatingFooter->Visible());
-    FSearchPanel->SetParent(this);
-    FSearchPanel->SetVisible(FSearchFooter->Visible());
-    FSearchPanel->SetHeight(FSearchFooter->Visible() ? 32 : 0);
+    ParentPanels();
     if (FColumnSize->Save())
         LoadColSizes();
 
@@ -609,4 +557,14 @@ void TAdvStringGrid::DoCellsChanged(const TRect& R) {
 
 void TAdvStringGrid::CellsChangedHook() {
     CalcFooter(-1);
+}
+
+void TAdvStringGrid::DestroyWnd() {
+    if (FGridTimerID != 0)
+        KillTimer(WindowHandle(), FGridTimerID);
+    FGridTimerID = 0;
+    TBaseGrid::DestroyWnd();
+    // The tooltip window belonged to the window just destroyed; the next BalloonInit makes a new one.
+    if (!IsDesigning())
+        BalloonDone();
 }

@@ -2,8 +2,11 @@
 // engine, view and file folders, one .cpp per concern.
 //
 // Contents (each section names the file that defines its members):
-//   construction, lifecycle, changed cells           (grid/engine/AdvGrid.cpp)
+//   construction, lifecycle, changed cells            (grid/engine/AdvGrid.cpp)
 //   property setters                                  (grid/engine/AdvGridSetters.cpp)
+//   focus frame                                       (grid/view/AdvGridFocus.cpp)
+//   current cell, scrolling into view, moving rows and columns
+//                                                     (grid/engine/AdvGridCurrent.cpp)
 //   rows and columns                                  (grid/engine/AdvGridRows.cpp)
 //   removing rows and columns                         (grid/engine/AdvGridRemove.cpp)
 //   hidden rows and columns                           (grid/engine/AdvGridHidden.cpp)
@@ -12,75 +15,75 @@
 //   nodes and outline                                 (grid/engine/AdvGridNodes.cpp)
 //   grouping and group calculations                   (grid/engine/AdvGridGroup.cpp)
 //   calculations                                      (grid/engine/AdvGridCalc.cpp)
-//   sorting                                           (grid/engine/AdvGridSort.cpp)
-//   fills, date and time cells, auto numbering        (grid/engine/AdvGridHeaders.cpp)
+//   headers in the fixed cells, fills, date and time cells, auto numbering
+//                                                     (grid/engine/AdvGridHeaders.cpp)
 //   text highlight, error marks, cell checking        (grid/engine/AdvGridMarks.cpp)
 //   cell objects                                      (grid/engine/AdvGridCellObjects.cpp)
-//   pictures, image lists, rotated and interfaced     (grid/engine/AdvGridCellGraphic.cpp)
+//   pictures, image lists, rotated text and interfaced cells
+//                                                     (grid/engine/AdvGridCellGraphic.cpp)
 //   indicators, comments, markers and balloons        (grid/engine/AdvGridIndicators.cpp)
 //   cell content queries                              (grid/engine/AdvGridCellQueries.cpp)
 //   radio groups, buttons and expand cells            (grid/engine/AdvGridButtons.cpp)
 //   cell range operations                             (grid/engine/AdvGridRanges.cpp)
 //   per-cell queries, check-box state, editor relays  (grid/engine/AdvGridQueries.cpp)
-//   balloons and settings change handlers             (grid/engine/AdvGridBalloon.cpp)
-//   window procedure, mouse wheel, wheel panning      (grid/engine/AdvGridWndProc.cpp)
-//   left-button press                                 (grid/view/AdvGridMouse.cpp)
-//   mouse press and release overrides                 (grid/view/AdvGridMouseOverrides.cpp)
-//   left-button release, sorting by header click      (grid/view/AdvGridMouseRelease.cpp)
-//   double click and right button                     (grid/view/AdvGridMouseClicks.cpp)
-//   mouse move: hover, links, cursor, drag feedback   (grid/view/AdvGridMouseMove.cpp)
-//   column and row moving                             (grid/view/AdvGridMoving.cpp)
-//   drag auto-scroll                                  (grid/view/AdvGridDragScroll.cpp)
-//   editor commit and cancel                          (grid/view/AdvGridEditCommit.cpp)
-//   cell selection change                             (grid/view/AdvGridSelectCell.cpp)
-//   clipboard                                         (grid/files/AdvGridClipboard.cpp)
-//   filter drop-down, filter row, fixed-cell editors  (grid/view/AdvGridFilter.cpp)
-//   in-place editor hand-over, key release, scrolling (grid/engine/AdvGridEditHandOver.cpp)
-//   headers in the fixed cells                        (grid/engine/AdvGridHeaders.cpp)
-//   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
-//   selection state                                   (grid/engine/AdvGridSelection.cpp)
-//   navigation services                               (grid/engine/AdvGridNavigation.cpp)
-//   Enter-key advance and key presses                 (grid/engine/AdvGridKeys.cpp)
-//   theme and border                                  (grid/view/AdvGridTheme.cpp)
-//   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
-//   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
-//   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
-//   editors                                           (grid/view/AdvGridEditing.cpp)
-//   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
-//   in-place editing, cell selection change           (grid/view/AdvGridEditStart.cpp and beside it)
-//   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
-//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
-//   look presets, link settings, small grid services  (grid/engine/AdvGridLookPresets.cpp)
-//   sorting                                           (grid/engine/AdvGridSort.cpp)
-//   focus frame                                       (grid/view/AdvGridFocus.cpp)
-//   update locking                                    (grid/view/AdvGridUpdate.cpp)
-//   current cell, scrolling into view, moving lines   (grid/engine/AdvGridCurrent.cpp)
-//   paint cycle                                       (grid/view/AdvGridPaint.cpp)
-//   cell visual properties                            (grid/view/AdvGridVisual.cpp)
-//   cell content drawing                              (grid/view/AdvGridPaintContent.cpp)
-//   in-cell graphics and controls                     (grid/view/AdvGridPaintGraphics.cpp)
-//   rotated text                                      (grid/view/AdvGridRotatedText.cpp)
-//   cell text drawing, measurement, displayed text    (grid/view/AdvGridCellText.cpp)
 //   cell text access                                  (grid/engine/AdvGridCellAccess.cpp)
 //   cell looks, row colours, cell controls, zoom      (grid/engine/AdvGridCellLook.cpp)
 //   scroll bars                                       (grid/view/AdvGridScroll.cpp)
 //   floating footer                                   (grid/view/AdvGridFooter.cpp)
 //   column stretching and size notifications          (grid/view/AdvGridStretch.cpp)
+//   paint cycle                                       (grid/view/AdvGridPaint.cpp)
+//   cell visual properties                            (grid/view/AdvGridVisual.cpp)
+//   cell content drawing                              (grid/view/AdvGridPaintContent.cpp)
+//   in-cell graphics and controls                     (grid/view/AdvGridPaintGraphics.cpp)
+//   rotated text                                      (grid/view/AdvGridRotatedText.cpp)
+//   cell text drawing, measurement, displayed and saved text
+//                                                     (grid/view/AdvGridCellText.cpp)
 //   native text file and stream form                  (grid/files/AdvGridFiles.cpp)
-//   column states                                     (grid/files/AdvGridColumnState.cpp)
-//   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
-//   clipboard                                         (grid/files/AdvGridClipboard.cpp)
-//   cell hints and balloon tips                       (grid/view/AdvGridCellHints.cpp)
-//   selected cells and the key-down step              (grid/view/AdvGridSelectedCells.cpp)
-//   cell validation and change tracking               (grid/view/AdvGridValidate.cpp)
-//   focus handling                                    (grid/view/AdvGridFocusHandling.cpp)
-//   tab advance and navigation routines               (grid/view/AdvGridTabAdvance.cpp)
-//   grid timer, resizing, other window messages       (grid/view/AdvGridTimer.cpp)
 //   spreadsheet exchange through automation           (grid/files/AdvGridXLS.cpp)
+//   column states                                     (grid/files/AdvGridColumnState.cpp)
 //   print job and page engine                         (grid/files/AdvGridPrint.cpp)
 //   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
 //   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
-//   owned settings objects and inner controls         (created in grid/engine/AdvGrid.cpp)
+//   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
+//   window procedure, mouse wheel and wheel panning   (grid/view/AdvGridWndProc.cpp)
+//   left-button press                                 (grid/view/AdvGridMouse.cpp)
+//   mouse press and release overrides                 (grid/view/AdvGridMouseOverrides.cpp)
+//   left-button release and sorting by header click   (grid/view/AdvGridMouseRelease.cpp)
+//   double click and right button                     (grid/view/AdvGridMouseClicks.cpp)
+//   mouse move: hover, links, cursor and drag feedback
+//                                                     (grid/view/AdvGridMouseMove.cpp)
+//   column and row moving                             (grid/view/AdvGridMoving.cpp)
+//   drag auto-scroll                                  (grid/view/AdvGridDragScroll.cpp)
+//   editor commit and cancel                          (grid/view/AdvGridEditCommit.cpp)
+//   cell selection change                             (grid/view/AdvGridSelectCell.cpp)
+//   filter drop-down, filter row and fixed-cell editors
+//                                                     (grid/view/AdvGridFilter.cpp)
+//   in-place editor hand-over and scroll follow-up    (grid/view/AdvGridEditHandOver.cpp)
+//   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
+//   selection state                                   (grid/engine/AdvGridSelection.cpp)
+//   navigation services                               (grid/engine/AdvGridNavigation.cpp)
+//   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
+//   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
+//   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
+//   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
+//   in-place editing                                  (grid/view/AdvGridEditStart.cpp and beside it)
+//   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
+//   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
+//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
+//   look presets, link settings, header repaints and change handlers
+//                                                     (grid/engine/AdvGridLookPresets.cpp)
+//   sorting                                           (grid/engine/AdvGridSort.cpp)
+//   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
+//   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
+//   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
+//   cell validation and change tracking               (grid/view/AdvGridValidate.cpp)
+//   focus handling                                    (grid/view/AdvGridFocusHandling.cpp)
+//   tab advance and navigation routines               (grid/view/AdvGridTabAdvance.cpp)
+//   grid timer                                        (grid/view/AdvGridTimer.cpp)
+//   cell hints and balloon tips                       (grid/view/AdvGridCellHints.cpp)
+//   clipboard                                         (grid/files/AdvGridClipboard.cpp)
+//   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
+//                                                      grid/view/AdvGridInnerControls.cpp)
 //   fields
 //
 // The owned settings groups and inner controls are std::unique_ptr members: the grid creates them in its
@@ -94,8 +97,16 @@
 #include <utility>
 #include <vector>
 
+#include "grid/Forward.h"
 #include "grid/engine/AdvGridCellObjects.h"
+#include "grid/engine/AdvGridDragScroll.h"
+#include "grid/engine/AdvGridFilterData.h"
+#include "grid/engine/AdvGridFooterSettings.h"
 #include "grid/engine/AdvGridHiddenStore.h"
+#include "grid/engine/AdvGridLookSettings.h"
+#include "grid/engine/AdvGridMouseTypes.h"
+#include "grid/engine/AdvGridPaintTypes.h"
+#include "grid/engine/AdvGridPrintTypes.h"
 #include "grid/engine/AdvGridQueryTypes.h"
 #include "grid/engine/AdvGridSearchTypes.h"
 #include "grid/engine/AdvGridSettings.h"
@@ -103,18 +114,6 @@
 #include "grid/engine/AdvObj.h"
 #include "grid/engine/AdvUtil.h"
 #include "grid/engine/BaseGrid.h"
-#include "grid/files/AdvGridPrintTypes.h"
-#include "grid/view/AdvGridDragScroll.h"
-#include "grid/view/AdvGridEditors.h"
-#include "grid/view/AdvGridFilter.h"
-#include "grid/view/AdvGridFooter.h"
-#include "grid/view/AdvGridHint.h"
-#include "grid/view/AdvGridInplaceEdit.h"
-#include "grid/view/AdvGridLook.h"
-#include "grid/view/AdvGridMouseTypes.h"
-#include "grid/view/AdvGridPaintTypes.h"
-#include "grid/view/AdvGridScrollControl.h"
-#include "grid/view/AdvGridSearch.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/RichEdit.h"
@@ -124,6 +123,8 @@
 #include "render/PictureContainer.h"
 
 class TRichEdit;
+class TForm;
+class TCustomListBox;
 struct THintInfo;
 class TCustomIniFile;
 
@@ -164,17 +165,43 @@ public:
     // The window timer is running (between CreateWnd and DestroyWnd).
     bool GridTimerRunning() const { return FGridTimerID != 0; }
 
-    // IQELStyle, IQELTones and the grid's own styles: see the styles section (AdvGridStyles.cpp).
-    void SetComponentStyle(TQELStyle AStyle) override;
-    void SetColorTones(TColorTones ATones) override;
-    virtual void SetStyle(TAdvGridStyle AStyle);
-
     TCellsChangedEvent OnCellsChanged;
     TGridResizeEvent OnGridResize;
     TGetEditMaskEvent OnGetEditMask;
     TButtonClickEvent OnButtonClick;
     TUnitChangedEvent OnUnitChanged;
 
+protected:
+    void CreateWnd() override;
+    // Also ends the balloons: the tooltip window goes with the grid's window.
+    void DestroyWnd() override;
+    void Loaded() override;
+    void Resize() override;
+    String GetEditMask(Integer ACol, Integer ARow) override;
+    // Finds the wheel message and the rows per wheel step.
+    virtual void InitMouseWheel(bool Startup);
+    // Answers csDesigning of the grid; the mouse actions ask through it.
+    virtual bool IsDesigning();
+    // Keeps the bars ScrollBarAlways names (of those ScrollBars has) shown while their lines all fit,
+    // disabled then; with saNone and HideWhenFit, hides the bars whose lines all fit.
+    void ApplyScrollBarAlways(bool HideWhenFit);
+    virtual void RepaintAll() { Invalidate(); }
+    // Bound to the OnChange of the mouse and navigation options; nothing here, for descendants.
+    virtual void MouseActionsChanged() {}
+    virtual void NavigationChanged() {}
+    // Runs ColumnHeadersHook, then shows the column headers in row 0 (or the row headers in column 0).
+    virtual void ColumnHeadersHook() {}
+    // Long walks over rows report their start, each row and their end here; nothing in the grid itself.
+    virtual void ExportNotification(TGridExportState AState, Integer ARow) {}
+    // The nearest enclosing form, walking the parents; null when there is none.
+    TCustomForm* FindParentForm(TControl* Control) const;
+
+private:
+    void CreateOwnedObjects();
+    void CreateFilterObjects();
+    void QueryPlatform();
+
+public:
     // ---- Property setters (AdvGridSetters.cpp)
     // These store and repaint only when the value changed.
 
@@ -208,8 +235,6 @@ public:
     // Redraws the border for the styled looks when the parent has a window.
     void SetBorderColor(TColor Value);
     Integer MaxEditLength() const { return FMaxEditLength; }
-    // Also the length limit of the normal in-place editor when it exists.
-    void SetMaxEditLength(Integer Value);
     bool SizeWithForm() const { return FSizeWithForm; }
     // A change anchors the grid on all four sides, whichever value is written.
     void SetSizeWithForm(bool Value);
@@ -241,15 +266,8 @@ public:
 
     // Plain properties of the grid's look and behaviour that Assign copies.
     TGridLook Look() const { return FLook; }
-    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
-    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
-    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
-    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
-    void SetLook(TGridLook Value);
     TQELStyle Style() const { return FStyle; }
     bool IntegralHeight() const { return FIntegralHeight; }
-    // Applies the present bounds again, so the height snaps to whole rows; defined with the cell looks.
-    void SetIntegralHeight(bool Value);
     TColor ActiveCellColor() const { return FActiveCellColor; }
     void SetActiveCellColor(TColor Value) { FActiveCellColor = Value; }
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
@@ -365,21 +383,13 @@ public:
     // gives up FocusWindowGrid when the cell is out of view (UpdateFocusWindow).
     void UpdateFocusFrame();
 
-    // ---- Update locking (grid/view/AdvGridUpdate.cpp)
-    // A plain counter: while it is above 0 the window does not redraw, and the last EndUpdate repaints
-    // once. BeginUpdate and EndUpdate act only while the grid is Visible, so they pair up as long as the
-    // grid stays visible; StartUpdate and ResetUpdate only raise and zero the count.
-
-    void BeginUpdate();
-    void EndUpdate();
-    void StartUpdate() { ++FUpdateCount; }
-    // Also repaints what paints left undrawn during the lock.
-    void ResetUpdate() {
-        FUpdateCount = 0;
-        RepaintLockedArea();
-    }
-    bool LockUpdate() const { return FUpdateCount != 0; }
-    void SetLockUpdate(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
+    // The translucent focus frame around a cell rectangle R (client coordinates): a ring 4 pixels out at
+    // the left and top and 5 at the right and bottom.
+    void ShowFocusWindow(const TRect& R);
+    // Moves the frame to the current cell, or hides it when the cell is out of view.
+    void UpdateFocusWindow();
+    // Hides the frame and gives up FocusWindowGrid.
+    void HideFocusWindow();
 
     // ---- Current cell, scrolling into view, moving rows and columns (AdvGridCurrent.cpp)
     // Row, Col and TopRow hide the framework grid's. Rows and columns move with their texts, records and
@@ -434,9 +444,6 @@ protected:
     // The column's cells move at stored indexes when columns are hidden, and the recorded order entry
     // moves with them.
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
-    // Keeps the hidden-column flags and widths and the hidden rows' cells in step when the stored
-    // column FromCol moves to ToCol; defined with the hidden rows and columns (AdvGridHidden.cpp).
-    void MoveHiddenColumn(Integer FromCol, Integer ToCol);
 
     Integer FAECol = -1; // the cell the automatic advance of editing remembers; reset by Row and Col
     Integer FAERow = -1;
@@ -476,7 +483,6 @@ public:
     void SetDefaultRowHeight(Integer Value);
     // Word wrap of the cells and of the in-place editor; repaints unless inside an update.
     bool WordWrap() const { return FWordWrapEx; }
-    void SetWordWrap(bool Value);
     // Gives every fixed row this height, unless loading or equal to DefaultRowHeight.
     void SetFixedRowHeight(Integer Value);
     // Gives every fixed column this width, unless loading or equal to DefaultColWidth.
@@ -519,6 +525,11 @@ protected:
     void ShiftColumnCells(Integer FromCol, Integer EndCol, Integer Count, Integer Rows);
 
 public:
+    // The event dispatchers of adding and inserting lines and of the rich editor's selection.
+    virtual void DoCanAddRow(bool& CanAdd);
+    virtual void DoCanAddCol(bool& CanAdd);
+    virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
+
     // ---- Removing rows and columns (AdvGridRemove.cpp)
     // Rows are displayed indexes. A removal takes the rows below up in one pass with their cells, records
     // and heights, frees the removed rows' records (and owned user objects) and leaves the rows it moves
@@ -728,6 +739,10 @@ protected:
     Integer FFilterLevel = 0; // filter levels applied, each one set of hidden-row records
     bool FSaveFixedRows = false;
     bool FSaveFixedCols = false;
+
+    // Keeps the hidden-column flags and widths and the hidden rows' cells in step when the stored
+    // column FromCol moves to ToCol; defined with the hidden rows and columns (AdvGridHidden.cpp).
+    void MoveHiddenColumn(Integer FromCol, Integer ToCol);
 
 public:
     // ---- Filtering (AdvGridFiltering.cpp)
@@ -1040,8 +1055,6 @@ public:
     // ToRow >= RowCount while the floating footer shows) is read by stored row, hidden rows included.
     // The column aggregates report their walk to ExportNotification.
 
-    // The floating footer's calculation of one column, or of every column for -1 (AdvGridFooter.cpp).
-    virtual void CalcFooter(Integer ACol);
     // Sum of the used rows: in a grouped grid node and summary rows are left out (hidden rows stay in),
     // and so is every cell that is not the base of its merged block. Texts that are no number are
     // skipped.
@@ -1088,7 +1101,16 @@ public:
 
     TGroupCalcEvent OnColumnCalc;
 
-    // ---- Fills, date and time cells, auto numbering (AdvGridHeaders.cpp)
+protected:
+    // Resolves a column aggregate's rows (-1 at either end: the data rows) and cuts them to the rows
+    // the grid holds; answers whether they are stored rows (the range reaches past the displayed ones).
+    bool ColumnCalcRows(Integer& FromRow, Integer& ToRow) const;
+    double ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows);
+    // Cuts a row aggregate's columns to the stored ones.
+    void RowCalcCols(Integer& fromCol, Integer& toCol);
+
+public:
+    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering (AdvGridHeaders.cpp)
     // The fills write every cell of a range, rows top to bottom and each row left to right, then run
     // CellsChangedHook once. With DoFixed the range is the whole grid, else the normal cells (fixed rows,
     // columns, footers and right columns left out).
@@ -1126,6 +1148,26 @@ public:
     void SetAutoNumberOffset(Integer Value) { FAutoNumberOffset = Value; }
     TSortDirection AutoNumberDirection() const { return FAutoNumberDirection; }
     void SetAutoNumberDirection(TSortDirection Value) { FAutoNumberDirection = Value; }
+
+protected:
+    // Entry i of ColumnHeaders is the text of cell (i, 0), entry i of RowHeaders that of cell (0, i); a
+    // backslash and "n" in an entry stand for a line break. Changing a list shows it at once.
+
+public:
+    // Copies the list, clears the header row when there is one, then shows the headers.
+    void SetColumnHeaders(TStringList* Value);
+    // Copies the list, then shows the headers; only at design time is the header column cleared first.
+    void SetRowHeaders(TStringList* Value);
+    // Copies the font and repaints.
+    void SetFixedFont(TFont* Value);
+    // Writes the entries into row 0 when there are fixed rows; entries past the stored columns are
+    // ignored.
+    void ShowColumnHeaders();
+    // Writes the entries into column 0 when there are fixed columns; entries past RowCount are ignored.
+    void ShowRowHeaders();
+    // Empties row 0 over the displayed columns, or column 0 over the rows.
+    void ClearColumnHeaders();
+    void ClearRowHeaders();
 
     // ---- Text highlight, error marks, cell checking (AdvGridMarks.cpp)
     // Highlights are "hi" tags and error marks "e" tags in the cell text. A mark call wraps the matches
@@ -1173,15 +1215,6 @@ public:
     bool CheckGrid(bool DoFixed);
 
 protected:
-    // Resolves a column aggregate's rows (-1 at either end: the data rows) and cuts them to the rows
-    // the grid holds; answers whether they are stored rows (the range reaches past the displayed ones).
-    bool ColumnCalcRows(Integer& FromRow, Integer& ToRow) const;
-    double ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows);
-    // Cuts a row aggregate's columns to the stored ones.
-    void RowCalcCols(Integer& fromCol, Integer& toCol);
-    // Cuts an inclusive rectangle to the columns 0 .. LastCol and the displayed rows; false when nothing
-    // of it is left. The range operations take it, so their loops run over cells the grid holds.
-    bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
     // The stored columns and displayed rows a fill or mark covers: the whole grid with DoFixed, else the
     // normal cells.
     Integer RangeFirstCol(bool DoFixed) const { return DoFixed ? 0 : FixedCols(); }
@@ -1433,6 +1466,14 @@ public:
     // Rewrites the control's value in the cell's text; a text without the control stays untouched.
     void SetCtrlVal(Integer ACol, Integer ARow, const String& ID, const String& Value);
 
+    // True for the cell of the sort indicator: its row, or the last row of its merged block, is
+    // SortSettings.Row while SortSettings.Show is on and the grid has a data row below the fixed ones.
+    // FIXME: the sort settings hold no values yet, so no cell is the sort indicator's.
+    bool IsSortIndicatorCell(Integer ACol, Integer ARow);
+    // The extent a cell's object adds to its text when it is measured: GetCellGraphicExtent with no
+    // reserve (AdvGridCellQueries.cpp).
+    virtual TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
+
     // ---- Radio groups, buttons and expand cells (AdvGridButtons.cpp)
     // ACol is a stored column unless said otherwise. The Has and Is queries and the expand accessors ask
     // the base cell of the merged block holding the cell; the others the cell itself. An operation on a
@@ -1561,6 +1602,12 @@ public:
     TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
     bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
 
+protected:
+    // Cuts an inclusive rectangle to the columns 0 .. LastCol and the displayed rows; false when nothing
+    // of it is left. The range operations take it, so their loops run over cells the grid holds.
+    bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
+
+public:
     // ---- Per-cell queries, check-box state, editor relays (AdvGridQueries.cpp)
     // Painting, printing and editing ask these about each cell. Each applies the grid's own settings and
     // then fires its event, which may change the answer; a descendant may override any of them. Events
@@ -1878,6 +1925,14 @@ protected:
     bool FUseHTMLHints = false;
 
 public:
+    // Applies the present bounds again, so the height snaps to whole rows; defined with the cell looks.
+    void SetIntegralHeight(bool Value);
+
+protected:
+    void ShowModifiedChanged(TObject* Sender);
+    void BandsChanged(TObject* Sender);
+
+public:
     // ---- Scroll bars (grid/view/AdvGridScroll.cpp)
     // The framework grid's bars run over 0..127: position P stands for column
     // MulDiv(P, ColCount - VisibleColCount - FixedCols, 127) + FixedCols, and likewise for rows. The
@@ -1940,7 +1995,6 @@ public:
 protected:
     void WMHScroll(TMessage& Message) override;
     void WMVScroll(TMessage& Message) override;
-    void WMGetDlgCode(TMessage& Message) override;
 
     // The column or row a position of the 0..127 scroll model stands for.
     Integer ScrollPosToCol(Integer Pos);
@@ -1984,6 +2038,9 @@ protected:
     bool FNoRTLOrientation = false; // cell painting leaves right-to-left mirroring aside
 
 public:
+    // The floating footer's calculation of one column, or of every column for -1 (AdvGridFooter.cpp).
+    virtual void CalcFooter(Integer ACol);
+
     // ---- Column stretching and size notifications (grid/view/AdvGridStretch.cpp)
 
     // StretchAll and Stretch on (stored as they are), then every normal column shares the width.
@@ -2027,52 +2084,14 @@ protected:
     Integer Colclickedsize = 0;  // the width of Colclicked when its sizing began
     Integer Rowclickedsize = 0;  // the height of Rowclicked when its sizing began
 
-protected:
-    // ---- Construction, lifecycle, changed cells (AdvGrid.cpp)
+    // With ColumnSize.SynchWithGrid the columns keep their shares of the width InitOrigColSizes recorded;
+    // with ColumnSize.Stretch the stretch column takes the rest of the new width, and the framework grid
+    // sees the resize only while a floating footer shows.
+    void WMSize(TMessage& Message) override;
 
-    void CreateWnd() override;
-    // Also ends the balloons: the tooltip window goes with the grid's window (AdvGridBalloon.cpp).
-    void DestroyWnd() override;
-    void Loaded() override;
-    void Resize() override;
-    String GetEditMask(Integer ACol, Integer ARow) override;
-    // Finds the wheel message and the rows per wheel step.
-    virtual void InitMouseWheel(bool Startup);
-    // Answers csDesigning of the grid; the mouse actions ask through it.
-    virtual bool IsDesigning();
-    // Keeps the bars ScrollBarAlways names (of those ScrollBars has) shown while their lines all fit,
-    // disabled then; with saNone and HideWhenFit, hides the bars whose lines all fit.
-    void ApplyScrollBarAlways(bool HideWhenFit);
-    virtual void RepaintAll() { Invalidate(); }
-    // Bound to the OnChange of the mouse and navigation options; nothing here, for descendants.
-    virtual void MouseActionsChanged() {}
-    virtual void NavigationChanged() {}
-    // Runs ColumnHeadersHook, then shows the column headers in row 0 (or the row headers in column 0).
-    virtual void ColumnHeadersHook() {}
-    // Long walks over rows report their start, each row and their end here; nothing in the grid itself.
-    virtual void ExportNotification(TGridExportState AState, Integer ARow) {}
-    // The nearest enclosing form, walking the parents; null when there is none.
-    TCustomForm* FindParentForm(TControl* Control) const;
-
-    // ---- Headers in the fixed cells (AdvGridHeaders.cpp)
-    // Entry i of ColumnHeaders is the text of cell (i, 0), entry i of RowHeaders that of cell (0, i); a
-    // backslash and "n" in an entry stand for a line break. Changing a list shows it at once.
-
-public:
-    // Copies the list, clears the header row when there is one, then shows the headers.
-    void SetColumnHeaders(TStringList* Value);
-    // Copies the list, then shows the headers; only at design time is the header column cleared first.
-    void SetRowHeaders(TStringList* Value);
-    // Copies the font and repaints.
-    void SetFixedFont(TFont* Value);
-    // Writes the entries into row 0 when there are fixed rows; entries past the stored columns are
-    // ignored.
-    void ShowColumnHeaders();
-    // Writes the entries into column 0 when there are fixed columns; entries past RowCount are ignored.
-    void ShowRowHeaders();
-    // Empties row 0 over the displayed columns, or column 0 over the rows.
-    void ClearColumnHeaders();
-    void ClearRowHeaders();
+private:
+    // With ScrollProportional (and no thin scroll controls) the thumbs follow the new page sizes.
+    void UpdateProportionalThumbs();
 
 public:
     // ---- Paint cycle (grid/view/AdvGridPaint.cpp)
@@ -2086,13 +2105,6 @@ public:
     void DrawRowSizingLine(Integer Y);
     // The background picture or gradient in the client area no cell covers, clipped to that area.
     void PaintOuterBackground();
-    // The translucent focus frame around a cell rectangle R (client coordinates): a ring 4 pixels out at
-    // the left and top and 5 at the right and bottom.
-    void ShowFocusWindow(const TRect& R);
-    // Moves the frame to the current cell, or hides it when the cell is out of view.
-    void UpdateFocusWindow();
-    // Hides the frame and gives up FocusWindowGrid.
-    void HideFocusWindow();
 
     TNotifyEvent OnPainted;
 
@@ -2115,6 +2127,21 @@ protected:
     TRect FLockedPaintRect;    // the union of what those paints were asked to draw
 
 public:
+    // A plain counter: while it is above 0 the window does not redraw, and the last EndUpdate repaints
+    // once. BeginUpdate and EndUpdate act only while the grid is Visible, so they pair up as long as the
+    // grid stays visible; StartUpdate and ResetUpdate only raise and zero the count.
+
+    void BeginUpdate();
+    void EndUpdate();
+    void StartUpdate() { ++FUpdateCount; }
+    // Also repaints what paints left undrawn during the lock.
+    void ResetUpdate() {
+        FUpdateCount = 0;
+        RepaintLockedArea();
+    }
+    bool LockUpdate() const { return FUpdateCount != 0; }
+    void SetLockUpdate(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
+
     // ---- Cell visual properties (grid/view/AdvGridVisual.cpp)
     // Which of the many settings wins for a cell's colours, font, alignment and word wrap, in one order
     // for painting, printing and measuring. Nothing here creates a property record.
@@ -2307,7 +2334,6 @@ private:
     void DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R);
     std::unique_ptr<TRichEdit> RAviRidaVadi;
 
-protected:
 public:
     // ---- Native text file and stream form (grid/files/AdvGridFiles.cpp)
 
@@ -2483,6 +2509,11 @@ private:
     TGridRect ClampPrintRange(TGridRect Gridrect);
 
 public:
+    // The printed width and offset of a column from the last print layout; a column outside 0 .. 511
+    // raises "Columns is not in valid range".
+    Integer GetPrintColWidth(Integer ACol) const;
+    Integer GetPrintColOffset(Integer ACol) const;
+
     // ---- Printer-canvas cell drawing (grid/files/AdvGridPrintCell.cpp)
 
     // A cell's content extent (width, height) in 0.1 mm at the running pass; ACol is stored.
@@ -2514,7 +2545,6 @@ public:
     // back (created when missing).
     void LoadPrintSettings(const String& Key, const String& Section);
 
-public:
 protected:
     // Fields the grid's Parts share.
     Integer FMaxRowCount = 0; // the highest row count in use, rows beyond RowCount keep their data
@@ -2535,7 +2565,7 @@ protected:
     Integer FMinColWidth = 0;
 
 public:
-    // ---- Balloons and settings change handlers (AdvGridBalloon.cpp)
+    // ---- Balloon tips (AdvGridBalloon.cpp)
 
     // Makes the balloon tooltip window of the grid's window, once until BalloonDone: one tool over the
     // client area whose text is asked for when the tip shows, the error icon and "ToolTipText" as its
@@ -2554,16 +2584,12 @@ protected:
     void AddToolTipTool(Integer Icon, const String& Title);
     // The grid's handlers of its settings objects' changes.
     void BalloonEnableChanged(TObject* Sender);
-    void ShowModifiedChanged(TObject* Sender);
-    void BandsChanged(TObject* Sender);
-    // Lays the search panel out as the search footer says.
-    void SearchFooterChanged(TObject* Sender);
 
     HWND FHToolTip = nullptr;
     bool FBalloonInitialised = false; // BalloonInit ran since the last BalloonDone
 
 public:
-    // ---- Window procedure, mouse wheel and wheel panning (AdvGridWndProc.cpp)
+    // ---- Window procedure, mouse wheel and wheel panning (grid/view/AdvGridWndProc.cpp)
     // A wheel notch moves by the grid's own step only: after the window procedure stepped, the
     // framework's wheel handlers answer handled without moving again.
 
@@ -2630,6 +2656,9 @@ private:
     HCURSOR FICursor = nullptr;
     bool FPanHintsWere = true;  // the application's hints before panning switched them off
     bool FWheelStepped = false; // the framework handles a wheel message the grid has stepped for
+
+protected:
+    void CMEnabledChanged(TMessage& Message) override;
 
 public:
     // ---- Left-button press (grid/view/AdvGridMouse.cpp)
@@ -2716,7 +2745,25 @@ protected:
     bool FCellSelectorMode = false;
 
 private:
-    // The stages of the press; those that handle the press and stop answer true.
+    // What WMLButtonDown carries from one step to the next: the message, the pressed cell and what the
+    // steps found out about it.
+    struct TLeftPress;
+    // The steps of the press, in the order WMLButtonDown takes them; those that handle the press and stop
+    // answer true.
+    void BeginPress(TLeftPress& press);
+    bool PressStartsDrag(TLeftPress& press);
+    bool PressClaimedBeforeCell(TLeftPress& press);
+    void ResetForPress(TLeftPress& press);
+    bool PressOutsideCells(TLeftPress& press);
+    bool PressSizesFixedLine(TLeftPress& press);
+    void PushFixedButton(TLeftPress& press);
+    bool PlacePressInGrid(TLeftPress& press);
+    bool PressSelectsDisjunct(TLeftPress& press);
+    bool PressOnCheckOrEditorButton(TLeftPress& press);
+    bool EditorRefusesPress(TLeftPress& press);
+    bool PressOnOtherFixed(TLeftPress& press);
+    void PassPressOn(TLeftPress& press);
+    void EditAfterPress(TLeftPress& press);
     void StartSelectionResize(TMessage& Message, Integer X, Integer Y, bool platformPress);
     bool PressOnInCellControl(TMessage& Message, Integer ACol, Integer ARow, Integer realCol,
                               const TRect& cellRect, TShiftState shift, bool nodeRow);
@@ -2772,6 +2819,26 @@ protected:
     bool ColMoveFlg = false; // a column or row moved in this release: no sort
     bool FDblClk = false;    // a double click sized a column: the next release does not sort
     Integer FSortTime = 0;
+
+private:
+    // What WMLButtonUp carries from one step to the next: the message, the released cell and what the
+    // steps found out about it.
+    struct TLeftRelease;
+    // The steps of the release, in the order WMLButtonUp takes them; those that end the release answer
+    // true.
+    void BeginRelease(TLeftRelease& release);
+    void EndTouchScroll(TLeftRelease& release);
+    void EndPressFeedback(TLeftRelease& release);
+    void EndFixedSizing(TLeftRelease& release);
+    void ReleaseButtons(TLeftRelease& release);
+    bool ReleaseOnCellButton(TLeftRelease& release);
+    void ReleaseClick(TLeftRelease& release);
+    bool ReleaseOnSelection(TLeftRelease& release);
+    void ReleaseDisjunctSelection(TLeftRelease& release);
+    void EndEnhancedMove(TLeftRelease& release);
+    void PassReleaseOn(TLeftRelease& release);
+    void EndSelectionResize(TLeftRelease& release);
+    void ReleaseCheckEvents(TLeftRelease& release);
 
 public:
     // ---- Double click and right button (grid/view/AdvGridMouseClicks.cpp)
@@ -2928,7 +2995,7 @@ protected:
     bool HasFilterEdit(Integer ACol, Integer ARow);
 
 public:
-    // ---- In-place editor hand-over, key release and scroll follow-up (AdvGridEditHandOver.cpp)
+    // ---- In-place editor hand-over and scroll follow-up (grid/view/AdvGridEditHandOver.cpp)
 
     // Starts editing the current cell, unless it holds a control a click toggles; scrolls the cell into
     // view at the top or left when it lies above or left of the view.
@@ -2963,7 +3030,6 @@ protected:
     // posted with (ACol, ARow), so OnEditCellDone fires after the current message.
     void EditDonePost(Integer ACol, Integer ARow);
     void TopLeftChanged() override;
-    void KeyUp(Word& Key, TShiftState Shift) override;
     void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                          Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
     virtual void DoEllipsClick(const String& Text, String& Result);
@@ -3221,7 +3287,7 @@ protected:
     bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
 
 public:
-    // ---- Enter-key advance and key presses (AdvGridKeys.cpp)
+    // ---- Enter-key advance (AdvGridKeys.cpp)
 
     // Moves the current cell from (ACol, ARow) to the next cell of Navigation.AdvanceDirection (the
     // previous one unless Forward) and may start editing it; nothing unless AdvanceOnEnter or Always.
@@ -3242,10 +3308,6 @@ public:
     TAutoInsertColEvent OnAutoInsertCol;
 
 protected:
-    // Escape puts back the pre-edit text, Enter advances, other characters go to type-ahead and the
-    // framework grid.
-    void KeyPress(Char& Key) override;
-
     Integer FStartEditChar = 0;  // the character that started the edit; cleared at each advance
     bool FDisableChange = false; // set while the advance moves the current cell
     Integer FFixedColEdit = -1;  // the fixed cell being edited
@@ -3260,15 +3322,6 @@ private:
                             bool AutoEdit, bool AskEvents);
 
 public:
-    // ---- Theme and border (grid/view/AdvGridTheme.cpp)
-
-    // Applies the style of the desktop's Office scheme when it differs from the one applied last;
-    // nothing at design time or for an unknown scheme.
-    void FollowOfficeTheme();
-    // The one-pixel window border of the styled looks in BorderColor, drawn after the frame; not for a
-    // flat grid (unless glCustom), without a border or with BorderColor clNone.
-    void DrawGridBorder();
-
     // ---- Grid styles and colour tones (grid/view/AdvGridStyles.cpp)
     // SetComponentStyle remembers the style, applies the grid style of the same ordinal, passes it to the
     // drop-down editors and, for any style but tsCustom, turns metro scroll bars back to normal ones.
@@ -3318,6 +3371,17 @@ private:
     TColor FQELGradDownBorder = clNone;
 
 public:
+    // Applies the style of the desktop's Office scheme when it differs from the one applied last;
+    // nothing at design time or for an unknown scheme.
+    void FollowOfficeTheme();
+    // The one-pixel window border of the styled looks in BorderColor, drawn after the frame; not for a
+    // flat grid (unless glCustom), without a border or with BorderColor clNone.
+    void DrawGridBorder();
+    // IQELStyle, IQELTones and the grid's own styles: see the styles section (AdvGridStyles.cpp).
+    void SetComponentStyle(TQELStyle AStyle) override;
+    void SetColorTones(TColorTones ATones) override;
+    virtual void SetStyle(TAdvGridStyle AStyle);
+
     // ---- Notification hooks and filter-type choice (grid/view/AdvGridHooks.cpp)
 
     // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
@@ -3359,12 +3423,6 @@ public:
     // Cells read and written as wide strings; the grid's strings already are.
     String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
     void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
-
-    // ---- Editors (grid/view/AdvGridEditing.cpp)
-
-    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer; defined with
-    // the tab advance (AdvGridTabAdvance.cpp).
-    void AppendAutoRow();
 
     // ---- In-place editing
     // Edit start and editor kinds (grid/view/AdvGridEditStart.cpp), special editor activation
@@ -3513,6 +3571,13 @@ private:
     bool FCtrlEditing = false;
 
 public:
+    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer; defined with
+    // the tab advance (AdvGridTabAdvance.cpp).
+    void AppendAutoRow();
+    // Also the length limit of the normal in-place editor when it exists.
+    void SetMaxEditLength(Integer Value);
+    void SetWordWrap(bool Value);
+
     // ---- The spin in-place editor (grid/view/AdvGridSpinEdit.cpp)
 
     // The editor of the spin kinds, made hidden and disabled on first read and kept for every cell.
@@ -3533,7 +3598,7 @@ protected:
     // or after Escape.
     void EndSpinEditor(Integer ACol, Integer ARow);
 
-    std::unique_ptr<TGridSpin> FEditSpin;
+    TViewControlPtr<TGridSpin> FEditSpin;
     bool FSpinCancelled = false; // Escape ended the spin edit: the cell keeps its text
 
 public:
@@ -3567,16 +3632,10 @@ public:
     // Shows the first web, mail, news, file or FTP address of a cell's text as a link: the text is shown
     // HTML-escaped with an anchor around the address.
     bool URLShowInText() const { return FURLShowInText; }
-    // Repaints on a change; defined with the link settings.
-    void SetURLShowInText(bool Value);
     // The display-text event, the link of URLShowInText, then with Grouping.ShowGroupCount a node row's
     // count of its own data rows after its column 1 text: GroupCountFormat with the count, or " (n)"
     // without one.
     void DoGetDisplText(Integer ACol, Integer ARow, String& Value) override;
-    // True for the cell of the sort indicator: its row, or the last row of its merged block, is
-    // SortSettings.Row while SortSettings.Show is on and the grid has a data row below the fixed ones.
-    // FIXME: the sort settings hold no values yet, so no cell is the sort indicator's.
-    bool IsSortIndicatorCell(Integer ACol, Integer ARow);
 
 private:
     String GroupCountText(Integer ARow);
@@ -3635,9 +3694,6 @@ public:
     void SizeRowToLines(Integer ARow, Integer Lines, Integer Extra);
     // The most text lines of a cell of the row; 1 without columns or MultilineCells.
     Integer GetMaxLinesInRow(Integer ARow);
-    // The extent a cell's object adds to its text when it is measured: GetCellGraphicExtent with no
-    // reserve (AdvGridCellQueries.cpp).
-    virtual TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
     void AutoFitColumns(bool DoFixedCells);
     // The control's client width (height) becomes the sum of the displayed columns (rows); SizeToCells
     // does both with the scroll bars off while it measures.
@@ -3653,7 +3709,7 @@ public:
     // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
     virtual void SortSwapRows(Integer ARow1, Integer ARow2);
 
-    // ---- Look presets, link settings and small grid services (AdvGridLookPresets.cpp)
+    // ---- Look presets, link settings, header repaints and change handlers (AdvGridLookPresets.cpp)
 
     // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
     bool URLShow() const { return FURLShow; }
@@ -3669,10 +3725,6 @@ public:
     // streamed).
     String Version() const;
     void SetVersion(const String& /*Value*/) {}
-    // The printed width and offset of a column from the last print layout; a column outside 0 .. 511
-    // raises "Columns is not in valid range".
-    Integer GetPrintColWidth(Integer ACol) const;
-    Integer GetPrintColOffset(Integer ACol) const;
     // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
     // its row in the last fixed column, so that header highlighting follows the current cell.
     void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
@@ -3682,24 +3734,9 @@ public:
     // displayed column and merges the listed columns again, the first as the main merge.
     TIntList* MergedColumns() const { return FMergedColumns.get(); }
     void MergedColumnsChanged();
-    // A new footer panel owned by the grid.
-    virtual TFooterPanel* CreateFooterPanel();
-    // Makes the thin vertical and horizontal scroll controls when they are missing: 6 pixels wide on the
-    // right and 6 high at the bottom, children of the grid, double-buffered and visible.
-    void CreateScrollControls();
-    TScrollControl* VertScrollControl() const { return FVertScrollControl.get(); }
-    TScrollControl* HorzScrollControl() const { return FHorzScrollControl.get(); }
-    // Hides the hover buttons' window.
-    virtual void HideButtonForm();
-    // Repaints the footer panel.
-    void UpdateFooter();
     // Passes a style to the drop-down in-place editors that exist.
     // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
     void ApplyStyleToEditors(TQELStyle AStyle);
-    // The event dispatchers of adding and inserting lines and of the rich editor's selection.
-    virtual void DoCanAddRow(bool& CanAdd);
-    virtual void DoCanAddCol(bool& CanAdd);
-    virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
     void DoRichEditSelectionChange();
 
     TCanAddEvent OnCanAddRow;
@@ -3716,12 +3753,20 @@ private:
     // The colours every look but the styled ones and glCustom sets outside loading.
     void ApplyPlainLookColours(TGridLook Value);
 
-    std::unique_ptr<TScrollControl> FVertScrollControl;
-    std::unique_ptr<TScrollControl> FHorzScrollControl;
+    TViewControlPtr<TScrollControl> FVertScrollControl;
+    TViewControlPtr<TScrollControl> FHorzScrollControl;
     bool FURLShow = false;
     bool FURLFull = false;
 
 public:
+    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
+    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
+    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
+    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
+    void SetLook(TGridLook Value);
+    // Repaints on a change; defined with the link settings.
+    void SetURLShowInText(bool Value);
+
     // ---- Sorting (AdvGridSort.cpp)
     // Column indexes are stored ones; rows are grid rows, fixed rows counted. A sort orders a permutation
     // of the rows first, reading every cell in place, and then moves the rows into that order through
@@ -3824,11 +3869,37 @@ private:
     TSortCache* FSortCache = nullptr; // the cell facts of the sort that runs, if any
     bool FSortMoving = false;         // rows are being moved into order; one repaint follows
 
+public:
+    // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)
+    // A new footer panel owned by the grid.
+    virtual TFooterPanel* CreateFooterPanel();
+    // Makes the thin vertical and horizontal scroll controls when they are missing: 6 pixels wide on the
+    // right and 6 high at the bottom, children of the grid, double-buffered and visible.
+    void CreateScrollControls();
+    TScrollControl* VertScrollControl() const { return FVertScrollControl.get(); }
+    TScrollControl* HorzScrollControl() const { return FHorzScrollControl.get(); }
+    // Hides the hover buttons' window.
+    virtual void HideButtonForm();
+    // Repaints the footer panel.
+    void UpdateFooter();
+
 private:
-    void CreateOwnedObjects();
-    void CreateFilterObjects();
+    // The footer and search panels, the scroll hint window, the filter's drop lists and the editors and
+    // helper windows (none in design mode), made in the order the constructor has always made them.
+    void CreatePanels();
+    void CreateScrollHintWindow();
+    void CreateDropLists();
     void CreateInnerControls();
-    void QueryPlatform();
+    // Gives the panels the grid's window as parent and shows those whose settings say so.
+    void ParentPanels();
+    void SetFooterPanelHeight(Integer Value);
+    Integer SearchPanelHeight() const;
+    void RelayoutSearchPanel();
+    void InvalidateSearchPanel();
+
+protected:
+    // Lays the search panel out as the search footer says.
+    void SearchFooterChanged(TObject* Sender);
 
 public:
     // ---- Keyboard handling (grid/view/AdvGridKeyboard.cpp)
@@ -3850,6 +3921,25 @@ protected:
     virtual void KeyDownHookEx(Integer ACol, Integer ARow, Integer ToCol, Integer ToRow) {}
 
 private:
+    // What WMKeyDown carries from one step to the next: the message, the modifiers and the cell and view
+    // the key started from.
+    struct TKeyDown;
+    // The steps of a key press, in the order WMKeyDown takes them; those that end the handler answer
+    // true.
+    void BeginKeyDown(TKeyDown& down);
+    bool ScrollOnlyKey(TKeyDown& down);
+    bool EditKeyRefused(TKeyDown& down);
+    void ClickControlKey(TKeyDown& down);
+    bool HorizontalKey(TKeyDown& down);
+    bool TabKey(TKeyDown& down);
+    void PrepareNavigationKey(TKeyDown& down);
+    bool KeyBesideSearchFooter(TKeyDown& down);
+    void PassKeyOn(TKeyDown& down);
+    bool ShortCutKey(TKeyDown& down);
+    void SelectDisjunctByKey(TKeyDown& down);
+    void RowAndEditKeys(TKeyDown& down);
+    // Fires OnKeyDown and clears the key, which then goes no further.
+    void SwallowKey(TKeyDown& down);
     // The Home and End stage; true when it ended the handler.
     bool HomeEndKey(TMessage& Message, Word key, TShiftState shift, Integer startCol, Integer startRow,
                     Integer startLeft);
@@ -3875,7 +3965,21 @@ public:
     bool GridModified() const { return FGridModified; }
     void SetGridModified(bool Value) { FGridModified = Value; }
 
-    // ---- Selected cells and the key-down step (grid/view/AdvGridSelectedCells.cpp)
+protected:
+    void WMGetDlgCode(TMessage& Message) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    // Escape puts back the pre-edit text, Enter advances, other characters go to type-ahead and the
+    // framework grid.
+    void KeyPress(Char& Key) override;
+    // After the base step moved the cursor: Ctrl+Up and Ctrl+Down move rows with CursorMoveRows, the
+    // cursor wraps with CursorAdvance, disabled rows are skipped and a synchronised grid follows.
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void WMChar(TMessage& Message) override;
+    void WMKeyUp(TMessage& Message) override;
+    void CMDialogChar(TMessage& Message) override;
+
+public:
+    // ---- Selected cells (grid/view/AdvGridSelectedCells.cpp)
     // The disjunct cell list holds one entry per cell, the row in the high 16 bits and the column in the
     // low 16 bits; a cell beyond column or row 65535 has no entry, since it would alias another cell.
 
@@ -3895,10 +3999,6 @@ public:
     void ClearModifiedRows();
 
 protected:
-    // After the base step moved the cursor: Ctrl+Up and Ctrl+Down move rows with CursorMoveRows, the
-    // cursor wraps with CursorAdvance, disabled rows are skipped and a synchronised grid follows.
-    void KeyDown(Word& Key, TShiftState Shift) override;
-
     TPoint FLastKeyCell; // the current cell when the last key arrived
 
     // ---- Cell validation and change tracking (grid/view/AdvGridValidate.cpp)
@@ -3971,7 +4071,7 @@ private:
     // One step of the advance; recursed is set when it advanced again from a skipped cell.
     bool TabAdvanceStep(bool Backward, bool& recursed);
 
-    // ---- Grid timer, resizing and other window messages (grid/view/AdvGridTimer.cpp)
+    // ---- Grid timer (grid/view/AdvGridTimer.cpp)
 public:
     bool Hovering() const { return FHovering; }
     void SetHovering(bool Value) { FHovering = Value; }
@@ -3987,14 +4087,6 @@ public:
 
 protected:
     void WMTimer(TMessage& Message) override;
-    // With ColumnSize.SynchWithGrid the columns keep their shares of the width InitOrigColSizes recorded;
-    // with ColumnSize.Stretch the stretch column takes the rest of the new width, and the framework grid
-    // sees the resize only while a floating footer shows.
-    void WMSize(TMessage& Message) override;
-    void WMChar(TMessage& Message) override;
-    void WMKeyUp(TMessage& Message) override;
-    void CMDialogChar(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
     Integer GetEditLimit() override { return FMaxEditLength; }
 
     Integer FTimerTicks = 0;
@@ -4006,10 +4098,7 @@ protected:
 private:
     // Repaints the cells of the given real columns and rows whose text blinks.
     void RepaintBlinkingCells(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow);
-    // With ScrollProportional (and no thin scroll controls) the thumbs follow the new page sizes.
-    void UpdateProportionalThumbs();
 
-public:
 public:
     // ---- Cell hints and balloon tips (grid/view/AdvGridCellHints.cpp)
 
@@ -4052,8 +4141,8 @@ public:
 
     // ---- Owned settings objects and inner controls
 
-    std::unique_ptr<TFooterPanel> FFooterPanel;
-    std::unique_ptr<TSearchPanel> FSearchPanel;
+    TViewControlPtr<TFooterPanel> FFooterPanel;
+    TViewControlPtr<TSearchPanel> FSearchPanel;
     std::unique_ptr<TAutoColor> FAutoColor;
     std::unique_ptr<TFont> cf; // the font GetCellFont fills
     std::unique_ptr<TFocusHelper> FFocusHelper;
@@ -4092,7 +4181,7 @@ public:
     std::unique_ptr<TIntList> FMergedColumns;
     std::unique_ptr<TBitmap> FRowIndicator;
     std::unique_ptr<TBackGround> FBackGround;
-    std::unique_ptr<THTMLHintWindow> FScrollHintWnd;
+    TViewControlPtr<THTMLHintWindow> FScrollHintWnd;
     std::unique_ptr<TControlList> FControlList;
     std::unique_ptr<TGridProgressAppearance> FProgressAppearance;
     std::unique_ptr<TSyncGrid> FSyncGrid;
@@ -4105,8 +4194,8 @@ public:
     std::unique_ptr<TAdvHintInfo> FOfficeHint;
     std::unique_ptr<TIntList> FIgnoreColumns;
     std::unique_ptr<TFilterDropDown> FFilterDropDown;
-    std::unique_ptr<TDropList> FDropList;
-    std::unique_ptr<TDropCheckList> FDropCheckList;
+    TViewControlPtr<TDropList> FDropList;
+    TViewControlPtr<TDropCheckList> FDropCheckList;
     std::unique_ptr<TStringList> FFilterList;
     std::unique_ptr<TFilterEdit> FFilterEdit;
     std::unique_ptr<TImageList> FFltrList;
@@ -4114,24 +4203,24 @@ public:
     std::unique_ptr<THoverButtons> FHoverButtons;
 
     // Inner controls, made only outside design mode.
-    std::unique_ptr<TGridFocusWindow> FFocusWindow;
-    std::unique_ptr<TArrowWindow> ArwU;
-    std::unique_ptr<TArrowWindow> ArwD;
-    std::unique_ptr<TArrowWindow> ArwL;
-    std::unique_ptr<TArrowWindow> ArwR;
-    std::unique_ptr<TGridCombo> EditCombo;
-    std::unique_ptr<TGridTransEdit> EditTrans;
-    std::unique_ptr<TGridTransCombo> ComboTrans;
-    std::unique_ptr<TGridCheckBox> EditCheck;
-    std::unique_ptr<TGridEditBtn> EditBtn;
-    std::unique_ptr<TGridUnitEditBtn> UnitEditBtn;
-    std::unique_ptr<TGridButton> GridButton;
+    TViewControlPtr<TGridFocusWindow> FFocusWindow;
+    TViewControlPtr<TArrowWindow> ArwU;
+    TViewControlPtr<TArrowWindow> ArwD;
+    TViewControlPtr<TArrowWindow> ArwL;
+    TViewControlPtr<TArrowWindow> ArwR;
+    TViewControlPtr<TGridCombo> EditCombo;
+    TViewControlPtr<TGridTransEdit> EditTrans;
+    TViewControlPtr<TGridTransCombo> ComboTrans;
+    TViewControlPtr<TGridCheckBox> EditCheck;
+    TViewControlPtr<TGridEditBtn> EditBtn;
+    TViewControlPtr<TGridUnitEditBtn> UnitEditBtn;
+    TViewControlPtr<TGridButton> GridButton;
     std::unique_ptr<THeaderDragButton> MoveButton;
-    std::unique_ptr<TControlEdit> FEditControl;
-    std::unique_ptr<TControlCombo> FComboControl;
+    TViewControlPtr<TControlEdit> FEditControl;
+    TViewControlPtr<TControlCombo> FComboControl;
     std::unique_ptr<TScrollBar> FScrollBar;
     std::unique_ptr<TScrollBar> FPaintScrollBar;
-    std::unique_ptr<TNoActiveForm> FButtonForm;
+    TViewControlPtr<TNoActiveForm> FButtonForm;
 
     // ---- Fields
 

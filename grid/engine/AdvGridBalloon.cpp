@@ -1,5 +1,4 @@
-// Balloon tips of the grid's cells, and the handlers that apply changed settings to the grid and its
-// search panel.
+// Balloon tips of the grid's cells: the tooltip window, its tools, and switching them on and off.
 #include <cstring>
 
 #include "grid/engine/AdvGrid.h"
@@ -96,18 +95,6 @@ void TAdvStringGrid::AddToolTipTool(Integer Icon, const String& Title) {
     SendMessageW(FHToolTip, TTM_SETTITLEW, static_cast<WPARAM>(Icon), reinterpret_cast<LPARAM>(buffer));
 }
 
-void TAdvStringGrid::DestroyWnd() {
-    if (FGridTimerID != 0)
-        KillTimer(WindowHandle(), FGridTimerID);
-    FGridTimerID = 0;
-    TBaseGrid::DestroyWnd();
-    // The tooltip window belonged to the window just destroyed; the next BalloonInit makes a new one.
-    if (!IsDesigning())
-        BalloonDone();
-}
-
-// ---- Settings change handlers
-
 void TAdvStringGrid::BalloonEnableChanged(TObject* /*Sender*/) {
     if (ComponentState().Contains(csLoading))
         return;
@@ -115,93 +102,4 @@ void TAdvStringGrid::BalloonEnableChanged(TObject* /*Sender*/) {
         BalloonInit();
     else
         BalloonDone();
-}
-
-// The modified-row marks are drawn in column 0.
-void TAdvStringGrid::ShowModifiedChanged(TObject* /*Sender*/) {
-    InvalidateCol(0);
-}
-
-void TAdvStringGrid::BandsChanged(TObject* /*Sender*/) {
-    Invalidate();
-}
-
-void TAdvStringGrid::SearchFooterChanged(TObject* /*Sender*/) {
-    if (ComponentState().Contains(csLoading) || FSearchPanel == nullptr)
-        return;
-    TSearchFooter& footer = *FSearchFooter;
-    TSearchPanel& panel = *FSearchPanel;
-    TAdvGridButton* buttons[] = {panel.ForwardButton(), panel.BackwardButton(), panel.HiliteButton()};
-
-    // Hiding a panel that highlights takes the highlights away.
-    if ((panel.HiliteButton()->Down() && panel.Visible() && !footer.Visible()) || footer.AlwaysHighLight())
-        Invalidate();
-
-    panel.SetColor(footer.Color());
-    panel.SetColorTo(footer.ColorTo());
-    panel.SetVisible(footer.Visible());
-    panel.Font()->Assign(footer.Font());
-    // Each part shows its hint only when there is one; the exit button has no caption.
-    struct Texts {
-        TControl* control;
-        const String* caption;
-        const String& hint;
-    };
-    const Texts texts[] = {
-        {panel.ForwardButton(), &footer.FindNextCaption(), footer.HintFindNext()},
-        {panel.BackwardButton(), &footer.FindPrevCaption(), footer.HintFindPrev()},
-        {panel.HiliteButton(), &footer.HighLightCaption(), footer.HintHighlight()},
-        {panel.ExitButton(), nullptr, footer.HintClose()},
-    };
-    for (const Texts& t : texts) {
-        if (t.caption != nullptr)
-            t.control->SetCaption(*t.caption);
-        t.control->SetHint(t.hint);
-        t.control->SetShowHint(!t.hint.empty());
-    }
-    panel.MatchCase()->SetCaption(footer.MatchCaseCaption());
-
-    // The footer carries the grid's AutoThemeAdapt, which the grid passes on to it.
-    for (TAdvGridButton* button : buttons) {
-        if (footer.AutoThemeAdapt()) {
-            button->SetAutoThemeAdapt(true);
-            button->SetFlat(true);
-            continue;
-        }
-        switch (FControlLook->ControlStyle()) {
-        case AdvGrid::csFlat:
-            button->SetFlat(true);
-            break;
-        case AdvGrid::csWinXP:
-        case AdvGrid::csTheme:
-            button->SetAutoXPStyle(true);
-            button->SetFlat(false);
-            break;
-        case AdvGrid::csClassic:
-            button->SetAutoXPStyle(false);
-            button->SetFlat(false);
-            break;
-        default:
-            break;
-        }
-    }
-
-    panel.HiliteButton()->SetVisible(footer.ShowHighLight());
-    panel.ExitButton()->SetVisible(footer.ShowClose());
-    panel.MatchCase()->SetVisible(footer.ShowMatchCase());
-    panel.MatchCase()->SetTransparent(true);
-    panel.BackwardButton()->SetVisible(footer.ShowFindPrev());
-    panel.ForwardButton()->SetVisible(footer.ShowFindNext());
-
-    panel.MatchCase()->SetLeft(panel.HiliteButton()->Visible() ? 425 : 330);
-    for (TAdvGridButton* button : buttons)
-        button->SetHeight(button->Visible() ? 23 : 0);
-    panel.MatchCase()->SetHeight(panel.MatchCase()->Visible() ? 18 : 0);
-    if (footer.Visible()) {
-        panel.SetTop(Height() - 32);
-        panel.SetHeight(32);
-        ScrollAboveSearchFooter();
-    } else {
-        panel.SetHeight(0);
-    }
 }

@@ -478,3 +478,12 @@ void TAdvStringGrid::SetQELGradientMirrorTo(TColor Value) {
     FQELGradMirrorTo = static_cast<TColor>(ColorToRGB(Value));
     Invalidate();
 }
+
+// The modified-row marks are drawn in column 0.
+void TAdvStringGrid::ShowModifiedChanged(TObject* /*Sender*/) {
+    InvalidateCol(0);
+}
+
+void TAdvStringGrid::BandsChanged(TObject* /*Sender*/) {
+    Invalidate();
+}

@@ -64,7 +64,7 @@ void TAdvStringGrid::SetRow(Integer Value) {
     FollowSyncGridRow();
     // The last row is kept clear of the search panel.
     if (newRow + 1 == RowCount() && FSearchFooter->Visible()) {
-        const Integer panel = FSearchPanel->Height();
+        const Integer panel = SearchPanelHeight();
         if (ClientHeight() > DefaultRowHeight() + panel)
             ScrollRowAbove(newRow, ClientHeight() - panel + 2, RowCount() - 1);
     }
@@ -147,7 +147,7 @@ void TAdvStringGrid::ScrollInView(Integer ColIndex, Integer RowIndex, TScrollPos
     SetTopRow(top);
 
     if (FSearchFooter->Visible()) {
-        Integer limit = Height() - FSearchPanel->Height();
+        Integer limit = Height() - SearchPanelHeight();
         if (VisibleColCount() < ColCount())
             limit -= GetSystemMetrics(SM_CYHSCROLL);
         ScrollRowAbove(RowIndex, limit, RowCount() - FFixedFooters - 1);

@@ -198,11 +198,8 @@ void TAdvStringGrid::Group(Integer Colindex) {
         if (FixedRows() < RowCount())
             SetRow(FixedRows());
     }
-    // The search panel lays itself out again on a change of its width.
-    if (FSearchFooter->Visible() && FSearchPanel != nullptr) {
-        FSearchPanel->SetWidth(FSearchPanel->Width() + 1);
-        FSearchPanel->SetWidth(FSearchPanel->Width() - 1);
-    }
+    if (FSearchFooter->Visible())
+        RelayoutSearchPanel();
 }
 
 void TAdvStringGrid::UnGroup() {

@@ -269,55 +269,6 @@ void TAdvStringGrid::EnterAdvanceTarget(Integer OriginCol, Integer OriginRow, In
 
 // ---- Key presses
 
-void TAdvStringGrid::KeyPress(Char& Key) {
-    auto tell = [this, &Key] {
-        if (OnKeyPress)
-            OnKeyPress(this, Key);
-    };
-    if (Key == 27) {
-        if (Options().Contains(goEditing) && FEditMode)
-            RestoreCellCache();
-        tell();
-        return;
-    }
-    if (Key == 13) {
-        const bool advance = FNavigation->AdvanceOnEnter();
-        if (!advance && !IsEditable(Col(), Row())) {
-            tell();
-            Key = 0;
-            return;
-        }
-        if (advance && RowCount() == FFixedRowsMin) {
-            tell();
-            if (FNavigation->AdvanceInsert()) {
-                SetRowCount(RowCount() + 1);
-                ClearRows(RowCount() - 1, 1);
-            }
-            return;
-        }
-        const Integer enterCol = RealColIndex(Col());
-        if (!Focused() || IsClickControlCell(enterCol, Row())) {
-            if (CanFocus())
-                SetFocus();
-            AdvanceCell(Col(), Row(), FEditMode, false, true, false, false);
-            if (!FNavigation->AdvanceAutoEdit()) {
-                tell();
-                Key = 0;
-                return;
-            }
-            if (IsClickControlCell(enterCol, Row())) {
-                tell();
-                if (advance)
-                    ShowInplaceEdit();
-                return;
-            }
-        }
-    }
-    if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted())
-        TypeAheadKey(Key);
-    TBaseGrid::KeyPress(Key);
-}
-
 // ---- Form controls in a cell
 
 void TAdvStringGrid::EditHTMLControl(Integer ACol, Integer ARow, const String& ID) {

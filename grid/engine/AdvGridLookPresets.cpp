@@ -1,6 +1,5 @@
-// The look presets and their names, the link settings, and the grid's small services: print layout
-// accessors, header repaints, change handlers, the footer panel and thin scroll controls, and the
-// dispatchers of a few events.
+// The look presets and their names, the link settings, and the grid's small services: header repaints,
+// change handlers and the rich editor's selection event.
 #include "grid/engine/AdvGrid.h"
 
 // ---- Look names
@@ -185,23 +184,6 @@ String TAdvStringGrid::Version() const {
            IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF));
 }
 
-// ---- Print layout
-
-// Printing lays out displayed columns 0 .. 511; the tables' last entry is the right edge of column 511.
-constexpr Integer PrintLayoutColumns = 512;
-
-Integer TAdvStringGrid::GetPrintColWidth(Integer ACol) const {
-    if (ACol < 0 || ACol >= PrintLayoutColumns)
-        throw EAdvGridError(AdvGridErrors::ColumnsNotInRange);
-    return MaxWidths[ACol];
-}
-
-Integer TAdvStringGrid::GetPrintColOffset(Integer ACol) const {
-    if (ACol < 0 || ACol >= PrintLayoutColumns)
-        throw EAdvGridError(AdvGridErrors::ColumnsNotInRange);
-    return Indents[ACol];
-}
-
 // ---- Repaints and change handlers
 
 void TAdvStringGrid::RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
@@ -226,61 +208,7 @@ void TAdvStringGrid::MergedColumnsChanged() {
         MergeColumnCells(FMergedColumns->Items(i), i == 0);
 }
 
-// ---- Footer panel, scroll controls, hover buttons
-
-TFooterPanel* TAdvStringGrid::CreateFooterPanel() {
-    return new TFooterPanel(this);
-}
-
-void TAdvStringGrid::CreateScrollControls() {
-    if (FVertScrollControl == nullptr) {
-        auto control = std::make_unique<TScrollControl>(this);
-        control->SetDirection(sdVertical);
-        control->SetWidth(6);
-        control->SetAlign(alRight);
-        control->SetParent(this);
-        control->SetDoubleBuffered(true);
-        control->SetVisible(true);
-        FVertScrollControl = std::move(control);
-    }
-    if (FHorzScrollControl == nullptr) {
-        auto control = std::make_unique<TScrollControl>(this);
-        control->SetDirection(sdHorizontal);
-        control->SetHeight(6);
-        control->SetAlign(alBottom);
-        control->SetParent(this);
-        control->SetDoubleBuffered(true);
-        control->SetVisible(true);
-        FHorzScrollControl = std::move(control);
-    }
-}
-
-void TAdvStringGrid::HideButtonForm() {
-    if (FButtonForm != nullptr)
-        FButtonForm->Hide();
-}
-
-void TAdvStringGrid::UpdateFooter() {
-    if (FFooterPanel != nullptr)
-        FFooterPanel->Invalidate();
-}
-
 // ---- Event dispatchers
-
-void TAdvStringGrid::DoCanAddRow(bool& CanAdd) {
-    if (OnCanAddRow)
-        OnCanAddRow(this, CanAdd);
-}
-
-void TAdvStringGrid::DoCanAddCol(bool& CanAdd) {
-    if (OnCanAddCol)
-        OnCanAddCol(this, CanAdd);
-}
-
-void TAdvStringGrid::DoCanInsertRow(Integer ARow, bool& CanInsert) {
-    if (OnCanInsertRow)
-        OnCanInsertRow(this, ARow, CanInsert);
-}
 
 void TAdvStringGrid::DoRichEditSelectionChange() {
     if (OnRichEditSelectionChange)

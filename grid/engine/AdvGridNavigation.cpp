@@ -128,11 +128,11 @@ void TAdvStringGrid::MoveToCell(Integer ACol, Integer ARow) {
 bool TAdvStringGrid::IsSearchFooterOverlap() {
     if (!FSearchFooter->Visible() || TopRow() + VisibleRowCount() < RowCount() - 1)
         return false;
-    return TCustomGrid::CellRect(0, RowCount() - 1).Bottom < ClientHeight() - FSearchPanel->Height() + 2;
+    return TCustomGrid::CellRect(0, RowCount() - 1).Bottom < ClientHeight() - SearchPanelHeight() + 2;
 }
 
 void TAdvStringGrid::ScrollAboveSearchFooter() {
-    const Integer panel = FSearchPanel->Height();
+    const Integer panel = SearchPanelHeight();
     if (!FSearchFooter->Visible() || ClientHeight() <= DefaultRowHeight() + panel || Row() > RowCount() - 1)
         return;
     ScrollRowAbove(RowCount() - 1, ClientHeight() - panel + 2, RowCount() - 1);

@@ -239,8 +239,8 @@ void TAdvStringGrid::RemoveRows(Integer RowIndex, Integer RCount) {
     if (TopRow() >= lastTop && RowCount() - VisibleRowCount() - 1 > 0)
         SetTopRow(lastTop);
     CellControlsUpdate(false);
-    if (FSearchFooter->Visible() && FSearchPanel->HandleAllocated())
-        FSearchPanel->Invalidate();
+    if (FSearchFooter->Visible())
+        InvalidateSearchPanel();
 }
 
 void TAdvStringGrid::RemoveRowsCore(Integer RowIndex, Integer RCount) {

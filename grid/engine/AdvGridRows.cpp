@@ -101,18 +101,8 @@ void TAdvStringGrid::SetDefaultRowHeight(Integer Value) {
     if (FFloatingFooter != nullptr) {
         FFloatingFooter->SetHeight(Value);
         if (FFloatingFooter->Visible())
-            FFooterPanel->SetHeight(Value);
+            SetFooterPanelHeight(Value);
     }
-}
-
-void TAdvStringGrid::SetWordWrap(bool Value) {
-    TBaseGrid::SetWordWrap(Value);
-    FWordWrapEx = Value;
-    // An open editor is made again with the new wrapping; one made later reads it from the grid.
-    if (auto* editor = dynamic_cast<TAdvInplaceEdit*>(InplaceEditor()))
-        editor->SetWordWrap(Value);
-    if (FUpdateCount == 0)
-        Invalidate();
 }
 
 void TAdvStringGrid::SetFixedRowHeight(Integer Value) {
@@ -428,4 +418,19 @@ void TAdvStringGrid::ClearSelection() {
     }
     const TGridRect selection = Selection();
     ClearRect(selection.Left, selection.Top, selection.Right, selection.Bottom);
+}
+
+void TAdvStringGrid::DoCanAddRow(bool& CanAdd) {
+    if (OnCanAddRow)
+        OnCanAddRow(this, CanAdd);
+}
+
+void TAdvStringGrid::DoCanAddCol(bool& CanAdd) {
+    if (OnCanAddCol)
+        OnCanAddCol(this, CanAdd);
+}
+
+void TAdvStringGrid::DoCanInsertRow(Integer ARow, bool& CanInsert) {
+    if (OnCanInsertRow)
+        OnCanInsertRow(this, ARow, CanInsert);
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "grid/view/AdvGridFilter.h"
+#include "grid/engine/AdvGridFilterData.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TypeInfo.h"
 

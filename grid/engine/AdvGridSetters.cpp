@@ -80,16 +80,6 @@ void TAdvStringGrid::SetBorderColor(TColor Value) {
     // FIXME: the view redraws the border of the styled looks when the parent has a window.
 }
 
-void TAdvStringGrid::SetMaxEditLength(Integer Value) {
-    FMaxEditLength = Value;
-    // An open editor takes the new limit at once, its window's own limit too, so that a raised limit
-    // lets the typing go on.
-    if (auto* editor = dynamic_cast<TAdvInplaceEdit*>(InplaceEditor())) {
-        editor->SetLengthLimit(static_cast<SmallInt>(Value));
-        editor->SetMaxLength(Value);
-    }
-}
-
 // Both values anchor the grid on all four sides; forms stored with SizeWithForm false rely on it.
 void TAdvStringGrid::SetSizeWithForm(bool Value) {
     if (Value == FSizeWithForm)

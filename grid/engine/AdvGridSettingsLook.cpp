@@ -4,7 +4,7 @@
 #include "grid/engine/AdvGridSettings.h"
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/view/AsgDD.h"
+#include "grid/engine/AsgDD.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/winuser.h"

@@ -10,8 +10,13 @@
 #include "platform/rtl/Exceptions.h"
 
 class TAdvStringGrid;
+class TEditLink;
+class TStrings;
 
 // ---- Enumerations
+
+// The direction of the thin scroll bar of the metro scroll look.
+ZELMOR_ENUM(TScrollDirection, sdVertical, sdHorizontal)
 
 // The grid's overall look; Look applies its defaults.
 ZELMOR_ENUM(TGridLook, glStandard, glSoft, glClassic, glQEL, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -110,6 +115,37 @@ using TAutoDeleteRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
 // Asked before the filter drop-down of a column opens; told after it closed.
 using TFilterShowEvent = std::function<void(TObject* Sender, Integer ACol, bool& Allow)>;
 using TFilterCloseEvent = std::function<void(TObject* Sender, Integer ACol)>;
+
+// ---- In-place editing events
+
+// The application sets up the editor of a cell (its items, ranges, formats) before it shows. AEditLink
+// is the grid's edit link, or null when the default text editor asks.
+using TGetEditorPropEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TEditLink* AEditLink)>;
+using TClipboardBeforePasteCellEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>;
+using TClipboardAfterPasteCellEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
+// The form controls of a cell's mini-HTML text: the combo's list is filled by the application, which may
+// make it a pick-only list (Edit false) and choose how many lines it drops.
+using TControlComboListEvent = std::function<void(
+    TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID, const String& CtrlType,
+    const String& CtrlVal, TStrings* Values, bool& Edit, Integer& DropCount)>;
+using TControlComboSelectEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer ItemIndex, const String& CtrlID,
+                       const String& CtrlValue)>;
+using TControlEditDoneEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID,
+                       const String& CtrlType, const String& CtrlVal)>;
+
+// A step of the open spin editor, by its button or a range key: the cell, the value after the step and
+// whether it went up.
+using TSpinClickEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)>;
+using TFloatSpinClickEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, double AValue, bool UpDown)>;
+using TDateTimeSpinClickEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TDateTime AValue, bool UpDown)>;
 
 // ---- Errors
 

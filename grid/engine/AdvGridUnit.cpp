@@ -5,7 +5,6 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
-#include "grid/view/AdvGridCarriers.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/ole/ole.h"
@@ -35,27 +34,6 @@ void RegisterGridResources() {
 namespace {
 
 bool gStarted = false;
-
-// The classes stored descriptions and the cell stream name. The editors, lists and panels that do not
-// exist yet are left out; each joins the list with its class.
-void RegisterGridClasses() {
-    const TClass classes[] = {
-        TAdvStringGrid::StaticClass(), TDropList::StaticClass(),         TArrowWindow::StaticClass(),
-        TGridCombo::StaticClass(),     TGridTransEdit::StaticClass(),    TGridTransCombo::StaticClass(),
-        TGridCheckBox::StaticClass(),  TGridEditBtn::StaticClass(),      TGridUnitEditBtn::StaticClass(),
-        TGridButton::StaticClass(),    THeaderDragButton::StaticClass(), TControlEdit::StaticClass(),
-        TControlCombo::StaticClass(),  TScrollBar::StaticClass(),        TFooterPanel::StaticClass(),
-        TSearchPanel::StaticClass(),   TGridCellIO::StaticClass(),       TGridCellPropIO::StaticClass(),
-        TGridGraphicIO::StaticClass(), TGridBMPIO::StaticClass(),        TGridIconIO::StaticClass(),
-        TGridPicIO::StaticClass(),     TGridFilePicIO::StaticClass(),    TGridSLIO::StaticClass(),
-    };
-    // A failure (a name registered by another class) ends the registration; the grid works without it.
-    try {
-        for (TClass aClass : classes)
-            RegisterClass(aClass);
-    } catch (const Exception&) {
-    }
-}
 
 Word RegisterMessage(const Char* name) {
     return static_cast<Word>(RegisterWindowMessage(name));

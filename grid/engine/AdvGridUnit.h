@@ -30,6 +30,9 @@ extern String HintFontName;
 // streaming, its resources, the common controls flag, the clipboard format and the window messages. Later
 // calls do nothing until GridUnitShutdown.
 void GridUnitStartup();
+// Registers the grid's classes for stored descriptions and the cell stream
+// (grid/view/AdvGridInnerControls.cpp, where the view's classes are complete).
+void RegisterGridClasses();
 // Makes the grid's bitmaps and cursors (the wheel-panning marker "INTLI1" .. "INTLI3" and cursors 8000 ..
 // 8008) known to LoadBitmap and LoadCursor of the program's instance; the start-up calls it, later calls
 // do nothing.

@@ -287,3 +287,47 @@ bool TControlList::HasHandle(HWND handle) const {
     }
     return false;
 }
+
+DEFINE_CLASS(TFilePicture, PROPERTY(Filename))
+
+// ---- TFilePicture
+
+TFilePicture::TFilePicture() = default;
+TFilePicture::~TFilePicture() = default;
+
+void TFilePicture::Assign(TPersistent* source) {
+    if (auto* picture = dynamic_cast<TFilePicture*>(source)) {
+        FFilename = picture->FFilename;
+        FWidth = picture->FWidth;
+        FHeight = picture->FHeight;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TFilePicture::SetFilename(const String& value) {
+    FFilename = value;
+    if (!FileExists(value))
+        return;
+    // A file that does not load as a picture keeps the size from before: the name is all the cell
+    // stores, and it is read again when drawn.
+    try {
+        TPicture picture;
+        picture.LoadFromFile(value);
+        FWidth = picture.Width();
+        FHeight = picture.Height();
+    } catch (const std::exception&) {
+    }
+}
+
+void TFilePicture::DrawPicture(TCanvas* canvas, const TRect& rect) {
+    if (FFilename.empty() || !FileExists(FFilename))
+        return;
+    // Painting goes on without the picture when the file no longer reads.
+    try {
+        TPicture picture;
+        picture.LoadFromFile(FFilename);
+        canvas->StretchDraw(rect, picture.Graphic());
+    } catch (const std::exception&) {
+    }
+}

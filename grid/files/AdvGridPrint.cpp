@@ -899,3 +899,18 @@ Integer TAdvStringGrid::BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, In
         OnPrintDone(this);
     return pass.pageIndex;
 }
+
+// Printing lays out displayed columns 0 .. 511; the tables' last entry is the right edge of column 511.
+constexpr Integer PrintLayoutColumns = 512;
+
+Integer TAdvStringGrid::GetPrintColWidth(Integer ACol) const {
+    if (ACol < 0 || ACol >= PrintLayoutColumns)
+        throw EAdvGridError(AdvGridErrors::ColumnsNotInRange);
+    return MaxWidths[ACol];
+}
+
+Integer TAdvStringGrid::GetPrintColOffset(Integer ACol) const {
+    if (ACol < 0 || ACol >= PrintLayoutColumns)
+        throw EAdvGridError(AdvGridErrors::ColumnsNotInRange);
+    return Indents[ACol];
+}

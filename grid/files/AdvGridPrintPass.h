@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/files/AdvGridPrintTypes.h"
+#include "grid/engine/AdvGridPrintTypes.h"
 #include "platform/framework/Graphics.h"
 
 class TAdvStringGrid;

@@ -1,6 +1,7 @@
 // Editing the form controls of a cell's mini-HTML text: an edit or a combo laid over the control, whose
 // value goes back into the control's VALUE when it loses the focus.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridLook.h"
 #include "render/AsgHTMLE.h"
 
 // ---- Opening and closing

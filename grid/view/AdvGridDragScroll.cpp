@@ -1,6 +1,6 @@
 // The grid's drag auto-scroll: while the framework's drag rests near an edge, a timer scrolls the grid
 // towards it, first after InitialDelay and then every RepeatDelay.
-#include "grid/view/AdvGridDragScroll.h"
+#include "grid/engine/AdvGridDragScroll.h"
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/PropertyInfo.h"

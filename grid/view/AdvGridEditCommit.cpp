@@ -1,6 +1,7 @@
 // Ending an edit: the special editor's value goes back into the cell through one route and the editor
 // hides; Escape's cancel puts the cached text back; the editor set-up event; the click and sort events.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/FormatSettings.h"
 
 void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {

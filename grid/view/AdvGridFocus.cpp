@@ -3,6 +3,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 

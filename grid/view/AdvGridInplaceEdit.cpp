@@ -889,3 +889,25 @@ void TAdvInplaceEdit::WMPaste(TMessage& /*Message*/) {
     if (grid->OnClipboardAfterPasteCell)
         grid->OnClipboardAfterPasteCell(this, grid->Col(), grid->Row(), Text());
 }
+
+// ---- Grid settings an open editor takes at once
+
+void TAdvStringGrid::SetMaxEditLength(Integer Value) {
+    FMaxEditLength = Value;
+    // An open editor takes the new limit at once, its window's own limit too, so that a raised limit
+    // lets the typing go on.
+    if (auto* editor = dynamic_cast<TAdvInplaceEdit*>(InplaceEditor())) {
+        editor->SetLengthLimit(static_cast<SmallInt>(Value));
+        editor->SetMaxLength(Value);
+    }
+}
+
+void TAdvStringGrid::SetWordWrap(bool Value) {
+    TBaseGrid::SetWordWrap(Value);
+    FWordWrapEx = Value;
+    // An open editor is made again with the new wrapping; one made later reads it from the grid.
+    if (auto* editor = dynamic_cast<TAdvInplaceEdit*>(InplaceEditor()))
+        editor->SetWordWrap(Value);
+    if (FUpdateCount == 0)
+        Invalidate();
+}

@@ -8,26 +8,6 @@ class TAdvStringGrid;
 class TEditLink;
 class TStrings;
 
-// The application sets up the editor of a cell (its items, ranges, formats) before it shows. AEditLink
-// is the grid's edit link, or null when the default text editor asks.
-using TGetEditorPropEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TEditLink* AEditLink)>;
-using TClipboardBeforePasteCellEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Allow)>;
-using TClipboardAfterPasteCellEvent =
-    std::function<void(TObject* Sender, Integer ACol, Integer ARow, const String& Value)>;
-// The form controls of a cell's mini-HTML text: the combo's list is filled by the application, which may
-// make it a pick-only list (Edit false) and choose how many lines it drops.
-using TControlComboListEvent = std::function<void(
-    TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID, const String& CtrlType,
-    const String& CtrlVal, TStrings* Values, bool& Edit, Integer& DropCount)>;
-using TControlComboSelectEvent =
-    std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer ItemIndex, const String& CtrlID,
-                       const String& CtrlValue)>;
-using TControlEditDoneEvent =
-    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& CtrlID,
-                       const String& CtrlType, const String& CtrlVal)>;
-
 // The text editor of every text kind (normal, numeric, float, case-changing, password, valid
 // characters): the framework's editor with the cell's colour, font and alignment, a character filter per
 // kind, the length limit, validated moves out of the cell, cursor walking, lookup completion and the

@@ -1,9 +1,11 @@
-// The grid's WM_KEYDOWN: the stages that run before and after the framework's key handling (scroll-only
+// The grid's keyboard: its key entry points (WM_KEYDOWN, KeyDown, KeyPress, KeyUp, WM_KEYUP, WM_CHAR and
+// WM_GETDLGCODE) and the stages WM_KEYDOWN runs before and after the framework's key handling (scroll-only
 // moves, Home and End, skipping fixed cells, cell controls, the search footer, clipboard shortcuts, row
 // insertion and deletion, select-all and the disjunct selections by key).
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridSearch.h"
 #include "platform/framework/Forms.h"
 #include "render/AsgHTMLE.h"
 
@@ -19,6 +21,24 @@ bool KeyHeld(int virtualKey) {
 
 bool HoldsFormControl(const String& text, bool enableHTML) {
     return CellTextKind(text, enableHTML) == 1 && ContainsControlTag(text);
+}
+
+// A disjunct cell selection entry: the row in the high 16 bits, the column in the low.
+Integer CellEntry(Integer ACol, Integer ARow) {
+    return ARow * 65536 + ACol;
+}
+
+// The rectangle with its corners in ascending order.
+TGridRect Normalised(TGridRect rect) {
+    if (rect.Left > rect.Right)
+        std::swap(rect.Left, rect.Right);
+    if (rect.Top > rect.Bottom)
+        std::swap(rect.Top, rect.Bottom);
+    return rect;
+}
+
+bool IsArrowKey(Word key) {
+    return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
 }
 
 } // namespace
@@ -37,74 +57,127 @@ void TAdvStringGrid::NotifySelectionMove() {
     FMoveSelection = selection;
 }
 
+struct TAdvStringGrid::TKeyDown {
+    explicit TKeyDown(TMessage& Message) : message(Message) {}
+
+    // The key as it stands now: a step that takes the key clears it.
+    Word Key() const { return static_cast<Word>(message.WParam); }
+
+    TMessage& message;
+    TShiftState shift; // the events hear only the left Alt key
+    bool ctrl = false;
+    bool shifted = false;
+    bool altDown = false;  // either Alt key, which row insertion and deletion test
+    Word entryKey = 0;     // the key as it came
+    Integer startLeft = 0; // the view and cell the key started from
+    Integer startCol = 0;
+    Integer startRow = 0;
+    Integer visRows = 0;
+    bool rowSelect = false;
+    bool keepHorizontal = false; // a vertical move in row-select mode keeps the view's left column
+    bool enterOrF2 = false;
+    bool searchFooter = false; // the search footer shows when the key comes
+    Integer rememberedTop = 0; // the top row before the framework's key handling
+    bool locked = false;       // an update lock is held around the framework's key handling
+    Integer selectionRow = 0;  // the row the disjunct selection takes: where the move arrived
+};
+
 void TAdvStringGrid::WMKeyDown(TMessage& Message) {
-    TShiftState shift;
+    TKeyDown down(Message);
+    BeginKeyDown(down);
+    if (ScrollOnlyKey(down) || EditKeyRefused(down))
+        return;
+    ClickControlKey(down);
+    if ((down.entryKey == VK_HOME || down.entryKey == VK_END) &&
+        HomeEndKey(Message, down.entryKey, down.shift, down.startCol, down.startRow, down.startLeft))
+        return;
+    if (HorizontalKey(down) || TabKey(down))
+        return;
+    PrepareNavigationKey(down);
+    if (KeyBesideSearchFooter(down))
+        return;
+    PassKeyOn(down);
+    if (ShortCutKey(down))
+        return;
+    SelectDisjunctByKey(down);
+    RowAndEditKeys(down);
+    NotifySelectionMove();
+}
+
+// The modifiers and the cell, view and selection the key starts from.
+void TAdvStringGrid::BeginKeyDown(TKeyDown& down) {
     if (KeyHeld(VK_CONTROL))
-        shift += ssCtrl;
+        down.shift += ssCtrl;
     if (KeyHeld(VK_SHIFT))
-        shift += ssShift;
-    // The events hear only the left Alt key; the row insertion and deletion test either.
+        down.shift += ssShift;
     if (KeyHeld(VK_LMENU))
-        shift += ssAlt;
-    const bool ctrl = shift.Contains(ssCtrl);
-    const bool shifted = shift.Contains(ssShift);
-    const bool altDown = KeyHeld(VK_MENU);
+        down.shift += ssAlt;
+    down.ctrl = down.shift.Contains(ssCtrl);
+    down.shifted = down.shift.Contains(ssShift);
+    down.altDown = KeyHeld(VK_MENU);
 
-    auto key = [&Message]() { return static_cast<Word>(Message.WParam); };
-    const Word entryKey = key();
-    const Integer startLeft = LeftCol();
-    const Integer startCol = Col();
-    const Integer startRow = Row();
+    const Word entryKey = down.Key();
+    down.entryKey = entryKey;
+    down.startLeft = LeftCol();
+    down.startCol = Col();
+    down.startRow = Row();
     FMoveSelection = Selection();
-    const Integer visRows = VisibleRowCount();
-    const bool rowSelect = Options().Contains(goRowSelect);
-    const bool keepHorizontal =
+    down.visRows = VisibleRowCount();
+    down.rowSelect = Options().Contains(goRowSelect);
+    down.keepHorizontal =
         (entryKey == VK_PRIOR || entryKey == VK_NEXT || entryKey == VK_UP || entryKey == VK_DOWN) &&
-        rowSelect && startLeft != FixedCols() && FNavigation->KeepHorizScroll();
-    const bool enterOrF2 = entryKey == VK_RETURN || entryKey == VK_F2;
+        down.rowSelect && down.startLeft != FixedCols() && FNavigation->KeepHorizScroll();
+    down.enterOrF2 = entryKey == VK_RETURN || entryKey == VK_F2;
+}
 
-    auto swallow = [&]() {
-        FireKeyDown(key(), shift);
-        Message.WParam = 0;
-        Message.Result = 1;
-    };
+void TAdvStringGrid::SwallowKey(TKeyDown& down) {
+    FireKeyDown(down.Key(), down.shift);
+    down.message.WParam = 0;
+    down.message.Result = 1;
+}
 
-    // Scroll-only navigation moves the view and never the current cell.
-    if (FNavigation->MoveScrollOnly()) {
-        bool taken = true;
-        switch (entryKey) {
-        case VK_PRIOR:
-            SetTopRow(visRows + FixedRows() < TopRow() ? TopRow() - visRows : FixedRows());
-            break;
-        case VK_NEXT:
-            if (TopRow() + visRows < RowCount())
-                SetTopRow(TopRow() + visRows);
-            break;
-        case VK_END:
-            SetTopRow(RowCount() - visRows);
-            break;
-        case VK_HOME:
-            SetTopRow(FixedRows());
-            break;
-        case VK_UP:
-            if (TopRow() > FixedRows())
-                SetTopRow(TopRow() - 1);
-            break;
-        case VK_DOWN:
-            if (TopRow() + visRows < RowCount())
-                SetTopRow(TopRow() + 1);
-            break;
-        default:
-            taken = false;
-            break;
-        }
-        if (taken) {
-            Message.Result = 1;
-            return;
-        }
+// Scroll-only navigation moves the view and never the current cell.
+bool TAdvStringGrid::ScrollOnlyKey(TKeyDown& down) {
+    if (!FNavigation->MoveScrollOnly())
+        return false;
+    const Integer visRows = down.visRows;
+    switch (down.entryKey) {
+    case VK_PRIOR:
+        SetTopRow(visRows + FixedRows() < TopRow() ? TopRow() - visRows : FixedRows());
+        break;
+    case VK_NEXT:
+        if (TopRow() + visRows < RowCount())
+            SetTopRow(TopRow() + visRows);
+        break;
+    case VK_END:
+        SetTopRow(RowCount() - visRows);
+        break;
+    case VK_HOME:
+        SetTopRow(FixedRows());
+        break;
+    case VK_UP:
+        if (TopRow() > FixedRows())
+            SetTopRow(TopRow() - 1);
+        break;
+    case VK_DOWN:
+        if (TopRow() + visRows < RowCount())
+            SetTopRow(TopRow() + 1);
+        break;
+    default:
+        return false;
     }
+    down.message.Result = 1;
+    return true;
+}
 
-    if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
+// Enter and F2 open an editor only where the cell may be edited: editing on double click only lets them
+// turn editing on, range select and edit and read-only cells swallow them, a form control in the cell
+// takes them, and Enter on a read-only cell reaches the form's key events with key preview and nothing
+// without.
+bool TAdvStringGrid::EditKeyRefused(TKeyDown& down) {
+    const Integer startCol = down.startCol;
+    const Integer startRow = down.startRow;
+    if (FMouseActions->EditOnDblClickOnly() && down.enterOrF2 && !Options().Contains(goEditing)) {
         const bool rangeSelectAndEdit = FMouseActions->RangeSelectAndEdit();
         FMouseActions->SetRangeSelectAndEdit(true);
         const bool editable = IsEditable(startCol, startRow);
@@ -113,74 +186,78 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
             SetOptions(Options() + TGridOptions{goEditing});
     }
 
-    if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2 &&
+    if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && down.enterOrF2 &&
         !IsEditable(startCol, startRow)) {
-        swallow();
-        return;
+        SwallowKey(down);
+        return true;
     }
 
     // FIXME: Ctrl+F should put the focus into the search panel's edit box, which is not built yet.
 
-    if (enterOrF2) {
+    if (down.enterOrF2) {
         if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
-            swallow();
-            return;
+            SwallowKey(down);
+            return true;
         }
         if (HoldsFormControl(Cells(RealColIndex(Col()), Row()), FEnableHTML)) {
-            Message.Result = 1;
-            return;
+            down.message.Result = 1;
+            return true;
         }
     }
 
-    // Enter on a read-only cell reaches the form's key events with key preview, and nothing without.
-    if (entryKey == VK_RETURN && !IsEditable(Col(), Row())) {
+    if (down.entryKey == VK_RETURN && !IsEditable(Col(), Row())) {
         TCustomForm* form = FindParentForm(this);
         if (form != nullptr && form->KeyPreview())
-            TBaseGrid::WMKeyDown(Message);
+            TBaseGrid::WMKeyDown(down.message);
         else
-            swallow();
-        return;
+            SwallowKey(down);
+        return true;
     }
+    return false;
+}
 
-    // Space toggles the cell's control; Enter and Space press its button.
+// Space toggles the cell's control; Enter and Space press its button.
+void TAdvStringGrid::ClickControlKey(TKeyDown& down) {
+    const Integer startCol = down.startCol;
+    const Integer startRow = down.startRow;
     const Integer realStartCol = RealColIndex(startCol);
-    if ((entryKey == VK_RETURN || entryKey == VK_SPACE) && IsClickControlCell(realStartCol, startRow)) {
-        bool mayEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-        CanEditCell(realStartCol, startRow, mayEdit);
-        const bool space = entryKey == VK_SPACE;
-        if ((mayEdit || FControlLook->CheckAlwaysActive()) && space && HasCheckBox(realStartCol, startRow)) {
-            ToggleCheck(realStartCol, startRow, true);
-            if (FShowModified->Enabled()) {
-                SetRowModified(startRow, true);
-                RepaintCell(0, startRow);
-            }
-            bool state = false;
-            GetCheckBoxState(realStartCol, RealRowIndex(startRow), state);
-            DoCheckBoxClick(startCol, startRow, state);
-        }
-        if ((mayEdit || FControlLook->RadioAlwaysActive()) && space && IsRadio(realStartCol, startRow)) {
-            CycleRadio(realStartCol, startRow, false);
-            Integer index = -1;
-            GetRadioIdx(realStartCol, startRow, index);
-            if (OnRadioClick)
-                OnRadioClick(this, realStartCol, startRow, index);
-        }
-        if ((mayEdit || FControlLook->RadioAlwaysActive()) && space &&
-            HasRadioButton(realStartCol, startRow)) {
-            SetRadioButtonColumnIndex(realStartCol, startRow);
-            if (OnRadioButtonClick)
-                OnRadioButtonClick(this, realStartCol, startRow);
-        }
-        if (mayEdit && HasButton(realStartCol, startRow))
-            DoButtonClick(startCol, startRow);
-        RepaintCell(Col(), Row());
-    }
-
-    if ((entryKey == VK_HOME || entryKey == VK_END) &&
-        HomeEndKey(Message, entryKey, shift, startCol, startRow, startLeft))
+    if (!((down.entryKey == VK_RETURN || down.entryKey == VK_SPACE) &&
+          IsClickControlCell(realStartCol, startRow)))
         return;
+    bool mayEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+    CanEditCell(realStartCol, startRow, mayEdit);
+    const bool space = down.entryKey == VK_SPACE;
+    if ((mayEdit || FControlLook->CheckAlwaysActive()) && space && HasCheckBox(realStartCol, startRow)) {
+        ToggleCheck(realStartCol, startRow, true);
+        if (FShowModified->Enabled()) {
+            SetRowModified(startRow, true);
+            RepaintCell(0, startRow);
+        }
+        bool state = false;
+        GetCheckBoxState(realStartCol, RealRowIndex(startRow), state);
+        DoCheckBoxClick(startCol, startRow, state);
+    }
+    if ((mayEdit || FControlLook->RadioAlwaysActive()) && space && IsRadio(realStartCol, startRow)) {
+        CycleRadio(realStartCol, startRow, false);
+        Integer index = -1;
+        GetRadioIdx(realStartCol, startRow, index);
+        if (OnRadioClick)
+            OnRadioClick(this, realStartCol, startRow, index);
+    }
+    if ((mayEdit || FControlLook->RadioAlwaysActive()) && space && HasRadioButton(realStartCol, startRow)) {
+        SetRadioButtonColumnIndex(realStartCol, startRow);
+        if (OnRadioButtonClick)
+            OnRadioButtonClick(this, realStartCol, startRow);
+    }
+    if (mayEdit && HasButton(realStartCol, startRow))
+        DoButtonClick(startCol, startRow);
+    RepaintCell(Col(), Row());
+}
 
-    // Left and right contract and expand a node row's merged cell.
+// Left and right contract and expand a node row's merged cell; in row-select mode they scroll the view,
+// and the key ends there unless left and right move in the row.
+bool TAdvStringGrid::HorizontalKey(TKeyDown& down) {
+    const Word entryKey = down.entryKey;
     if ((entryKey == VK_RIGHT || entryKey == VK_LEFT) && IsNode(Row()) && IsMergedCell(Col(), Row())) {
         if (entryKey == VK_RIGHT)
             ExpandNode(RealRowIndex(Row()));
@@ -188,35 +265,42 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
             ContractNode(RealRowIndex(Row()));
     }
 
-    // In row-select mode left and right scroll the view.
-    if ((entryKey == VK_LEFT || entryKey == VK_RIGHT) && rowSelect && !IsNode(Row()) &&
+    if ((entryKey == VK_LEFT || entryKey == VK_RIGHT) && down.rowSelect && !IsNode(Row()) &&
         ColCount() > VisibleColCount()) {
         const bool leftRight = FNavigation->LeftRightRowSelect();
-        if (!leftRight || ctrl) {
+        if (!leftRight || down.ctrl) {
             if (entryKey == VK_LEFT && LeftCol() > FixedCols())
                 SetLeftCol(LeftCol() - 1);
             if (entryKey == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount())
                 SetLeftCol(LeftCol() + 1);
         }
         if (!leftRight) {
-            FireKeyDown(key(), shift);
-            Message.Result = 0;
-            return;
+            FireKeyDown(down.Key(), down.shift);
+            down.message.Result = 0;
+            return true;
         }
     }
+    return false;
+}
 
-    if (entryKey == VK_TAB && !KeyHeld(VK_CONTROL) && Options().Contains(goTabs)) {
-        TabAdvance(KeyHeld(VK_SHIFT));
-        const TGridRect selection = Selection();
-        if (selection != FMoveSelection)
-            DoSelectionChanged(selection.Left, selection.Top, selection.Right, selection.Bottom);
-        return;
-    }
+// Tab advances through the cells as the grid's tab settings say.
+bool TAdvStringGrid::TabKey(TKeyDown& down) {
+    if (!(down.entryKey == VK_TAB && !KeyHeld(VK_CONTROL) && Options().Contains(goTabs)))
+        return false;
+    TabAdvance(KeyHeld(VK_SHIFT));
+    const TGridRect selection = Selection();
+    if (selection != FMoveSelection)
+        DoSelectionChanged(selection.Left, selection.Top, selection.Right, selection.Bottom);
+    return true;
+}
 
-    if (FNavigation->SkipFixedCells() && SkipFixedCellsKey(key(), shift))
-        Message.WParam = 0;
+// Fixed cells are skipped, an arrow down past the last row appends one, and the selection rectangle is
+// repainted where it moved.
+void TAdvStringGrid::PrepareNavigationKey(TKeyDown& down) {
+    if (FNavigation->SkipFixedCells() && SkipFixedCellsKey(down.Key(), down.shift))
+        down.message.WParam = 0;
 
-    if (entryKey == VK_DOWN && FNavigation->AppendOnArrowDown()) {
+    if (down.entryKey == VK_DOWN && FNavigation->AppendOnArrowDown()) {
         const bool floating = FFloatingFooter->Visible();
         if ((!floating && Row() == RowCount() - 1 - FFixedFooters) || (floating && Row() == RowCount() - 2))
             AppendAutoRow();
@@ -226,51 +310,58 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
         InvalidateCellRange(Selection());
         FMoveSelection = Selection();
     }
+}
 
-    // The search footer covers the bottom of the view: the last row is kept clear of it.
-    const bool searchFooter = FSearchFooter->Visible();
-    const Integer rememberedTop = TopRow();
-    bool locked = false;
-    if (searchFooter && TopRow() >= RowCount() - visRows) {
-        const bool lastRow = Row() >= RowCount() - 1;
-        const Word k = key();
-        if (k == VK_DOWN && lastRow) {
-            ScrollAboveSearchFooter();
-            Message.Result = 1;
-            FireKeyDown(k, shift);
-            return;
-        }
-        if ((k == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
-            (k == VK_LEFT && lastRow && Col() == FixedCols())) {
-            Message.Result = 1;
-            FireKeyDown(k, shift);
-            return;
-        }
-        if (lastRow && (k == VK_NEXT || k == VK_END || k == VK_LEFT || k == VK_RIGHT || k == VK_DOWN)) {
-            BeginUpdate();
-            locked = true;
-        }
-        if (!locked && k != VK_SHIFT && k != VK_MENU && !IsNavigationKey(k)) {
-            BeginUpdate();
-            locked = true;
-        }
+// The search footer covers the bottom of the view: the last row is kept clear of it. A move past the
+// last row or column ends here; others that may scroll run under an update lock.
+bool TAdvStringGrid::KeyBesideSearchFooter(TKeyDown& down) {
+    down.searchFooter = FSearchFooter->Visible();
+    down.rememberedTop = TopRow();
+    if (!(down.searchFooter && TopRow() >= RowCount() - down.visRows))
+        return false;
+    const bool lastRow = Row() >= RowCount() - 1;
+    const Word k = down.Key();
+    if (k == VK_DOWN && lastRow) {
+        ScrollAboveSearchFooter();
+        down.message.Result = 1;
+        FireKeyDown(k, down.shift);
+        return true;
     }
+    if ((k == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
+        (k == VK_LEFT && lastRow && Col() == FixedCols())) {
+        down.message.Result = 1;
+        FireKeyDown(k, down.shift);
+        return true;
+    }
+    if (lastRow && (k == VK_NEXT || k == VK_END || k == VK_LEFT || k == VK_RIGHT || k == VK_DOWN)) {
+        BeginUpdate();
+        down.locked = true;
+    }
+    if (!down.locked && k != VK_SHIFT && k != VK_MENU && !IsNavigationKey(k)) {
+        BeginUpdate();
+        down.locked = true;
+    }
+    return false;
+}
 
-    if (keepHorizontal)
+// The framework's key handling, with the search footer's last row kept in view and the left column kept
+// for vertical moves in row-select mode.
+void TAdvStringGrid::PassKeyOn(TKeyDown& down) {
+    if (down.keepHorizontal)
         BeginUpdate();
     // A key a stage took (its code cleared) is not handed on: OnKeyDown heard it already.
-    if (key() != 0)
-        TBaseGrid::WMKeyDown(Message);
+    if (down.Key() != 0)
+        TBaseGrid::WMKeyDown(down.message);
 
-    if (searchFooter) {
-        const Word k = key();
-        if (TopRow() >= RowCount() - visRows && k != VK_SHIFT && k != VK_MENU && !IsNavigationKey(k))
-            SetTopRow(rememberedTop);
-        if (locked)
+    if (down.searchFooter) {
+        const Word k = down.Key();
+        if (TopRow() >= RowCount() - down.visRows && k != VK_SHIFT && k != VK_MENU && !IsNavigationKey(k))
+            SetTopRow(down.rememberedTop);
+        if (down.locked)
             EndUpdate();
         if ((k == VK_NEXT || k == VK_END || k == VK_LEFT || k == VK_RIGHT || k == VK_DOWN) &&
             FSearchFooter->Visible() && Row() == RowCount() - 1) {
-            const Integer limit = ClientHeight() - FSearchPanel->Height() + 2;
+            const Integer limit = ClientHeight() - SearchPanelHeight() + 2;
             // Scrolling ends where the view cannot go further down.
             while (CellRect(Col(), Row()).Bottom > limit) {
                 const Integer top = TopRow();
@@ -281,38 +372,46 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
         }
     }
 
-    if (keepHorizontal) {
-        SetLeftCol(startLeft);
+    if (down.keepHorizontal) {
+        SetLeftCol(down.startLeft);
         EndUpdate();
     }
 
-    const Integer selectionRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent()
-                                     ? RealRowIndex(Row())
-                                     : Row();
+    // Taken before a shortcut may insert a row.
+    down.selectionRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent()
+                            ? RealRowIndex(Row())
+                            : Row();
+}
 
-    if (FNavigation->AllowClipboardShortCuts() && ClipboardShortCut(key(), shift))
-        return;
+// The clipboard shortcuts, Insert for a new row and Ctrl+A for select-all.
+bool TAdvStringGrid::ShortCutKey(TKeyDown& down) {
+    if (FNavigation->AllowClipboardShortCuts() && ClipboardShortCut(down.Key(), down.shift))
+        return true;
 
-    if (key() == VK_INSERT && FNavigation->AllowInsertRow() && !ctrl && !shifted && !altDown)
+    if (down.Key() == VK_INSERT && FNavigation->AllowInsertRow() && !down.ctrl && !down.shifted &&
+        !down.altDown)
         InsertRowKey();
 
-    if (key() == u'A' && ctrl && SelectAllKey())
-        return;
+    return down.Key() == u'A' && down.ctrl && SelectAllKey();
+}
 
-    const Word k = key();
+// Navigation keys carry the disjunct row and column selections along; Space toggles the current line.
+void TAdvStringGrid::SelectDisjunctByKey(TKeyDown& down) {
+    const Integer selectionRow = down.selectionRow;
+    const Word k = down.Key();
     if (IsNavigationKey(k)) {
         if (FMouseActions->DisjunctRowSelect()) {
-            if (!shifted && !ctrl)
+            if (!down.shifted && !down.ctrl)
                 ClearRowSelectAll();
-            if (shifted)
+            if (down.shifted)
                 SelectionToRowSelect(true);
             else
                 SetRowSelect(selectionRow, true);
         }
         if (FMouseActions->DisjunctColSelect()) {
-            if (!shifted && !ctrl)
+            if (!down.shifted && !down.ctrl)
                 ClearColSelect();
-            if (shifted)
+            if (down.shifted)
                 SelectionToColSelect(true);
             else
                 SetColSelect(Col(), true);
@@ -324,15 +423,19 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
         if (FMouseActions->DisjunctColSelect())
             SetColSelect(Col(), !GetColSelect(Col()));
     }
+}
 
-    if (k == VK_DELETE && FNavigation->AllowDeleteRow() && !altDown &&
+// Delete removes the row; Ctrl+Tab past the last column before the fixed right columns goes on in the
+// next row; Enter and F2 remember the cell for validation and open a form control's editor.
+void TAdvStringGrid::RowAndEditKeys(TKeyDown& down) {
+    const Word k = down.Key();
+    if (k == VK_DELETE && FNavigation->AllowDeleteRow() && !down.altDown &&
         RowCount() - FFixedFooters - FixedRows() >= 1)
         DeleteRowKey();
 
-    // Ctrl+Tab past the last column before the fixed right columns goes on in the next row.
     if (k == VK_TAB && Options().Contains(goTabs) && FFixedRightCols > 0 &&
-        startCol == ColCount() + NumHiddenColumns() - FFixedRightCols - 1) {
-        if (startRow == RowCount() - FFixedFooters - 1)
+        down.startCol == ColCount() + NumHiddenColumns() - FFixedRightCols - 1) {
+        if (down.startRow == RowCount() - FFixedFooters - 1)
             SetRow(FixedRows());
         else if (Row() + 1 < RowCount())
             SetRow(Row() + 1);
@@ -345,11 +448,9 @@ void TAdvStringGrid::WMKeyDown(TMessage& Message) {
             EditHTMLControl(RealColIndex(Col()), Row(), String());
         if (k == VK_F2) {
             Word hooked = k;
-            KeyDownHook(hooked, shift);
+            KeyDownHook(hooked, down.shift);
         }
     }
-
-    NotifySelectionMove();
 }
 
 bool TAdvStringGrid::HomeEndKey(TMessage& Message, Word key, TShiftState shift, Integer startCol,
@@ -654,4 +755,322 @@ bool TAdvStringGrid::SelectAllKey() {
     FocusCell(range.Right, range.Bottom);
     SetSelection(range);
     return true;
+}
+
+void TAdvStringGrid::KeyPress(Char& Key) {
+    auto tell = [this, &Key] {
+        if (OnKeyPress)
+            OnKeyPress(this, Key);
+    };
+    if (Key == 27) {
+        if (Options().Contains(goEditing) && FEditMode)
+            RestoreCellCache();
+        tell();
+        return;
+    }
+    if (Key == 13) {
+        const bool advance = FNavigation->AdvanceOnEnter();
+        if (!advance && !IsEditable(Col(), Row())) {
+            tell();
+            Key = 0;
+            return;
+        }
+        if (advance && RowCount() == FFixedRowsMin) {
+            tell();
+            if (FNavigation->AdvanceInsert()) {
+                SetRowCount(RowCount() + 1);
+                ClearRows(RowCount() - 1, 1);
+            }
+            return;
+        }
+        const Integer enterCol = RealColIndex(Col());
+        if (!Focused() || IsClickControlCell(enterCol, Row())) {
+            if (CanFocus())
+                SetFocus();
+            AdvanceCell(Col(), Row(), FEditMode, false, true, false, false);
+            if (!FNavigation->AdvanceAutoEdit()) {
+                tell();
+                Key = 0;
+                return;
+            }
+            if (IsClickControlCell(enterCol, Row())) {
+                tell();
+                if (advance)
+                    ShowInplaceEdit();
+                return;
+            }
+        }
+    }
+    if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted())
+        TypeAheadKey(Key);
+    TBaseGrid::KeyPress(Key);
+}
+
+void TAdvStringGrid::KeyUp(Word& Key, TShiftState Shift) {
+    switch (Key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+        SearchInc.clear();
+        break;
+    default:
+        break;
+    }
+    const TGridRect noted = Normalised(Selection());
+    const Word key = Key;
+    TBaseGrid::KeyUp(Key, Shift);
+
+    const bool tab = key == VK_TAB && Options().Contains(goTabs);
+    if (FNavigation->AlwaysEdit() && (IsArrowKey(key) || tab) && !IsClickControlCell(Col(), Row()))
+        ShowInplaceEdit();
+
+    // The selection reported is remembered, so that a key that moves nothing reports nothing.
+    const TGridRect selection = Normalised(Selection());
+    if (!(selection == FMoveSelection) && (key == VK_TAB || IsArrowKey(key))) {
+        DoSelectionChanged(selection.Left, selection.Top, selection.Right, selection.Bottom);
+        FMoveSelection = selection;
+    }
+
+    const bool editing = Options().Contains(goEditing);
+    if (!FMouseActions->DisjunctCellSelect() || editing)
+        return;
+    if (Shift.Contains(ssShift)) {
+        for (Integer r = noted.Top; r <= noted.Bottom; ++r)
+            for (Integer c = noted.Left; c <= noted.Right; ++c)
+                FSelectedCells->DeleteValue(CellEntry(c, r));
+        for (Integer r = selection.Top; r <= selection.Bottom; ++r)
+            for (Integer c = selection.Left; c <= selection.Right; ++c)
+                if ((c != Col() || r != Row()) && !FSelectedCells->HasValue(CellEntry(c, r)))
+                    FSelectedCells->Add(CellEntry(c, r));
+    }
+    if (key != VK_SPACE)
+        return;
+    const TPoint base = BaseCell(Col(), Row());
+    if (!IsFixed(base.X, base.Y)) {
+        bool allow = true;
+        if (OnSelectCell)
+            OnSelectCell(this, base.X, base.Y, allow);
+        if (allow) {
+            const Integer entry = CellEntry(base.X, base.Y);
+            auto repaintListed = [this] {
+                for (Integer i = 0; i < FSelectedCells->Count(); ++i) {
+                    const Integer listed = FSelectedCells->Items(i);
+                    InvalidateCell(listed % 65536, listed / 65536);
+                }
+            };
+            if (Shift.Contains(ssCtrl)) {
+                if (FSelectedCells->HasValue(entry))
+                    FSelectedCells->DeleteValue(entry);
+                else
+                    FSelectedCells->Add(entry);
+            } else {
+                repaintListed();
+                FSelectedCells->Clear();
+                FSelectedCells->Add(entry);
+                if (selection.Left != selection.Right || selection.Top != selection.Bottom) {
+                    for (Integer r = selection.Top; r <= selection.Bottom; ++r)
+                        for (Integer c = selection.Left; c <= selection.Right; ++c)
+                            if (CellEntry(c, r) != entry)
+                                FSelectedCells->Add(CellEntry(c, r));
+                    repaintListed();
+                }
+            }
+        }
+    }
+    InvalidateCell(Col(), Row());
+}
+
+void TAdvStringGrid::KeyDown(Word& Key, TShiftState Shift) {
+    Integer startRow = Row();
+    FLastKeyCell = TPoint(Col(), Row());
+
+    if ((Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU) && FSearchFooter->Visible() &&
+        Row() == RowCount() - 1) {
+        Key = 0;
+        return;
+    }
+
+    TBaseGrid::KeyDown(Key, Shift);
+
+    const TGridRect selection = Normalised(Selection());
+    const Integer top = selection.Top;
+    const Integer bottom = selection.Bottom;
+
+    if (FNavigation->CursorMoveRows() && Shift.Contains(ssCtrl)) {
+        if (Key == VK_DOWN && bottom < RowCount() - 1) {
+            startRow = Row();
+            // A moved row takes the current cell with it; the cursor ends on the row's new place.
+            if (top == bottom) {
+                MoveRow(top, top + 1);
+                SetRow(startRow + 1);
+            } else {
+                MoveRows(top, top + 1, bottom - top + 1);
+                SetSelection(TGridRect{FixedCols(), top + 1, ColCount() - 1, bottom + 1});
+            }
+        } else if (Key == VK_UP && top > FixedRows()) {
+            startRow = Row();
+            if (top == bottom) {
+                MoveRow(top, top - 1);
+                SetRow(startRow - 1);
+            } else {
+                MoveRows(top, top - 1, bottom - top + 1);
+                SetSelection(TGridRect{FixedCols(), top - 1, ColCount() - 1, bottom - 1});
+            }
+        }
+    }
+
+    // The wraps: the base step left the cell at the edge it was at. Right and down test the last normal
+    // column and row, as left and up go to them, so that footers and fixed right columns do not stop
+    // the wrap.
+    const TCursorAdvance advance = FNavigation->CursorAdvance();
+    if (advance != caDefault) {
+        const bool snake = advance == caSnake;
+        const Integer lastCol = ColCount() - FFixedRightCols - 1;
+        const Integer lastRow = RowCount() - FFixedFooters - 1;
+        if (Key == VK_LEFT && FLastKeyCell.X == FixedCols()) {
+            SetCol(lastCol);
+            if (snake && Row() > FixedRows())
+                SetRow(Row() - 1);
+        } else if (Key == VK_UP && FLastKeyCell.Y == FixedRows()) {
+            SetRow(lastRow);
+            if (snake && Col() > FixedCols())
+                SetCol(Col() - 1);
+        } else if (Key == VK_RIGHT && FLastKeyCell.X == lastCol) {
+            SetCol(FixedCols());
+            if (snake && Row() < lastRow)
+                SetRow(Row() + 1);
+        } else if (Key == VK_DOWN && FLastKeyCell.Y == lastRow) {
+            SetRow(FixedRows());
+            if (snake && Col() < lastCol)
+                SetCol(Col() + 1);
+        }
+    }
+
+    // The base step refused to enter a disabled row: the next enabled one beyond it is taken.
+    if (FEnabledRows->Count() > 0 && FNavigation->SkipDisabledRows() && Row() == startRow) {
+        if (Key == VK_UP && startRow > FixedRows()) {
+            Integer r = startRow - 1;
+            while (r > FixedRows() && !GetRowEnabled(r))
+                --r;
+            if (GetRowEnabled(r))
+                SetRow(r);
+        } else if (Key == VK_DOWN && startRow < RowCount() - 1) {
+            Integer r = startRow + 1;
+            while (r < RowCount() - 1 && !GetRowEnabled(r))
+                ++r;
+            if (GetRowEnabled(r))
+                SetRow(r);
+        }
+    }
+
+    if (TStringGrid* synced = FSyncGrid->Grid()) {
+        if (FSyncGrid->SelectionColumn() && Col() < synced->ColCount())
+            synced->SetCol(Col());
+        if (FSyncGrid->SelectionRow() && Row() < synced->RowCount())
+            synced->SetRow(Row());
+    }
+}
+
+void TAdvStringGrid::WMGetDlgCode(TMessage& Message) {
+    TBaseGrid::WMGetDlgCode(Message);
+    // Typed characters always reach the grid: they start edits or go to its type-ahead search.
+    if (FNavigation->AutoGotoWhenSorted())
+        Message.Result |= DLGC_WANTCHARS;
+    if (!Options().Contains(goEditing))
+        Message.Result |= DLGC_WANTCHARS;
+}
+
+void TAdvStringGrid::WMChar(TMessage& Message) {
+    Char c = static_cast<Char>(Message.WParam);
+    const Integer realCol = RealColIndex(Col());
+    if (HoldsFormControl(Cells(realCol, Row()), FEnableHTML)) {
+        Message.Result = 1;
+        return;
+    }
+    if (FMouseActions->EditOnDblClickOnly()) {
+        bool can = true;
+        CanEditCell(realCol, Row(), can);
+        if (can)
+            SetOptions(Options() + TGridOptions{goEditing});
+    }
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // Copy, paste and cut were done on key-down; their control characters go nowhere.
+    if (FNavigation->AllowClipboardShortCuts() && ctrl && (c == 3 || c == 22 || c == 24)) {
+        Message.WParam = 0;
+        return;
+    }
+    const bool clickControl = IsClickControlCell(realCol, Row());
+    if (FMouseActions->RangeSelectAndEdit() && !clickControl && IsEditable(Col(), Row()) && c != VK_TAB &&
+        c != VK_ESCAPE && !ctrl) {
+        if (OnKeyPress)
+            OnKeyPress(this, c);
+        Message.WParam = c;
+        FStartEditChar = c;
+        SetOptions(Options() + TGridOptions{goEditing});
+        if (Col() > LeftCol() + VisibleColCount() || Row() > TopRow() + VisibleRowCount() ||
+            Col() < LeftCol() || Row() < TopRow())
+            ScrollInView(Col(), Row(), spMiddle);
+        if (c != VK_RETURN) {
+            const TRect rect = CellRect(Col(), Row());
+            MouseDown(mbLeft, TShiftState{}, rect.Left + 2, rect.Top + 2);
+        }
+        TBaseGrid::WMChar(Message);
+        return;
+    }
+
+    // The numeric keypad's decimal key types the locale's decimal separator.
+    if (c == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & (1 << 22)) != 0) {
+        c = FormatSettings.DecimalSeparator;
+        Message.WParam = c;
+    }
+    bool handled = false;
+    if (clickControl && c == VK_RETURN && FNavigation->AdvanceOnEnter()) {
+        TBaseGrid::WMChar(Message);
+        handled = true;
+    }
+    // Every character from the blank up starts editing, whatever plane it is from.
+    if (Options().Contains(goEditing) && c != VK_TAB && (c == VK_BACK || c >= 32)) {
+        if (OnKeyPress)
+            OnKeyPress(this, c);
+        Message.WParam = c;
+        FStartEditChar = c;
+        if (c != 0 && !clickControl)
+            ShowEditorChar(c);
+        return;
+    }
+    // The grid's key presses also take characters sent to it while the focus is elsewhere (Enter
+    // advances from outside the grid), so the framework's handling runs without a focus test.
+    if (!handled)
+        TBaseGrid::WMChar(Message);
+}
+
+void TAdvStringGrid::WMKeyUp(TMessage& Message) {
+    TBaseGrid::WMKeyUp(Message);
+    const Word key = static_cast<Word>(Message.WParam);
+    if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) &&
+        (key == VK_RETURN || key == VK_F2) && IsEditable(Col(), Row())) {
+        SetOptions(Options() + TGridOptions{goEditing});
+        ShowInplaceEdit();
+    }
+}
+
+void TAdvStringGrid::CMDialogChar(TMessage& Message) {
+    Message.Result = 0;
+    if (!FSearchFooter->Visible())
+        return;
+    const Word key = static_cast<Word>(Message.WParam);
+    const TAdvGridButton* buttons[] = {FSearchPanel->ForwardButton(), FSearchPanel->BackwardButton(),
+                                       FSearchPanel->HiliteButton()};
+    for (const TAdvGridButton* button : buttons)
+        if (button != nullptr && IsAccel(key, button->Caption()) && button->Visible() && button->Enabled()) {
+            // FIXME: the search panel finds nothing yet, so its accelerators only take the key.
+            Message.Result = 1;
+            return;
+        }
 }

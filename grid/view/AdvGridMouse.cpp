@@ -84,23 +84,80 @@ String TAdvStringGrid::HTMLAnchorAt(Integer ACol, Integer ARow, Integer X, Integ
 
 // ---- The press
 
-void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
-    const Integer X = GET_X_LPARAM(Message.LParam);
-    const Integer Y = GET_Y_LPARAM(Message.LParam);
+struct TAdvStringGrid::TLeftPress {
+    explicit TLeftPress(TMessage& Message) : message(Message) {}
 
-    // 1. Entry.
+    TMessage& message;
+    Integer X = 0;
+    Integer Y = 0;
+    Integer ACol = -1; // the pressed cell, displayed; a merged block's base once placed
+    Integer ARow = -1;
+    Integer clickCol = -1; // the cell under the pointer before a merged block answered for it
+    Integer clickRow = -1;
+    Integer realCol = -1;        // ACol as a stored column
+    TGridRect entrySelection;    // the selection before the press
+    TShiftState shift;           // the one modifier the press heeds
+    TRect cellRect;              // the pressed cell's rectangle
+    bool inFixedArea = false;    // the cell is in the fixed rows or columns
+    bool otherFixed = false;     // the cell is fixed by other means (fixed footers, right columns)
+    bool nodeRow = false;        // the row is a node that no pushed fixed button took over
+    bool mayEdit = false;        // editing is on and the application lets the cell be edited
+    bool dataCell = false;       // the cell is outside the fixed rows and columns
+    bool comboButton = false;    // the cell shows its combo's button without editing
+    bool editable = false;       // the cell may open an editor with this press
+    Integer refusals = 0;        // FRefusals when the open editor was about to close
+    bool onSelectedCell = false; // the press is on the one selected cell
+    bool selectAtEnd = false;    // range select and edit: the press ends in selecting
+    bool refused = false;        // the framework's press met a refused validation of the cell left
+    bool nearBorder = false;     // the press is within 4 pixels of the cell's left or right border
+};
+
+void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
+    TLeftPress press(Message);
+    BeginPress(press);
+    if (PressStartsDrag(press) || PressClaimedBeforeCell(press))
+        return;
+    ResetForPress(press);
+    if (PressOutsideCells(press) || PressSizesFixedLine(press))
+        return;
+    PushFixedButton(press);
+    if (PressOnInCellControl(Message, press.ACol, press.ARow, press.realCol, press.cellRect, press.shift,
+                             press.nodeRow))
+        return;
+    if (PlacePressInGrid(press) || PressSelectsDisjunct(press))
+        return;
+    if (PressOnAnchor(press.ACol, press.ARow, press.clickCol, press.clickRow, press.realCol, press.X,
+                      press.Y))
+        return;
+    Movecell = -1;
+    PressOnHeaders(press.ACol, press.ARow, press.X, press.Y, press.cellRect);
+    if (PressOnCheckOrEditorButton(press) || EditorRefusesPress(press) || PressOnOtherFixed(press))
+        return;
+    PassPressOn(press);
+    EditAfterPress(press);
+}
+
+// The press state starts afresh at the cell under the pointer.
+void TAdvStringGrid::BeginPress(TLeftPress& press) {
+    press.X = GET_X_LPARAM(press.message.LParam);
+    press.Y = GET_Y_LPARAM(press.message.LParam);
     FDoOnClick = true;
     FMouseKeepDown = true;
     FMouseDownMove = true;
     FSpinUpClick = false;
     FSpinDnClick = false;
-    Integer ACol = -1;
-    Integer ARow = -1;
-    MouseToCell(X, Y, ACol, ARow);
+    MouseToCell(press.X, press.Y, press.ACol, press.ARow);
     FOrigSelection = Selection();
-    const TGridRect entrySelection = Selection();
+    press.entrySelection = Selection();
+}
 
-    // 2. The selection-resize grip: a 6 x 6 square at the bottom-right of the selection.
+// The selection-resize grip (a 6 x 6 square at the bottom-right of the selection) and touch scrolling
+// from any cell but the current one take the press as the start of a drag.
+bool TAdvStringGrid::PressStartsDrag(TLeftPress& press) {
+    TMessage& Message = press.message;
+    const Integer X = press.X;
+    const Integer Y = press.Y;
+    const TGridRect& entrySelection = press.entrySelection;
     if (FSelectionResizer && FSelectionRectangle) {
         TRect grip = CellRect(entrySelection.Right, entrySelection.Bottom);
         if (BiDiMode() == bdRightToLeft)
@@ -112,55 +169,65 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
             StartSelectionResize(Message, X, Y,
                                  !(Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()));
             Message.Result = 1;
-            return;
+            return true;
         }
     }
 
-    // 3. Touch scrolling from any cell but the current one.
-    if (FMouseActions->TouchScroll() && ARow >= FixedRows() && !(ACol == Col() && ARow == Row())) {
-        DoClickCell(ARow, ACol);
+    if (FMouseActions->TouchScroll() && press.ARow >= FixedRows() &&
+        !(press.ACol == Col() && press.ARow == Row())) {
+        DoClickCell(press.ARow, press.ACol);
         FTimeStart = GetTickCount();
         ptdown = TPoint(X, Y);
         FTopDown = TopRow();
         FScrollStart = true;
         Message.Result = 1;
         SetCapture(Handle());
-        return;
+        return true;
     }
+    return false;
+}
 
-    // 4. Range select and edit: a press outside the selection selects instead of editing.
+// Range select and edit turns editing off for a press outside the selection; then the application's
+// veto, the cell-selector mode and a resize from the hovered handle may take the press.
+bool TAdvStringGrid::PressClaimedBeforeCell(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
     if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
         !PointInGridRect(ACol, ARow, Selection()))
         SetOptions(Options() - TGridOptions{goEditing});
 
-    // 5. The click veto.
     bool allow = true;
     if (OnCanClickCell)
         OnCanClickCell(this, ARow, ACol, allow);
     if (!allow)
-        return;
+        return true;
 
-    // 6. Cell-selector mode.
     if (FCellSelectorMode) {
         EmptyHook188(ACol, ARow);
-        return;
+        return true;
     }
 
-    // 7. A resize started from the hovered handle.
     if (FMouseSelectMode == msResize) {
-        StartSelectionResize(Message, X, Y, !Options().Contains(goEditing));
-        return;
+        StartSelectionResize(press.message, press.X, press.Y, !Options().Contains(goEditing));
+        return true;
     }
+    return false;
+}
 
-    // 8, 9. The one modifier; a plain press empties the disjunct cells.
-    const TShiftState shift = PressShift();
-    if (FMouseActions->DisjunctCellSelect() && !shift.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
+// What the last press left behind goes: a plain press empties the disjunct cells, incremental search
+// starts again and the sizing cell, the hot header and the click position are taken anew.
+void TAdvStringGrid::ResetForPress(TLeftPress& press) {
+    const Integer X = press.X;
+    const Integer Y = press.Y;
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    press.shift = PressShift();
+    if (FMouseActions->DisjunctCellSelect() && !press.shift.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
         !IsFixed(ACol, ARow)) {
         FSelectedCells->Clear();
         Invalidate();
     }
 
-    // 10. Reset.
     SearchInc.clear();
     FMoveColInd = -1;
     FMoveRowInd = -1;
@@ -169,7 +236,7 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
     FOldTopRow = TopRow();
     FOldKeepLeftCol = LeftCol();
 
-    // 11. The cell left of or above the press, whose border a sizing press takes.
+    // The cell left of or above the press, whose border a sizing press takes.
     if (ARow == 0)
         MouseToCell(X - 5, Y, Colclicked, Rowclicked);
     else if (ACol == 0)
@@ -177,49 +244,52 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
     else
         MouseToCell(X - 5, Y - 4, Colclicked, Rowclicked);
 
-    // 12. The hot header of the list-view look.
+    // The hot header of the list-view look.
     if (FLook == glListView && FHotFixedCell.X >= 0 && FHotFixedCell.Y >= 0 &&
         (FHotFixedCell.X < FixedCols() || FHotFixedCell.Y < FixedRows()))
         RepaintCell(RealColIndex(FHotFixedCell.X), FHotFixedCell.Y);
 
-    // 13.
     if (Colclicked >= 0 && Rowclicked >= 0) {
         Colclickedsize = ColWidths(Colclicked);
         Rowclickedsize = RowHeights(Rowclicked);
     }
     Clickposx = X;
     Clickposy = Y;
-    const bool inFixedArea = ACol >= 0 && ARow >= 0 && (ARow < FixedRows() || ACol < FixedCols());
+    press.inFixedArea = ACol >= 0 && ARow >= 0 && (ARow < FixedRows() || ACol < FixedCols());
+}
 
-    // 14. Outside the cells.
-    if (ACol == -1 || ARow == -1) {
+// A press outside the cells closes the editor; a merged block answers for its base cell; with only the
+// fixed rows left the framework grid takes the press.
+bool TAdvStringGrid::PressOutsideCells(TLeftPress& press) {
+    TMessage& Message = press.message;
+    if (press.ACol == -1 || press.ARow == -1) {
         HideInplaceEdit();
         if (!FFixedRowAlways)
             TBaseGrid::WMLButtonDown(Message);
-        return;
+        return true;
     }
 
-    // 15. A merged block answers for its base cell.
-    const Integer clickCol = ACol;
-    const Integer clickRow = ARow;
-    {
-        const TPoint base = BaseCell(RealColIndex(ACol), ARow);
-        ACol = DisplColIndex(base.X);
-        ARow = base.Y;
-    }
-    const TRect cellRect = CellRect(ACol, ARow);
+    press.clickCol = press.ACol;
+    press.clickRow = press.ARow;
+    const TPoint base = BaseCell(RealColIndex(press.ACol), press.ARow);
+    press.ACol = DisplColIndex(base.X);
+    press.ARow = base.Y;
+    press.cellRect = CellRect(press.ACol, press.ARow);
 
-    // 16. Only the fixed rows are left.
-    if (FFixedRowAlways && RowCount() == FFixedRowsMin && ARow == FFixedRowsMin - 1) {
+    if (FFixedRowAlways && RowCount() == FFixedRowsMin && press.ARow == FFixedRowsMin - 1) {
         TBaseGrid::WMLButtonDown(Message);
-        return;
+        return true;
     }
+    return false;
+}
 
-    // 17.
+// Caret positioning remembers the press; a press on a fixed column's or row's border sizes it.
+bool TAdvStringGrid::PressSizesFixedLine(TLeftPress& press) {
+    const Integer X = press.X;
+    const Integer Y = press.Y;
     if (FMouseActions->CaretPositioning())
         LButFlg = true;
 
-    // 18, 19. Sizing a fixed column or row from its border.
     if (FSizeFixed) {
         FSizingFixed = true;
         FSizeFixedX = X;
@@ -230,7 +300,7 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
             if (std::abs(x - 1 - X) < 3 && !IsDesigning())
                 FSizingFixedCol = c;
         }
-        return;
+        return true;
     }
     if (FSizeFixedR) {
         FSizingFixedR = true;
@@ -242,50 +312,56 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
             if (std::abs(y - 1 - Y) < 3 && !IsDesigning())
                 FSizingFixedRow = r;
         }
-        return;
+        return true;
     }
+    return false;
+}
 
-    // 20.
-    if (inFixedArea || IsFixed(ACol, ARow))
+// A press on a fixed cell closes the editor; fixed cells drawn as buttons look pushed.
+void TAdvStringGrid::PushFixedButton(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    if (press.inFixedArea || IsFixed(ACol, ARow))
         HideInplaceEdit();
-    const bool otherFixed = IsFixed(ACol, ARow) && !inFixedArea;
+    press.otherFixed = IsFixed(ACol, ARow) && !press.inFixedArea;
 
-    // 21, 22. Fixed cells drawn as buttons look pushed.
-    bool nodeRow = IsNode(ARow);
+    press.nodeRow = IsNode(ARow);
     if (FFixedAsButtons && Options().Contains(goFixedVertLine) && Options().Contains(goFixedHorzLine) &&
-        Ctl3D() && (inFixedArea || otherFixed) && !(nodeRow && IsInNodeGlyph(ARow, X))) {
+        Ctl3D() && (press.inFixedArea || press.otherFixed) &&
+        !(press.nodeRow && IsInNodeGlyph(ARow, press.X))) {
         FPushedFixedCell = CellRect(ACol, ARow);
         FPushedCellButton = TPoint(ACol, ARow);
         FFixedCellPushed = true;
         RECT edge = FPushedFixedCell;
         DrawEdge(Canvas()->Handle(), &edge, BDR_SUNKENINNER, BF_RIGHT | BF_BOTTOM);
         DrawEdge(Canvas()->Handle(), &edge, BDR_SUNKENINNER, BF_LEFT | BF_TOP);
-        nodeRow = false;
+        press.nodeRow = false;
     }
+    press.realCol = RealColIndex(ACol);
+}
 
-    // 23 - 27. In-cell controls.
-    const Integer realCol = RealColIndex(ACol);
-    if (PressOnInCellControl(Message, ACol, ARow, realCol, cellRect, shift, nodeRow))
-        return;
-
-    // 28. A press inside a merged block goes to the framework grid at its base cell.
-    if (IsMergedCell(realCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
+// A press inside a merged block goes to the framework grid at its base cell; a press out of range goes
+// to it as it is. The click's offset from the sized cell's corner is kept for sizing.
+bool TAdvStringGrid::PlacePressInGrid(TLeftPress& press) {
+    TMessage& Message = press.message;
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    const TRect& cellRect = press.cellRect;
+    if (IsMergedCell(press.realCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
         Integer px = cellRect.Left + 2;
         if (BiDiMode() == bdRightToLeft) {
-            px = X;
-            for (Integer c = ACol; c < clickCol; ++c)
+            px = press.X;
+            for (Integer c = ACol; c < press.clickCol; ++c)
                 px += ColWidths(c);
         }
         Message.LParam = PointParam(px, cellRect.Top + 2);
     }
 
-    // 29. Out of range.
     if (ACol >= ColCount() || ARow >= RowCount() || ACol < 0 || ARow < 0) {
         TBaseGrid::WMLButtonDown(Message);
-        return;
+        return true;
     }
 
-    // 30.
     if (Colclicked >= 0 && Rowclicked >= 0) {
         const TRect sized = CellRect(Colclicked, Rowclicked);
         Clickposdx = Clickposx - sized.Right;
@@ -294,14 +370,20 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
         Clickposdx = Clickposx;
         Clickposdy = Clickposy;
     }
+    return false;
+}
 
-    // 31. Disjunct rows.
+// Disjunct rows and columns: Shift extends from the selection's corner, Ctrl toggles, a plain press
+// starts a new disjunct selection.
+bool TAdvStringGrid::PressSelectsDisjunct(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
     if (FMouseActions->DisjunctRowSelect() && ARow >= FixedRows() &&
         (ACol >= FixedCols() || !(FMouseActions->HotmailRowSelect() || FMouseActions->RowSelect()))) {
         if (KeyHeld(VK_SHIFT)) {
-            TBaseGrid::WMLButtonDown(Message);
-            SetSelection(TGridRect{ACol, ARow, entrySelection.Left, entrySelection.Top});
-            return;
+            TBaseGrid::WMLButtonDown(press.message);
+            SetSelection(TGridRect{ACol, ARow, press.entrySelection.Left, press.entrySelection.Top});
+            return true;
         }
         if (KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
             const Integer row = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
@@ -314,7 +396,6 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
         }
     }
 
-    // 32. Disjunct columns.
     if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
         if (KeyHeld(VK_CONTROL)) {
             if (GetColSelect(ACol))
@@ -324,26 +405,27 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
             ClearColSelect();
         }
     }
+    return false;
+}
 
-    // 33. Links and form controls.
-    if (PressOnAnchor(ACol, ARow, clickCol, clickRow, realCol, X, Y))
-        return;
+// Check boxes and radio buttons take the press; an always-visible editor button opens the editor and
+// fires OnEllipsClick.
+bool TAdvStringGrid::PressOnCheckOrEditorButton(TLeftPress& press) {
+    const Integer X = press.X;
+    const Integer Y = press.Y;
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    const Integer realCol = press.realCol;
+    const TRect& cellRect = press.cellRect;
+    press.mayEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+    CanEditCell(realCol, ARow, press.mayEdit);
+    if (PressOnCheckControl(ACol, ARow, realCol, X, Y, press.mayEdit))
+        return true;
 
-    // 34 - 38. Header clicks: select all, rows, columns; what may be moved.
-    Movecell = -1;
-    PressOnHeaders(ACol, ARow, X, Y, cellRect);
-
-    // 39. Check boxes and radio buttons.
-    bool mayEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
-    CanEditCell(realCol, ARow, mayEdit);
-    if (PressOnCheckControl(ACol, ARow, realCol, X, Y, mayEdit))
-        return;
-
-    // 40, 41. Always-visible editor buttons.
-    const bool dataCell = ACol >= FixedCols() && ARow >= FixedRows();
-    const bool comboButton =
-        dataCell && FControlLook->DropDownAlwaysVisible() && HasComboBox(realCol, ARow, edNone);
-    if (dataCell && FControlLook->DropDownAlwaysVisible() && HasEditBtn(realCol, ARow, edNone) &&
+    press.dataCell = ACol >= FixedCols() && ARow >= FixedRows();
+    press.comboButton =
+        press.dataCell && FControlLook->DropDownAlwaysVisible() && HasComboBox(realCol, ARow, edNone);
+    if (press.dataCell && FControlLook->DropDownAlwaysVisible() && HasEditBtn(realCol, ARow, edNone) &&
         X > cellRect.Right - 18 && X < cellRect.Right - 2 && Y >= cellRect.Top && Y < cellRect.Bottom) {
         HideInplaceEdit();
         SetCol(ACol);
@@ -362,71 +444,87 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
             }
         }
     }
+    return false;
+}
 
-    // 42. Direct edit: the open editor closes before the framework grid takes the press. Closing it
-    // validates what it holds; a refusal reopens it on its own cell, which then stays current, so the
-    // press goes no further.
-    const Integer refusals = FRefusals;
-    const bool editable = mayEdit || (FMouseActions->EditOnDblClickOnly() && comboButton);
-    if (dataCell && editable &&
-        (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && comboButton))) {
+// Direct edit: the open editor closes before the framework grid takes the press. Closing it validates
+// what it holds; a refusal reopens it on its own cell, which then stays current, so the press goes no
+// further.
+bool TAdvStringGrid::EditorRefusesPress(TLeftPress& press) {
+    press.refusals = FRefusals;
+    press.editable = press.mayEdit || (FMouseActions->EditOnDblClickOnly() && press.comboButton);
+    if (press.dataCell && press.editable &&
+        (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && press.comboButton))) {
         // A combo that opens only on a double click ends here without reporting the end of an edit.
-        if (FMouseActions->EditOnDblClickOnly() && comboButton)
+        if (FMouseActions->EditOnDblClickOnly() && press.comboButton)
             FEditActive = false;
         HideInplaceEdit();
         if (CanFocus())
             SetFocus();
-        if (FRefusals != refusals)
-            return;
+        if (FRefusals != press.refusals)
+            return true;
     }
+    return false;
+}
 
-    // 43.
-    const TPoint base = BaseCell(realCol, ARow);
+// Whether the press is on the one selected cell decides range select and edit; a press on another fixed
+// cell is a click on it and no more.
+bool TAdvStringGrid::PressOnOtherFixed(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    const TPoint base = BaseCell(press.realCol, ARow);
     const TGridRect sel = Selection();
-    const bool onSelectedCell = PointIn(cellRect, X, Y) && sel.Left == DisplColIndex(base.X) &&
-                                sel.Right == DisplColIndex(base.X) && sel.Top == base.Y &&
-                                sel.Bottom == base.Y;
+    press.onSelectedCell = PointIn(press.cellRect, press.X, press.Y) && sel.Left == DisplColIndex(base.X) &&
+                           sel.Right == DisplColIndex(base.X) && sel.Top == base.Y && sel.Bottom == base.Y;
 
-    // 44. Range select and edit once more.
-    bool selectAtEnd = false;
-    if (!onSelectedCell && FMouseActions->RangeSelectAndEdit() && !IsFixed(ACol, ARow) && !mayEdit) {
+    if (!press.onSelectedCell && FMouseActions->RangeSelectAndEdit() && !IsFixed(ACol, ARow) &&
+        !press.mayEdit) {
         SetOptions(Options() - TGridOptions{goEditing});
-        selectAtEnd = true;
+        press.selectAtEnd = true;
     }
 
-    // 45. Other fixed cells.
-    if (otherFixed) {
+    if (press.otherFixed) {
         if (!(ARow == RowCount() - 1 && FooterIsFixedLastRow()))
             DoClickCell(ARow, ACol);
-        return;
+        return true;
     }
+    return false;
+}
 
-    // 46, 47. The framework grid's press. A refused validation of the cell being left keeps that cell
-    // current with its editor reopened, so the direct edit below must not take the clicked cell.
-    PlatformPress(Message, ACol, ARow);
-    const bool refused = FRefusals != refusals;
+// The framework grid's press (a refused validation of the cell being left keeps that cell current with
+// its editor reopened), the click on the cell (none for a press on a header border that sizes) and the
+// cell a later validation compares with.
+void TAdvStringGrid::PassPressOn(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    PlatformPress(press.message, ACol, ARow);
+    press.refused = FRefusals != press.refusals;
 
-    // 48. No click for a press on a header border that sizes.
-    const bool nearBorder = X - cellRect.Left < 4 || cellRect.Right - X < 4;
-    if (!(ARow < FixedRows() && Options().Contains(goColSizing) && nearBorder))
+    press.nearBorder = press.X - press.cellRect.Left < 4 || press.cellRect.Right - press.X < 4;
+    if (!(ARow < FixedRows() && Options().Contains(goColSizing) && press.nearBorder))
         DoClickCell(ARow, ACol);
 
-    // 49. The cell the press left current is what a later validation compares with.
     if (OnCellValidate) {
         FEntered = false;
         StoreOldCell(Col(), Row());
     }
+}
 
-    // 50. A merged block edits at once.
-    if (IsMergedCell(realCol, ARow) && !IsFixed(ACol, ARow) && mayEdit &&
-        (onSelectedCell || FMouseActions->DirectEdit()))
+// A merged block edits at once; direct edit opens the editor on the pressed cell unless the press sized
+// a header or a refused validation kept the cell being left current.
+void TAdvStringGrid::EditAfterPress(TLeftPress& press) {
+    const Integer ACol = press.ACol;
+    const Integer ARow = press.ARow;
+    const Integer realCol = press.realCol;
+    if (IsMergedCell(realCol, ARow) && !IsFixed(ACol, ARow) && press.mayEdit &&
+        (press.onSelectedCell || FMouseActions->DirectEdit()))
         ShowInplaceEdit();
 
-    // 51. Direct edit.
-    if (!nearBorder && !refused && dataCell && editable &&
-        (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && mayEdit && comboButton)) &&
+    if (!press.nearBorder && !press.refused && press.dataCell && press.editable &&
+        (FMouseActions->DirectEdit() ||
+         (FControlLook->DropDownAlwaysVisible() && press.mayEdit && press.comboButton)) &&
         !IsClickControlCell(realCol, ARow)) {
-        if (FMouseActions->EditOnDblClickOnly() && comboButton && !Options().Contains(goEditing)) {
+        if (FMouseActions->EditOnDblClickOnly() && press.comboButton && !Options().Contains(goEditing)) {
             SetOptions(Options() + TGridOptions{goEditing});
             if (CanFocus())
                 SetFocus();
@@ -445,8 +543,7 @@ void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
         }
     }
 
-    // 52.
-    if (selectAtEnd)
+    if (press.selectAtEnd)
         SetGridState(gsSelecting);
 }
 
@@ -493,7 +590,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
     const Integer X = GET_X_LPARAM(Message.LParam);
     const Integer Y = GET_Y_LPARAM(Message.LParam);
     if (!IsDesigning()) {
-        // 24.1 Spin buttons shown without editing.
+        // Spin buttons shown without editing.
         if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(realCol, ARow, edNone) &&
             X > cellRect.Right - 18) {
             if (Y > (cellRect.Top + cellRect.Bottom) / 2)
@@ -502,7 +599,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
                 FSpinUpClick = true;
         }
         const bool glyphHit = nodeRow && ACol == 0 && IsInNodeGlyph(ARow, X);
-        // 24.2 The node glyph of a header row expands or contracts everything.
+        // The node glyph of a header row expands or contracts everything.
         if (ARow < FixedRows() && glyphHit && FMouseActions->NodeAllExpandContract()) {
             TCellGraphic* graphic = GetCellGraphic(0, ARow);
             const bool contracted = graphic != nullptr && graphic->CellBoolean();
@@ -514,7 +611,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
             if (graphic != nullptr)
                 graphic->SetCellBoolean(!contracted);
         }
-        // 24.3 A node glyph of a data row.
+        // A node glyph of a data row.
         if (ARow >= FixedRows() && glyphHit) {
             if (OnMouseDown)
                 OnMouseDown(this, mbLeft, shift, X, Y);
@@ -542,7 +639,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
                 SetRow(ARow);
             return true;
         }
-        // 24.4 A radio group.
+        // A radio group.
         if (IsRadio(realCol, ARow) && (IsEditable(realCol, ARow) || FControlLook->RadioAlwaysActive())) {
             HideInplaceEdit();
             RadioClickAt(realCol, ARow, X - cellRect.Left, Y - cellRect.Top);
@@ -550,7 +647,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
                 SetFocus();
             return true;
         }
-        // 24.5 The node column without row selection or row sizing.
+        // The node column without row selection or row sizing.
         if (ACol == 0 && ARow >= FixedRows() && HasNodes() && !FMouseActions->RowSelect() &&
             !Options().Contains(goRowSizing)) {
             if (OnMouseDown)
@@ -558,7 +655,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
             DoClickCell(ARow, ACol);
             return true;
         }
-        // 24.6 A press on the selection may become a drag.
+        // A press on the selection may become a drag.
         const bool farFromBorders = X - cellRect.Left >= 4 && cellRect.Right - X >= 4;
         if ((IsSelected(ACol, ARow) || (ARow < FixedRows() && !FEnhRowColMove)) &&
             !Options().Contains(goEditing) && !HasButton(ACol, ARow) && !HasCheckBox(realCol, ARow) &&
@@ -575,7 +672,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
         }
     }
 
-    // 25. Ratings: half a star per 9 pixels.
+    // Ratings: half a star per 9 pixels.
     if (HasRating(realCol, ARow) && IsEditable(realCol, ARow)) {
         HideInplaceEdit();
         double value = std::trunc((X - cellRect.Left) / 9.0) / 2.0;
@@ -586,7 +683,7 @@ bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integ
         return true;
     }
 
-    // 26, 27. Cell buttons and expand buttons.
+    // Cell buttons and expand buttons.
     const bool button = HasButton(ACol, ARow);
     const bool expand = !button && HasExpand(realCol, ARow);
     if (button || expand) {
@@ -691,7 +788,7 @@ bool TAdvStringGrid::PressOnAnchor(Integer ACol, Integer ARow, Integer clickCol,
 
 void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integer Y, const TRect& cellRect) {
     const bool shiftHeld = KeyHeld(VK_SHIFT);
-    // 35. Select all from the corner.
+    // Select all from the corner.
     if (ACol < FixedCols() && ARow < FixedRows() && FMouseActions->AllSelect() &&
         Options().Contains(goRangeSelect) && FMouseSelectMode == msAll) {
         const TGridRect old = Selection();
@@ -709,7 +806,7 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
         if (FActiveCellShow)
             RepaintHeaderCells(old.Left, old.Top, ACol, ARow);
     }
-    // 36. A row header selects its row.
+    // A row header selects its row.
     if (ACol < FixedCols() && ARow >= FixedRows() && FMouseActions->RowSelect() &&
         FMouseSelectMode == msRow) {
         const TGridRect old = Selection();
@@ -737,7 +834,7 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
         if (FRowIndicator != nullptr && !FRowIndicator->Empty())
             RepaintCol(0);
     }
-    // 37. A column header selects its column.
+    // A column header selects its column.
     if (ACol >= FixedCols() && ARow < FixedRows() && FMouseActions->ColSelect() &&
         Options().Contains(goRangeSelect) && FMouseSelectMode == msColumn) {
         const TGridRect old = Selection();
@@ -763,7 +860,7 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
         if (FActiveCellShow)
             RepaintHeaderCells(old.Left, old.Top, ACol, ARow);
     }
-    // 38. What a drag from here would move.
+    // What a drag from here would move.
     if (ACol >= FixedCols() && ARow < FixedRows())
         Movecell = ACol;
     else if (ACol < FixedCols() && ARow >= FixedRows())

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridFilter.h"
 #include "platform/framework/Forms.h"
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridHint.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Messages.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/time.h"
 #include "platform/win32/windraw.h"
@@ -21,72 +22,116 @@ bool PointIn(const TRect& r, Integer x, Integer y) {
 
 } // namespace
 
-void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
-    const Integer X = GET_X_LPARAM(Message.LParam);
-    const Integer Y = GET_Y_LPARAM(Message.LParam);
-    Integer ACol = -1;
-    Integer ARow = -1;
-    MouseToCell(X, Y, ACol, ARow);
-    const bool validCell = ACol >= 0 && ARow >= 0;
+struct TAdvStringGrid::TLeftRelease {
+    explicit TLeftRelease(TMessage& Message) : message(Message) {}
 
-    // 1. Entry.
+    TMessage& message;
+    Integer X = 0;
+    Integer Y = 0;
+    Integer ACol = -1; // the released cell, displayed
+    Integer ARow = -1;
+    bool validCell = false;     // the release is on a cell
+    bool enhancedMove = false;  // a move the grid carries out itself (EnhRowColMove) shows the drag cursor
+    bool onSizer = false;       // the release is on a header border that sizes a column
+    bool rowDeselected = false; // the release took a disjunct row out of the selection
+    bool moveEnded = false;     // the release ended a move the grid carried out itself
+};
+
+void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
+    TLeftRelease release(Message);
+    BeginRelease(release);
+    EndTouchScroll(release);
+    EndPressFeedback(release);
+    EndFixedSizing(release);
+    ReleaseButtons(release);
+    if (ReleaseOnCellButton(release))
+        return;
+    ReleaseClick(release);
+    if (ReleaseOnSelection(release))
+        return;
+    ReleaseDisjunctSelection(release);
+    EndEnhancedMove(release);
+    PassReleaseOn(release);
+    EndSelectionResize(release);
+    // A moved or sized column, or a release beside the cells, neither reports check boxes nor sorts.
+    if (ColMoveFlg || ColSizeFlg || !release.validCell)
+        return;
+    ReleaseCheckEvents(release);
+    ClickSort(release.ACol, release.ARow, release.X, release.Y, release.moveEnded);
+}
+
+// The release state starts at the cell under the pointer; what the press began as a move, a size or a
+// selection by moving ends.
+void TAdvStringGrid::BeginRelease(TLeftRelease& release) {
+    release.X = GET_X_LPARAM(release.message.LParam);
+    release.Y = GET_Y_LPARAM(release.message.LParam);
+    MouseToCell(release.X, release.Y, release.ACol, release.ARow);
+    release.validCell = release.ACol >= 0 && release.ARow >= 0;
+
     ColMoveFlg = false;
     ColSizeFlg = false;
     FMouseDown = false;
     FMouseKeepDown = false;
     FMouseSelectMode = msNormal;
+}
 
-    // 2. The end of touch scrolling.
-    if (FScrollStart) {
-        FScrollStart = false;
-        FScrollDelta = Y > ptdown.Y ? -1 : 1;
-        // A quick flick that scrolled goes on scrolling for a few more rows.
-        if (GetTickCount() - FTimeStart < 500 && TopRow() != FTopDown) {
-            FScrollSteps = 10;
-            if (FScrollTimer == nullptr)
-                FScrollTimer = std::make_unique<TTimer>(nullptr);
-            FScrollEnd = true;
-            FScrollTimer->SetInterval(10);
-            FScrollTimer->OnTimer = [this](TObject* Sender) { MomentumScrollTimer(Sender); };
-            FScrollTimer->SetEnabled(true);
-        }
-        if (TopRow() == FTopDown) {
-            // A tap: the cell becomes current, and its check box or button takes the click.
-            if (validCell) {
-                FocusCell(ACol, ARow);
-                if (SelectCell(ACol, ARow))
-                    MoveColRow(ACol, ARow, true, true);
-            }
-            SetTopRow(FTopDown);
-            if (validCell) {
-                const Integer realCol = RealColIndex(ACol);
-                bool mayEdit = true;
-                CanEditCell(realCol, ARow, mayEdit);
-                if (mayEdit && HasCheckBox(realCol, ARow)) {
-                    ToggleCheckBox(realCol, ARow);
-                    bool state = false;
-                    GetCheckBoxState(realCol, ARow, state);
-                    DoCheckBoxClick(ACol, ARow, state);
-                } else if (mayEdit && HasButton(ACol, ARow)) {
-                    DoButtonClick(ACol, ARow);
-                }
-            }
-        }
-        ptdown.Y = -1;
-        ReleaseCapture();
-        if (CanFocus())
-            SetFocus();
-        if (ActiveRowShow())
-            Invalidate();
+// The end of touch scrolling: a quick flick goes on scrolling, a tap makes the cell current and lets its
+// check box or button take the click.
+void TAdvStringGrid::EndTouchScroll(TLeftRelease& release) {
+    if (!FScrollStart)
+        return;
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    const bool validCell = release.validCell;
+    FScrollStart = false;
+    FScrollDelta = release.Y > ptdown.Y ? -1 : 1;
+    // A quick flick that scrolled goes on scrolling for a few more rows.
+    if (GetTickCount() - FTimeStart < 500 && TopRow() != FTopDown) {
+        FScrollSteps = 10;
+        if (FScrollTimer == nullptr)
+            FScrollTimer = std::make_unique<TTimer>(nullptr);
+        FScrollEnd = true;
+        FScrollTimer->SetInterval(10);
+        FScrollTimer->OnTimer = [this](TObject* Sender) { MomentumScrollTimer(Sender); };
+        FScrollTimer->SetEnabled(true);
     }
+    if (TopRow() == FTopDown) {
+        if (validCell) {
+            FocusCell(ACol, ARow);
+            if (SelectCell(ACol, ARow))
+                MoveColRow(ACol, ARow, true, true);
+        }
+        SetTopRow(FTopDown);
+        if (validCell) {
+            const Integer realCol = RealColIndex(ACol);
+            bool mayEdit = true;
+            CanEditCell(realCol, ARow, mayEdit);
+            if (mayEdit && HasCheckBox(realCol, ARow)) {
+                ToggleCheckBox(realCol, ARow);
+                bool state = false;
+                GetCheckBoxState(realCol, ARow, state);
+                DoCheckBoxClick(ACol, ARow, state);
+            } else if (mayEdit && HasButton(ACol, ARow)) {
+                DoButtonClick(ACol, ARow);
+            }
+        }
+    }
+    ptdown.Y = -1;
+    ReleaseCapture();
+    if (CanFocus())
+        SetFocus();
+    if (ActiveRowShow())
+        Invalidate();
+}
 
-    // 3. A pushed form control of a cell's mini-HTML comes up.
+// A pushed form control of a cell's mini-HTML comes up, the list-view look's hot headers and the move
+// arrows go.
+void TAdvStringGrid::EndPressFeedback(TLeftRelease& /*release*/) {
     if (FCtrlDown) {
         FCtrlDown = false;
         RepaintCell(FCtrlXY.X, FCtrlXY.Y);
     }
 
-    // 4.
     FMouseDownMove = false;
     if (FLook == glListView) {
         RepaintRow(0);
@@ -96,8 +141,10 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
     FMouseSelectStart = -1;
     if (!IsDesigning())
         HideMoveArrows();
+}
 
-    // 5. The end of sizing a fixed column.
+// The end of sizing a fixed column or row from its border.
+void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
     if (FSizingFixed) {
         FSizeFixed = false;
         FSizingFixed = false;
@@ -106,7 +153,7 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
             Integer start = 0;
             for (Integer c = 0; c < FSizingFixedCol; ++c)
                 start += ColWidths(c);
-            Integer width = X - start;
+            Integer width = release.X - start;
             SetColWidths(FSizingFixedCol, width);
             if (OnEndColumnSize)
                 OnEndColumnSize(this, FSizingFixedCol);
@@ -118,7 +165,6 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         }
     }
 
-    // 6. The end of sizing a fixed row.
     if (FSizingFixedR) {
         FSizeFixedR = false;
         FSizingFixedR = false;
@@ -127,13 +173,21 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
             Integer start = 0;
             for (Integer r = 0; r < FSizingFixedRow; ++r)
                 start += RowHeights(r);
-            SetRowHeights(FSizingFixedRow, Y - start);
+            SetRowHeights(FSizingFixedRow, release.Y - start);
             if (OnEndRowSize)
                 OnEndRowSize(this, FSizingFixedRow);
         }
     }
+}
 
-    // 7. A fixed cell drawn as a pushed button comes up.
+// A fixed cell drawn as a pushed button comes up; a pushed cell or expand button comes up and fires when
+// the release is still on it; the sizing hint goes.
+void TAdvStringGrid::ReleaseButtons(TLeftRelease& release) {
+    const Integer X = release.X;
+    const Integer Y = release.Y;
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    const bool validCell = release.validCell;
     if (FFixedCellPushed) {
         RECT edge = FPushedFixedCell;
         DrawEdge(Canvas()->Handle(), &edge, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM);
@@ -141,7 +195,6 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         FFixedCellPushed = false;
     }
 
-    // 8. Cell and expand buttons.
     if (FPushedCellButton.X != -1) {
         const Integer pushedCol = FPushedCellButton.X;
         const Integer pushedRow = FPushedCellButton.Y;
@@ -180,66 +233,83 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         ReleaseCapture();
     }
 
-    // 9. The sizing hint goes.
     if ((IsDesigning() || FHintShowSizing) && FScrollHintWnd != nullptr && FScrollHintWnd->Visible())
         FScrollHintWnd->SetVisible(false);
+}
 
-    // 10. A move the grid carries out itself (EnhRowColMove) shows the drag cursor.
-    const bool enhancedMove = (Screen()->Cursor() == crDrag || Screen()->Cursor() == crNoDrop) &&
-                              (GridState() == gsRowMoving || GridState() == gsColMoving) && FEnhRowColMove;
+// A release on a cell's button or expand toggle ends here, unless the grid carries out a move itself
+// (EnhRowColMove), which shows the drag cursor.
+bool TAdvStringGrid::ReleaseOnCellButton(TLeftRelease& release) {
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    release.enhancedMove = (Screen()->Cursor() == crDrag || Screen()->Cursor() == crNoDrop) &&
+                           (GridState() == gsRowMoving || GridState() == gsColMoving) && FEnhRowColMove;
 
-    // 11. A release on a cell's button or expand toggle ends here.
-    if (validCell && !enhancedMove) {
+    if (release.validCell && !release.enhancedMove) {
         const Integer realCol = RealColIndex(ACol);
-        if ((HasButton(ACol, ARow) && PointIn(GetCellControlRect(ACol, ARow), X, Y)) ||
-            (HasExpand(realCol, ARow) && PointIn(GetExpandButtonRect(realCol, ARow), X, Y)))
-            return;
+        if ((HasButton(ACol, ARow) && PointIn(GetCellControlRect(ACol, ARow), release.X, release.Y)) ||
+            (HasExpand(realCol, ARow) && PointIn(GetExpandButtonRect(realCol, ARow), release.X, release.Y)))
+            return true;
     }
+    return false;
+}
 
-    // 12. A release on a header border that sizes a column.
-    const bool onSizer =
-        validCell && ARow < FixedRows() && Options().Contains(goColSizing) && Screen()->Cursor() == crHSplit;
+// OnClick for a click on the fixed cells, once per press and not on a header border that sizes; the end
+// of selecting.
+void TAdvStringGrid::ReleaseClick(TLeftRelease& release) {
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    release.onSizer = release.validCell && ARow < FixedRows() && Options().Contains(goColSizing) &&
+                      Screen()->Cursor() == crHSplit;
 
-    // 13. OnClick for a click on the fixed cells, once per press.
-    if (OnClick && FDoOnClick && !onSizer && validCell && (ARow < FixedRows() || ACol < FixedCols()))
+    if (OnClick && FDoOnClick && !release.onSizer && release.validCell &&
+        (ARow < FixedRows() || ACol < FixedCols()))
         OnClick(this);
     FDoOnClick = false;
 
-    // 14. The end of selecting.
     if (GridState() == gsSelecting || Dragging()) {
         SetGridState(gsNormal);
         Click();
     }
+}
 
-    // 15. A press on the selection that did not become a drag.
-    if (FSelectionClick) {
-        FSelectionClick = false;
-        if (ACol >= FixedCols() && ARow >= FixedRows()) {
-            const bool disjunctDrag =
-                FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource();
-            const bool ctrl = KeyHeld(VK_CONTROL);
-            if (disjunctDrag && !ctrl && !FMouseActions->DisjunctRowSelectNoCtrl())
-                ClearRowSelectAll();
-            if (disjunctDrag && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
-                SetRowSelect(ARow, !GetRowSelect(ARow));
-                if (OnMouseUp)
-                    OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
-                return;
-            }
-            const bool indicator = FRowIndicator != nullptr && !FRowIndicator->Empty() && FixedCols() > 0;
-            if (indicator)
-                RepaintCell(0, Row());
-            if (Options().Contains(goRowSelect))
-                SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-            else
-                SetSelection(TGridRect{ACol, ARow, ACol, ARow});
-            if (indicator)
-                RepaintCell(0, Row());
+// A press on the selection that did not become a drag selects the released cell (or its row), or
+// toggles a disjunct row, which ends the release.
+bool TAdvStringGrid::ReleaseOnSelection(TLeftRelease& release) {
+    if (!FSelectionClick)
+        return false;
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    FSelectionClick = false;
+    if (ACol >= FixedCols() && ARow >= FixedRows()) {
+        const bool disjunctDrag = FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource();
+        const bool ctrl = KeyHeld(VK_CONTROL);
+        if (disjunctDrag && !ctrl && !FMouseActions->DisjunctRowSelectNoCtrl())
+            ClearRowSelectAll();
+        if (disjunctDrag && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
+            SetRowSelect(ARow, !GetRowSelect(ARow));
+            if (OnMouseUp)
+                OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, release.X, release.Y);
+            return true;
         }
+        const bool indicator = FRowIndicator != nullptr && !FRowIndicator->Empty() && FixedCols() > 0;
+        if (indicator)
+            RepaintCell(0, Row());
+        if (Options().Contains(goRowSelect))
+            SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+        else
+            SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+        if (indicator)
+            RepaintCell(0, Row());
     }
+    return false;
+}
 
-    // 16. Disjunct rows.
-    bool rowDeselected = false;
+// Disjunct rows and columns take the selection over and drop a deselected line; a click on an expanded
+// node row selects its group.
+void TAdvStringGrid::ReleaseDisjunctSelection(TLeftRelease& release) {
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
     if (FMouseActions->DisjunctRowSelect()) {
         if (ACol == -1 && ARow == -1) {
             SelectionToRowSelect(false);
@@ -248,7 +318,7 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
                 SelectionToRowSelect(false);
             if (ARow >= FixedRows() && ARow < RowCount() - FFixedFooters && FDeselectState) {
                 SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
-                rowDeselected = true;
+                release.rowDeselected = true;
             }
             if (FMouseActions->HotmailRowSelect())
                 RepaintCell(0, 0);
@@ -256,8 +326,8 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         FDeselectState = false;
     }
 
-    // 17. A click on an expanded node row selects its group.
-    if (validCell && IsNode(ARow) && FGrouping->AutoSelectGroup() && ACol > 0 && !GetNodeState(ARow)) {
+    if (release.validCell && IsNode(ARow) && FGrouping->AutoSelectGroup() && ACol > 0 &&
+        !GetNodeState(ARow)) {
         const Integer span = GetNodeSpan(ARow);
         if (FMouseActions->DisjunctRowSelect()) {
             for (Integer r = ARow + 1; r <= ARow + span - 1 && r < RowCount(); ++r)
@@ -268,81 +338,88 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         }
     }
 
-    // 18. Disjunct columns.
     if (FMouseActions->DisjunctColSelect()) {
         SelectionToColSelect(false);
         if (ACol >= FixedCols() && ACol <= ColCount() - FFixedRightCols - 1 && FDeselectState)
             SetColSelect(ACol, false);
         FDeselectState = false;
     }
+}
 
-    // 19. The end of a move the grid carries out itself.
-    bool moveEnded = false;
-    if (enhancedMove) {
-        if (MoveButton != nullptr) {
-            MoveButton->SetEnabled(false);
-            MoveButton->SetVisible(false);
-        }
-        DoEndBlockFocus();
-        const bool dropped = Screen()->Cursor() != crNoDrop;
-        Screen()->SetCursor(crDefault);
-        const TGridState state = GridState();
-        if (dropped) {
-            if (state == gsColMoving && Movecell >= 0 && ACol >= FixedCols() && ACol != Movecell)
-                MoveColumn(Movecell, ACol);
-            else if (state == gsRowMoving && Movecell >= 0 && ARow >= FixedRows() && ARow != Movecell)
-                MoveRow(Movecell, ARow);
-        } else if (state == gsColMoving) {
-            RepaintRow(0);
-        } else {
-            RepaintCol(0);
-        }
-        SetGridState(gsNormal);
-        moveEnded = true;
+// The end of a move the grid carries out itself: a drop moves the column or row, no drop repaints the
+// headers.
+void TAdvStringGrid::EndEnhancedMove(TLeftRelease& release) {
+    if (!release.enhancedMove)
+        return;
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
+    if (MoveButton != nullptr) {
+        MoveButton->SetEnabled(false);
+        MoveButton->SetVisible(false);
     }
+    DoEndBlockFocus();
+    const bool dropped = Screen()->Cursor() != crNoDrop;
+    Screen()->SetCursor(crDefault);
+    const TGridState state = GridState();
+    if (dropped) {
+        if (state == gsColMoving && Movecell >= 0 && ACol >= FixedCols() && ACol != Movecell)
+            MoveColumn(Movecell, ACol);
+        else if (state == gsRowMoving && Movecell >= 0 && ARow >= FixedRows() && ARow != Movecell)
+            MoveRow(Movecell, ARow);
+    } else if (state == gsColMoving) {
+        RepaintRow(0);
+    } else {
+        RepaintCol(0);
+    }
+    SetGridState(gsNormal);
+    release.moveEnded = true;
+}
 
-    // 20. The framework grid ends its sizing, moving or selecting and fires OnMouseUp. Sizing here keeps
-    // the header click from sorting.
+// The framework grid ends its sizing, moving or selecting and fires OnMouseUp. Sizing here keeps the
+// header click from sorting. Then OnFixedCellClick, and a deselected row leaves no selection change.
+void TAdvStringGrid::PassReleaseOn(TLeftRelease& release) {
+    const Integer ACol = release.ACol;
+    const Integer ARow = release.ARow;
     const TGridState platformState = GridState();
     if (platformState == gsColSizing || platformState == gsRowSizing)
         ColSizeFlg = true;
-    TBaseGrid::WMLButtonUp(Message);
+    TBaseGrid::WMLButtonUp(release.message);
 
-    // 21.
-    if (OnFixedCellClick && validCell && (ARow < FixedRows() || ACol < FixedCols()) && !onSizer)
+    if (OnFixedCellClick && release.validCell && (ARow < FixedRows() || ACol < FixedCols()) &&
+        !release.onSizer)
         OnFixedCellClick(this, ACol, ARow);
 
-    // 22.
-    if (rowDeselected)
+    if (release.rowDeselected)
         FSelChange = false;
     if (GridState() == gsSelecting)
         SetGridState(gsNormal);
+}
 
-    // 23. A selection resize fills the enlarged selection with the cells copied at the press.
-    if (FMouseResize) {
-        const TGridRect now = Selection();
-        if (OnSelectionResize)
-            OnSelectionResize(this, FDropSelection, now);
-        FEditDisable = true;
-        try {
-            PasteSelectionFromClipboard();
-        } catch (...) {
-            FEditDisable = false;
-            FMouseResize = false;
-            throw;
-        }
+// A selection resize fills the enlarged selection with the cells copied at the press.
+void TAdvStringGrid::EndSelectionResize(TLeftRelease& /*release*/) {
+    if (!FMouseResize)
+        return;
+    const TGridRect now = Selection();
+    if (OnSelectionResize)
+        OnSelectionResize(this, FDropSelection, now);
+    FEditDisable = true;
+    try {
+        PasteSelectionFromClipboard();
+    } catch (...) {
         FEditDisable = false;
         FMouseResize = false;
-        if (OnSelectionResized)
-            OnSelectionResized(this, FDropSelection, now);
+        throw;
     }
+    FEditDisable = false;
+    FMouseResize = false;
+    if (OnSelectionResized)
+        OnSelectionResized(this, FDropSelection, now);
+}
 
-    // 24.
-    if (ColMoveFlg || ColSizeFlg || !validCell)
-        return;
-
-    // 25. The release events of check boxes and radio groups.
-    const Integer realCol = RealColIndex(ACol);
+// The release events of check boxes and radio groups.
+void TAdvStringGrid::ReleaseCheckEvents(TLeftRelease& release) {
+    const Integer realCol = RealColIndex(release.ACol);
+    const Integer ARow = release.ARow;
     if (HasCheckBox(realCol, ARow) && OnCheckBoxMouseUp) {
         bool state = false;
         GetCheckBoxState(realCol, ARow, state);
@@ -353,26 +430,23 @@ void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
         GetRadioIdx(realCol, ARow, index);
         OnRadioMouseUp(this, realCol, ARow, index);
     }
-
-    // 26. Sorting by the header.
-    ClickSort(ACol, ARow, X, Y, moveEnded);
 }
 
 void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y, bool moveEnded) {
     if (ACol < FixedCols() && ARow < FixedRows() && !FSortSettings->FixedCols())
         return;
     bool doSort = true;
-    // 26.1 The release that ends a double click on a header border.
+    // The release that ends a double click on a header border.
     if (FDblClk) {
         FDblClk = false;
         return;
     }
-    // 26.2 A release on a column border ends a column sizing.
+    // A release on a column border ends a column sizing.
     const TRect r = CellRect(ACol, ARow);
     if (ARow < FixedRows() && Options().Contains(goColSizing) &&
         (std::abs(X - r.Left) <= 4 || std::abs(X - r.Right) <= 4))
         return;
-    // 26.3 - 26.5
+    // A release on a header's drop-down or filter button opens it instead of sorting.
     Integer pressCol = -1;
     Integer pressRow = -1;
     MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
@@ -381,7 +455,8 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
         return;
     if (X > r.Right - 16 && BuildFilterList(realCol, false))
         return;
-    // 26.6
+    // Only a release on the sort row, in the row the press began in, sorts, and the application may
+    // refuse it.
     const bool applies = FSortSettings->Row() == ARow && ARow == pressRow && FixedRows() > 0 &&
                          !IsInCheckBox(realCol, ARow, X, Y) && FSortSettings->Show() && !moveEnded &&
                          RowCount() > 2;
@@ -396,7 +471,7 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
         return;
     }
 
-    // 26.7 The sort.
+    // The sort.
     HideInplaceEdit();
     if (RowCount() != FSortRowXRef->Count())
         InitSortXRef();

@@ -1,6 +1,7 @@
 // What follows a moved column or row: the sort column and sort indexes, the floating footer, the
 // EnhRowColMove flag that keeps the release from sorting, and a synchronised grid that moves along.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridFooter.h"
 
 namespace {
 

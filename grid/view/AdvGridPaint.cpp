@@ -5,6 +5,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridFooter.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
@@ -223,4 +224,32 @@ void TAdvStringGrid::DrawRowSizingLine(Integer Y) {
     canvas->MoveTo(0, Y);
     canvas->LineTo(std::max<Integer>(Width(), last.Right), Y);
     canvas->Pen()->Assign(&saved);
+}
+
+void TAdvStringGrid::BeginUpdate() {
+    if (!Visible())
+        return;
+    ++FUpdateCount;
+    // Every nested call switches redrawing off again, as the window may have been recreated since.
+    if (HandleAllocated())
+        SendMessage(WindowHandle(), WM_SETREDRAW, 0, 0);
+}
+
+void TAdvStringGrid::EndUpdate() {
+    // A grid hidden while locked only lowers its count, without window messages (switching redrawing on
+    // would show the window); showing it again draws it whole, so it is never locked for good.
+    if (!Visible()) {
+        if (FUpdateCount > 0)
+            --FUpdateCount;
+        return;
+    }
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+    if (FUpdateCount > 0 || ComponentState().Contains(csDestroying) || !HandleAllocated())
+        return;
+    FSelectionChangedFlag = false;
+    SendMessage(WindowHandle(), WM_SETREDRAW, 1, 0);
+    InvalidateRect(WindowHandle(), nullptr, FALSE);
+    DrawGridBorder();
+    // FIXME: a visible search footer is laid out again here once the grid has its search panel.
 }

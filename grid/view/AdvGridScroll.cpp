@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/view/AdvGridHint.h"
 #include "grid/view/AdvGridScrollControl.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winuser.h"
@@ -442,15 +443,6 @@ void TAdvStringGrid::WMVScroll(TMessage& Message) {
     SyncFlatHorzScroll();
     if (HasCheckBox(Col(), Row()))
         HideEditor();
-}
-
-void TAdvStringGrid::WMGetDlgCode(TMessage& Message) {
-    TBaseGrid::WMGetDlgCode(Message);
-    // Typed characters always reach the grid: they start edits or go to its type-ahead search.
-    if (FNavigation->AutoGotoWhenSorted())
-        Message.Result |= DLGC_WANTCHARS;
-    if (!Options().Contains(goEditing))
-        Message.Result |= DLGC_WANTCHARS;
 }
 
 // ---- Momentum scrolling

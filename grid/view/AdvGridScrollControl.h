@@ -1,11 +1,10 @@
 // The thin scroll bar the grid shows along its right and bottom edges in its metro scroll look.
 #pragma once
 
+#include "grid/engine/AdvGridTypes.h"
 #include "platform/framework/Controls.h"
 
 class TAdvStringGrid;
-
-ZELMOR_ENUM(TScrollDirection, sdVertical, sdHorizontal)
 
 // A flat thumb over the grid's own content, sized by the share of rows (columns) in view. A click beside
 // the thumb pages, a drag moves the top row (left column). It works only on a TAdvStringGrid parent:

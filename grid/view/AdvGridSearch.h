@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "grid/engine/AdvObj.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Controls.h"
 
 // The panel holds its buttons and box as hidden-until-shown children, which the grid lays out as the

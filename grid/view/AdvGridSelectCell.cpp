@@ -3,6 +3,7 @@
 // events, and the decorations that follow the current cell; the notifications around drags and moves
 // that take the focus for a while.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridSearch.h"
 
 bool TAdvStringGrid::SelectCell(Integer ACol, Integer ARow) {
     const TGridRect S0 = Selection();

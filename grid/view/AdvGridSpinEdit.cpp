@@ -2,6 +2,7 @@
 // commit of its value through the typed cell setters, and the wrapper's keys, steps and focus loss.
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/asgspin.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysStrings.h"
@@ -11,7 +12,7 @@
 
 TGridSpin* TAdvStringGrid::SpinEdit() {
     if (FEditSpin == nullptr) {
-        auto spin = std::make_unique<TGridSpin>(this);
+        TViewControlPtr<TGridSpin> spin(new TGridSpin(this));
         spin->SetVisible(false);
         spin->SetEnabled(false);
         spin->SetBorderStyle(bsNone);

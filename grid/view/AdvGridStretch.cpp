@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "grid/view/AdvGridFooter.h"
+#include "grid/view/AdvGridSearch.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/Consts.h"
 
@@ -220,4 +222,89 @@ bool TAdvStringGrid::IsOnFixedSizingBorder(Integer X, Integer Y) {
     if (c <= FixedCols() && options.Contains(goRowSizing))
         result = std::abs(Y - rect.Top) < 4 || std::abs(Y - rect.Bottom) < 4;
     return result;
+}
+
+void TAdvStringGrid::WMSize(TMessage& Message) {
+    if (FInWMSize) {
+        Message.Result = 1;
+        return;
+    }
+    const Integer width = LOWORD(Message.LParam);
+    if (FSearchPanel != nullptr && FSearchPanel->Visible()) {
+        // A height change forces the panel's layout at the new width.
+        FSearchPanel->SetHeight(33);
+        FSearchPanel->SetHeight(32);
+        FSearchPanel->SetAlign(alBottom);
+    }
+    if (FOldSize > 0 && FColumnSize->SynchWithGrid()) {
+        HideInplaceEdit();
+        const double factor = BorderStyle() == bsSingle ? (width + 2) / static_cast<double>(FOldSize)
+                                                        : width / static_cast<double>(FOldSize);
+        const bool normalOnly = FColumnSize->SynchNormalCellsOnly();
+        const Integer first = normalOnly ? FixedCols() : 0;
+        const Integer last = normalOnly ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;
+        FInWMSize = true;
+        for (Integer c = first; c <= last && c < FOrigColSizes->Count(); ++c)
+            SetColWidths(c, static_cast<Integer>(FOrigColSizes->Items(c) * factor));
+        FInWMSize = false;
+    }
+    const bool stretch = FColumnSize->Stretch() && (FScrollBarAlways == saNone || FScrollBarAlways == saVert);
+    if (!stretch) {
+        // FIXME: the flat scroll bars are not shown or hidden after a resize; they follow the window's
+        // bars at the next scroll.
+        TBaseGrid::WMSize(Message);
+        UpdateProportionalThumbs();
+        return;
+    }
+
+    // The stretch column takes what the other columns leave of the new width. Its width changes come
+    // back here through the framework, which the flag turns away.
+    const Integer stretchColumn = FColumnSize->StretchColumn();
+    const Integer stretched = stretchColumn == -1 ? ColCount() - 1 : stretchColumn;
+    Integer others = 0;
+    for (Integer c = 0; c < ColCount(); ++c)
+        if (c != stretched)
+            others += ColWidths(c);
+    bool didStretch = false;
+    {
+        FInWMSize = true;
+        struct TSizeEnd {
+            bool& flag;
+            ~TSizeEnd() { flag = false; }
+        } sizeEnd{FInWMSize};
+        if (others < width && stretched >= 0 && stretched < ColCount()) {
+            ApplyColumnStretch(stretchColumn, width);
+            didStretch = true;
+        }
+    }
+
+    if (HandleAllocated()) {
+        if ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) && FScrollBarAlways == saNone) {
+            const Integer all =
+                others + (stretched >= 0 && stretched < ColCount() ? ColWidths(stretched) : 0);
+            ShowScrollBar(WindowHandle(), SB_HORZ, width < all ? TRUE : FALSE);
+        }
+        if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+            const bool show = FScrollBarAlways == saVert || VisibleRowCount() < RowCount() - FixedRows();
+            ShowScrollBar(WindowHandle(), SB_VERT, show ? TRUE : FALSE);
+        }
+    }
+    UpdateProportionalThumbs();
+    if (didStretch && FScrollBarAlways == saNone && OnGridResize)
+        OnGridResize(this);
+
+    // With a floating footer the framework lays the grid out as for any resize; otherwise the stretched
+    // grid has settled its columns and bars itself.
+    if (FFloatingFooter->Visible()) {
+        TBaseGrid::WMSize(Message);
+        return;
+    }
+    Message.Result = 1;
+}
+
+void TAdvStringGrid::UpdateProportionalThumbs() {
+    if (!FScrollProportional || FScrollType == ssMetro)
+        return;
+    UpdateVertScrollProportional();
+    UpdateHorzScrollProportional();
 }

@@ -1,6 +1,7 @@
 // Validation of edited values against the snapshot of the cell taken before editing, and the click step
 // that refreshes that snapshot.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/asgspin.h"
 #include "platform/win32/winctrl.h"
 
 void TAdvStringGrid::StoreOldCell(Integer ACol, Integer ARow) {

@@ -75,6 +75,20 @@ const std::vector<Layer>& Layers() {
     return layers;
 }
 
+// A folder inside a layer that may not include some of its layer's other folders: the grid's engine is
+// declared without its view and file sides, which build on it.
+struct InnerRule {
+    std::string folder;                 // the folder whose files are restricted
+    std::vector<std::string> forbidden; // folders of the same layer it may not include
+};
+
+const std::vector<InnerRule>& InnerRules() {
+    static const std::vector<InnerRule> rules = {
+        {"grid/engine", {"grid/view", "grid/files"}},
+    };
+    return rules;
+}
+
 // Top folders whose files are checked; platform/ holds one layer per folder.
 const std::vector<std::string> kLayeredTops = {"platform", "serial",   "render", "grid",
                                                "controls", "dropdown", "app"};
@@ -156,8 +170,17 @@ void CheckInclude(const std::string& file, const Layer& layer, int lineNumber, c
             {file, lineNumber, text, layer.name + " includes a header from outside the layers"});
         return;
     }
-    if (std::find(layer.mayInclude.begin(), layer.mayInclude.end(), to->name) == layer.mayInclude.end())
+    if (std::find(layer.mayInclude.begin(), layer.mayInclude.end(), to->name) == layer.mayInclude.end()) {
         offences.push_back({file, lineNumber, text, layer.name + " may not include " + to->name});
+        return;
+    }
+    for (const InnerRule& rule : InnerRules()) {
+        if (!InFolder(file, rule.folder))
+            continue;
+        for (const std::string& forbidden : rule.forbidden)
+            if (InFolder(path, forbidden))
+                offences.push_back({file, lineNumber, text, rule.folder + " may not include " + forbidden});
+    }
 }
 
 // Parses "#include <x>" or "#include "x"", with any spacing; false for any other line.

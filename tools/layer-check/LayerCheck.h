@@ -1,7 +1,7 @@
 // The layering rule of the source tree: which folder's code may include which headers. A lower layer
 // never includes a higher one, and only platform/backend includes Qt, POSIX or other system headers
 // beyond the C and C++ standard libraries; a format library is included only by the one folder that
-// wraps it.
+// wraps it. Inside the components layer, the grid's engine includes nothing from the grid's view or files.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 
 #include "tests/grid/engine/AdvGridWndProcTesting.h"
 
+#include "grid/view/AdvGridSearch.h"
 #include "platform/win32/commctrl.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "tests/grid/engine/AdvGridWndProcTesting.h"
 
+#include "grid/view/AdvGridEditors.h"
 #include "platform/framework/StdCtrls.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridScrollControl.h"
 
 namespace {
 

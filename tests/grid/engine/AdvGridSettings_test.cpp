@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGridSettings.h"
-#include "grid/view/AsgDD.h"
+#include "grid/engine/AsgDD.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/ObjectText.h"
 #include "platform/rtl/Exceptions.h"

@@ -5,6 +5,7 @@
 
 #include "tests/grid/engine/AdvGridWndProcTesting.h"
 
+#include "grid/view/AdvGridEditors.h"
 #include "platform/framework/StdCtrls.h"
 #include "platform/framework/StdLists.h"
 

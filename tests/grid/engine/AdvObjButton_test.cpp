@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/engine/AdvObj.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/ActnList.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"

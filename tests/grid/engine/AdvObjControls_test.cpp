@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grid/engine/AdvObj.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/sysconfig.h"

@@ -5,6 +5,7 @@
 
 #include "tests/grid/view/GridEditTesting.h"
 
+#include "grid/view/AdvGridLook.h"
 #include "render/AsgHTMLE.h"
 
 namespace {

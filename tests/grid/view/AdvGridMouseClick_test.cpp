@@ -3,6 +3,7 @@
 // the right button.
 #include "tests/grid/view/GridMouseTesting.h"
 
+#include "grid/view/AdvGridFilter.h"
 #include "platform/framework/Menus.h"
 #include "platform/win32/shell.h"
 

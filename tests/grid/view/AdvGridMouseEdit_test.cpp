@@ -7,6 +7,7 @@
 #include "tests/grid/view/GridMouseTesting.h"
 
 #include "grid/view/AdvGridInplaceEdit.h"
+#include "grid/view/AdvGridLook.h"
 #include "render/AsgHTMLE.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // and rows, and the drag auto-scroll on the clock.
 #include "tests/grid/view/GridMouseTesting.h"
 
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/StdScroll.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "grid/view/AdvGridHint.h"
+#include "grid/view/AdvGridScrollControl.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/wininput.h"

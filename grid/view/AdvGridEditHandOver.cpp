@@ -5,21 +5,11 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridEditors.h"
+#include "grid/view/AdvGridFooter.h"
+#include "grid/view/AdvObjControls.h"
 
 namespace {
-
-// A disjunct cell selection entry: the row in the high 16 bits, the column in the low.
-Integer CellEntry(Integer ACol, Integer ARow) {
-    return ARow * 65536 + ACol;
-}
-
-TGridRect Normalised(TGridRect rect) {
-    if (rect.Left > rect.Right)
-        std::swap(rect.Left, rect.Right);
-    if (rect.Top > rect.Bottom)
-        std::swap(rect.Top, rect.Bottom);
-    return rect;
-}
 
 bool IsArrowKey(Word key) {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
@@ -232,86 +222,6 @@ void TAdvStringGrid::TopLeftChanged() {
 }
 
 // ---- Key release
-
-void TAdvStringGrid::KeyUp(Word& Key, TShiftState Shift) {
-    switch (Key) {
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_END:
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-    case VK_INSERT:
-    case VK_DELETE:
-        SearchInc.clear();
-        break;
-    default:
-        break;
-    }
-    const TGridRect noted = Normalised(Selection());
-    const Word key = Key;
-    TBaseGrid::KeyUp(Key, Shift);
-
-    const bool tab = key == VK_TAB && Options().Contains(goTabs);
-    if (FNavigation->AlwaysEdit() && (IsArrowKey(key) || tab) && !IsClickControlCell(Col(), Row()))
-        ShowInplaceEdit();
-
-    // The selection reported is remembered, so that a key that moves nothing reports nothing.
-    const TGridRect selection = Normalised(Selection());
-    if (!(selection == FMoveSelection) && (key == VK_TAB || IsArrowKey(key))) {
-        DoSelectionChanged(selection.Left, selection.Top, selection.Right, selection.Bottom);
-        FMoveSelection = selection;
-    }
-
-    const bool editing = Options().Contains(goEditing);
-    if (!FMouseActions->DisjunctCellSelect() || editing)
-        return;
-    if (Shift.Contains(ssShift)) {
-        for (Integer r = noted.Top; r <= noted.Bottom; ++r)
-            for (Integer c = noted.Left; c <= noted.Right; ++c)
-                FSelectedCells->DeleteValue(CellEntry(c, r));
-        for (Integer r = selection.Top; r <= selection.Bottom; ++r)
-            for (Integer c = selection.Left; c <= selection.Right; ++c)
-                if ((c != Col() || r != Row()) && !FSelectedCells->HasValue(CellEntry(c, r)))
-                    FSelectedCells->Add(CellEntry(c, r));
-    }
-    if (key != VK_SPACE)
-        return;
-    const TPoint base = BaseCell(Col(), Row());
-    if (!IsFixed(base.X, base.Y)) {
-        bool allow = true;
-        if (OnSelectCell)
-            OnSelectCell(this, base.X, base.Y, allow);
-        if (allow) {
-            const Integer entry = CellEntry(base.X, base.Y);
-            auto repaintListed = [this] {
-                for (Integer i = 0; i < FSelectedCells->Count(); ++i) {
-                    const Integer listed = FSelectedCells->Items(i);
-                    InvalidateCell(listed % 65536, listed / 65536);
-                }
-            };
-            if (Shift.Contains(ssCtrl)) {
-                if (FSelectedCells->HasValue(entry))
-                    FSelectedCells->DeleteValue(entry);
-                else
-                    FSelectedCells->Add(entry);
-            } else {
-                repaintListed();
-                FSelectedCells->Clear();
-                FSelectedCells->Add(entry);
-                if (selection.Left != selection.Right || selection.Top != selection.Bottom) {
-                    for (Integer r = selection.Top; r <= selection.Bottom; ++r)
-                        for (Integer c = selection.Left; c <= selection.Right; ++c)
-                            if (CellEntry(c, r) != entry)
-                                FSelectedCells->Add(CellEntry(c, r));
-                    repaintListed();
-                }
-            }
-        }
-    }
-    InvalidateCell(Col(), Row());
-}
 
 // ---- Column and row sizing
 

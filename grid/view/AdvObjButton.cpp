@@ -1,6 +1,6 @@
 // The grid's glyph button: a flat speed button with gradient looks for its states, rounded borders, a
 // shadow under the glyph on hover, a split drop-down part and a check style.
-#include "grid/engine/AdvObj.h"
+#include "grid/view/AdvObjControls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,10 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridEditors.h"
+#include "grid/view/AdvGridFilter.h"
+#include "grid/view/AdvObjControls.h"
+#include "grid/view/asgspin.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/windraw.h"
@@ -607,4 +611,9 @@ void TAdvStringGrid::DoComboDropDown(Integer ACol, Integer ARow) {
 void TAdvStringGrid::DoIntelliZoom() {
     if (OnIntelliZoom)
         OnIntelliZoom(this);
+}
+
+void TAdvStringGrid::CMEnabledChanged(TMessage& Message) {
+    TBaseGrid::CMEnabledChanged(Message);
+    Invalidate();
 }

@@ -1,6 +1,6 @@
 // The small controls of the grid's view and panels: the owner-drawn check box, the drop-position arrows,
 // the focus-glow popup with its alpha mask and blur, and the picture held by file name.
-#include "grid/engine/AdvObj.h"
+#include "grid/view/AdvObjControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,6 @@ DEFINE_CLASS(TAdvCheckBox, PROPERTY(Caption), PROPERTY(State).Default(cbUnchecke
 DEFINE_CLASS(TArrowWindow)
 DEFINE_CLASS(TGridFocusWindow)
 DEFINE_CLASS(TGridAlphaMask)
-DEFINE_CLASS(TFilePicture, PROPERTY(Filename))
 
 // ---- TAdvCheckBox ----
 
@@ -584,47 +583,5 @@ void GaussianBlur(TBitmap* bitmap, Integer radius) {
             continue;
         for (Integer y = 0; y < height; ++y)
             std::memcpy(static_cast<Byte*>(bitmap->ScanLine(y)) + x * 3, &result[y * 3], 3);
-    }
-}
-
-// ---- TFilePicture ----
-
-TFilePicture::TFilePicture() = default;
-TFilePicture::~TFilePicture() = default;
-
-void TFilePicture::Assign(TPersistent* source) {
-    if (auto* picture = dynamic_cast<TFilePicture*>(source)) {
-        FFilename = picture->FFilename;
-        FWidth = picture->FWidth;
-        FHeight = picture->FHeight;
-        return;
-    }
-    TPersistent::Assign(source);
-}
-
-void TFilePicture::SetFilename(const String& value) {
-    FFilename = value;
-    if (!FileExists(value))
-        return;
-    // A file that does not load as a picture keeps the size from before: the name is all the cell
-    // stores, and it is read again when drawn.
-    try {
-        TPicture picture;
-        picture.LoadFromFile(value);
-        FWidth = picture.Width();
-        FHeight = picture.Height();
-    } catch (const std::exception&) {
-    }
-}
-
-void TFilePicture::DrawPicture(TCanvas* canvas, const TRect& rect) {
-    if (FFilename.empty() || !FileExists(FFilename))
-        return;
-    // Painting goes on without the picture when the file no longer reads.
-    try {
-        TPicture picture;
-        picture.LoadFromFile(FFilename);
-        canvas->StretchDraw(rect, picture.Graphic());
-    } catch (const std::exception&) {
     }
 }

@@ -1,0 +1,67 @@
+// Forward declarations of the grid's classes, so that headers can name them cheaply and the engine can hold
+// the view's controls without including the view. The grid's enumerations and event types are declared in
+// the engine's types headers (grid/engine/AdvGridTypes.h and the *Types.h and *Settings.h beside it).
+#pragma once
+
+#include <memory>
+
+// grid/engine
+class TBaseGrid;
+class TAdvStringGrid;
+class TIntList;
+class TSortIndexList;
+class TFileStringList;
+class TControlItem;
+class TControlList;
+class TSearchFooter;
+class TNavigation;
+class TMouseActions;
+class TSyncGrid;
+class TBands;
+class TFocusHelper;
+class TFilePicture;
+class TGridAlphaMask;
+class TFilter;
+class TFilterData;
+class TFilterDropDown;
+class TFilterEdit;
+class TFloatingFooter;
+class TControlLook;
+class TSortSettings;
+class TDragScrollOptions;
+class TPrintSettings;
+class THiddenRows;
+struct TCellDrawContext;
+struct TPrintPassContext;
+
+// grid/view
+class TAdvInplaceEdit;
+class TEditLink;
+class TGridCombo;
+class TGridCheckBox;
+class TGridEditBtn;
+class TGridUnitEditBtn;
+class TGridButton;
+class TNoActiveForm;
+class TDropList;
+class TDropCheckList;
+class TGridTransEdit;
+class TGridTransCombo;
+class TFooterPanel;
+class TSearchPanel;
+class THTMLHintWindow;
+class TControlEdit;
+class TControlCombo;
+class TScrollControl;
+class TGridSpin;
+class TAdvCheckBox;
+class TArrowWindow;
+class TGridFocusWindow;
+class TAdvGridButton;
+class THeaderDragButton;
+
+// The grid owns the inner controls the view declares. The engine holds them through this deleter, which
+// the view instantiates where each control's class is complete (grid/view/AdvGridInnerControls.cpp), so
+// the engine's files compile without the view's headers.
+template <class T> struct TViewControlDelete { void operator()(T* control) const; };
+template <class T> using TViewControlPtr = std::unique_ptr<T, TViewControlDelete<T>>;
