@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "grid/engine/AdvGridCellObjects.h"
+#include "grid/engine/BaseGrid.h" // TCellGradientDirection, TVAlignment
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Grids.h"
 
