@@ -12,6 +12,7 @@
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "tests/grid/GridFixture.h"
 
 namespace {
 
@@ -218,28 +219,18 @@ TEST_F(AdvGridCellLookTest, TurningIntegralHeightOnCutsThePresentHeight) {
 
 // ---- Cell controls on a shown grid
 
-class AdvGridCellControlsTest : public ::testing::Test {
+class AdvGridCellControlsTest : public grid_testing::GridOnFormTest<TLookGrid> {
 protected:
     // A grid without borders or scroll bars whose rows are 20 pixels and columns 50: one fixed row and
     // ten rows show, one fixed column and six columns.
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(0, 0, 600, 400);
-        FGrid = new TLookGrid(FForm);
-        FGrid->SetBorderStyle(bsNone);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetDefaultRowHeight(20);
-        FGrid->SetDefaultColWidth(50);
-        FGrid->SetColCount(20);
-        FGrid->SetRowCount(40);
-        FGrid->SetBounds(0, 0, 350, 220);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        FForm->Free();
-        Application->ProcessMessages();
+        ShowGrid({.form = {0, 0, 600, 400},
+                  .bounds = {0, 0, 350, 220},
+                  .cols = 20,
+                  .rows = 40,
+                  .colWidth = 50,
+                  .rowHeight = 20,
+                  .focused = false});
     }
     TPanel* Control() { return new TPanel(FForm); }
     // The cell's rectangle grown by a pixel to the left and top.
@@ -247,9 +238,6 @@ protected:
         const TRect cell = FGrid->CellRect(displCol, row);
         return TRect(cell.Left - 1, cell.Top - 1, cell.Right, cell.Bottom);
     }
-
-    TForm* FForm = nullptr;
-    TLookGrid* FGrid = nullptr;
 };
 
 TEST_F(AdvGridCellControlsTest, ControlsFollowTheirCellsWhenTheGridScrolls) {

@@ -13,6 +13,7 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "tests/grid/GridFixture.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
 };
 
 // One fixed row and column. Columns: 1 name, 2 key, 3 sub key, 4 value; the rows of Rows() below.
-class AdvGridGroupTest : public ::testing::Test {
+class AdvGridGroupTest : public grid_testing::GridOnFormTest<TGroupGrid> {
 protected:
     struct Data {
         const char16_t* name;
@@ -68,17 +69,11 @@ protected:
     };
 
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(0, 0, 600, 400);
-        FGrid = new TGroupGrid(FForm);
-        FGrid->SetBounds(0, 0, 500, 300);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        FForm->Free();
-        Application->ProcessMessages();
+        ShowGrid({.form = {0, 0, 600, 400},
+                  .bounds = {0, 0, 500, 300},
+                  .border = std::nullopt,
+                  .scrollBars = std::nullopt,
+                  .focused = false});
     }
 
     void Make(const std::vector<Data>& rows) {
@@ -121,9 +116,6 @@ protected:
         return shape;
     }
     static std::string Utf8(const String& text) { return std::string(text.begin(), text.end()); }
-
-    TForm* FForm = nullptr;
-    TGroupGrid* FGrid = nullptr;
 };
 
 TEST_F(AdvGridGroupTest, GroupShapesAndUnGroupRestores) {

@@ -13,6 +13,7 @@
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "tests/grid/GridFixture.h"
 
 namespace {
 
@@ -396,34 +397,21 @@ TEST_F(AdvGridNodesTest, NodeRowsShowTheirGroupCountAndSizeColumnZero) {
 }
 
 // A shown grid on a form, for the cell controls laid over the rows.
-class AdvGridNodeControlsTest : public ::testing::Test {
+class AdvGridNodeControlsTest : public grid_testing::GridOnFormTest<TAdvStringGrid> {
 protected:
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(0, 0, 600, 400);
-        FGrid = new TAdvStringGrid(FForm);
-        FGrid->SetBorderStyle(bsNone);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetDefaultRowHeight(20);
-        FGrid->SetColCount(4);
-        FGrid->SetRowCount(12);
-        FGrid->SetBounds(0, 0, 350, 300);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        FForm->Free();
-        Application->ProcessMessages();
+        ShowGrid({.form = {0, 0, 600, 400},
+                  .bounds = {0, 0, 350, 300},
+                  .cols = 4,
+                  .rows = 12,
+                  .rowHeight = 20,
+                  .focused = false});
     }
     TPanel* Control() { return new TPanel(FForm); }
     TRect Placed(Integer displCol, Integer row) {
         const TRect cell = FGrid->CellRect(displCol, row);
         return TRect(cell.Left - 1, cell.Top - 1, cell.Right, cell.Bottom);
     }
-
-    TForm* FForm = nullptr;
-    TAdvStringGrid* FGrid = nullptr;
 };
 
 TEST_F(AdvGridNodeControlsTest, ChildRowsCarryTheirCellControls) {

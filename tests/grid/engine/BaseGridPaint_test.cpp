@@ -58,22 +58,16 @@ protected:
 };
 
 // A 6 x 6 grid of 40 x 20 cells with one fixed row and column on a shown form, painted into a recorder.
-class PaintTest : public ::testing::Test {
+class PaintTest : public grid_testing::GridOnFormTest<TPaintGrid> {
 protected:
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(100, 100, 400, 300);
-        FGrid = new TPaintGrid(FForm);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetBorderStyle(bsNone);
-        FGrid->SetBounds(0, 0, 300, 200);
-        FGrid->SetColCount(6);
-        FGrid->SetRowCount(6);
-        FGrid->SetDefaultColWidth(40);
-        FGrid->SetDefaultRowHeight(20);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Application->ProcessMessages();
+        ShowGrid({.form = {100, 100, 400, 300},
+                  .bounds = {0, 0, 300, 200},
+                  .cols = 6,
+                  .rows = 6,
+                  .colWidth = 40,
+                  .rowHeight = 20,
+                  .focused = false});
         FRecorder = backend::CreateRecorder(300, 200);
         FDC = CreateDeviceDC(FRecorder);
         FCanvas.SetHandle(FDC);
@@ -81,7 +75,7 @@ protected:
     void TearDown() override {
         FCanvas.SetHandle(nullptr);
         DeleteDC(FDC);
-        FForm->Free();
+        GridOnFormTest::TearDown();
     }
 
     // The whole grid through its paint message.
@@ -114,8 +108,6 @@ public:
     }
 
 protected:
-    TForm* FForm = nullptr;
-    TPaintGrid* FGrid = nullptr;
     std::shared_ptr<backend::Recorder> FRecorder;
     HDC FDC = nullptr;
     TCanvas FCanvas;
@@ -326,22 +318,20 @@ TEST_F(PaintTest, SelectCellRepaintsBothCellsAlsoWhenTheMoveIsRefused) {
 // ---- What the full string grid draws through the painter
 
 // A shown full string grid painted into a recorder.
-class AdvGridPaintTest : public ::testing::Test {
+class AdvGridPaintTest : public grid_testing::GridOnFormTest<TAdvStringGrid> {
 protected:
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(100, 100, 400, 300);
-        FGrid = new TAdvStringGrid(FForm);
-        FGrid->SetBounds(0, 0, 300, 200);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Application->ProcessMessages();
+        ShowGrid({.form = {100, 100, 400, 300},
+                  .bounds = {0, 0, 300, 200},
+                  .border = std::nullopt,
+                  .scrollBars = std::nullopt,
+                  .focused = false});
         FRecorder = backend::CreateRecorder(300, 200);
         FDC = CreateDeviceDC(FRecorder);
     }
     void TearDown() override {
         DeleteDC(FDC);
-        FForm->Free();
+        GridOnFormTest::TearDown();
     }
     std::vector<std::string> Paint(TWinControl* control) {
         FRecorder->Clear();
@@ -349,8 +339,6 @@ protected:
         return FRecorder->Calls();
     }
 
-    TForm* FForm = nullptr;
-    TAdvStringGrid* FGrid = nullptr;
     std::shared_ptr<backend::Recorder> FRecorder;
     HDC FDC = nullptr;
 };

@@ -5,12 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/BaseGrid.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
-#include "platform/win32/wininput.h"
+#include "tests/grid/GridFixture.h"
 
 class TTestBaseGrid : public TBaseGrid {
 public:
@@ -31,35 +27,9 @@ protected:
 };
 
 // A 10 x 10 grid without scroll bars on a shown form, holding the focus.
-class ShownGridTest : public ::testing::Test {
+class ShownGridTest : public grid_testing::GridOnFormTest<TTestBaseGrid> {
 protected:
     void SetUp() override {
-        win32::input::Reset();
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(100, 100, 800, 400);
-        FGrid = new TTestBaseGrid(FForm);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetBorderStyle(bsNone);
-        FGrid->SetBounds(0, 0, 700, 300);
-        FGrid->SetColCount(10);
-        FGrid->SetRowCount(10);
-        FGrid->SetParent(FForm);
-        FForm->Show();
-        Pump();
-        FGrid->SetFocus();
-        Pump();
+        ShowGrid({.form = {100, 100, 800, 400}, .bounds = {0, 0, 700, 300}, .cols = 10, .rows = 10});
     }
-    void TearDown() override {
-        FForm->Free();
-        Pump();
-        win32::input::Reset();
-    }
-    static void Pump() { Application->ProcessMessages(); }
-    static void Press(int key) {
-        win32::input::PressKey(key);
-        Pump();
-    }
-
-    TForm* FForm = nullptr;
-    TTestBaseGrid* FGrid = nullptr;
 };

@@ -10,38 +10,34 @@
 
 namespace {
 
+// A grid that counts its paints.
+class TCountingGrid : public TTestBaseGrid {
+public:
+    using TTestBaseGrid::TTestBaseGrid;
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        TTestBaseGrid::Paint();
+    }
+};
+
 // A shown grid that counts its paints, with an undo component linked to it. Each change is written to
 // the cell and recorded, as the string grid's editing does.
-class UndoTest : public ::testing::Test {
+class UndoTest : public grid_testing::GridOnFormTest<TCountingGrid> {
 protected:
-    class TCountingGrid : public TTestBaseGrid {
-    public:
-        using TTestBaseGrid::TTestBaseGrid;
-        int paints = 0;
-
-    protected:
-        void Paint() override {
-            ++paints;
-            TTestBaseGrid::Paint();
-        }
-    };
-
     void SetUp() override {
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(100, 100, 600, 300);
-        FGrid = new TCountingGrid(FForm);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetBounds(0, 0, 500, 250);
-        FGrid->SetColCount(6);
-        FGrid->SetRowCount(6);
-        FGrid->SetParent(FForm);
+        MakeGrid({.form = {100, 100, 600, 300},
+                  .bounds = {0, 0, 500, 250},
+                  .cols = 6,
+                  .rows = 6,
+                  .border = std::nullopt,
+                  .focused = false});
         FUndo = new ZOvoReziDoviRuzo(FForm);
         FGrid->SetUndoRedo(FUndo);
-        FForm->Show();
-        Pump();
+        ShowForm();
     }
-    void TearDown() override { FForm->Free(); }
-    static void Pump() { Application->ProcessMessages(); }
 
     void Change(Integer c, Integer r, const String& text) {
         const String old = FGrid->Cells(c, r);
@@ -50,8 +46,6 @@ protected:
     }
     std::string Text(Integer c, Integer r) const { return StringToUtf8(FGrid->Cells(c, r)); }
 
-    TForm* FForm = nullptr;
-    TCountingGrid* FGrid = nullptr;
     ZOvoReziDoviRuzo* FUndo = nullptr;
 };
 

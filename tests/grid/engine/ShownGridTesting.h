@@ -2,32 +2,21 @@
 // that a test can read.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/AdvGrid.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
 #include "platform/win32/winuser.h"
+#include "tests/grid/GridFixture.h"
 
 namespace advgrid_fixtures {
 
-class ShownGridTest : public ::testing::Test {
+class ShownGridTest : public grid_testing::GridOnFormTest<TAdvStringGrid> {
 protected:
     void SetUp() override {
-        form = new TForm(nullptr, 0);
-        form->SetBounds(0, 0, 600, 400);
-        grid = new TAdvStringGrid(nullptr);
-        grid->SetBounds(0, 0, 500, 300);
-        grid->SetScrollBars(ssNone);
-        grid->SetColCount(5);
-        grid->SetRowCount(6);
-        grid->SetParent(form);
-        form->Show();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        delete grid;
-        delete form;
+        ShowGrid({.form = {0, 0, 600, 400},
+                  .bounds = {0, 0, 500, 300},
+                  .cols = 5,
+                  .rows = 6,
+                  .border = std::nullopt,
+                  .focused = false});
     }
     // Forgets the repaints so far.
     void Settle() { ValidateRect(grid->Handle(), nullptr); }
@@ -50,8 +39,9 @@ protected:
         return grid->Canvas()->TextHeight(u"gh");
     }
 
-    TForm* form = nullptr;
-    TAdvStringGrid* grid = nullptr;
+    // The names these tests use.
+    TForm*& form = FForm;
+    TAdvStringGrid*& grid = FGrid;
 };
 
 } // namespace advgrid_fixtures

@@ -33,22 +33,17 @@ public:
 
 // A 300 x 200 grid with both window scroll bars, 6 columns of 40 and rows of 20, one fixed row and
 // column, on a shown form.
-class GridScrollTest : public ::testing::Test {
+class GridScrollTest : public grid_testing::GridOnFormTest<TScrollGrid> {
 protected:
     void SetUp() override {
-        form = new TForm(nullptr, 0);
-        form->SetBounds(100, 100, 400, 300);
-        grid = new TScrollGrid(form);
-        grid->SetBorderStyle(bsNone);
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetColCount(6);
-        grid->SetDefaultColWidth(40);
-        grid->SetDefaultRowHeight(20);
-        grid->SetParent(form);
-        form->Show();
-        Application->ProcessMessages();
+        ShowGrid({.form = {100, 100, 400, 300},
+                  .bounds = {0, 0, 300, 200},
+                  .cols = 6,
+                  .colWidth = 40,
+                  .rowHeight = 20,
+                  .scrollBars = std::nullopt,
+                  .focused = false});
     }
-    void TearDown() override { form->Free(); }
 
     void VScroll(WORD code, WORD pos = 0) { grid->Perform(WM_VSCROLL, MAKEWPARAM(code, pos), 0); }
     void HScroll(WORD code, WORD pos = 0) { grid->Perform(WM_HSCROLL, MAKEWPARAM(code, pos), 0); }
@@ -60,8 +55,9 @@ protected:
         return info;
     }
 
-    TForm* form = nullptr;
-    TScrollGrid* grid = nullptr;
+    // The names these tests use.
+    TForm*& form = FForm;
+    TScrollGrid*& grid = FGrid;
 };
 
 // With RowCount - VisibleRowCount - FixedRows = 127, position P stands for row P + 1.

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridInplaceEdit.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/win32/wininput.h"
 #include "platform/win32/winuser.h"
-#include "tests/platform/framework/input_testing.h"
+#include "tests/grid/GridFixture.h"
 
 namespace gridedit_fixtures {
 
@@ -29,30 +23,21 @@ public:
 
 // A 6 x 8 grid of 64 x 22 cells with one fixed row and column and goEditing, 400 x 200 pixels, focused
 // on a shown form beside a plain edit that can take the focus.
-class EditTest : public ::testing::Test {
+class EditTest : public grid_testing::GridOnFormTest<TEditGrid> {
 protected:
     void SetUp() override {
         savedSettings = FormatSettings;
-        win32::input::Reset();
-        GridUnitStartup();
-        form = new TForm(nullptr, 0);
-        form->SetBounds(100, 100, 500, 300);
-        grid = new TEditGrid(form);
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetBounds(0, 0, 400, 200);
-        grid->SetColCount(6);
-        grid->SetRowCount(8);
-        grid->SetDefaultRowHeight(22);
+        MakeGrid({.form = {100, 100, 500, 300},
+                  .bounds = {0, 0, 400, 200},
+                  .cols = 6,
+                  .rows = 8,
+                  .rowHeight = 22,
+                  .unit = true});
         grid->SetOptions(grid->Options() + TGridOptions{goEditing});
-        grid->SetParent(form);
         other = new TEdit(form);
         other->SetBounds(410, 0, 80, 22);
         other->SetParent(form);
-        form->Show();
-        Pump();
-        grid->SetFocus();
-        Pump();
+        ShowForm();
     }
     void TearDown() override {
         // The handlers the tests set hold their locals; closing the form must not reach them.
@@ -75,20 +60,8 @@ protected:
         grid->OnControlComboList = nullptr;
         grid->OnControlComboSelect = nullptr;
         grid->OnControlEditDone = nullptr;
-        form->Free();
-        Pump();
-        GridUnitShutdown();
-        win32::input::Reset();
+        GridOnFormTest::TearDown();
         FormatSettings = savedSettings;
-    }
-    static void Pump() { Application->ProcessMessages(); }
-    void Press(int key, TShiftState shift = {}) {
-        input_testing::PressWith(key, shift);
-        Pump();
-    }
-    void Type(const std::u16string& text) {
-        input_testing::TypeText(text);
-        Pump();
     }
     // Makes the cell current and opens its editor with F2.
     void EditAt(Integer col, Integer row) {
@@ -100,8 +73,9 @@ protected:
     bool EditorShown() const { return Editor() != nullptr && Editor()->Visible(); }
     String EditorText() const { return Editor() != nullptr ? Editor()->Text() : String(); }
 
-    TForm* form = nullptr;
-    TEditGrid* grid = nullptr;
+    // The names these tests use.
+    TForm*& form = FForm;
+    TEditGrid*& grid = FGrid;
     TEdit* other = nullptr;
     TFormatSettings savedSettings;
 };

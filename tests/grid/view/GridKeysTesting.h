@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvGridUnit.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
 #include "platform/framework/StdCtrls.h"
-#include "platform/rtl/Clock.h"
-#include "platform/win32/wininput.h"
-#include "tests/platform/framework/input_testing.h"
+#include "tests/grid/GridFixture.h"
 
 // Opens up what the tests set up and read.
 class TKeysGrid : public TAdvStringGrid {
@@ -40,44 +33,20 @@ public:
 
 // A 6 x 10 grid (columns 0 .. 5, rows 0 .. 9) of 64 x 22 pixel cells with one fixed row and column, 400 x
 // 300 pixels without border or scroll bars, focused on a shown form beside an edit box.
-class GridKeysTest : public ::testing::Test {
+class GridKeysTest : public grid_testing::GridOnFormTest<TKeysGrid> {
 protected:
     void SetUp() override {
-        win32::input::Reset();
-        GridUnitStartup();
-        FForm = new TForm(nullptr, 0);
-        FForm->SetBounds(100, 100, 600, 400);
-        FGrid = new TKeysGrid(FForm);
-        FGrid->SetBorderStyle(bsNone);
-        FGrid->SetScrollBars(ssNone);
-        FGrid->SetBounds(0, 0, 400, 300);
-        FGrid->SetDefaultColWidth(64);
-        FGrid->SetDefaultRowHeight(22);
-        FGrid->SetColCount(6);
-        FGrid->SetRowCount(10);
-        FGrid->SetParent(FForm);
+        MakeGrid({.form = {100, 100, 600, 400},
+                  .bounds = {0, 0, 400, 300},
+                  .cols = 6,
+                  .rows = 10,
+                  .colWidth = 64,
+                  .rowHeight = 22,
+                  .unit = true});
         FEdit = new TEdit(FForm);
         FEdit->SetBounds(450, 10, 100, 24);
         FEdit->SetParent(FForm);
-        FForm->Show();
-        Pump();
-        FGrid->SetFocus();
-        Pump();
-    }
-    void TearDown() override {
-        FForm->Free();
-        Pump();
-        GridUnitShutdown();
-        win32::input::Reset();
-    }
-    static void Pump() { Application->ProcessMessages(); }
-    static void Advance(UInt64 milliseconds) {
-        Clock::Advance(milliseconds);
-        Pump();
-    }
-    void Press(int key, TShiftState shift = TShiftState{}) {
-        input_testing::PressWith(key, shift);
-        Pump();
+        ShowForm();
     }
     void Type(Char c) {
         win32::input::TypeCharacter(c);
@@ -95,10 +64,7 @@ protected:
                 log.push_back("KeyDown " + std::to_string(key));
         };
     }
-    TPoint ScreenPoint(int x, int y) const { return FGrid->ClientToScreen(TPoint(x, y)); }
 
-    TForm* FForm = nullptr;
-    TKeysGrid* FGrid = nullptr;
     TEdit* FEdit = nullptr;
     std::vector<std::string> log;
 };

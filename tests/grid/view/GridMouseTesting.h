@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvGridUnit.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
-#include "platform/rtl/Clock.h"
-#include "platform/win32/wininput.h"
 #include "platform/win32/winuser.h"
+#include "tests/grid/GridFixture.h"
 
 namespace gridmouse_fixtures {
 
@@ -29,38 +23,18 @@ public:
 
 // A 6 x 8 grid of 40 x 20 cells with one fixed row and column, 300 x 200 pixels without border or scroll
 // bars, focused on a shown form.
-class GridMouseTest : public ::testing::Test {
+class GridMouseTest : public grid_testing::GridOnFormTest<TMouseGrid> {
 protected:
     void SetUp() override {
-        win32::input::Reset();
-        GridUnitStartup();
-        form = new TForm(nullptr, 0);
-        form->SetBounds(100, 100, 400, 300);
-        grid = new TMouseGrid(form);
-        grid->SetScrollBars(ssNone);
-        grid->SetBorderStyle(bsNone);
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetColCount(6);
-        grid->SetRowCount(8);
-        grid->SetDefaultColWidth(40);
-        grid->SetDefaultRowHeight(20);
-        grid->SetParent(form);
-        form->Show();
-        Pump();
-        grid->SetFocus();
-        Pump();
-    }
-    void TearDown() override {
-        form->Free();
-        Pump();
-        win32::input::Reset();
+        ShowGrid({.form = {100, 100, 400, 300},
+                  .bounds = {0, 0, 300, 200},
+                  .cols = 6,
+                  .rows = 8,
+                  .colWidth = 40,
+                  .rowHeight = 20,
+                  .unit = true});
     }
 
-    static void Pump() { Application->ProcessMessages(); }
-    static void Advance(UInt64 milliseconds) {
-        Clock::Advance(milliseconds);
-        Pump();
-    }
     TPoint ToScreen(TPoint client) const { return grid->ClientToScreen(client); }
     // A point of a cell: its centre, or its top-left moved by (dx, dy).
     TPoint Centre(Integer col, Integer row) const {
@@ -116,8 +90,9 @@ protected:
         return texts;
     }
 
-    TForm* form = nullptr;
-    TMouseGrid* grid = nullptr;
+    // The names these tests use.
+    TForm*& form = FForm;
+    TMouseGrid*& grid = FGrid;
 };
 
 } // namespace gridmouse_fixtures

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/recorder.h"
-#include "platform/framework/Application.h"
-#include "platform/framework/Forms.h"
 #include "platform/win32/gdidevice.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "tests/grid/GridFixture.h"
 
 namespace gridview_fixtures {
 
@@ -29,22 +26,16 @@ public:
 };
 
 // A 6 x 6 grid of 40 x 20 cells with one fixed row and column, 300 x 200 pixels, on a shown form.
-class GridViewTest : public ::testing::Test {
+class GridViewTest : public grid_testing::GridOnFormTest<TViewGrid> {
 protected:
     void SetUp() override {
-        form = new TForm(nullptr, 0);
-        form->SetBounds(100, 100, 400, 300);
-        grid = new TViewGrid(form);
-        grid->SetScrollBars(ssNone);
-        grid->SetBorderStyle(bsNone);
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetColCount(6);
-        grid->SetRowCount(6);
-        grid->SetDefaultColWidth(40);
-        grid->SetDefaultRowHeight(20);
-        grid->SetParent(form);
-        form->Show();
-        Application->ProcessMessages();
+        ShowGrid({.form = {100, 100, 400, 300},
+                  .bounds = {0, 0, 300, 200},
+                  .cols = 6,
+                  .rows = 6,
+                  .colWidth = 40,
+                  .rowHeight = 20,
+                  .focused = false});
         recorder = backend::CreateRecorder(300, 200);
         dc = CreateDeviceDC(recorder);
         canvas.SetHandle(dc);
@@ -52,7 +43,7 @@ protected:
     void TearDown() override {
         canvas.SetHandle(nullptr);
         DeleteDC(dc);
-        form->Free();
+        GridOnFormTest::TearDown();
     }
 
     // The whole grid through its paint message, carrying the recording DC.
@@ -100,8 +91,9 @@ protected:
         return color;
     }
 
-    TForm* form = nullptr;
-    TViewGrid* grid = nullptr;
+    // The names these tests use.
+    TForm*& form = FForm;
+    TViewGrid*& grid = FGrid;
     std::shared_ptr<backend::Recorder> recorder;
     HDC dc = nullptr;
     TCanvas canvas;
