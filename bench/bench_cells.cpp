@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "bench/CountedHeap.h"
 #include "grid/engine/BaseGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ std::pair<double, long long> WriteAndRead(Write write, Read read) {
     auto* grid = new Grid(nullptr);
     grid->SetColCount(Columns);
     grid->SetRowCount(Rows);
-    const long long before = bench::LiveHeapBytes();
+    const long long before = counted_heap::LiveBytes();
     const auto start = std::chrono::steady_clock::now();
     for (Integer r = 0; r < Rows; ++r)
         for (Integer c = 0; c < Columns; ++c)
             write(grid, c, r);
-    const long long bytes = bench::LiveHeapBytes() - before;
+    const long long bytes = counted_heap::LiveBytes() - before;
     size_t total = 0;
     for (Integer r = 0; r < Rows; ++r)
         for (Integer c = 0; c < Columns; ++c)

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/CountedHeap.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Grids.h"
 #include "platform/rtl/Convert.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -77,9 +77,10 @@ Fixture& TheFixture() {
 void BM_WriteEveryCell(benchmark::State& state) {
     Fixture& f = TheFixture();
     for (auto _ : state) {
-        const long long before = bench::LiveHeapBytes();
+        const long long before = counted_heap::LiveBytes();
         f.Fill(f.big, BigRows);
-        f.bytesPerCell = static_cast<double>(bench::LiveHeapBytes() - before) / (double(BigRows) * Columns);
+        f.bytesPerCell =
+            static_cast<double>(counted_heap::LiveBytes() - before) / (double(BigRows) * Columns);
     }
     f.Fill(f.small, SmallRows);
     state.counters["bytes_per_cell"] = f.bytesPerCell;

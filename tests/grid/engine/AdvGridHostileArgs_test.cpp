@@ -2,13 +2,11 @@
 // allocate little and answer what the grid holds, and a count past what the grid can hold line by line
 // must fail with "Out of memory" and leave the grid as it was.
 //
-// The program's operators new and delete are replaced here, so that the bytes a call asks for are
+// The program's operators new and delete are the counting heap's, so that the bytes a call asks for are
 // counted and a single request of a size no sound call makes fails at once instead of taking the
 // machine's memory.
-#include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
@@ -20,77 +18,7 @@
 #include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
-
-namespace {
-
-// What the heap gives out: the bytes asked for in all, and those not yet given back. Each block carries
-// its size in front of it.
-std::atomic<long long> gAskedBytes{0};
-std::atomic<long long> gLiveBytes{0};
-// While a hostile call runs, a request above this many bytes fails as an exhausted heap would.
-thread_local long long gLargestRequest = 0;
-constexpr std::size_t kHeader = 16;
-
-void* CountedAlloc(std::size_t size) {
-    if (gLargestRequest > 0 && static_cast<long long>(size) > gLargestRequest)
-        throw std::bad_alloc();
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    gAskedBytes += static_cast<long long>(size);
-    gLiveBytes += static_cast<long long>(size);
-    return block + kHeader;
-}
-
-void CountedFree(void* pointer) noexcept {
-    if (pointer == nullptr)
-        return;
-    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
-    gLiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* pointer) noexcept {
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    CountedFree(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    CountedFree(pointer);
-}
-void operator delete(void* pointer, const std::nothrow_t&) noexcept {
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
-    CountedFree(pointer);
-}
+#include "tools/counted-heap/CountedHeap.h"
 
 // Reaches the hidden-row records, to see that reads leave them as they are.
 class THostileTestProbe {
@@ -155,10 +83,10 @@ void RunCase(const HostileCase& c) {
     SCOPED_TRACE(c.name);
     TAdvStringGrid* grid = MakeGrid(c.layout);
     const std::vector<String> before = Snapshot(*grid);
-    const long long asked = gAskedBytes;
+    const long long asked = counted_heap::AskedBytes();
     const auto start = std::chrono::steady_clock::now();
     String message;
-    gLargestRequest = kLargestRequest;
+    counted_heap::SetLargestRequest(kLargestRequest);
     try {
         c.call(*grid);
     } catch (const Exception& e) {
@@ -166,9 +94,9 @@ void RunCase(const HostileCase& c) {
     } catch (const std::bad_alloc&) {
         message = u"a request of more than 64 MB";
     }
-    gLargestRequest = 0;
+    counted_heap::SetLargestRequest(0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kCallTime);
-    EXPECT_LT(gAskedBytes - asked, kCallBytes);
+    EXPECT_LT(counted_heap::AskedBytes() - asked, kCallBytes);
     if (c.raises != nullptr) {
         EXPECT_EQ(StringToUtf8(message), StringToUtf8(c.raises));
         EXPECT_EQ(Snapshot(*grid), before) << "a refused call leaves the grid as it was";
@@ -431,9 +359,9 @@ TEST(AdvGridHostileArgsTest, CellObjectsReplacedOutsideTheGridAreNotLost) {
         delete grid;
     };
     life(); // first uses may keep caches for the program's life
-    const long long live = gLiveBytes;
+    const long long live = counted_heap::LiveBytes();
     life();
-    EXPECT_EQ(gLiveBytes - live, 0);
+    EXPECT_EQ(counted_heap::LiveBytes() - live, 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Replaces the program's operators new and delete with ones that count the bytes they hold. Each block
-// carries its size in front of it.
-#include "bench/CountedHeap.h"
+// Replaces the program's operators new and delete with ones that count the bytes they hand out. Each
+// block carries its size in front of it.
+#include "tools/counted-heap/CountedHeap.h"
 
 #include <atomic>
 #include <cstddef>
@@ -8,15 +8,20 @@
 #include <new>
 
 namespace {
-std::atomic<long long> LiveBytes{0};
+std::atomic<long long> gLiveBytes{0};
+std::atomic<long long> gAskedBytes{0};
+thread_local long long gLargestRequest = 0;
 constexpr std::size_t Header = 16;
 
 void* CountedAlloc(std::size_t size) {
+    if (gLargestRequest > 0 && static_cast<long long>(size) > gLargestRequest)
+        throw std::bad_alloc();
     auto* block = static_cast<unsigned char*>(std::malloc(size + Header));
     if (block == nullptr)
         throw std::bad_alloc();
     *reinterpret_cast<std::size_t*>(block) = size;
-    LiveBytes += static_cast<long long>(size);
+    gAskedBytes += static_cast<long long>(size);
+    gLiveBytes += static_cast<long long>(size);
     return block + Header;
 }
 
@@ -24,7 +29,7 @@ void CountedFree(void* pointer) noexcept {
     if (pointer == nullptr)
         return;
     auto* block = static_cast<unsigned char*>(pointer) - Header;
-    LiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
+    gLiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
     std::free(block);
 }
 } // namespace
@@ -68,6 +73,14 @@ void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
     CountedFree(pointer);
 }
 
-long long bench::LiveHeapBytes() {
-    return LiveBytes.load();
+long long counted_heap::LiveBytes() {
+    return gLiveBytes.load();
+}
+
+long long counted_heap::AskedBytes() {
+    return gAskedBytes.load();
+}
+
+void counted_heap::SetLargestRequest(long long bytes) {
+    gLargestRequest = bytes;
 }
