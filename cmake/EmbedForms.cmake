@@ -60,4 +60,6 @@ function(zelmor_embed_forms target)
         COMMENT "Embedding form descriptions into ${target}"
         VERBATIM)
     target_sources(${target} PRIVATE "${output}")
+    # Each registration file names its byte arrays resource0, resource1 ...: it compiles on its own.
+    set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -55,4 +55,6 @@ function(zelmor_embed_resources target)
         COMMENT "Embedding resources into ${target}"
         VERBATIM)
     target_sources(${target} PRIVATE "${output}")
+    # Each registration file names its byte arrays resource0, resource1 ...: it compiles on its own.
+    set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
