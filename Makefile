@@ -31,7 +31,7 @@ test: build-test
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 build-bench: deps
-	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMOR_TESTS=OFF -DZELMOR_BENCH=ON
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMOR_TESTS=OFF -DZELMOR_BENCH=ON -DZELMOR_UNITY_LIBS=OFF
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 
 bench: build-bench
