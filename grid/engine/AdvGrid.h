@@ -4,7 +4,6 @@
 // Contents (each section names the file that defines its members):
 //   construction, lifecycle, changed cells            (grid/engine/AdvGrid.cpp)
 //   property setters                                  (grid/engine/AdvGridSetters.cpp)
-//   focus frame                                       (grid/view/AdvGridFocus.cpp)
 //   current cell, scrolling into view, moving rows and columns
 //                                                     (grid/engine/AdvGridCurrent.cpp)
 //   rows and columns                                  (grid/engine/AdvGridRows.cpp)
@@ -28,6 +27,17 @@
 //   per-cell queries, check-box state, editor relays  (grid/engine/AdvGridQueries.cpp)
 //   cell text access                                  (grid/engine/AdvGridCellAccess.cpp)
 //   cell looks, row colours, cell controls, zoom      (grid/engine/AdvGridCellLook.cpp)
+//   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
+//   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
+//   selection state                                   (grid/engine/AdvGridSelection.cpp)
+//   navigation services                               (grid/engine/AdvGridNavigation.cpp)
+//   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
+//   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
+//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
+//   look presets, link settings, header repaints and change handlers
+//                                                     (grid/engine/AdvGridLookPresets.cpp)
+//   sorting                                           (grid/engine/AdvGridSort.cpp)
+//   focus frame                                       (grid/view/AdvGridFocus.cpp)
 //   scroll bars                                       (grid/view/AdvGridScroll.cpp)
 //   floating footer                                   (grid/view/AdvGridFooter.cpp)
 //   column stretching and size notifications          (grid/view/AdvGridStretch.cpp)
@@ -38,13 +48,6 @@
 //   rotated text                                      (grid/view/AdvGridRotatedText.cpp)
 //   cell text drawing, measurement, displayed and saved text
 //                                                     (grid/view/AdvGridCellText.cpp)
-//   native text file and stream form                  (grid/files/AdvGridFiles.cpp)
-//   spreadsheet exchange through automation           (grid/files/AdvGridXLS.cpp)
-//   column states                                     (grid/files/AdvGridColumnState.cpp)
-//   print job and page engine                         (grid/files/AdvGridPrint.cpp)
-//   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
-//   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
-//   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
 //   window procedure, mouse wheel and wheel panning   (grid/view/AdvGridWndProc.cpp)
 //   left-button press                                 (grid/view/AdvGridMouse.cpp)
 //   mouse press and release overrides                 (grid/view/AdvGridMouseOverrides.cpp)
@@ -59,20 +62,11 @@
 //   filter drop-down, filter row and fixed-cell editors
 //                                                     (grid/view/AdvGridFilter.cpp)
 //   in-place editor hand-over and scroll follow-up    (grid/view/AdvGridEditHandOver.cpp)
-//   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
-//   selection state                                   (grid/engine/AdvGridSelection.cpp)
-//   navigation services                               (grid/engine/AdvGridNavigation.cpp)
-//   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
 //   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
 //   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
 //   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
-//   in-place editing                                  (grid/view/AdvGridEditStart.cpp and beside it)
+//   in-place editing                                  (see the section)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
-//   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
-//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
-//   look presets, link settings, header repaints and change handlers
-//                                                     (grid/engine/AdvGridLookPresets.cpp)
-//   sorting                                           (grid/engine/AdvGridSort.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
@@ -81,6 +75,12 @@
 //   tab advance and navigation routines               (grid/view/AdvGridTabAdvance.cpp)
 //   grid timer                                        (grid/view/AdvGridTimer.cpp)
 //   cell hints and balloon tips                       (grid/view/AdvGridCellHints.cpp)
+//   native text file and stream form                  (grid/files/AdvGridFiles.cpp)
+//   spreadsheet exchange through automation           (grid/files/AdvGridXLS.cpp)
+//   column states                                     (grid/files/AdvGridColumnState.cpp)
+//   print job and page engine                         (grid/files/AdvGridPrint.cpp)
+//   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
+//   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
 //   clipboard                                         (grid/files/AdvGridClipboard.cpp)
 //   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
 //                                                      grid/view/AdvGridInnerControls.cpp)
@@ -139,7 +139,7 @@ class TAdvStringGrid : public TBaseGrid, public IQELStyle, public IQELTones {
     DECLARE_CLASS(TAdvStringGrid, TBaseGrid)
 
 public:
-    // ---- Construction, lifecycle, changed cells (AdvGrid.cpp)
+    // ---- Construction, lifecycle, changed cells (grid/engine/AdvGrid.cpp)
 
     explicit TAdvStringGrid(TComponent* AOwner);
     ~TAdvStringGrid() override;
@@ -202,7 +202,7 @@ private:
     void QueryPlatform();
 
 public:
-    // ---- Property setters (AdvGridSetters.cpp)
+    // ---- Property setters (grid/engine/AdvGridSetters.cpp)
     // These store and repaint only when the value changed.
 
     TColor SelectionColor() const { return FSelectionColor; }
@@ -377,21 +377,7 @@ public:
     TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
     void SetSizeWhileTyping(TSizeWhileTyping* Value) { FSizeWhileTyping->Assign(Value); }
 
-    // ---- Focus frame (grid/view/AdvGridFocus.cpp)
-
-    // Moves the focus frame to the current cell's screen rectangle grown by 4 pixels, or hides it and
-    // gives up FocusWindowGrid when the cell is out of view (UpdateFocusWindow).
-    void UpdateFocusFrame();
-
-    // The translucent focus frame around a cell rectangle R (client coordinates): a ring 4 pixels out at
-    // the left and top and 5 at the right and bottom.
-    void ShowFocusWindow(const TRect& R);
-    // Moves the frame to the current cell, or hides it when the cell is out of view.
-    void UpdateFocusWindow();
-    // Hides the frame and gives up FocusWindowGrid.
-    void HideFocusWindow();
-
-    // ---- Current cell, scrolling into view, moving rows and columns (AdvGridCurrent.cpp)
+    // ---- Current cell, scrolling into view, moving rows and columns (grid/engine/AdvGridCurrent.cpp)
     // Row, Col and TopRow hide the framework grid's. Rows and columns move with their texts, records and
     // heights or widths; a move outside the grid does nothing and a block reaching past it is clipped.
 
@@ -460,7 +446,7 @@ private:
     void ScrollRowAbove(Integer ARow, Integer limit, Integer lastTop);
 
 public:
-    // ---- Rows and columns (AdvGridRows.cpp)
+    // ---- Rows and columns (grid/engine/AdvGridRows.cpp)
     // RowCount and ColCount count displayed lines; rows beyond RowCount keep their data, and growing
     // the count again shows it. Growing by AddRow or InsertRows frees what was kept in the rows it takes
     // in, records included, so every new row starts empty.
@@ -530,7 +516,7 @@ public:
     virtual void DoCanAddCol(bool& CanAdd);
     virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
 
-    // ---- Removing rows and columns (AdvGridRemove.cpp)
+    // ---- Removing rows and columns (grid/engine/AdvGridRemove.cpp)
     // Rows are displayed indexes. A removal takes the rows below up in one pass with their cells, records
     // and heights, frees the removed rows' records (and owned user objects) and leaves the rows it moves
     // beyond the count empty. The rows hidden in the store keep their stored places, and cell controls,
@@ -606,7 +592,7 @@ private:
     void RemoveDisjunctCols(bool Selected);
 
 public:
-    // ---- Hidden rows and columns (AdvGridHidden.cpp)
+    // ---- Hidden rows and columns (grid/engine/AdvGridHidden.cpp)
     //
     // A hidden column keeps its cells at its stored (real) index and only leaves the displayed columns;
     // ColCount counts displayed columns, TotalColCount the stored ones. A hidden row is taken out of the
@@ -745,7 +731,7 @@ protected:
     void MoveHiddenColumn(Integer FromCol, Integer ToCol);
 
 public:
-    // ---- Filtering (AdvGridFiltering.cpp)
+    // ---- Filtering (grid/engine/AdvGridFiltering.cpp)
     //
     // The data rows that fail the conditions of Filter leave the grid into the hidden-row store as one
     // filter level, all in one pass, and come back when that level is removed. Levels stack: each
@@ -841,7 +827,7 @@ protected:
     bool FFilterIncremental = false;
 
 public:
-    // ---- Find, replace and type-ahead search (AdvGridFind.cpp)
+    // ---- Find, replace and type-ahead search (grid/engine/AdvGridFind.cpp)
     //
     // A find walks the cells column by column (row by row with fnDirectionLeftRight), forwards or
     // backwards, from the cell after a start cell. Cells are read in place, without a copy, and the
@@ -908,7 +894,7 @@ protected:
     std::vector<bool> FCase;
 
 public:
-    // ---- Nodes and outline (AdvGridNodes.cpp)
+    // ---- Nodes and outline (grid/engine/AdvGridNodes.cpp)
     // A node is the ctNode object in column 0 of its row: contracted in CellBoolean, its span (the rows
     // of its block, the node row included) in CellIndex, its sub-node count in CellErrFrom. A row's
     // outline level is the NodeLevel of its column 0 record: 0 outside every block, 1 inside one
@@ -992,7 +978,7 @@ private:
     Integer FNumNodes = 0; // AddNode calls less removals, never below 0
 
 public:
-    // ---- Grouping and group calculations (AdvGridGroup.cpp)
+    // ---- Grouping and group calculations (grid/engine/AdvGridGroup.cpp)
     // Group turns the data rows into an outline by the values of a column: a header row (a node, its
     // value in column 1) before each run of equal values, optional summary rows after the groups, and
     // the grouped column removed; UnGroup puts the column back and removes the header and summary rows.
@@ -1048,7 +1034,7 @@ private:
     bool FGroupBusy = false;
 
 public:
-    // ---- Calculations (AdvGridCalc.cpp)
+    // ---- Calculations (grid/engine/AdvGridCalc.cpp)
     // Aggregates over cell values as GetFloats reads them; they change no cell. A row range FromRow ..
     // ToRow is inclusive, and -1 for either end of a column aggregate means all data rows (FixedRows ..
     // RowCount - FixedFooters - 1). A range whose end lies past the displayed rows (ToRow > RowCount, or
@@ -1110,7 +1096,7 @@ protected:
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
 public:
-    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering (AdvGridHeaders.cpp)
+    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering (grid/engine/AdvGridHeaders.cpp)
     // The fills write every cell of a range, rows top to bottom and each row left to right, then run
     // CellsChangedHook once. With DoFixed the range is the whole grid, else the normal cells (fixed rows,
     // columns, footers and right columns left out).
@@ -1169,7 +1155,7 @@ public:
     void ClearColumnHeaders();
     void ClearRowHeaders();
 
-    // ---- Text highlight, error marks, cell checking (AdvGridMarks.cpp)
+    // ---- Text highlight, error marks, cell checking (grid/engine/AdvGridMarks.cpp)
     // Highlights are "hi" tags and error marks "e" tags in the cell text. A mark call wraps the matches
     // of HiText, looked for with its entities written out first ("a&b" finds the text "a&amp;b") and as
     // the cell shows it otherwise, and writes a cell only when its text changed; an unmark call removes only
@@ -1240,7 +1226,7 @@ private:
     TAdvStringGridCheck* FCellChecker = nullptr; // not owned
 
 public:
-    // ---- Cell objects (AdvGridCellObjects.cpp)
+    // ---- Cell objects (grid/engine/AdvGridCellObjects.cpp)
     // A cell holds at most one cell object, in its property record; ACol is a stored column and ARow a
     // displayed row. The grid owns every TCellGraphic its cells hold. Queries on a negative index, a cell
     // without an object or one holding an object of another class answer "no object".
@@ -1261,7 +1247,7 @@ public:
     // The object's kind; ctEmpty for no object. With HotmailRowSelect column 0 answers ctRowCheckBox.
     virtual TCellType GetCellType(Integer ACol, Integer ARow);
 
-    // ---- Pictures, image lists, rotated text and interfaced cells (AdvGridCellGraphic.cpp)
+    // ---- Pictures, image lists, rotated text and interfaced cells (grid/engine/AdvGridCellGraphic.cpp)
     // ACol is a stored column. The Add operations attach an object the caller goes on owning and which
     // must outlive the cell's object; the Create operations make one the cell object owns and frees, and
     // return it to be filled. Both replace whatever object the cell held and repaint nothing. A Remove
@@ -1337,7 +1323,7 @@ private:
     TCustomImageList* FGridImages = nullptr;
 
 public:
-    // ---- Indicators, comments, markers and balloons (AdvGridIndicators.cpp)
+    // ---- Indicators, comments, markers and balloons (grid/engine/AdvGridIndicators.cpp)
     // ACol is a stored column. The Add operations replace the cell's object (comments and markers join
     // it instead) and repaint nothing unless said; the Has queries and the scroll-bar operations look at
     // the base cell of the merged block, the rest at the cell itself. Getters on another kind answer the
@@ -1438,7 +1424,7 @@ private:
     std::vector<TPoint> DisplayedCellsWithRecords() const;
 
 public:
-    // ---- Cell content queries (AdvGridCellQueries.cpp)
+    // ---- Cell content queries (grid/engine/AdvGridCellQueries.cpp)
     // ACol is a stored column unless said otherwise. Cells without an object answer nothing: (0, 0),
     // an empty rectangle, null or -1.
 
@@ -1474,7 +1460,7 @@ public:
     // reserve (AdvGridCellQueries.cpp).
     virtual TPoint GetCellGraphicSize(Integer ACol, Integer ARow);
 
-    // ---- Radio groups, buttons and expand cells (AdvGridButtons.cpp)
+    // ---- Radio groups, buttons and expand cells (grid/engine/AdvGridButtons.cpp)
     // ACol is a stored column unless said otherwise. The Has and Is queries and the expand accessors ask
     // the base cell of the merged block holding the cell; the others the cell itself. An operation on a
     // cell of another kind answers false, -1, null or an empty text and changes nothing.
@@ -1562,7 +1548,7 @@ private:
     void UncheckRadioRun(Integer ACol, Integer ARow, Integer dx, Integer dy);
 
 public:
-    // ---- Cell range operations (AdvGridRanges.cpp)
+    // ---- Cell range operations (grid/engine/AdvGridRanges.cpp)
     // Rectangles are inclusive; a reversed one does nothing.
 
     // Trims the leading and trailing blanks and control characters of every cell text of the rectangle
@@ -1608,7 +1594,7 @@ protected:
     bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
 
 public:
-    // ---- Per-cell queries, check-box state, editor relays (AdvGridQueries.cpp)
+    // ---- Per-cell queries, check-box state, editor relays (grid/engine/AdvGridQueries.cpp)
     // Painting, printing and editing ask these about each cell. Each applies the grid's own settings and
     // then fires its event, which may change the answer; a descendant may override any of them. Events
     // that are not assigned leave the answer as the settings made it.
@@ -1718,7 +1704,7 @@ protected:
     bool FEditDisable = false; // editing was switched off only because the current cell may not be edited
 
 public:
-    // ---- Cell text access (AdvGridCellAccess.cpp)
+    // ---- Cell text access (grid/engine/AdvGridCellAccess.cpp)
     // The All... accessors take a stored column and a stored row: hidden columns and rows counted. A
     // hidden row's cells live in its record of the hidden-row store and are read and written there.
 
@@ -1811,7 +1797,7 @@ protected:
     bool FNoEditChange = false; // the editor's text was just fetched: loading it is no user change
 
 public:
-    // ---- Cell looks, row colours, cell controls, zoom (AdvGridCellLook.cpp)
+    // ---- Cell looks, row colours, cell controls, zoom (grid/engine/AdvGridCellLook.cpp)
     // Cells are (stored column i, displayed row j). A read of a cell without a property record answers
     // the record's initial value and creates none (WordWraps excepted); a write creates the record.
     // "Repaints" means the cell is invalidated unless an update is running.
@@ -1933,6 +1919,574 @@ protected:
     void BandsChanged(TObject* Sender);
 
 public:
+    // ---- Balloon tips (grid/engine/AdvGridBalloon.cpp)
+
+    // Makes the balloon tooltip window of the grid's window, once until BalloonDone: one tool over the
+    // client area whose text is asked for when the tip shows, the error icon and "ToolTipText" as its
+    // title, the delays that are not -1 and the transparency. Nothing while the grid has no window.
+    void BalloonInit();
+    // Destroys the tooltip window when BalloonInit made it.
+    void BalloonDone();
+    // The tooltip window, 0 when there is none.
+    HWND ToolTipHandle() const { return FHToolTip; }
+
+protected:
+    void CreateToolTipWindow();
+    void DestroyToolTipWindow();
+    // Adds the tool over the client area and the title (Icon outside 0 .. 3 becomes 0); nothing
+    // without a window.
+    void AddToolTipTool(Integer Icon, const String& Title);
+    // The grid's handlers of its settings objects' changes.
+    void BalloonEnableChanged(TObject* Sender);
+
+    HWND FHToolTip = nullptr;
+    bool FBalloonInitialised = false; // BalloonInit ran since the last BalloonDone
+
+public:
+    // ---- Check boxes in cells (grid/engine/AdvGridCheckBoxes.cpp)
+    // ACol is a stored column. A plain check box keeps its state in its object, a data check box in its
+    // cell text (checked exactly when the text is the cell's checked text), a tri-state one in its object,
+    // and the row check box of column 0 is the row's selection. Rows are displayed unless said otherwise;
+    // "real" rows count the hidden ones.
+
+    // Makes the cell a plain or data check box (flat, before the text, placed vertically by VAlignment).
+    // A data check box whose text is neither CheckTrue nor CheckFalse gets the one of State. A column
+    // beyond the stored ones or a row beyond the displayed and hidden ones raises "Invalid cell".
+    void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
+    // A tri-state check box; the same placement and the same error.
+    void AddCheckBox(Integer ACol, Integer ARow, TCheckBoxState State);
+    // Check boxes from the first normal row (row 0 with MouseActions.CheckAllCheck) to the last row
+    // above the footer rows; summary rows are skipped and node rows get a tri-state box.
+    void AddCheckBoxColumn(Integer ACol, bool DefaultState = false, bool DataCheckBox = false);
+    // Tri-state boxes from the first normal row (row 0 with CheckAllCheck) to the last row.
+    void AddTriStateCheckBoxColumn(Integer ACol, TCheckBoxState state);
+    // Removes a plain, data or tri-state check box with a balloon it carries; a data check box's text
+    // stays. Other kinds stay.
+    void RemoveCheckBox(Integer ACol, Integer ARow);
+    void RemoveCheckBoxColumn(Integer ACol);
+    bool HasCheckBox(Integer ACol, Integer ARow);
+    // A check box whose state is its cell text: data, virtual and row check boxes.
+    bool HasDataCheckBox(Integer ACol, Integer ARow);
+    // The first two normal rows both hold data check boxes.
+    bool IsDataCheckBoxColumn(Integer ACol);
+    // The cell holds a control a click acts on: check boxes, radio lists and buttons, buttons.
+    bool IsClickControlCell(Integer ACol, Integer ARow);
+    // The state of the cell's check box, true when it has one; state is left alone otherwise. ARow is
+    // real when rows are hidden: the box is then looked up in the real row, hidden or shown, and a data
+    // box is read by that row's text. A tri-state box reads as checked only when cbChecked.
+    bool GetCheckBoxState(Integer ACol, Integer ARow, bool& state);
+    bool GetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState& state);
+    bool IsChecked(Integer ACol, Integer ARow);
+    // Set the state without an event; ARow real. False for a cell without a check box; the tri-state
+    // form acts on tri-state boxes only.
+    bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);
+    bool SetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State);
+    // Sets the state and fires OnCheckBoxChange when it changed; ARow displayed. A tri-state box is set
+    // without an event and answers false.
+    bool SetCheckBoxStateNotify(Integer ACol, Integer ARow, bool State);
+    void CheckAll(Integer ACol);
+    void UnCheckAll(Integer ACol);
+    // The toggle of clicks and keys: inverts a check box (a tri-state box cycles unchecked, grayed,
+    // checked, or on a node row between checked and unchecked), fires OnCheckBoxChange with the new
+    // checked state, and with Grouping.AutoCheckGroup carries it to a node's children or sums a block's
+    // children up in the node's tri-state box. AskCanEdit asks CanEditCell first, unless
+    // ControlLook.CheckAlwaysActive. False when the cell has no check box or may not be edited.
+    virtual bool ToggleCheck(Integer ACol, Integer ARow, bool AskCanEdit);
+    bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheck(ACol, ARow, false); }
+    virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
+    // Whether a click at (XPos, YPos) hits the cell's check box or radio button: anywhere in such a
+    // cell, false in any other.
+    // FIXME: with MouseActions.PreciseCheckBoxCheck the box should be hit only inside its square, placed
+    // by the cell's alignment and the control look's check size, which are not built yet; until then it
+    // answers as without.
+    bool IsInCheckBox(Integer ACol, Integer ARow, Integer XPos, Integer YPos);
+
+    TCheckBoxChangeEvent OnCheckBoxChange;
+
+private:
+    // The check box object of stored column ACol and real row ARow: with hidden rows the one in that
+    // row's record, shown or hidden (ViaRecord true); otherwise, or when the row has no record, what
+    // GetCellGraphic finds at (ACol, ARow).
+    TCellGraphic* CheckBoxObject(Integer ACol, Integer ARow, bool& ViaRecord);
+    // The text a data check box at stored column ACol and real row ARow is read by.
+    String CheckBoxText(Integer ACol, Integer ARow, bool ViaRecord);
+    TCellVAlign CheckBoxVAlign() const;
+
+    std::unique_ptr<TCellGraphic> FCellGraphic = std::make_unique<TCellGraphic>(); // the shared row check box
+
+public:
+    // ---- Selection state (grid/engine/AdvGridSelection.cpp)
+    // Besides the framework grid's selection rectangle the grid keeps disjunct selections of rows, columns
+    // and single cells, used by the MouseActions modes DisjunctRowSelect, DisjunctColSelect and
+    // DisjunctCellSelect. Row flags belong to displayed rows, or with RowSelectPersistent to stored ones:
+    // rows given as displayed are then mapped with RealRowIndex first. A flag list grows with unselected
+    // entries as rows or columns are read or written; rows beyond it are unselected.
+
+    // Without RowSelectPersistent a row outside 0 .. TotalRowCount - 1 raises "Invalid row N accessed".
+    // Without DisjunctRowSelect it answers whether the row lies in the selection rectangle.
+    bool GetRowSelect(Integer ARow);
+    bool RowSelect(Integer ARow) { return GetRowSelect(ARow); }
+    // A negative row, or one past TotalRowCount while the grid has rows below its fixed ones, raises
+    // "Invalid row accessed". A change asks OnRowDisjunctSelect, which may refuse it, repaints the row,
+    // keeps the list of selected rows (in selection order, fixed rows left out) and then fires
+    // OnRowDisjunctSelected; writing the state the row has changes nothing and fires nothing.
+    void SetRowSelect(Integer ARow, bool Value);
+    // A column outside 0 .. ColCount - 1 raises "Invalid column accessed"; a change repaints the column.
+    bool GetColSelect(Integer ACol);
+    bool ColSelect(Integer ACol) { return GetColSelect(ACol); }
+    void SetColSelect(Integer ACol, bool Value);
+    // Select the displayed rows (columns) from the index, the count cut at the grid's end: as flags in the
+    // disjunct mode, else as the selection rectangle across the normal columns (rows). The UnSelect forms
+    // act in the disjunct mode only.
+    void SelectRows(Integer RowIndex, Integer RCount);
+    void UnSelectRows(Integer RowIndex, Integer RCount);
+    void SelectCols(Integer ColIndex, Integer CCount);
+    void UnSelectCols(Integer ColIndex, Integer CCount);
+    // Makes (ToCol, ToRow) current, then the rectangle the selection.
+    void SelectRange(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow);
+    // In the disjunct cell mode the rectangle's cells become the cell selection. Otherwise a single cell
+    // is made current (column, then row) while the current cell lies inside the grid short of its last
+    // column and row; any other rectangle becomes the selection.
+    void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
+    // The first normal cell becomes the selection and the disjunct cell selection is emptied.
+    void ClearSelectedCells();
+    // Adds or removes one cell of the disjunct cell selection, repainting it when that changed.
+    void SetSelectedCells(Integer ACol, Integer ARow, bool Value);
+    // Unflag every row (column), repainting those that were flagged.
+    void ClearRowSelectAll();
+    void ClearColSelect();
+    // ClearRowSelectAll, and the selection rectangle moved just outside the grid so no cell shows it.
+    void ClearRowSelect();
+    // Copy the rows (columns) of the selection rectangle into the flags: with All every normal row's flag
+    // becomes whether it lies inside, without only the rows inside are flagged. The rectangle's bottom is
+    // cut above the footer rows.
+    void SelectionToRowSelect(bool All);
+    void SelectionToColSelect(bool All);
+    // The flagged rows among the displayed and hidden ones in the disjunct row mode; else the height of the
+    // selection with goRowSelect, or 0.
+    Integer GetRowSelectCount();
+    Integer RowSelectCount() { return GetRowSelectCount(); }
+    // The flagged columns in the disjunct column mode, else the width of the selection.
+    Integer GetColSelectCount();
+    Integer ColSelectCount() { return GetColSelectCount(); }
+    // False for fixed cells; otherwise by the disjunct mode in use (cell, row, column), else whether the
+    // cell lies in the selection rectangle.
+    bool IsSelected(Integer ACol, Integer ARow);
+    // The displayed texts of the selection (every column with DragDropSettings.OleEntireRows), cells
+    // joined by TAB: the rectangle's rows joined by CR LF with none after the last, or in the disjunct row
+    // mode every flagged row as a line ended by CR LF. Rich text is given as its plain text, and with
+    // ExcelClipboardFormat a multi-line text is quoted for the spreadsheet.
+    String SelectedText();
+    // The rows flagged from FixedRows on, in the order in which they were selected.
+    const TIntList* SelectedRowList() const { return FSelectedRows.get(); }
+    bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
+    void SetExcelClipboardFormat(bool Value) { FExcelClipboardFormat = Value; }
+    // The hidden rich edit that turns rich text into plain text, made on first use.
+    TRichEdit* GetRichEdit();
+
+    TRowDisjunctSelectEvent OnRowDisjunctSelect;
+    TRowDisjunctSelectedEvent OnRowDisjunctSelected;
+
+protected:
+    bool FSelChange = false; // cleared by SelectRows and UnSelectRows
+    bool FExcelClipboardFormat = false;
+
+private:
+    // The row the flags keep for displayed row ARow: its stored index under RowSelectPersistent.
+    Integer RowSelectIndex(Integer ARow) const;
+    // SetRowSelect's range check.
+    void CheckRowSelectIndex(Integer ARow) const;
+    // Writes one row's flag after asking OnRowDisjunctSelect about a change, repainting a change; false
+    // when the handler refused.
+    bool WriteRowFlag(Integer ARow, bool Value, bool Old);
+    // SetRowSelect for the displayed rows FromRow .. ToRow (cut to the rows) that Wanted answers 1
+    // (select) or 0 (unselect) for, -1 leaving a row alone. Only changes are written, and the list of
+    // selected rows is brought in step once, so selecting a million rows costs a pass, not a pass per row.
+    void SetRowSelects(Integer FromRow, Integer ToRow, const std::function<int(Integer)>& Wanted);
+
+    TRichEdit* FRichEdit = nullptr; // a component of the grid, freed with it
+
+public:
+    // ---- Navigation services (grid/engine/AdvGridNavigation.cpp)
+    // Row flags are kept per displayed row and move with their rows when rows are moved, inserted,
+    // removed, hidden, shown and sorted, once one was written (the modified flags also while ShowModified
+    // is enabled).
+
+    Integer ModifiedRowCount() const;
+    bool GetRowModified(Integer ARow) const;
+    bool RowModified(Integer ARow) const { return GetRowModified(ARow); }
+    // Repaints the row's cell in column 0. From then on the flags follow their rows, as they do while
+    // ShowModified is enabled.
+    void SetRowModified(Integer ARow, bool Value);
+    // The modified flags follow their rows through moves, inserts, removals, hiding and sorting.
+    bool ModifiedRowsKept() const { return FUseModifiedRows || FShowModified->Enabled(); }
+    bool GetRowEnabled(Integer ARow) const;
+    bool RowEnabled(Integer ARow) const { return GetRowEnabled(ARow); }
+    // Disabling or enabling the current row first moves the current row to the first enabled data row
+    // other than it, when there is one; sorting then carries the flags along.
+    void SetRowEnabled(Integer ARow, bool Value);
+    // Invalidates the cells of the rectangle (cell coordinates); nothing for a negative coordinate, the
+    // whole grid when a corner is out of view.
+    void RepaintRect(const TRect& r);
+    // The visible band of a row (column), without erasing.
+    void RepaintRow(Integer ARow);
+    void RepaintCol(Integer ACol);
+    // Exchanges the stored texts and property records of two cells (stored columns), without copying or
+    // notifying; a negative coordinate does nothing.
+    void SwapCells(const TGridCoord& FromCell, const TGridCoord& ToCell);
+    // Makes the row, then the column current.
+    void GotoCell(Integer ACol, Integer ARow);
+    // Focuses the grid, goes to the cell and starts editing it.
+    void EditCell(Integer ACol, Integer ARow);
+    // The single cell becomes the selection (and so the current cell).
+    void FocusCell(Integer ACol, Integer ARow);
+    // Moves the current cell and the anchor there and scrolls it into view.
+    void MoveToCell(Integer ACol, Integer ARow);
+    // True when the search footer shows, the view reaches the last rows and the last row already lies
+    // clear of the search panel.
+    bool IsSearchFooterOverlap();
+    // Scrolls down until the last row lies clear of a shown search panel.
+    void ScrollAboveSearchFooter();
+    // The grid's default text in-place editor, null before it was first made.
+    TInplaceEdit* NormalEdit() const { return InplaceEditor(); }
+    TInplaceEdit* GetNormalEdit() const { return InplaceEditor(); }
+    // The texts a filter uses for check-box columns.
+    virtual String GetFilterCheckedText() { return FCheckTrue; }
+    virtual String GetFilterUncheckedText() { return FCheckFalse; }
+
+    // The first normal column: FixedCols, or 1 when there are none and the grid holds nodes.
+    Integer GetNodeFixedCols();
+    // The fixed right columns that are not hidden.
+    Integer GetVisibleFixedRightCols();
+    // With goEditing an editable cell, else one that is not fixed; OnSelectCell has the last word.
+    bool IsSelectableCell(Integer ACol, Integer ARow);
+    // The last selectable cell after (ACol, ARow) in the advance order of Navigation.AdvanceDirection, up
+    // to the last data cell; (-1, -1) when there is none or the start lies outside the data cells.
+    TPoint FindLastSelectableCell(Integer ACol, Integer ARow);
+
+protected:
+    using TBaseGrid::FocusCell;
+
+    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
+
+public:
+    // ---- Enter-key advance (grid/engine/AdvGridKeys.cpp)
+
+    // Moves the current cell from (ACol, ARow) to the next cell of Navigation.AdvanceDirection (the
+    // previous one unless Forward) and may start editing it; nothing unless AdvanceOnEnter or Always.
+    // Recursing is false on an outside call. Skipping read-only cells walks on until a cell may be
+    // entered or the walk comes back to where it began.
+    void AdvanceCell(Integer ACol, Integer ARow, bool ShowEditor, bool Recursing, bool Forward, bool AutoEdit,
+                     bool Always);
+    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
+    // takes the focus when there is none.
+    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
+    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
+    // for the fixed cell being edited.
+    void FixedEditChange(TObject* Sender);
+    void FixedComboSelect(TObject* Sender);
+
+    TAutoAdvanceEvent OnAutoAdvance;
+    TCellChangingEvent OnCellChanging;
+    TAutoInsertColEvent OnAutoInsertCol;
+
+protected:
+    Integer FStartEditChar = 0;  // the character that started the edit; cleared at each advance
+    bool FDisableChange = false; // set while the advance moves the current cell
+    Integer FFixedColEdit = -1;  // the fixed cell being edited
+    Integer FFixedRowEdit = -1;
+
+private:
+    // One step of the advance from (ACol, ARow): the target, or false when the advance stops there.
+    bool AdvanceTarget(Integer ACol, Integer ARow, bool Forward, Integer& NewCol, Integer& NewRow);
+    // Makes the advance's target current, asking OnAutoAdvance and OnCellChanging first with AskEvents,
+    // then starts the editor or the click of a click-control cell and follows with the row selection.
+    void EnterAdvanceTarget(Integer OriginCol, Integer OriginRow, Integer ACol, Integer ARow, bool ShowEditor,
+                            bool AutoEdit, bool AskEvents);
+
+public:
+    // ---- Typed cell values and displayed text (grid/engine/AdvGridValues.cpp)
+    // The readers raise EAdvGridError and change nothing when the text is no number. An empty text or a
+    // lone minus sign reads as 0. Ints and Floats strip mini-HTML tags and read the cell's display text;
+    // AllInts and AllFloats read by stored row, hidden rows counted, with no stripping.
+
+    // Writes the decimal text; with hidden columns the cell is repainted where it is displayed.
+    void SetInts(Integer ACol, Integer ARow, Integer Value);
+    // A text holding the locale's decimal or thousand separator is cleaned as Floats cleans it and read
+    // as a real rounded to the nearest whole number, halves to even ("2,5" under a ',' decimal is 2).
+    Integer GetInts(Integer ACol, Integer ARow);
+    Integer Ints(Integer ACol, Integer ARow) { return GetInts(ACol, ARow); }
+    void SetAllInts(Integer ACol, Integer ARow, Integer Value);
+    Integer GetAllInts(Integer ACol, Integer ARow);
+    Integer AllInts(Integer ACol, Integer ARow) { return GetAllInts(ACol, ARow); }
+    // The format SetFloats writes a cell's value with: FloatFormat for every cell.
+    virtual String GetFloatFormat(Integer ACol, Integer ARow);
+    void SetFloatFormat(const String& Value) { FFloatFormat = Value; }
+    void SetFloats(Integer ACol, Integer ARow, double Value);
+    // Currency signs, blanks and thousand separators are dropped and the locale's decimal separator read
+    // as the decimal mark; "(5)" is -5.
+    double GetFloats(Integer ACol, Integer ARow);
+    double Floats(Integer ACol, Integer ARow) { return GetFloats(ACol, ARow); }
+    // Writes with FloatFormat itself, not GetFloatFormat.
+    void SetAllFloats(Integer ACol, Integer ARow, double Value);
+    double GetAllFloats(Integer ACol, Integer ARow);
+    double AllFloats(Integer ACol, Integer ARow) { return GetAllFloats(ACol, ARow); }
+
+    // Shows the first web, mail, news, file or FTP address of a cell's text as a link: the text is shown
+    // HTML-escaped with an anchor around the address.
+    bool URLShowInText() const { return FURLShowInText; }
+    // The display-text event, the link of URLShowInText, then with Grouping.ShowGroupCount a node row's
+    // count of its own data rows after its column 1 text: GroupCountFormat with the count, or " (n)"
+    // without one.
+    void DoGetDisplText(Integer ACol, Integer ARow, String& Value) override;
+
+private:
+    String GroupCountText(Integer ARow);
+
+public:
+    // ---- Automatic sizing, row and column swaps (grid/engine/AdvGridSizing.cpp)
+    // Indexes are displayed ones. The limits clamp every size that sizing sets: a positive lower limit
+    // raises smaller values, a positive upper one lowers larger ones, and 0 is no limit.
+
+    bool SizeGrowOnly() const { return FSizeGrowOnly; }
+    void SetSizeGrowOnly(bool Value) { FSizeGrowOnly = Value; }
+    Integer MinColWidth() const { return FSizeMinColWidth; }
+    void SetMinColWidth(Integer Value) { FSizeMinColWidth = Value; }
+    Integer MaxColWidth() const { return FSizeMaxColWidth; }
+    void SetMaxColWidth(Integer Value) { FSizeMaxColWidth = Value; }
+    Integer MinRowHeight() const { return FSizeMinRowHeight; }
+    void SetMinRowHeight(Integer Value) { FSizeMinRowHeight = Value; }
+    Integer MaxRowHeight() const { return FSizeMaxRowHeight; }
+    void SetMaxRowHeight(Integer Value) { FSizeMaxRowHeight = Value; }
+    // Stretches the chosen columns (all of them with DoFixedCells, else the normal ones) in proportion to
+    // fill the control's width less a shown vertical scroll bar and the border; the pixels rounding
+    // leaves over go to the widest chosen column. Columns whose widths add up to 0 are left as they are.
+    TPoint XYOffset() const { return FXYOffset; }
+    void SetXYOffset(const TPoint& Value) { FXYOffset = Value; }
+    bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
+    void SetXYOffsetTopLeftOnly(bool Value) { FXYOffsetTopLeftOnly = Value; }
+    // The text inset's totals: XYOffset once when it applies to the top left only, else twice.
+    Integer XYOffsetTotalX() const { return FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X; }
+    Integer XYOffsetTotalY() const { return FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y; }
+    // Fit the columns and rows together to every cell (the fixed ones too with DoFixedCells), in one
+    // update bracket; merged cells do not count along their merge.
+    void AutoSizeCells(bool DoFixedCells, Integer PaddingX, Integer PaddingY);
+    // Fit every column (the fixed left and right ones too with DoFixedCols) or one column to its text,
+    // then add Padding within the limits. The Grow forms never make a column narrower.
+    void AutoSizeColumns(bool DoFixedCols, Integer Padding);
+    void AutoGrowColumns(bool DoFixedCols, Integer Padding);
+    void AutoSizeCol(Integer ACol, Integer Padding);
+    void AutoGrowCol(Integer ACol, Integer Padding);
+    // Measures the rows ColumnSize.Rows names and sets the width, unless GrowOnly and it is wide enough;
+    // DoAutoColumnSize may change the width before the limits apply.
+    void AutoSizeColumnCore(Integer ACol, bool GrowOnly);
+    // Fires OnUpdateColumnSize with the width an automatic sizing is about to set.
+    virtual void DoAutoColumnSize(Integer ACol, Integer& Width);
+    TUpdateColumnSizeEvent OnUpdateColumnSize;
+    // Fit one row to the tallest of its cells, then add Padding within the limits.
+    void AutoSizeRow(Integer ARow, Integer Padding);
+    // Reserve is taken from the height a picture may use. While every row is shown and the editor
+    // sizes its row as the user types, a row that pushes rows out of view places the editor again.
+    void AutoSizeRowCore(Integer ARow, bool GrowOnly, Integer Reserve);
+    // Fit every row (the fixed ones too with DoFixedRows): with WordWrap to its cells, then Padding;
+    // otherwise to the most lines of its cells, Padding added before the limits. Reports each row
+    // through ExportNotification.
+    void AutoSizeRows(bool DoFixedRows, Integer Padding);
+    // Lines times the line height of the row's font and 2 pixels, plus Extra, within the limits; then
+    // the vertical inset once.
+    void SizeRowToLines(Integer ARow, Integer Lines, Integer Extra);
+    // The most text lines of a cell of the row; 1 without columns or MultilineCells.
+    Integer GetMaxLinesInRow(Integer ARow);
+    void AutoFitColumns(bool DoFixedCells);
+    // The control's client width (height) becomes the sum of the displayed columns (rows); SizeToCells
+    // does both with the scroll bars off while it measures.
+    void SizeToCols();
+    void SizeToRows();
+    void SizeToCells();
+    // Exchange two rows (columns) completely: texts, property records with their cell objects, colours
+    // and merges, the heights (widths) and the cell controls; a swapped sort column follows its column.
+    // The stores are exchanged by reference, whatever the rows hold.
+    void SwapRows(Integer ARow1, Integer ARow2);
+    void SwapColumns(Integer ACol1, Integer ACol2);
+    // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
+    // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
+    virtual void SortSwapRows(Integer ARow1, Integer ARow2);
+
+    // ---- Look presets, link settings, header repaints and change handlers (grid/engine/AdvGridLookPresets.cpp)
+
+    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
+    bool URLShow() const { return FURLShow; }
+    void SetURLShow(bool Value);
+    bool URLFull() const { return FURLFull; }
+    // Stores whatever the value; repaints while URLShow is on.
+    void SetURLFull(bool Value);
+    // Repaints while URLShow is on.
+    void SetURLColor(TColor Value);
+    // Copies the list into the grid's own; null is ignored.
+    void SetLookupItems(TStrings* Value);
+    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
+    // streamed).
+    String Version() const;
+    void SetVersion(const String& /*Value*/) {}
+    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
+    // its row in the last fixed column, so that header highlighting follows the current cell.
+    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
+    // The change handler of the option sub-objects: repaints.
+    void OptionChanged(TObject* Sender);
+    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
+    // displayed column and merges the listed columns again, the first as the main merge.
+    TIntList* MergedColumns() const { return FMergedColumns.get(); }
+    void MergedColumnsChanged();
+    // Passes a style to the drop-down in-place editors that exist.
+    // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
+    void ApplyStyleToEditors(TQELStyle AStyle);
+    void DoRichEditSelectionChange();
+
+    TCanAddEvent OnCanAddRow;
+    TCanAddEvent OnCanAddCol;
+    TCanInsertRowEvent OnCanInsertRow;
+    TNotifyEvent OnRichEditSelectionChange;
+
+protected:
+    // Filled by the print layout: each column's printed width and offset.
+    Integer MaxWidths[513] = {};
+    Integer Indents[513] = {};
+
+private:
+    // The colours every look but the styled ones and glCustom sets outside loading.
+    void ApplyPlainLookColours(TGridLook Value);
+
+    TViewControlPtr<TScrollControl> FVertScrollControl;
+    TViewControlPtr<TScrollControl> FHorzScrollControl;
+    bool FURLShow = false;
+    bool FURLFull = false;
+
+public:
+    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
+    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
+    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
+    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
+    void SetLook(TGridLook Value);
+    // Repaints on a change; defined with the link settings.
+    void SetURLShowInText(bool Value);
+
+    // ---- Sorting (grid/engine/AdvGridSort.cpp)
+    // Column indexes are stored ones; rows are grid rows, fixed rows counted. A sort orders a permutation
+    // of the rows first, reading every cell in place, and then moves the rows into that order through
+    // SortSwapRows: equal rows keep their order, the work is O(n log n) whatever the order, and an
+    // exception from an event leaves the rows as they were before the sort began moving them. Each
+    // cell's text is converted once per sort for each style, prefix and suffix OnGetFormat answers for
+    // its column, while OnGetFormat itself runs, and Compares counts, on every comparison. The rows'
+    // count, the columns, the top row (with KeepScrollOnSort), ClearTextOnly, column 0 (with
+    // NormalCellsOnly) and the update bracket are restored on every path, exceptions included.
+
+    // Stores both into SortSettings, then QSort.
+    void Sort(Integer Column, TSortDirection Direction);
+    // With at least two rows: stores the column into SortSettings and runs QSort.
+    void SortByColumn(Integer Col);
+    // Sorts the data rows (fixed rows and fixed footer rows stay) by SortSettings.Column, ties broken by
+    // the columns to its right with SortSettings.Full; nothing when the column is below 0. Clears the
+    // sort indexes. The current row follows its data with Navigation.MoveRowOnSort (and then the
+    // previous row reported to OnRowChanged is forgotten), else it stays and OnRowChanged reports it;
+    // either way it is made current only within the data rows.
+    virtual void QSort();
+    // As QSort by SortIndexes, leaving them; raises EAdvGridError "No indexes specified for indexed
+    // sort" for an empty list before any row changes. Fires no OnRowChanged.
+    virtual void QSortIndexed();
+    // Sort the children of each expanded node of the deepest node level that has at least two of them,
+    // by SortSettings.Column as QSort does (QSortGroup) or by SortIndexes (QSortGroupIndexed); every
+    // other row keeps its place, the floating footer stays and OnRowChanged does not fire.
+    virtual void QSortGroup();
+    virtual void QSortGroupIndexed();
+    // Returns the rows to their order from before the sorts since the cross-reference was last set up;
+    // nothing unless the cross-reference has an entry for each row, a permutation of the rows.
+    virtual void QUnSort();
+    // Sort rows Left..Right (cut to the grid's rows) by one column with ties broken as QSort breaks
+    // them, or by SortIndexes; neither checks the cross-reference nor brackets an update.
+    void QuickSort(Integer Col, Integer Left, Integer Right);
+    void QuickSortIndexed(Integer Left, Integer Right);
+    // Compares the two rows by Col in the direction of the last plain sort; swaps them and answers true
+    // when the second belongs first; answers false when the first does; on a tie goes on with the next
+    // column while there is one.
+    bool SortLine(Integer Col, Integer ARow1, Integer ARow2);
+    // The cross-reference becomes the identity for the present RowCount.
+    void InitSortXRef();
+    TSortIndexList* SortIndexes() const { return FSortIndexes.get(); }
+    // Clearing cells leaves their records; sorts clear it while they run.
+    bool ClearTextOnly() const { return FClearTextOnly; }
+    void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
+
+    // Counted by every row comparison and every sort swap; never reset by the grid.
+    Integer Compares = 0;
+    Integer Swaps = 0;
+    // +1 for an ascending, -1 for a descending plain sort: the comparison result that puts the second
+    // row before the first.
+    Integer SortDir = 1;
+    // During a sort, the row that holds the data of the row current when it began.
+    Integer SortRow = -1;
+
+    TCustomCompareEvent OnCustomCompare;
+    TRawCompareEvent OnRawCompare;
+
+protected:
+    // One comparison of two rows by a column: -1, 0 or 1. The style starts from the sort settings,
+    // OnGetFormat may change it and give a prefix and suffix, and ssAutomatic is resolved from the first
+    // row's cell (check box, number, date, date and time, time, else text).
+    Integer CompareRows(Integer ACol, Integer ARow1, Integer ARow2, TSortDirection Direction);
+    // By ACol in SortSettings.Direction, then with SortSettings.Full by each column to its right,
+    // hidden ones counted; ignored columns compare as equal.
+    Integer CompareRowsFull(Integer ACol, Integer ARow1, Integer ARow2);
+    // By the sort indexes from Index on, each in its own direction; already directed.
+    Integer CompareRowsIndexed(Integer Index, Integer ARow1, Integer ARow2);
+
+private:
+    class TSortCache;
+    friend class TSortCache;
+    class TSortShape;
+    friend class TSortShape;
+    // Orders rows Left..Right by compare(cache, item1, item2) (negative: the first goes first), the items
+    // carrying column KeyCol's facts, and moves the rows into that order through SortSwapRows.
+    template <class Compare> void SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare);
+    // The loops of CompareRowsFull and CompareRowsIndexed over a comparison of one column:
+    // compareColumn(col, direction).
+    template <class CompareColumn> Integer CompareFullWith(Integer ACol, CompareColumn compareColumn);
+    template <class CompareColumn> Integer CompareIndexedWith(Integer Index, CompareColumn compareColumn);
+    // The comparison of a plain sort by KeyCol (Direction +1 or -1): CompareFullWith from the key
+    // column, whose numbers the cache compares without the rest of CompareRows when nothing could
+    // change their answer.
+    template <class Item> auto KeyComparison(Integer KeyCol, Integer Direction);
+    // Moves rows Left.. so that position Left + k holds the row that stood at Order[k], through
+    // SortSwapRows, at most one swap per row.
+    void MoveRowsIntoOrder(Integer Left, const std::vector<Integer>& Order);
+    // MoveRowsIntoOrder's moves in one pass, with exactly the effects of the SortSwapRows calls it
+    // replaces (Swaps counted alike); answers false, changing nothing, where a swap could do more than
+    // move entries: an override of SortSwapRows, single-column sorting, rows of differing heights,
+    // disjunct row selection that follows the rows, a row flag list reaching only some of the rows or
+    // watched by OnChange, or far cells in the rows.
+    bool SortPermuteRows(Integer Left, const std::vector<Integer>& Order);
+    // With MoveRowOnSort, after a sort of rows First..Last: the row holding the former current row's
+    // data becomes current when it is one of those rows.
+    void FollowSortRow(Integer First, Integer Last);
+    void QSortGroupCore(bool Indexed);
+    Integer StoredColCount() const { return ColCount() + NumHiddenColumns(); }
+    TSortCache* FSortCache = nullptr; // the cell facts of the sort that runs, if any
+    bool FSortMoving = false;         // rows are being moved into order; one repaint follows
+
+public:
+    // ---- Focus frame (grid/view/AdvGridFocus.cpp)
+
+    // Moves the focus frame to the current cell's screen rectangle grown by 4 pixels, or hides it and
+    // gives up FocusWindowGrid when the cell is out of view (UpdateFocusWindow).
+    void UpdateFocusFrame();
+
+    // The translucent focus frame around a cell rectangle R (client coordinates): a ring 4 pixels out at
+    // the left and top and 5 at the right and bottom.
+    void ShowFocusWindow(const TRect& R);
+    // Moves the frame to the current cell, or hides it when the cell is out of view.
+    void UpdateFocusWindow();
+    // Hides the frame and gives up FocusWindowGrid.
+    void HideFocusWindow();
+
     // ---- Scroll bars (grid/view/AdvGridScroll.cpp)
     // The framework grid's bars run over 0..127: position P stands for column
     // MulDiv(P, ColCount - VisibleColCount - FixedCols, 127) + FixedCols, and likewise for rows. The
@@ -2333,260 +2887,6 @@ private:
     // Plain text: single-line, wrapped or line by line, with links, ellipsis and the 4096 limit.
     void DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R);
     std::unique_ptr<TRichEdit> RAviRidaVadi;
-
-public:
-    // ---- Native text file and stream form (grid/files/AdvGridFiles.cpp)
-
-    // The largest column and row counts a file may ask for: a header beyond them is a corrupt file.
-    static constexpr Int64 MaxFileColCount = Int64(1) << 20;
-    static constexpr Int64 MaxFileRowCount = Int64(1) << 26;
-    // Writes the save range's cell texts and the column widths as lines ending in CR LF, in UTF-16
-    // with a byte-order mark or in ANSI. The file is replaced only by a save that completed.
-    void SaveToFile(const String& FileName, bool Unicode = false);
-    // Reads a native file (encoding by its byte-order mark) into the grid, pumping messages after each
-    // cell line; cells the file does not name keep their text. Raises EAdvGridError for a corrupt
-    // header, the platform's file errors, and EAbort when the grid was freed during the load.
-    void LoadFromFile(const String& FileName);
-    // The native file's bytes read from Stream, from its position to its end, as LoadFromFile reads the
-    // file; FileName only names the file in the error of a corrupt header.
-    void LoadFromFileStream(TStream& Stream, const String& FileName);
-    // The stream form: UTF-16 lines, cells relative to the save range, from the stream's position.
-    void SaveToStream(TStream& Stream);
-    // Reads the stream form up to the first line that is not a width or cell line, leaving the stream
-    // at that line. Numbers that are no integers raise EConvertError.
-    void LoadFromStream(TStream& Stream);
-    TGridProgressEvent OnFileProgress;
-
-private:
-    struct FileLoadState {
-        bool destroyed = false; // the grid was freed while the load pumped messages
-    };
-    // Raises EAdvGridError while a file load runs.
-    void CheckNotLoading() const;
-    void FireFileProgress(Integer Progress, Integer& Previous);
-    FileLoadState* FFileLoad = nullptr; // the running file load
-
-public:
-    // ---- Spreadsheet exchange through automation (grid/files/AdvGridXLS.cpp)
-
-    // Writes the save range's cell texts into a new workbook (or, without CreateNewSheet and with a
-    // workbook open in a running server, into its active sheet from the active cell's row) and saves it
-    // as Filename. Raises EAdvGridError "Excel OLE server not found" without a server, and the server's
-    // OLE exception when the workbook cannot be made or saved; a server the call started is quit first.
-    void SaveToXLS(const String& Filename, bool CreateNewSheet = true);
-    // The same into the sheet named SheetName of Filename (opened when it exists), made when missing.
-    void SaveToXLSSheet(const String& Filename, const String& SheetName);
-    // Reads the used range of the workbook's active sheet, or of the sheet named SheetName, into the
-    // grid, sized to it. Raises EAdvGridError for a missing server or sheet, "Incorrect XLS file" for a
-    // value it cannot read, and passes on the server's exceptions.
-    void LoadFromXLS(const String& Filename);
-    void LoadFromXLSSheet(const String& Filename, const String& SheetName);
-    // The names of the workbook's sheets in their order.
-    std::unique_ptr<TStringList> GetXLSSheets(const String& FileName);
-
-private:
-    void SaveXLS(const String& Filename, const String& SheetName, bool CreateNewSheet);
-    void LoadXLS(const String& Filename, const String& SheetName);
-
-public:
-    // ---- Column states (grid/files/AdvGridColumnState.cpp)
-
-    // The column-state string: the column count with the hidden columns, the displayed columns' widths
-    // (then the default width for the rest), the column order and a shown flag per column, the four
-    // fields separated by "#". Applying one reads the same fields back; a text without "#" is ignored.
-    String ColumnStatesToString();
-    void StringToColumnStates(const String& Value);
-    // The displayed columns' widths as keys "Col<i>", and the column order as keys "Pos<i>", in
-    // ColumnSize's section of its INI file or registry key; nothing without Key or Section, or while
-    // designing. Loading keeps what the store lacks.
-    void SaveColSizes();
-    void LoadColSizes();
-    virtual void SaveColPositions();
-    virtual void LoadColPositions();
-    // Shows every column, then moves the columns until each sits where its column-order entry places it;
-    // an empty list is filled with 0 .. ColCount - 1 instead.
-    void ResetColumnOrder();
-
-private:
-    // The store ColumnSize names, or none when it names none.
-    std::unique_ptr<TCustomIniFile> OpenColumnStore();
-    // Arranges the columns as the stored order lists them and keeps that list as the column order.
-    void ApplyColumnOrder(const std::vector<Integer>& stored);
-
-public:
-    // ---- Print job and page engine (grid/files/AdvGridPrint.cpp)
-
-    // Print on the current printer, with PrintSettings: the whole grid, the selection, a range of
-    // displayed cells, or only the selected rows or columns. Printer errors pass through unchanged.
-    void Print();
-    void PrintSelection();
-    void PrintRect(const TGridRect& Gridrect);
-    void PrintSelectedRows();
-    void PrintSelectedCols();
-    // Draw the pages FPrintPageFrom .. FPrintPageTo (page 1 after construction, see SetPreviewPage) into
-    // Displayrect of Canvas, in its device units.
-    void PrintPreview(TCanvas* Canvas, const TRect& Displayrect);
-    void PrintPreviewRect(TCanvas* Canvas, const TRect& Displayrect, const TGridRect& Gridrect);
-    void PrintPreviewSelection(TCanvas* Canvas, const TRect& Displayrect);
-    void PrintPreviewSelectedRows(TCanvas* Canvas, const TRect& Displayrect);
-    void PrintPreviewSelectedCols(TCanvas* Canvas, const TRect& Displayrect);
-    // Page 1 drawn into the canvas's clipping box, without OnPrintStart or export notifications.
-    void PrintDraw(TCanvas* Canvas, const TRect& DrawRect);
-    void PrintDrawRect(TCanvas* Canvas, const TRect& DrawRect, const TGridRect& Gridrect);
-    // The page the next preview draws.
-    void SetPreviewPage(Integer Value);
-    // A font's height in 0.1 mm for a point size, scaled by Fontscalefactor (negative: a character
-    // height), and back.
-    Integer MapFontHeight(Integer pointsize) const;
-    static Integer MapFontSize(Integer Height);
-    // The cores of the print and preview families. A range reaching past displayed column 511 is
-    // clamped to it: the column tables hold 513 entries.
-    void PrintRange(TGridRect Gridrect, bool SelectedOnly);
-    void PrintPreviewRange(TCanvas* Canvas, const TRect& Displayrect, bool SelectedOnly, TGridRect Gridrect);
-    // The page engine: lays out FPrintRect on Canvas (already in MM_LOMETRIC) and answers the pages.
-    Integer BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, Integer PageCount, bool SelectedOnly);
-    // The longest line, in characters, of a column's save texts (all lines with MultilineCells).
-    Integer GetMaxColumnLineLength(Integer ACol);
-    // Print without the counting pass: the page total is then 2147483647.
-    bool FastPrint() const { return FFastPrint; }
-    void SetFastPrint(bool Value) { FFastPrint = Value; }
-    // The sign of rotated text on printers that turn landscape output by 270 degrees.
-    bool PrinterDriverFix() const { return FPrinterdriverfix; }
-    void SetPrinterDriverFix(bool Value) { FPrinterdriverfix = Value; }
-
-    TPrintStartEvent OnPrintStart;
-    TPrintPageEvent OnPrintPage;
-    TPrintNewPageEvent OnPrintNewPage;
-    TPrintPageDoneEvent OnPrintPageDone;
-    TPrintCancelEvent OnPrintCancel;
-    TPrintColumnWidthEvent OnPrintSetColumnWidth;
-    TPrintRowHeightEvent OnPrintSetRowHeight;
-    TFitToPageEvent OnFitToPage;
-    TPrintGetPageNumEvent OnPrintGetPageNum;
-    TNotifyEvent OnPrintDone;
-
-protected:
-    double Fontscalefactor = 1.0; // multiplies every mapped font height
-    TRect PrevRect;               // the paper in 0.1 mm, or the preview's rectangle in device units
-    TGridRect FPrintRect{};       // the displayed cells being printed
-    Integer FPrintPageWidth = 0;  // of the current column band, repeated fixed columns included
-    TRect FPrintPageRect;
-    Integer FPrintColStart = 0;
-    Integer FPrintColEnd = 0;
-    Integer FPrintPageNum = 0; // the page total of the last counting pass
-    bool FFastPrint = false;
-    bool FIsPrintPreview = false;
-    bool FPrinterdriverfix = false;
-    TPrintPassContext* FPrintPass = nullptr; // the running engine pass
-
-private:
-    // The column widths of the range, measured or from ColWidths, into MaxWidths.
-    void MeasurePrintColumns();
-    // Scales MaxWidths by FitToPage; sets the pass's FitScale.
-    void FitPrintColumns();
-    // The space above and below the table on the current page, an HTML title block's height included.
-    void CalcPrintHeaderFooter();
-    // The title lines joined into one mini-HTML title block; empty when the title is a plain text.
-    String PrintHTMLTitle();
-    // Lays out an HTML title block in Font from (LeftSize, Top) across the page, and with Draw draws it;
-    // answers its height in 0.1 mm.
-    Integer RenderPrintTitle(const String& HTML, TFont* Font, Integer Top, bool Draw);
-    // A printer page for the next laid-out page, when it is in the range drawn.
-    void StartPrintPage();
-    // The outer frame and closing lines of a finished page.
-    void FinishPrintPage(Integer FromCol, Integer ToCol, Integer YPos);
-    // The header and footer texts and the title block of the current page; answers the height of the
-    // HTML title block drawn (0 for none), which HeaderHeight or FooterHeight already holds.
-    Integer DrawHeaderFooter();
-    String FormatPageNumber();
-    // A row's content height in 0.1 mm, cached for the last row asked.
-    Integer GetPrintRowHeight(Integer ARow);
-    bool IsPrintRow(Integer ARow);
-    bool IsPrintCol(Integer ACol);
-    // The current page lies in FPrintPageFrom .. FPrintPageTo and the pass draws.
-    bool PrintPageDrawn() const;
-    // Clamps a range to the rows and columns the grid and the column tables have.
-    TGridRect ClampPrintRange(TGridRect Gridrect);
-
-public:
-    // The printed width and offset of a column from the last print layout; a column outside 0 .. 511
-    // raises "Columns is not in valid range".
-    Integer GetPrintColWidth(Integer ACol) const;
-    Integer GetPrintColOffset(Integer ACol) const;
-
-    // ---- Printer-canvas cell drawing (grid/files/AdvGridPrintCell.cpp)
-
-    // A cell's content extent (width, height) in 0.1 mm at the running pass; ACol is stored.
-    TPoint MeasurePrintCell(Integer ACol, Integer ARow);
-    // Draws the displayed columns FromCol .. ToCol of a row whose top is at YPos, when the pass draws
-    // the current page; answers the row's pitch in every case.
-    Integer PrintRowCells(Integer YPos, Integer FromCol, Integer ToCol, Integer ARow);
-    // 90 or 270 for a current printer that turns landscape output, 0 for none.
-    Integer GetPrinterOrientationAngle();
-    // Moves Rect.Left and Rect.Top to the start of text turned by Angle degrees (HAlign 0 left, 1 right, 2
-    // centre; VAlign 0 top, 1 centre, 2 bottom), from the text's projections a, b, c, d.
-    static void PlaceRotatedText(TRect& Rect, Integer HAlign, Integer VAlign, Integer a, Integer b, Integer c,
-                                 Integer d, Integer Angle);
-
-private:
-    // The content of the base cell of a block: background, text and graphic.
-    void PrintCellContent(Integer R, Integer ARow, TRect Rect, TCellBorders Borders, Integer PenWidth,
-                          Integer Pitch, Integer YPos);
-    // The cell's graphic in print form, into GraphicRect; ColorTo is the cell's gradient end colour.
-    void PrintCellGraphic(TCellGraphic* Graphic, Integer R, Integer ARow, const TRect& GraphicRect,
-                          TColor ColorTo);
-
-public:
-    // ---- Print settings in INI form (grid/files/AdvGridPrintSettings.cpp)
-
-    // PrintSettings as one section of the INI file Key; the file is replaced only by a complete save.
-    void SavePrintSettings(const String& Key, const String& Section);
-    // Reads the section back; a missing key or file gives that key's default, and the file is written
-    // back (created when missing).
-    void LoadPrintSettings(const String& Key, const String& Section);
-
-protected:
-    // Fields the grid's Parts share.
-    Integer FMaxRowCount = 0; // the highest row count in use, rows beyond RowCount keep their data
-    Integer FMaxColCount = 0;
-    Integer FNumHidden = 0; // hidden columns
-    bool FClearTextOnly = false;
-    bool FNilObjects = false;      // clearing drops record references without freeing them
-    bool FBlockCellChange = false; // ClearRect reports no changed cells
-    bool FUseEnabledRows = false;  // FEnabledRows keeps a flag per row
-    bool FSaveHiddenCells = false;
-    bool FOwnsObjects = false;
-    bool FLoaded = false;
-    bool FEditChange = false;  // an in-place edit changed the text: swallow the next repaint
-    Integer FUpdateCount = 0;  // BeginUpdate depth
-    Integer FFixedRowsMin = 0; // the counts and sizes of the stored description, set by Loaded
-    Integer FFixedColsMin = 0;
-    Integer FMinRowHeight = 0;
-    Integer FMinColWidth = 0;
-
-public:
-    // ---- Balloon tips (AdvGridBalloon.cpp)
-
-    // Makes the balloon tooltip window of the grid's window, once until BalloonDone: one tool over the
-    // client area whose text is asked for when the tip shows, the error icon and "ToolTipText" as its
-    // title, the delays that are not -1 and the transparency. Nothing while the grid has no window.
-    void BalloonInit();
-    // Destroys the tooltip window when BalloonInit made it.
-    void BalloonDone();
-    // The tooltip window, 0 when there is none.
-    HWND ToolTipHandle() const { return FHToolTip; }
-
-protected:
-    void CreateToolTipWindow();
-    void DestroyToolTipWindow();
-    // Adds the tool over the client area and the title (Icon outside 0 .. 3 becomes 0); nothing
-    // without a window.
-    void AddToolTipTool(Integer Icon, const String& Title);
-    // The grid's handlers of its settings objects' changes.
-    void BalloonEnableChanged(TObject* Sender);
-
-    HWND FHToolTip = nullptr;
-    bool FBalloonInitialised = false; // BalloonInit ran since the last BalloonDone
 
 public:
     // ---- Window procedure, mouse wheel and wheel panning (grid/view/AdvGridWndProc.cpp)
@@ -3060,268 +3360,6 @@ protected:
     TWndMethod FGridControlWndProc;          // that control's procedure before
 
 public:
-    // ---- Check boxes in cells (AdvGridCheckBoxes.cpp)
-    // ACol is a stored column. A plain check box keeps its state in its object, a data check box in its
-    // cell text (checked exactly when the text is the cell's checked text), a tri-state one in its object,
-    // and the row check box of column 0 is the row's selection. Rows are displayed unless said otherwise;
-    // "real" rows count the hidden ones.
-
-    // Makes the cell a plain or data check box (flat, before the text, placed vertically by VAlignment).
-    // A data check box whose text is neither CheckTrue nor CheckFalse gets the one of State. A column
-    // beyond the stored ones or a row beyond the displayed and hidden ones raises "Invalid cell".
-    void AddCheckBox(Integer ACol, Integer ARow, bool State, bool Data);
-    // A tri-state check box; the same placement and the same error.
-    void AddCheckBox(Integer ACol, Integer ARow, TCheckBoxState State);
-    // Check boxes from the first normal row (row 0 with MouseActions.CheckAllCheck) to the last row
-    // above the footer rows; summary rows are skipped and node rows get a tri-state box.
-    void AddCheckBoxColumn(Integer ACol, bool DefaultState = false, bool DataCheckBox = false);
-    // Tri-state boxes from the first normal row (row 0 with CheckAllCheck) to the last row.
-    void AddTriStateCheckBoxColumn(Integer ACol, TCheckBoxState state);
-    // Removes a plain, data or tri-state check box with a balloon it carries; a data check box's text
-    // stays. Other kinds stay.
-    void RemoveCheckBox(Integer ACol, Integer ARow);
-    void RemoveCheckBoxColumn(Integer ACol);
-    bool HasCheckBox(Integer ACol, Integer ARow);
-    // A check box whose state is its cell text: data, virtual and row check boxes.
-    bool HasDataCheckBox(Integer ACol, Integer ARow);
-    // The first two normal rows both hold data check boxes.
-    bool IsDataCheckBoxColumn(Integer ACol);
-    // The cell holds a control a click acts on: check boxes, radio lists and buttons, buttons.
-    bool IsClickControlCell(Integer ACol, Integer ARow);
-    // The state of the cell's check box, true when it has one; state is left alone otherwise. ARow is
-    // real when rows are hidden: the box is then looked up in the real row, hidden or shown, and a data
-    // box is read by that row's text. A tri-state box reads as checked only when cbChecked.
-    bool GetCheckBoxState(Integer ACol, Integer ARow, bool& state);
-    bool GetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState& state);
-    bool IsChecked(Integer ACol, Integer ARow);
-    // Set the state without an event; ARow real. False for a cell without a check box; the tri-state
-    // form acts on tri-state boxes only.
-    bool SetCheckBoxState(Integer ACol, Integer ARow, bool State);
-    bool SetCheckBoxState(Integer ACol, Integer ARow, TCheckBoxState State);
-    // Sets the state and fires OnCheckBoxChange when it changed; ARow displayed. A tri-state box is set
-    // without an event and answers false.
-    bool SetCheckBoxStateNotify(Integer ACol, Integer ARow, bool State);
-    void CheckAll(Integer ACol);
-    void UnCheckAll(Integer ACol);
-    // The toggle of clicks and keys: inverts a check box (a tri-state box cycles unchecked, grayed,
-    // checked, or on a node row between checked and unchecked), fires OnCheckBoxChange with the new
-    // checked state, and with Grouping.AutoCheckGroup carries it to a node's children or sums a block's
-    // children up in the node's tri-state box. AskCanEdit asks CanEditCell first, unless
-    // ControlLook.CheckAlwaysActive. False when the cell has no check box or may not be edited.
-    virtual bool ToggleCheck(Integer ACol, Integer ARow, bool AskCanEdit);
-    bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheck(ACol, ARow, false); }
-    virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
-    // Whether a click at (XPos, YPos) hits the cell's check box or radio button: anywhere in such a
-    // cell, false in any other.
-    // FIXME: with MouseActions.PreciseCheckBoxCheck the box should be hit only inside its square, placed
-    // by the cell's alignment and the control look's check size, which are not built yet; until then it
-    // answers as without.
-    bool IsInCheckBox(Integer ACol, Integer ARow, Integer XPos, Integer YPos);
-
-    TCheckBoxChangeEvent OnCheckBoxChange;
-
-private:
-    // The check box object of stored column ACol and real row ARow: with hidden rows the one in that
-    // row's record, shown or hidden (ViaRecord true); otherwise, or when the row has no record, what
-    // GetCellGraphic finds at (ACol, ARow).
-    TCellGraphic* CheckBoxObject(Integer ACol, Integer ARow, bool& ViaRecord);
-    // The text a data check box at stored column ACol and real row ARow is read by.
-    String CheckBoxText(Integer ACol, Integer ARow, bool ViaRecord);
-    TCellVAlign CheckBoxVAlign() const;
-
-    std::unique_ptr<TCellGraphic> FCellGraphic = std::make_unique<TCellGraphic>(); // the shared row check box
-
-public:
-    // ---- Selection state (AdvGridSelection.cpp)
-    // Besides the framework grid's selection rectangle the grid keeps disjunct selections of rows, columns
-    // and single cells, used by the MouseActions modes DisjunctRowSelect, DisjunctColSelect and
-    // DisjunctCellSelect. Row flags belong to displayed rows, or with RowSelectPersistent to stored ones:
-    // rows given as displayed are then mapped with RealRowIndex first. A flag list grows with unselected
-    // entries as rows or columns are read or written; rows beyond it are unselected.
-
-    // Without RowSelectPersistent a row outside 0 .. TotalRowCount - 1 raises "Invalid row N accessed".
-    // Without DisjunctRowSelect it answers whether the row lies in the selection rectangle.
-    bool GetRowSelect(Integer ARow);
-    bool RowSelect(Integer ARow) { return GetRowSelect(ARow); }
-    // A negative row, or one past TotalRowCount while the grid has rows below its fixed ones, raises
-    // "Invalid row accessed". A change asks OnRowDisjunctSelect, which may refuse it, repaints the row,
-    // keeps the list of selected rows (in selection order, fixed rows left out) and then fires
-    // OnRowDisjunctSelected; writing the state the row has changes nothing and fires nothing.
-    void SetRowSelect(Integer ARow, bool Value);
-    // A column outside 0 .. ColCount - 1 raises "Invalid column accessed"; a change repaints the column.
-    bool GetColSelect(Integer ACol);
-    bool ColSelect(Integer ACol) { return GetColSelect(ACol); }
-    void SetColSelect(Integer ACol, bool Value);
-    // Select the displayed rows (columns) from the index, the count cut at the grid's end: as flags in the
-    // disjunct mode, else as the selection rectangle across the normal columns (rows). The UnSelect forms
-    // act in the disjunct mode only.
-    void SelectRows(Integer RowIndex, Integer RCount);
-    void UnSelectRows(Integer RowIndex, Integer RCount);
-    void SelectCols(Integer ColIndex, Integer CCount);
-    void UnSelectCols(Integer ColIndex, Integer CCount);
-    // Makes (ToCol, ToRow) current, then the rectangle the selection.
-    void SelectRange(Integer FromCol, Integer ToCol, Integer FromRow, Integer ToRow);
-    // In the disjunct cell mode the rectangle's cells become the cell selection. Otherwise a single cell
-    // is made current (column, then row) while the current cell lies inside the grid short of its last
-    // column and row; any other rectangle becomes the selection.
-    void SelectCells(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
-    // The first normal cell becomes the selection and the disjunct cell selection is emptied.
-    void ClearSelectedCells();
-    // Adds or removes one cell of the disjunct cell selection, repainting it when that changed.
-    void SetSelectedCells(Integer ACol, Integer ARow, bool Value);
-    // Unflag every row (column), repainting those that were flagged.
-    void ClearRowSelectAll();
-    void ClearColSelect();
-    // ClearRowSelectAll, and the selection rectangle moved just outside the grid so no cell shows it.
-    void ClearRowSelect();
-    // Copy the rows (columns) of the selection rectangle into the flags: with All every normal row's flag
-    // becomes whether it lies inside, without only the rows inside are flagged. The rectangle's bottom is
-    // cut above the footer rows.
-    void SelectionToRowSelect(bool All);
-    void SelectionToColSelect(bool All);
-    // The flagged rows among the displayed and hidden ones in the disjunct row mode; else the height of the
-    // selection with goRowSelect, or 0.
-    Integer GetRowSelectCount();
-    Integer RowSelectCount() { return GetRowSelectCount(); }
-    // The flagged columns in the disjunct column mode, else the width of the selection.
-    Integer GetColSelectCount();
-    Integer ColSelectCount() { return GetColSelectCount(); }
-    // False for fixed cells; otherwise by the disjunct mode in use (cell, row, column), else whether the
-    // cell lies in the selection rectangle.
-    bool IsSelected(Integer ACol, Integer ARow);
-    // The displayed texts of the selection (every column with DragDropSettings.OleEntireRows), cells
-    // joined by TAB: the rectangle's rows joined by CR LF with none after the last, or in the disjunct row
-    // mode every flagged row as a line ended by CR LF. Rich text is given as its plain text, and with
-    // ExcelClipboardFormat a multi-line text is quoted for the spreadsheet.
-    String SelectedText();
-    // The rows flagged from FixedRows on, in the order in which they were selected.
-    const TIntList* SelectedRowList() const { return FSelectedRows.get(); }
-    bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
-    void SetExcelClipboardFormat(bool Value) { FExcelClipboardFormat = Value; }
-    // The hidden rich edit that turns rich text into plain text, made on first use.
-    TRichEdit* GetRichEdit();
-
-    TRowDisjunctSelectEvent OnRowDisjunctSelect;
-    TRowDisjunctSelectedEvent OnRowDisjunctSelected;
-
-protected:
-    bool FSelChange = false; // cleared by SelectRows and UnSelectRows
-    bool FExcelClipboardFormat = false;
-
-private:
-    // The row the flags keep for displayed row ARow: its stored index under RowSelectPersistent.
-    Integer RowSelectIndex(Integer ARow) const;
-    // SetRowSelect's range check.
-    void CheckRowSelectIndex(Integer ARow) const;
-    // Writes one row's flag after asking OnRowDisjunctSelect about a change, repainting a change; false
-    // when the handler refused.
-    bool WriteRowFlag(Integer ARow, bool Value, bool Old);
-    // SetRowSelect for the displayed rows FromRow .. ToRow (cut to the rows) that Wanted answers 1
-    // (select) or 0 (unselect) for, -1 leaving a row alone. Only changes are written, and the list of
-    // selected rows is brought in step once, so selecting a million rows costs a pass, not a pass per row.
-    void SetRowSelects(Integer FromRow, Integer ToRow, const std::function<int(Integer)>& Wanted);
-
-    TRichEdit* FRichEdit = nullptr; // a component of the grid, freed with it
-
-public:
-    // ---- Navigation services (AdvGridNavigation.cpp)
-    // Row flags are kept per displayed row and move with their rows when rows are moved, inserted,
-    // removed, hidden, shown and sorted, once one was written (the modified flags also while ShowModified
-    // is enabled).
-
-    Integer ModifiedRowCount() const;
-    bool GetRowModified(Integer ARow) const;
-    bool RowModified(Integer ARow) const { return GetRowModified(ARow); }
-    // Repaints the row's cell in column 0. From then on the flags follow their rows, as they do while
-    // ShowModified is enabled.
-    void SetRowModified(Integer ARow, bool Value);
-    // The modified flags follow their rows through moves, inserts, removals, hiding and sorting.
-    bool ModifiedRowsKept() const { return FUseModifiedRows || FShowModified->Enabled(); }
-    bool GetRowEnabled(Integer ARow) const;
-    bool RowEnabled(Integer ARow) const { return GetRowEnabled(ARow); }
-    // Disabling or enabling the current row first moves the current row to the first enabled data row
-    // other than it, when there is one; sorting then carries the flags along.
-    void SetRowEnabled(Integer ARow, bool Value);
-    // Invalidates the cells of the rectangle (cell coordinates); nothing for a negative coordinate, the
-    // whole grid when a corner is out of view.
-    void RepaintRect(const TRect& r);
-    // The visible band of a row (column), without erasing.
-    void RepaintRow(Integer ARow);
-    void RepaintCol(Integer ACol);
-    // Exchanges the stored texts and property records of two cells (stored columns), without copying or
-    // notifying; a negative coordinate does nothing.
-    void SwapCells(const TGridCoord& FromCell, const TGridCoord& ToCell);
-    // Makes the row, then the column current.
-    void GotoCell(Integer ACol, Integer ARow);
-    // Focuses the grid, goes to the cell and starts editing it.
-    void EditCell(Integer ACol, Integer ARow);
-    // The single cell becomes the selection (and so the current cell).
-    void FocusCell(Integer ACol, Integer ARow);
-    // Moves the current cell and the anchor there and scrolls it into view.
-    void MoveToCell(Integer ACol, Integer ARow);
-    // True when the search footer shows, the view reaches the last rows and the last row already lies
-    // clear of the search panel.
-    bool IsSearchFooterOverlap();
-    // Scrolls down until the last row lies clear of a shown search panel.
-    void ScrollAboveSearchFooter();
-    // The grid's default text in-place editor, null before it was first made.
-    TInplaceEdit* NormalEdit() const { return InplaceEditor(); }
-    TInplaceEdit* GetNormalEdit() const { return InplaceEditor(); }
-    // The texts a filter uses for check-box columns.
-    virtual String GetFilterCheckedText() { return FCheckTrue; }
-    virtual String GetFilterUncheckedText() { return FCheckFalse; }
-
-    // The first normal column: FixedCols, or 1 when there are none and the grid holds nodes.
-    Integer GetNodeFixedCols();
-    // The fixed right columns that are not hidden.
-    Integer GetVisibleFixedRightCols();
-    // With goEditing an editable cell, else one that is not fixed; OnSelectCell has the last word.
-    bool IsSelectableCell(Integer ACol, Integer ARow);
-    // The last selectable cell after (ACol, ARow) in the advance order of Navigation.AdvanceDirection, up
-    // to the last data cell; (-1, -1) when there is none or the start lies outside the data cells.
-    TPoint FindLastSelectableCell(Integer ACol, Integer ARow);
-
-protected:
-    using TBaseGrid::FocusCell;
-
-    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
-
-public:
-    // ---- Enter-key advance (AdvGridKeys.cpp)
-
-    // Moves the current cell from (ACol, ARow) to the next cell of Navigation.AdvanceDirection (the
-    // previous one unless Forward) and may start editing it; nothing unless AdvanceOnEnter or Always.
-    // Recursing is false on an outside call. Skipping read-only cells walks on until a cell may be
-    // entered or the walk comes back to where it began.
-    void AdvanceCell(Integer ACol, Integer ARow, bool ShowEditor, bool Recursing, bool Forward, bool AutoEdit,
-                     bool Always);
-    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
-    // takes the focus when there is none.
-    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
-    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
-    // for the fixed cell being edited.
-    void FixedEditChange(TObject* Sender);
-    void FixedComboSelect(TObject* Sender);
-
-    TAutoAdvanceEvent OnAutoAdvance;
-    TCellChangingEvent OnCellChanging;
-    TAutoInsertColEvent OnAutoInsertCol;
-
-protected:
-    Integer FStartEditChar = 0;  // the character that started the edit; cleared at each advance
-    bool FDisableChange = false; // set while the advance moves the current cell
-    Integer FFixedColEdit = -1;  // the fixed cell being edited
-    Integer FFixedRowEdit = -1;
-
-private:
-    // One step of the advance from (ACol, ARow): the target, or false when the advance stops there.
-    bool AdvanceTarget(Integer ACol, Integer ARow, bool Forward, Integer& NewCol, Integer& NewRow);
-    // Makes the advance's target current, asking OnAutoAdvance and OnCellChanging first with AskEvents,
-    // then starts the editor or the click of a click-control cell and follows with the row selection.
-    void EnterAdvanceTarget(Integer OriginCol, Integer OriginRow, Integer ACol, Integer ARow, bool ShowEditor,
-                            bool AutoEdit, bool AskEvents);
-
-public:
     // ---- Grid styles and colour tones (grid/view/AdvGridStyles.cpp)
     // SetComponentStyle remembers the style, applies the grid style of the same ordinal, passes it to the
     // drop-down editors and, for any style but tsCustom, turns metro scroll bars back to normal ones.
@@ -3602,274 +3640,6 @@ protected:
     bool FSpinCancelled = false; // Escape ended the spin edit: the cell keeps its text
 
 public:
-    // ---- Typed cell values and displayed text (AdvGridValues.cpp)
-    // The readers raise EAdvGridError and change nothing when the text is no number. An empty text or a
-    // lone minus sign reads as 0. Ints and Floats strip mini-HTML tags and read the cell's display text;
-    // AllInts and AllFloats read by stored row, hidden rows counted, with no stripping.
-
-    // Writes the decimal text; with hidden columns the cell is repainted where it is displayed.
-    void SetInts(Integer ACol, Integer ARow, Integer Value);
-    // A text holding the locale's decimal or thousand separator is cleaned as Floats cleans it and read
-    // as a real rounded to the nearest whole number, halves to even ("2,5" under a ',' decimal is 2).
-    Integer GetInts(Integer ACol, Integer ARow);
-    Integer Ints(Integer ACol, Integer ARow) { return GetInts(ACol, ARow); }
-    void SetAllInts(Integer ACol, Integer ARow, Integer Value);
-    Integer GetAllInts(Integer ACol, Integer ARow);
-    Integer AllInts(Integer ACol, Integer ARow) { return GetAllInts(ACol, ARow); }
-    // The format SetFloats writes a cell's value with: FloatFormat for every cell.
-    virtual String GetFloatFormat(Integer ACol, Integer ARow);
-    void SetFloatFormat(const String& Value) { FFloatFormat = Value; }
-    void SetFloats(Integer ACol, Integer ARow, double Value);
-    // Currency signs, blanks and thousand separators are dropped and the locale's decimal separator read
-    // as the decimal mark; "(5)" is -5.
-    double GetFloats(Integer ACol, Integer ARow);
-    double Floats(Integer ACol, Integer ARow) { return GetFloats(ACol, ARow); }
-    // Writes with FloatFormat itself, not GetFloatFormat.
-    void SetAllFloats(Integer ACol, Integer ARow, double Value);
-    double GetAllFloats(Integer ACol, Integer ARow);
-    double AllFloats(Integer ACol, Integer ARow) { return GetAllFloats(ACol, ARow); }
-
-    // Shows the first web, mail, news, file or FTP address of a cell's text as a link: the text is shown
-    // HTML-escaped with an anchor around the address.
-    bool URLShowInText() const { return FURLShowInText; }
-    // The display-text event, the link of URLShowInText, then with Grouping.ShowGroupCount a node row's
-    // count of its own data rows after its column 1 text: GroupCountFormat with the count, or " (n)"
-    // without one.
-    void DoGetDisplText(Integer ACol, Integer ARow, String& Value) override;
-
-private:
-    String GroupCountText(Integer ARow);
-
-public:
-    // ---- Automatic sizing, row and column swaps (AdvGridSizing.cpp)
-    // Indexes are displayed ones. The limits clamp every size that sizing sets: a positive lower limit
-    // raises smaller values, a positive upper one lowers larger ones, and 0 is no limit.
-
-    bool SizeGrowOnly() const { return FSizeGrowOnly; }
-    void SetSizeGrowOnly(bool Value) { FSizeGrowOnly = Value; }
-    Integer MinColWidth() const { return FSizeMinColWidth; }
-    void SetMinColWidth(Integer Value) { FSizeMinColWidth = Value; }
-    Integer MaxColWidth() const { return FSizeMaxColWidth; }
-    void SetMaxColWidth(Integer Value) { FSizeMaxColWidth = Value; }
-    Integer MinRowHeight() const { return FSizeMinRowHeight; }
-    void SetMinRowHeight(Integer Value) { FSizeMinRowHeight = Value; }
-    Integer MaxRowHeight() const { return FSizeMaxRowHeight; }
-    void SetMaxRowHeight(Integer Value) { FSizeMaxRowHeight = Value; }
-    // Stretches the chosen columns (all of them with DoFixedCells, else the normal ones) in proportion to
-    // fill the control's width less a shown vertical scroll bar and the border; the pixels rounding
-    // leaves over go to the widest chosen column. Columns whose widths add up to 0 are left as they are.
-    TPoint XYOffset() const { return FXYOffset; }
-    void SetXYOffset(const TPoint& Value) { FXYOffset = Value; }
-    bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
-    void SetXYOffsetTopLeftOnly(bool Value) { FXYOffsetTopLeftOnly = Value; }
-    // The text inset's totals: XYOffset once when it applies to the top left only, else twice.
-    Integer XYOffsetTotalX() const { return FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X; }
-    Integer XYOffsetTotalY() const { return FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y; }
-    // Fit the columns and rows together to every cell (the fixed ones too with DoFixedCells), in one
-    // update bracket; merged cells do not count along their merge.
-    void AutoSizeCells(bool DoFixedCells, Integer PaddingX, Integer PaddingY);
-    // Fit every column (the fixed left and right ones too with DoFixedCols) or one column to its text,
-    // then add Padding within the limits. The Grow forms never make a column narrower.
-    void AutoSizeColumns(bool DoFixedCols, Integer Padding);
-    void AutoGrowColumns(bool DoFixedCols, Integer Padding);
-    void AutoSizeCol(Integer ACol, Integer Padding);
-    void AutoGrowCol(Integer ACol, Integer Padding);
-    // Measures the rows ColumnSize.Rows names and sets the width, unless GrowOnly and it is wide enough;
-    // DoAutoColumnSize may change the width before the limits apply.
-    void AutoSizeColumnCore(Integer ACol, bool GrowOnly);
-    // Fires OnUpdateColumnSize with the width an automatic sizing is about to set.
-    virtual void DoAutoColumnSize(Integer ACol, Integer& Width);
-    TUpdateColumnSizeEvent OnUpdateColumnSize;
-    // Fit one row to the tallest of its cells, then add Padding within the limits.
-    void AutoSizeRow(Integer ARow, Integer Padding);
-    // Reserve is taken from the height a picture may use. While every row is shown and the editor
-    // sizes its row as the user types, a row that pushes rows out of view places the editor again.
-    void AutoSizeRowCore(Integer ARow, bool GrowOnly, Integer Reserve);
-    // Fit every row (the fixed ones too with DoFixedRows): with WordWrap to its cells, then Padding;
-    // otherwise to the most lines of its cells, Padding added before the limits. Reports each row
-    // through ExportNotification.
-    void AutoSizeRows(bool DoFixedRows, Integer Padding);
-    // Lines times the line height of the row's font and 2 pixels, plus Extra, within the limits; then
-    // the vertical inset once.
-    void SizeRowToLines(Integer ARow, Integer Lines, Integer Extra);
-    // The most text lines of a cell of the row; 1 without columns or MultilineCells.
-    Integer GetMaxLinesInRow(Integer ARow);
-    void AutoFitColumns(bool DoFixedCells);
-    // The control's client width (height) becomes the sum of the displayed columns (rows); SizeToCells
-    // does both with the scroll bars off while it measures.
-    void SizeToCols();
-    void SizeToRows();
-    void SizeToCells();
-    // Exchange two rows (columns) completely: texts, property records with their cell objects, colours
-    // and merges, the heights (widths) and the cell controls; a swapped sort column follows its column.
-    // The stores are exchanged by reference, whatever the rows hold.
-    void SwapRows(Integer ARow1, Integer ARow2);
-    void SwapColumns(Integer ACol1, Integer ACol2);
-    // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
-    // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
-    virtual void SortSwapRows(Integer ARow1, Integer ARow2);
-
-    // ---- Look presets, link settings, header repaints and change handlers (AdvGridLookPresets.cpp)
-
-    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
-    bool URLShow() const { return FURLShow; }
-    void SetURLShow(bool Value);
-    bool URLFull() const { return FURLFull; }
-    // Stores whatever the value; repaints while URLShow is on.
-    void SetURLFull(bool Value);
-    // Repaints while URLShow is on.
-    void SetURLColor(TColor Value);
-    // Copies the list into the grid's own; null is ignored.
-    void SetLookupItems(TStrings* Value);
-    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
-    // streamed).
-    String Version() const;
-    void SetVersion(const String& /*Value*/) {}
-    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
-    // its row in the last fixed column, so that header highlighting follows the current cell.
-    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
-    // The change handler of the option sub-objects: repaints.
-    void OptionChanged(TObject* Sender);
-    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
-    // displayed column and merges the listed columns again, the first as the main merge.
-    TIntList* MergedColumns() const { return FMergedColumns.get(); }
-    void MergedColumnsChanged();
-    // Passes a style to the drop-down in-place editors that exist.
-    // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
-    void ApplyStyleToEditors(TQELStyle AStyle);
-    void DoRichEditSelectionChange();
-
-    TCanAddEvent OnCanAddRow;
-    TCanAddEvent OnCanAddCol;
-    TCanInsertRowEvent OnCanInsertRow;
-    TNotifyEvent OnRichEditSelectionChange;
-
-protected:
-    // Filled by the print layout: each column's printed width and offset.
-    Integer MaxWidths[513] = {};
-    Integer Indents[513] = {};
-
-private:
-    // The colours every look but the styled ones and glCustom sets outside loading.
-    void ApplyPlainLookColours(TGridLook Value);
-
-    TViewControlPtr<TScrollControl> FVertScrollControl;
-    TViewControlPtr<TScrollControl> FHorzScrollControl;
-    bool FURLShow = false;
-    bool FURLFull = false;
-
-public:
-    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
-    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
-    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
-    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
-    void SetLook(TGridLook Value);
-    // Repaints on a change; defined with the link settings.
-    void SetURLShowInText(bool Value);
-
-    // ---- Sorting (AdvGridSort.cpp)
-    // Column indexes are stored ones; rows are grid rows, fixed rows counted. A sort orders a permutation
-    // of the rows first, reading every cell in place, and then moves the rows into that order through
-    // SortSwapRows: equal rows keep their order, the work is O(n log n) whatever the order, and an
-    // exception from an event leaves the rows as they were before the sort began moving them. Each
-    // cell's text is converted once per sort for each style, prefix and suffix OnGetFormat answers for
-    // its column, while OnGetFormat itself runs, and Compares counts, on every comparison. The rows'
-    // count, the columns, the top row (with KeepScrollOnSort), ClearTextOnly, column 0 (with
-    // NormalCellsOnly) and the update bracket are restored on every path, exceptions included.
-
-    // Stores both into SortSettings, then QSort.
-    void Sort(Integer Column, TSortDirection Direction);
-    // With at least two rows: stores the column into SortSettings and runs QSort.
-    void SortByColumn(Integer Col);
-    // Sorts the data rows (fixed rows and fixed footer rows stay) by SortSettings.Column, ties broken by
-    // the columns to its right with SortSettings.Full; nothing when the column is below 0. Clears the
-    // sort indexes. The current row follows its data with Navigation.MoveRowOnSort (and then the
-    // previous row reported to OnRowChanged is forgotten), else it stays and OnRowChanged reports it;
-    // either way it is made current only within the data rows.
-    virtual void QSort();
-    // As QSort by SortIndexes, leaving them; raises EAdvGridError "No indexes specified for indexed
-    // sort" for an empty list before any row changes. Fires no OnRowChanged.
-    virtual void QSortIndexed();
-    // Sort the children of each expanded node of the deepest node level that has at least two of them,
-    // by SortSettings.Column as QSort does (QSortGroup) or by SortIndexes (QSortGroupIndexed); every
-    // other row keeps its place, the floating footer stays and OnRowChanged does not fire.
-    virtual void QSortGroup();
-    virtual void QSortGroupIndexed();
-    // Returns the rows to their order from before the sorts since the cross-reference was last set up;
-    // nothing unless the cross-reference has an entry for each row, a permutation of the rows.
-    virtual void QUnSort();
-    // Sort rows Left..Right (cut to the grid's rows) by one column with ties broken as QSort breaks
-    // them, or by SortIndexes; neither checks the cross-reference nor brackets an update.
-    void QuickSort(Integer Col, Integer Left, Integer Right);
-    void QuickSortIndexed(Integer Left, Integer Right);
-    // Compares the two rows by Col in the direction of the last plain sort; swaps them and answers true
-    // when the second belongs first; answers false when the first does; on a tie goes on with the next
-    // column while there is one.
-    bool SortLine(Integer Col, Integer ARow1, Integer ARow2);
-    // The cross-reference becomes the identity for the present RowCount.
-    void InitSortXRef();
-    TSortIndexList* SortIndexes() const { return FSortIndexes.get(); }
-    // Clearing cells leaves their records; sorts clear it while they run.
-    bool ClearTextOnly() const { return FClearTextOnly; }
-    void SetClearTextOnly(bool Value) { FClearTextOnly = Value; }
-
-    // Counted by every row comparison and every sort swap; never reset by the grid.
-    Integer Compares = 0;
-    Integer Swaps = 0;
-    // +1 for an ascending, -1 for a descending plain sort: the comparison result that puts the second
-    // row before the first.
-    Integer SortDir = 1;
-    // During a sort, the row that holds the data of the row current when it began.
-    Integer SortRow = -1;
-
-    TCustomCompareEvent OnCustomCompare;
-    TRawCompareEvent OnRawCompare;
-
-protected:
-    // One comparison of two rows by a column: -1, 0 or 1. The style starts from the sort settings,
-    // OnGetFormat may change it and give a prefix and suffix, and ssAutomatic is resolved from the first
-    // row's cell (check box, number, date, date and time, time, else text).
-    Integer CompareRows(Integer ACol, Integer ARow1, Integer ARow2, TSortDirection Direction);
-    // By ACol in SortSettings.Direction, then with SortSettings.Full by each column to its right,
-    // hidden ones counted; ignored columns compare as equal.
-    Integer CompareRowsFull(Integer ACol, Integer ARow1, Integer ARow2);
-    // By the sort indexes from Index on, each in its own direction; already directed.
-    Integer CompareRowsIndexed(Integer Index, Integer ARow1, Integer ARow2);
-
-private:
-    class TSortCache;
-    friend class TSortCache;
-    class TSortShape;
-    friend class TSortShape;
-    // Orders rows Left..Right by compare(cache, item1, item2) (negative: the first goes first), the items
-    // carrying column KeyCol's facts, and moves the rows into that order through SortSwapRows.
-    template <class Compare> void SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare);
-    // The loops of CompareRowsFull and CompareRowsIndexed over a comparison of one column:
-    // compareColumn(col, direction).
-    template <class CompareColumn> Integer CompareFullWith(Integer ACol, CompareColumn compareColumn);
-    template <class CompareColumn> Integer CompareIndexedWith(Integer Index, CompareColumn compareColumn);
-    // The comparison of a plain sort by KeyCol (Direction +1 or -1): CompareFullWith from the key
-    // column, whose numbers the cache compares without the rest of CompareRows when nothing could
-    // change their answer.
-    template <class Item> auto KeyComparison(Integer KeyCol, Integer Direction);
-    // Moves rows Left.. so that position Left + k holds the row that stood at Order[k], through
-    // SortSwapRows, at most one swap per row.
-    void MoveRowsIntoOrder(Integer Left, const std::vector<Integer>& Order);
-    // MoveRowsIntoOrder's moves in one pass, with exactly the effects of the SortSwapRows calls it
-    // replaces (Swaps counted alike); answers false, changing nothing, where a swap could do more than
-    // move entries: an override of SortSwapRows, single-column sorting, rows of differing heights,
-    // disjunct row selection that follows the rows, a row flag list reaching only some of the rows or
-    // watched by OnChange, or far cells in the rows.
-    bool SortPermuteRows(Integer Left, const std::vector<Integer>& Order);
-    // With MoveRowOnSort, after a sort of rows First..Last: the row holding the former current row's
-    // data becomes current when it is one of those rows.
-    void FollowSortRow(Integer First, Integer Last);
-    void QSortGroupCore(bool Indexed);
-    Integer StoredColCount() const { return ColCount() + NumHiddenColumns(); }
-    TSortCache* FSortCache = nullptr; // the cell facts of the sort that runs, if any
-    bool FSortMoving = false;         // rows are being moved into order; one repaint follows
-
-public:
     // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)
     // A new footer panel owned by the grid.
     virtual TFooterPanel* CreateFooterPanel();
@@ -4127,6 +3897,236 @@ protected:
     bool FHintShowLargeText = false;
     THintShowLargeTextPos FHintShowLargeTextPos = hpCursor;
     Char FToolTipBuffer[4099] = {}; // the balloon text handed to the tooltip window
+
+public:
+    // ---- Native text file and stream form (grid/files/AdvGridFiles.cpp)
+
+    // The largest column and row counts a file may ask for: a header beyond them is a corrupt file.
+    static constexpr Int64 MaxFileColCount = Int64(1) << 20;
+    static constexpr Int64 MaxFileRowCount = Int64(1) << 26;
+    // Writes the save range's cell texts and the column widths as lines ending in CR LF, in UTF-16
+    // with a byte-order mark or in ANSI. The file is replaced only by a save that completed.
+    void SaveToFile(const String& FileName, bool Unicode = false);
+    // Reads a native file (encoding by its byte-order mark) into the grid, pumping messages after each
+    // cell line; cells the file does not name keep their text. Raises EAdvGridError for a corrupt
+    // header, the platform's file errors, and EAbort when the grid was freed during the load.
+    void LoadFromFile(const String& FileName);
+    // The native file's bytes read from Stream, from its position to its end, as LoadFromFile reads the
+    // file; FileName only names the file in the error of a corrupt header.
+    void LoadFromFileStream(TStream& Stream, const String& FileName);
+    // The stream form: UTF-16 lines, cells relative to the save range, from the stream's position.
+    void SaveToStream(TStream& Stream);
+    // Reads the stream form up to the first line that is not a width or cell line, leaving the stream
+    // at that line. Numbers that are no integers raise EConvertError.
+    void LoadFromStream(TStream& Stream);
+    TGridProgressEvent OnFileProgress;
+
+private:
+    struct FileLoadState {
+        bool destroyed = false; // the grid was freed while the load pumped messages
+    };
+    // Raises EAdvGridError while a file load runs.
+    void CheckNotLoading() const;
+    void FireFileProgress(Integer Progress, Integer& Previous);
+    FileLoadState* FFileLoad = nullptr; // the running file load
+
+public:
+    // ---- Spreadsheet exchange through automation (grid/files/AdvGridXLS.cpp)
+
+    // Writes the save range's cell texts into a new workbook (or, without CreateNewSheet and with a
+    // workbook open in a running server, into its active sheet from the active cell's row) and saves it
+    // as Filename. Raises EAdvGridError "Excel OLE server not found" without a server, and the server's
+    // OLE exception when the workbook cannot be made or saved; a server the call started is quit first.
+    void SaveToXLS(const String& Filename, bool CreateNewSheet = true);
+    // The same into the sheet named SheetName of Filename (opened when it exists), made when missing.
+    void SaveToXLSSheet(const String& Filename, const String& SheetName);
+    // Reads the used range of the workbook's active sheet, or of the sheet named SheetName, into the
+    // grid, sized to it. Raises EAdvGridError for a missing server or sheet, "Incorrect XLS file" for a
+    // value it cannot read, and passes on the server's exceptions.
+    void LoadFromXLS(const String& Filename);
+    void LoadFromXLSSheet(const String& Filename, const String& SheetName);
+    // The names of the workbook's sheets in their order.
+    std::unique_ptr<TStringList> GetXLSSheets(const String& FileName);
+
+private:
+    void SaveXLS(const String& Filename, const String& SheetName, bool CreateNewSheet);
+    void LoadXLS(const String& Filename, const String& SheetName);
+
+public:
+    // ---- Column states (grid/files/AdvGridColumnState.cpp)
+
+    // The column-state string: the column count with the hidden columns, the displayed columns' widths
+    // (then the default width for the rest), the column order and a shown flag per column, the four
+    // fields separated by "#". Applying one reads the same fields back; a text without "#" is ignored.
+    String ColumnStatesToString();
+    void StringToColumnStates(const String& Value);
+    // The displayed columns' widths as keys "Col<i>", and the column order as keys "Pos<i>", in
+    // ColumnSize's section of its INI file or registry key; nothing without Key or Section, or while
+    // designing. Loading keeps what the store lacks.
+    void SaveColSizes();
+    void LoadColSizes();
+    virtual void SaveColPositions();
+    virtual void LoadColPositions();
+    // Shows every column, then moves the columns until each sits where its column-order entry places it;
+    // an empty list is filled with 0 .. ColCount - 1 instead.
+    void ResetColumnOrder();
+
+private:
+    // The store ColumnSize names, or none when it names none.
+    std::unique_ptr<TCustomIniFile> OpenColumnStore();
+    // Arranges the columns as the stored order lists them and keeps that list as the column order.
+    void ApplyColumnOrder(const std::vector<Integer>& stored);
+
+public:
+    // ---- Print job and page engine (grid/files/AdvGridPrint.cpp)
+
+    // Print on the current printer, with PrintSettings: the whole grid, the selection, a range of
+    // displayed cells, or only the selected rows or columns. Printer errors pass through unchanged.
+    void Print();
+    void PrintSelection();
+    void PrintRect(const TGridRect& Gridrect);
+    void PrintSelectedRows();
+    void PrintSelectedCols();
+    // Draw the pages FPrintPageFrom .. FPrintPageTo (page 1 after construction, see SetPreviewPage) into
+    // Displayrect of Canvas, in its device units.
+    void PrintPreview(TCanvas* Canvas, const TRect& Displayrect);
+    void PrintPreviewRect(TCanvas* Canvas, const TRect& Displayrect, const TGridRect& Gridrect);
+    void PrintPreviewSelection(TCanvas* Canvas, const TRect& Displayrect);
+    void PrintPreviewSelectedRows(TCanvas* Canvas, const TRect& Displayrect);
+    void PrintPreviewSelectedCols(TCanvas* Canvas, const TRect& Displayrect);
+    // Page 1 drawn into the canvas's clipping box, without OnPrintStart or export notifications.
+    void PrintDraw(TCanvas* Canvas, const TRect& DrawRect);
+    void PrintDrawRect(TCanvas* Canvas, const TRect& DrawRect, const TGridRect& Gridrect);
+    // The page the next preview draws.
+    void SetPreviewPage(Integer Value);
+    // A font's height in 0.1 mm for a point size, scaled by Fontscalefactor (negative: a character
+    // height), and back.
+    Integer MapFontHeight(Integer pointsize) const;
+    static Integer MapFontSize(Integer Height);
+    // The cores of the print and preview families. A range reaching past displayed column 511 is
+    // clamped to it: the column tables hold 513 entries.
+    void PrintRange(TGridRect Gridrect, bool SelectedOnly);
+    void PrintPreviewRange(TCanvas* Canvas, const TRect& Displayrect, bool SelectedOnly, TGridRect Gridrect);
+    // The page engine: lays out FPrintRect on Canvas (already in MM_LOMETRIC) and answers the pages.
+    Integer BuildPrintPages(TCanvas* Canvas, TPrintPassMode Mode, Integer PageCount, bool SelectedOnly);
+    // The longest line, in characters, of a column's save texts (all lines with MultilineCells).
+    Integer GetMaxColumnLineLength(Integer ACol);
+    // Print without the counting pass: the page total is then 2147483647.
+    bool FastPrint() const { return FFastPrint; }
+    void SetFastPrint(bool Value) { FFastPrint = Value; }
+    // The sign of rotated text on printers that turn landscape output by 270 degrees.
+    bool PrinterDriverFix() const { return FPrinterdriverfix; }
+    void SetPrinterDriverFix(bool Value) { FPrinterdriverfix = Value; }
+
+    TPrintStartEvent OnPrintStart;
+    TPrintPageEvent OnPrintPage;
+    TPrintNewPageEvent OnPrintNewPage;
+    TPrintPageDoneEvent OnPrintPageDone;
+    TPrintCancelEvent OnPrintCancel;
+    TPrintColumnWidthEvent OnPrintSetColumnWidth;
+    TPrintRowHeightEvent OnPrintSetRowHeight;
+    TFitToPageEvent OnFitToPage;
+    TPrintGetPageNumEvent OnPrintGetPageNum;
+    TNotifyEvent OnPrintDone;
+
+protected:
+    double Fontscalefactor = 1.0; // multiplies every mapped font height
+    TRect PrevRect;               // the paper in 0.1 mm, or the preview's rectangle in device units
+    TGridRect FPrintRect{};       // the displayed cells being printed
+    Integer FPrintPageWidth = 0;  // of the current column band, repeated fixed columns included
+    TRect FPrintPageRect;
+    Integer FPrintColStart = 0;
+    Integer FPrintColEnd = 0;
+    Integer FPrintPageNum = 0; // the page total of the last counting pass
+    bool FFastPrint = false;
+    bool FIsPrintPreview = false;
+    bool FPrinterdriverfix = false;
+    TPrintPassContext* FPrintPass = nullptr; // the running engine pass
+
+private:
+    // The column widths of the range, measured or from ColWidths, into MaxWidths.
+    void MeasurePrintColumns();
+    // Scales MaxWidths by FitToPage; sets the pass's FitScale.
+    void FitPrintColumns();
+    // The space above and below the table on the current page, an HTML title block's height included.
+    void CalcPrintHeaderFooter();
+    // The title lines joined into one mini-HTML title block; empty when the title is a plain text.
+    String PrintHTMLTitle();
+    // Lays out an HTML title block in Font from (LeftSize, Top) across the page, and with Draw draws it;
+    // answers its height in 0.1 mm.
+    Integer RenderPrintTitle(const String& HTML, TFont* Font, Integer Top, bool Draw);
+    // A printer page for the next laid-out page, when it is in the range drawn.
+    void StartPrintPage();
+    // The outer frame and closing lines of a finished page.
+    void FinishPrintPage(Integer FromCol, Integer ToCol, Integer YPos);
+    // The header and footer texts and the title block of the current page; answers the height of the
+    // HTML title block drawn (0 for none), which HeaderHeight or FooterHeight already holds.
+    Integer DrawHeaderFooter();
+    String FormatPageNumber();
+    // A row's content height in 0.1 mm, cached for the last row asked.
+    Integer GetPrintRowHeight(Integer ARow);
+    bool IsPrintRow(Integer ARow);
+    bool IsPrintCol(Integer ACol);
+    // The current page lies in FPrintPageFrom .. FPrintPageTo and the pass draws.
+    bool PrintPageDrawn() const;
+    // Clamps a range to the rows and columns the grid and the column tables have.
+    TGridRect ClampPrintRange(TGridRect Gridrect);
+
+public:
+    // The printed width and offset of a column from the last print layout; a column outside 0 .. 511
+    // raises "Columns is not in valid range".
+    Integer GetPrintColWidth(Integer ACol) const;
+    Integer GetPrintColOffset(Integer ACol) const;
+
+    // ---- Printer-canvas cell drawing (grid/files/AdvGridPrintCell.cpp)
+
+    // A cell's content extent (width, height) in 0.1 mm at the running pass; ACol is stored.
+    TPoint MeasurePrintCell(Integer ACol, Integer ARow);
+    // Draws the displayed columns FromCol .. ToCol of a row whose top is at YPos, when the pass draws
+    // the current page; answers the row's pitch in every case.
+    Integer PrintRowCells(Integer YPos, Integer FromCol, Integer ToCol, Integer ARow);
+    // 90 or 270 for a current printer that turns landscape output, 0 for none.
+    Integer GetPrinterOrientationAngle();
+    // Moves Rect.Left and Rect.Top to the start of text turned by Angle degrees (HAlign 0 left, 1 right, 2
+    // centre; VAlign 0 top, 1 centre, 2 bottom), from the text's projections a, b, c, d.
+    static void PlaceRotatedText(TRect& Rect, Integer HAlign, Integer VAlign, Integer a, Integer b, Integer c,
+                                 Integer d, Integer Angle);
+
+private:
+    // The content of the base cell of a block: background, text and graphic.
+    void PrintCellContent(Integer R, Integer ARow, TRect Rect, TCellBorders Borders, Integer PenWidth,
+                          Integer Pitch, Integer YPos);
+    // The cell's graphic in print form, into GraphicRect; ColorTo is the cell's gradient end colour.
+    void PrintCellGraphic(TCellGraphic* Graphic, Integer R, Integer ARow, const TRect& GraphicRect,
+                          TColor ColorTo);
+
+public:
+    // ---- Print settings in INI form (grid/files/AdvGridPrintSettings.cpp)
+
+    // PrintSettings as one section of the INI file Key; the file is replaced only by a complete save.
+    void SavePrintSettings(const String& Key, const String& Section);
+    // Reads the section back; a missing key or file gives that key's default, and the file is written
+    // back (created when missing).
+    void LoadPrintSettings(const String& Key, const String& Section);
+
+protected:
+    // Fields the grid's Parts share.
+    Integer FMaxRowCount = 0; // the highest row count in use, rows beyond RowCount keep their data
+    Integer FMaxColCount = 0;
+    Integer FNumHidden = 0; // hidden columns
+    bool FClearTextOnly = false;
+    bool FNilObjects = false;      // clearing drops record references without freeing them
+    bool FBlockCellChange = false; // ClearRect reports no changed cells
+    bool FUseEnabledRows = false;  // FEnabledRows keeps a flag per row
+    bool FSaveHiddenCells = false;
+    bool FOwnsObjects = false;
+    bool FLoaded = false;
+    bool FEditChange = false;  // an in-place edit changed the text: swallow the next repaint
+    Integer FUpdateCount = 0;  // BeginUpdate depth
+    Integer FFixedRowsMin = 0; // the counts and sizes of the stored description, set by Loaded
+    Integer FFixedColsMin = 0;
+    Integer FMinRowHeight = 0;
+    Integer FMinColWidth = 0;
 
 public:
     // ---- Clipboard (grid/files/AdvGridClipboard.cpp)
