@@ -14,7 +14,7 @@
 //   nodes and outline                                 (grid/engine/AdvGridNodes.cpp)
 //   grouping and group calculations                   (grid/engine/AdvGridGroup.cpp)
 //   calculations                                      (grid/engine/AdvGridCalc.cpp)
-//   headers in the fixed cells, fills, date and time cells, auto numbering
+//   fixed-cell headers, fills, date and time cells, numbering
 //                                                     (grid/engine/AdvGridHeaders.cpp)
 //   text highlight, error marks, cell checking        (grid/engine/AdvGridMarks.cpp)
 //   cell objects                                      (grid/engine/AdvGridCellObjects.cpp)
@@ -34,7 +34,7 @@
 //   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
 //   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
 //   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
-//   look presets, link settings, header repaints and change handlers
+//   look presets, links, header repaints, change handlers
 //                                                     (grid/engine/AdvGridLookPresets.cpp)
 //   sorting                                           (grid/engine/AdvGridSort.cpp)
 //   focus frame                                       (grid/view/AdvGridFocus.cpp)
@@ -1096,7 +1096,7 @@ protected:
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
 public:
-    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering (grid/engine/AdvGridHeaders.cpp)
+    // ---- Fixed-cell headers, fills, date and time cells, numbering (grid/engine/AdvGridHeaders.cpp)
     // The fills write every cell of a range, rows top to bottom and each row left to right, then run
     // CellsChangedHook once. With DoFixed the range is the whole grid, else the normal cells (fixed rows,
     // columns, footers and right columns left out).
@@ -2312,7 +2312,7 @@ public:
     // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
     virtual void SortSwapRows(Integer ARow1, Integer ARow2);
 
-    // ---- Look presets, link settings, header repaints and change handlers (grid/engine/AdvGridLookPresets.cpp)
+    // ---- Look presets, links, header repaints, change handlers (grid/engine/AdvGridLookPresets.cpp)
 
     // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
     bool URLShow() const { return FURLShow; }
