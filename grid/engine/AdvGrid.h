@@ -561,9 +561,6 @@ protected:
     void DeleteRowsCore(Integer RowIndex, Integer RCount, bool UpdateCellControls);
 
 private:
-    // The removal tests reach the per-row lists and the cell controls through it, until the grid has
-    // the accessors of its row flags and cell controls.
-    friend class TRemoveTestProbe;
     struct TRemovedRows;
     // The number of rows a removal may take from RowIndex: up to the last row, or the row above a
     // visible floating footer's row; 0 for a start outside those rows or a count below 1.
@@ -3307,8 +3304,6 @@ public:
     // Asks SelectCell about the current cell again; the answer is not used.
     void Select();
     void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
-    // A left click at (r.Left + 2, r.Top + 2) of the cell, without the grid's mouse events.
-    friend void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow);
     // The edit link whose control edits the current cell, or null.
     TEditLink* EditLink() const { return FEditLink; }
     // Links the control's window procedure through EditLinkWndProc; null unlinks the previous one.
@@ -3326,6 +3321,8 @@ public:
     TRowSizeEvent OnRowSize;
 
 protected:
+    // A left click at (r.Left + 2, r.Top + 2) of the cell, without the grid's mouse events.
+    void ClickGridCell(Integer ACol, Integer ARow);
     // Called by the editors when an edit ends: OnEditingDone, the edit ended, and "GridEditDone"
     // posted with (ACol, ARow), so OnEditCellDone fires after the current message.
     void EditDonePost(Integer ACol, Integer ARow);

@@ -92,8 +92,8 @@ void TAdvStringGrid::OleColumnDragStart(Integer ACol, Integer AIndex, TCustomLis
     FOleDragList = AList;
 }
 
-void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow) {
-    const TRect r = Grid->CellRect(ACol, ARow);
+void TAdvStringGrid::ClickGridCell(Integer ACol, Integer ARow) {
+    const TRect r = CellRect(ACol, ARow);
     // The application's own mouse events do not hear a click the grid makes.
     struct Silence {
         TAdvStringGrid* grid;
@@ -110,9 +110,9 @@ void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow) {
             grid->OnMouseUp = std::move(up);
             grid->FForceSel = false;
         }
-    } silence(Grid);
-    Grid->TBaseGrid::MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
-    Grid->TBaseGrid::MouseUp(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+    } silence(this);
+    TBaseGrid::MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+    TBaseGrid::MouseUp(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
 }
 
 // ---- Edit links
