@@ -65,7 +65,10 @@
 //   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
 //   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
 //   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
-//   in-place editing                                  (see the section)
+//   edit start, editor kinds and the in-place combo's list
+//                                                     (grid/view/AdvGridEditStart.cpp)
+//   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
+//   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
@@ -1093,7 +1096,8 @@ protected:
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
 public:
-    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering (grid/engine/AdvGridHeaders.cpp)
+    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering
+    //      (grid/engine/AdvGridHeaders.cpp)
     // The fills write every cell of a range, rows top to bottom and each row left to right, then run
     // CellsChangedHook once. With DoFixed the range is the whole grid, else the normal cells (fixed rows,
     // columns, footers and right columns left out).
@@ -2979,11 +2983,13 @@ public:
     TControlClickEvent OnControlClick;
     TRadioClickEvent OnRadioClick;
     TCellColRowEvent OnRadioButtonClick;
-    TRowChangingEvent OnRowChanging;
-    TColChangingEvent OnColChanging;
+    TClickCellEvent OnClickCell;
+    TCheckBoxChangeEvent OnCheckBoxClick;
 
 protected:
     void WMLButtonDown(TMessage& Message) override;
+    virtual void DoClickCell(Integer ARow, Integer ACol);
+    virtual void DoCheckBoxClick(Integer ACol, Integer ARow, bool State);
     // Empty hooks for descendants: a press in cell-selector mode, and the range a select-all takes.
     virtual void EmptyHook188(Integer ACol, Integer ARow) {}
     virtual void EmptyHook190(const TGridRect& Range) {}
@@ -3107,11 +3113,13 @@ public:
     TSelectionResizeEvent OnSelectionResized;
     TCheckBoxMouseUpEvent OnCheckBoxMouseUp;
     TRadioClickEvent OnRadioMouseUp;
+    TClickSortEvent OnClickSort;
 
 protected:
     void WMLButtonUp(TMessage& Message) override;
     // Sorts by the clicked header cell's column (displayed ACol) as the sort settings say.
     void ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y, bool moveEnded);
+    virtual void DoClickSort(Integer ACol);
 
     bool ColMoveFlg = false; // a column or row moved in this release: no sort
     bool FDblClk = false;    // a double click sized a column: the next release does not sort
@@ -3267,22 +3275,37 @@ private:
 public:
     // ---- Editor commit and cancel (grid/view/AdvGridEditCommit.cpp)
 
-    TClickCellEvent OnClickCell;
-    TCheckBoxChangeEvent OnCheckBoxClick;
-    TClickSortEvent OnClickSort;
+    // Commits and hides the special editor of the current cell; the default editor stays as it is.
+    void HideCellEdit();
+    // Commits and hides the special editor of EditControl for the cell (ACol displayed); the text kinds
+    // have none and only end the edit. The combo, edit-button and drop-down kinds do nothing once edit
+    // mode is off, so a second call for the same edit writes nothing.
+    void EndCellEditor(Integer ACol, Integer ARow);
+    // Puts the text the current cell had when it became current back into it; the editor is untouched.
+    void RestoreCellCache();
 
 protected:
-    virtual void DoCheckBoxClick(Integer ACol, Integer ARow, bool State);
-    virtual void DoClickCell(Integer ARow, Integer ACol);
-    virtual void DoClickSort(Integer ACol);
+    // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
+    // the cell.
+    virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
 
 public:
     // ---- Cell selection change (grid/view/AdvGridSelectCell.cpp)
 
+    TRowChangingEvent OnRowChanging;
+    TColChangingEvent OnColChanging;
     TNotifyEvent OnStartBlockFocus;
     TNotifyEvent OnEndBlockFocus;
 
 protected:
+    // Whether the cell may become current: footers kept in view, merged cells redirected to their base,
+    // disabled rows skipped, editing switched per cell, the open special editor validated, the changing
+    // events asked; the decorations are repainted and the target's text cached.
+    bool SelectCell(Integer ACol, Integer ARow) override;
+    // Commits the open edit before the current cell moves; false when validation refused its value.
+    bool CommitBeforeMove();
+    // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
+    virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
     virtual void DoStartBlockFocus();
     virtual void DoEndBlockFocus();
 
@@ -3459,13 +3482,8 @@ public:
     String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
     void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
 
-    // ---- In-place editing
-    // Edit start and editor kinds (grid/view/AdvGridEditStart.cpp), special editor activation
-    // (grid/view/AdvGridEditing.cpp), commit and cancel (grid/view/AdvGridEditCommit.cpp), cell selection
-    // change (grid/view/AdvGridSelectCell.cpp), the form-control editors (grid/view/AdvGridControlEdit.cpp)
-    // and the stand-in of cell validation (grid/view/AdvGridValidate.cpp). The default text editor is
-    // TAdvInplaceEdit (grid/view/AdvGridInplaceEdit.cpp). Columns are displayed unless said otherwise.
-    friend class TAdvInplaceEdit;
+    // ---- Edit start, editor kinds and the in-place combo's list (grid/view/AdvGridEditStart.cpp)
+    // Columns are displayed unless said otherwise.
 
     // Editing is on (goEditing, RangeSelectAndEdit, or switched off for the current cell only) and the
     // cell may be edited.
@@ -3478,16 +3496,8 @@ public:
     void ShowCellEdit();
     // Takes goEditing out of Options.
     virtual void DisableEditing();
-    // Commits and hides the special editor of the current cell; the default editor stays as it is.
-    void HideCellEdit();
     // Tab stays in the editors: goTabs, or a validation handler that must see the cell left by Tab.
     bool EditorWantsTab();
-    // Commits and hides the special editor of EditControl for the cell (ACol displayed); the text kinds
-    // have none and only end the edit. The combo, edit-button and drop-down kinds do nothing once edit
-    // mode is off, so a second call for the same edit writes nothing.
-    void EndCellEditor(Integer ACol, Integer ARow);
-    // Puts the text the current cell had when it became current back into it; the editor is untouched.
-    void RestoreCellCache();
 
     // The item list of the in-place combo box.
     void ClearComboString();
@@ -3506,60 +3516,16 @@ public:
     Integer GetComboIndex(Integer ACol, Integer ARow);
     TGridCombo* Combobox() const { return EditCombo.get(); }
 
-    // The characters edValidChars cells take; empty takes the characters of ValidCharSet.
-    String ValidChars() const { return FValidChars; }
-    void SetValidChars(const String& Value) { FValidChars = Value; }
-    // Character codes up to 255 that edValidChars cells take while ValidChars is empty.
-    bool ValidCharSet(Char C) const { return C < 256 && FValidCharSet[C]; }
-    void SetValidCharSet(Char C, bool Value) {
-        if (C < 256)
-            FValidCharSet[C] = Value;
-    }
-    // Typing in the default editor completes the text from LookupItems, compared without case unless
-    // LookupCaseSensitive; with LookupHistory each edited text joins the items.
-    bool Lookup() const { return FLookup; }
-    void SetLookup(bool Value) { FLookup = Value; }
-    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
-    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
-    bool LookupHistory() const { return FLookupHistory; }
-    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
     // The kind the cell is edited with: a kind whose editor is not built yet is edited as edNormal.
     TEditorType EffectiveEditorKind(TEditorType Kind) const;
 
-    // Opens the editor of a form control in a cell's mini-HTML text over R (client coordinates): an edit
-    // for EDIT, PASSWORD and MASK, a combo for COMBO; other types open nothing.
-    void ShowControlEditor(const String& CellText, const String& ControlType, Integer ARow, Integer ACol,
-                           const TRect& ControlRect, const String& ControlValue, const String& ControlID);
-    // Writes the open form-control editor's value into the control's VALUE in the cell and hides it; does
-    // nothing when none is open.
-    void ControlEditExit(TObject* Sender);
-    void ControlComboSelect(TObject* Sender);
-    // Tab left a form control: with AdvanceAuto the next cell is edited, else the cell's next control.
-    void ControlEditTabbed();
-    TControlEdit* ControlEdit() const { return FEditControl.get(); }
-    TControlCombo* ControlCombo() const { return FComboControl.get(); }
-    bool ControlEditing() const { return FCtrlEditing; }
-
     TGetEditorPropEvent OnGetEditorProp;
-    TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
-    TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
-    TControlComboListEvent OnControlComboList;
-    TControlComboSelectEvent OnControlComboSelect;
-    TControlEditDoneEvent OnControlEditDone;
 
 protected:
     // Refuses editing where the grid or the cell forbids it, chooses the editor kind and starts either
     // the default text editor (true) or a special editor (false).
     bool CanEditShow() override;
     TInplaceEdit* CreateEditor() override;
-    // Whether the cell may become current: footers kept in view, merged cells redirected to their base,
-    // disabled rows skipped, editing switched per cell, the open special editor validated, the changing
-    // events asked; the decorations are repainted and the target's text cached.
-    bool SelectCell(Integer ACol, Integer ARow) override;
-    // Commits the open edit before the current cell moves; false when validation refused its value.
-    bool CommitBeforeMove();
-    // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
-    virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
     // Fills, places, shows and focuses the special editor of EditControl over the cell (ACol displayed,
     // the merge base of the current cell).
     void ShowSpecialEditor(Integer ACol, Integer ARow);
@@ -3579,16 +3545,8 @@ protected:
     TEditorPlace SpecialEditorPlace(Integer ACol, Integer ARow);
     // The character that started the edit, posted to the editor that takes it.
     void PostStartChar(TWinControl* Editor);
-    // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
-    // the cell.
-    virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
     // OnGetEditorProp for the cell (ACol stored).
     virtual void DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink);
-    // Empty hooks of the default editor, for descendants.
-    virtual void EditKeyDownHook(Word& /*Key*/, TShiftState /*Shift*/) {}
-    virtual void EditWMKeyDownHook(TMessage& /*Message*/) {}
-    virtual void EditCaretHook(const String& /*Text*/, TPoint /*Caret*/, Integer /*Pos*/) {}
-    virtual void FormulaEditHook(bool /*Formula*/) {}
 
     String FCellCache;               // the current cell's text when it became current; Escape puts it back
     bool FSpecialEditor = false;     // a special editor is being shown or is open
@@ -3597,22 +3555,75 @@ protected:
     TWinControl* EditCtrl = nullptr; // the control that edits the current cell
     TPoint FEnterEndCell{-1, -1}; // Enter in the editor ends the edit of this cell: no editor reopens there
 
+public:
+    // ---- Form-control editors (grid/view/AdvGridControlEdit.cpp)
+
+    // Opens the editor of a form control in a cell's mini-HTML text over R (client coordinates): an edit
+    // for EDIT, PASSWORD and MASK, a combo for COMBO; other types open nothing.
+    void ShowControlEditor(const String& CellText, const String& ControlType, Integer ARow, Integer ACol,
+                           const TRect& ControlRect, const String& ControlValue, const String& ControlID);
+    // Writes the open form-control editor's value into the control's VALUE in the cell and hides it; does
+    // nothing when none is open.
+    void ControlEditExit(TObject* Sender);
+    void ControlComboSelect(TObject* Sender);
+    // Tab left a form control: with AdvanceAuto the next cell is edited, else the cell's next control.
+    void ControlEditTabbed();
+    TControlEdit* ControlEdit() const { return FEditControl.get(); }
+    TControlCombo* ControlCombo() const { return FComboControl.get(); }
+    bool ControlEditing() const { return FCtrlEditing; }
+
+    TControlComboListEvent OnControlComboList;
+    TControlComboSelectEvent OnControlComboSelect;
+    TControlEditDoneEvent OnControlEditDone;
+
 private:
-    String FValidChars;
-    std::bitset<256> FValidCharSet;
     TPoint FCtrlEditXY{-1, -1}; // the cell whose form control is edited (stored column)
     String FCtrlID;
     String FCtrlType; // "EDIT", "PASSWORD", "MASK" or "COMBO"; empty when none is edited
     bool FCtrlEditing = false;
 
 public:
-    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer; defined with
-    // the tab advance (AdvGridTabAdvance.cpp).
-    void AppendAutoRow();
+    // ---- The default text editor (grid/view/AdvGridInplaceEdit.cpp)
+    // The default text editor is TAdvInplaceEdit; it reads and writes the grid's editing state directly.
+    friend class TAdvInplaceEdit;
+
     // Also the length limit of the normal in-place editor when it exists.
     void SetMaxEditLength(Integer Value);
     void SetWordWrap(bool Value);
 
+    // The characters edValidChars cells take; empty takes the characters of ValidCharSet.
+    String ValidChars() const { return FValidChars; }
+    void SetValidChars(const String& Value) { FValidChars = Value; }
+    // Character codes up to 255 that edValidChars cells take while ValidChars is empty.
+    bool ValidCharSet(Char C) const { return C < 256 && FValidCharSet[C]; }
+    void SetValidCharSet(Char C, bool Value) {
+        if (C < 256)
+            FValidCharSet[C] = Value;
+    }
+    // Typing in the default editor completes the text from LookupItems, compared without case unless
+    // LookupCaseSensitive; with LookupHistory each edited text joins the items.
+    bool Lookup() const { return FLookup; }
+    void SetLookup(bool Value) { FLookup = Value; }
+    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
+    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
+    bool LookupHistory() const { return FLookupHistory; }
+    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
+
+    TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+    TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
+
+protected:
+    // Empty hooks of the default editor, for descendants.
+    virtual void EditKeyDownHook(Word& /*Key*/, TShiftState /*Shift*/) {}
+    virtual void EditWMKeyDownHook(TMessage& /*Message*/) {}
+    virtual void EditCaretHook(const String& /*Text*/, TPoint /*Caret*/, Integer /*Pos*/) {}
+    virtual void FormulaEditHook(bool /*Formula*/) {}
+
+private:
+    String FValidChars;
+    std::bitset<256> FValidCharSet;
+
+public:
     // ---- The spin in-place editor (grid/view/AdvGridSpinEdit.cpp)
 
     // The editor of the spin kinds, made hidden and disabled on first read and kept for every cell.
@@ -3828,6 +3839,8 @@ public:
     Integer LastSelectableCol(Integer ARow);
     virtual void GotoFirstDataRow() { SetRow(FixedRows()); }
     bool IsLastDataRow();
+    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer.
+    void AppendAutoRow();
 
     TAutoAddRowEvent OnAutoAddRow;
 

@@ -539,3 +539,8 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
         CellControlsUpdate(true);
     DoClickSort(FSortSettings->Column());
 }
+
+void TAdvStringGrid::DoClickSort(Integer ACol) {
+    if (OnClickSort)
+        OnClickSort(this, ACol);
+}
