@@ -30,12 +30,13 @@
 //   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
 //   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
 //   selection state                                   (grid/engine/AdvGridSelection.cpp)
+//   row flags                                         (grid/engine/AdvGridRowFlags.cpp)
+//   repaints                                          (grid/engine/AdvGridRepaints.cpp)
 //   navigation services                               (grid/engine/AdvGridNavigation.cpp)
 //   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
 //   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
 //   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
-//   look presets, link settings, header repaints and change handlers
-//                                                     (grid/engine/AdvGridLookPresets.cpp)
+//   look presets                                      (grid/engine/AdvGridLookPresets.cpp)
 //   sorting                                           (grid/engine/AdvGridSort.cpp)
 //   focus frame                                       (grid/view/AdvGridFocus.cpp)
 //   scroll bars                                       (grid/view/AdvGridScroll.cpp)
@@ -380,6 +381,30 @@ public:
     TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
     void SetSizeWhileTyping(TSizeWhileTyping* Value) { FSizeWhileTyping->Assign(Value); }
 
+    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
+    bool URLShow() const { return FURLShow; }
+    void SetURLShow(bool Value);
+    // Repaints on a change.
+    void SetURLShowInText(bool Value);
+    bool URLFull() const { return FURLFull; }
+    // Stores whatever the value; repaints while URLShow is on.
+    void SetURLFull(bool Value);
+    // Repaints while URLShow is on.
+    void SetURLColor(TColor Value);
+    // Copies the list into the grid's own; null is ignored.
+    void SetLookupItems(TStrings* Value);
+    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
+    // streamed).
+    String Version() const;
+    void SetVersion(const String& /*Value*/) {}
+    // The change handler of the option sub-objects: repaints.
+    void OptionChanged(TObject* Sender);
+
+private:
+    bool FURLShow = false;
+    bool FURLFull = false;
+
+public:
     // ---- Current cell, scrolling into view, moving rows and columns (grid/engine/AdvGridCurrent.cpp)
     // Row, Col and TopRow hide the framework grid's. Rows and columns move with their texts, records and
     // heights or widths; a move outside the grid does nothing and a block reaching past it is clipped.
@@ -514,10 +539,14 @@ protected:
     void ShiftColumnCells(Integer FromCol, Integer EndCol, Integer Count, Integer Rows);
 
 public:
-    // The event dispatchers of adding and inserting lines and of the rich editor's selection.
+    // The event dispatchers of adding and inserting lines.
     virtual void DoCanAddRow(bool& CanAdd);
     virtual void DoCanAddCol(bool& CanAdd);
     virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
+
+    TCanAddEvent OnCanAddRow;
+    TCanAddEvent OnCanAddCol;
+    TCanInsertRowEvent OnCanInsertRow;
 
     // ---- Removing rows and columns (grid/engine/AdvGridRemove.cpp)
     // Rows are displayed indexes. A removal takes the rows below up in one pass with their cells, records
@@ -1588,6 +1617,10 @@ public:
     // The columns that sorting treats as equal.
     TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
     bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
+    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
+    // displayed column and merges the listed columns again, the first as the main merge.
+    TIntList* MergedColumns() const { return FMergedColumns.get(); }
+    void MergedColumnsChanged();
 
 protected:
     // Cuts an inclusive rectangle to the columns 0 .. LastCol and the displayed rows; false when nothing
@@ -1665,6 +1698,7 @@ public:
     // Makes the picker's calendar 2 pixels wider and taller than its minimum, then the event.
     void DatePickerDropDown(TObject* Sender);
     void GridButtonClick(TObject* Sender);
+    void DoRichEditSelectionChange();
 
     TCanEditCellEvent OnCanEditCell;
     TCanSortEvent OnCanSort;
@@ -1693,6 +1727,7 @@ public:
     TEditChangeEvent OnEditChange;
     TCellRowColEvent OnDatePickerCloseUp;
     TCellRowColEvent OnDatePickerDropDown;
+    TNotifyEvent OnRichEditSelectionChange;
 
 protected:
     // The look of a new record: the base grid's defaults with the disabled-font rule off for the call,
@@ -2108,7 +2143,7 @@ private:
     TRichEdit* FRichEdit = nullptr; // a component of the grid, freed with it
 
 public:
-    // ---- Navigation services (grid/engine/AdvGridNavigation.cpp)
+    // ---- Row flags (grid/engine/AdvGridRowFlags.cpp)
     // Row flags are kept per displayed row and move with their rows when rows are moved, inserted,
     // removed, hidden, shown and sorted, once one was written (the modified flags also while ShowModified
     // is enabled).
@@ -2119,6 +2154,8 @@ public:
     // Repaints the row's cell in column 0. From then on the flags follow their rows, as they do while
     // ShowModified is enabled.
     void SetRowModified(Integer ARow, bool Value);
+    // Unflags every modified row and repaints.
+    void ClearModifiedRows();
     // The modified flags follow their rows through moves, inserts, removals, hiding and sorting.
     bool ModifiedRowsKept() const { return FUseModifiedRows || FShowModified->Enabled(); }
     bool GetRowEnabled(Integer ARow) const;
@@ -2126,12 +2163,27 @@ public:
     // Disabling or enabling the current row first moves the current row to the first enabled data row
     // other than it, when there is one; sorting then carries the flags along.
     void SetRowEnabled(Integer ARow, bool Value);
+
+protected:
+    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
+
+public:
+    // ---- Repaints (grid/engine/AdvGridRepaints.cpp)
+
     // Invalidates the cells of the rectangle (cell coordinates); nothing for a negative coordinate, the
     // whole grid when a corner is out of view.
     void RepaintRect(const TRect& r);
     // The visible band of a row (column), without erasing.
     void RepaintRow(Integer ARow);
     void RepaintCol(Integer ACol);
+    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
+    // its row in the last fixed column, so that header highlighting follows the current cell.
+    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
+    // Invalidates the screen area that covers the rectangles of the range's corner cells.
+    void InvalidateCellRange(const TGridRect& Range);
+
+    // ---- Navigation services (grid/engine/AdvGridNavigation.cpp)
+
     // Exchanges the stored texts and property records of two cells (stored columns), without copying or
     // notifying; a negative coordinate does nothing.
     void SwapCells(const TGridCoord& FromCell, const TGridCoord& ToCell);
@@ -2168,8 +2220,6 @@ public:
 protected:
     using TBaseGrid::FocusCell;
 
-    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
-
 public:
     // ---- Enter-key advance (grid/engine/AdvGridKeys.cpp)
 
@@ -2179,13 +2229,6 @@ public:
     // entered or the walk comes back to where it began.
     void AdvanceCell(Integer ACol, Integer ARow, bool ShowEditor, bool Recursing, bool Forward, bool AutoEdit,
                      bool Always);
-    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
-    // takes the focus when there is none.
-    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
-    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
-    // for the fixed cell being edited.
-    void FixedEditChange(TObject* Sender);
-    void FixedComboSelect(TObject* Sender);
 
     TAutoAdvanceEvent OnAutoAdvance;
     TCellChangingEvent OnCellChanging;
@@ -2194,8 +2237,6 @@ public:
 protected:
     Integer FStartEditChar = 0;  // the character that started the edit; cleared at each advance
     bool FDisableChange = false; // set while the advance moves the current cell
-    Integer FFixedColEdit = -1;  // the fixed cell being edited
-    Integer FFixedRowEdit = -1;
 
 private:
     // One step of the advance from (ACol, ARow): the target, or false when the advance stops there.
@@ -2313,64 +2354,22 @@ public:
     // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
     virtual void SortSwapRows(Integer ARow1, Integer ARow2);
 
-    // ---- Look presets, link settings, header repaints and change handlers (grid/engine/AdvGridLookPresets.cpp)
+    // ---- Look presets (grid/engine/AdvGridLookPresets.cpp)
 
-    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
-    bool URLShow() const { return FURLShow; }
-    void SetURLShow(bool Value);
-    bool URLFull() const { return FURLFull; }
-    // Stores whatever the value; repaints while URLShow is on.
-    void SetURLFull(bool Value);
-    // Repaints while URLShow is on.
-    void SetURLColor(TColor Value);
-    // Copies the list into the grid's own; null is ignored.
-    void SetLookupItems(TStrings* Value);
-    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
-    // streamed).
-    String Version() const;
-    void SetVersion(const String& /*Value*/) {}
-    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
-    // its row in the last fixed column, so that header highlighting follows the current cell.
-    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
-    // The change handler of the option sub-objects: repaints.
-    void OptionChanged(TObject* Sender);
-    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
-    // displayed column and merges the listed columns again, the first as the main merge.
-    TIntList* MergedColumns() const { return FMergedColumns.get(); }
-    void MergedColumnsChanged();
+    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
+    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
+    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
+    // every look but glCustom also sets BorderColor. Repaints.
+    void SetLook(TGridLook Value);
     // Passes a style to the drop-down in-place editors that exist.
     // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
     void ApplyStyleToEditors(TQELStyle AStyle);
-    void DoRichEditSelectionChange();
-
-    TCanAddEvent OnCanAddRow;
-    TCanAddEvent OnCanAddCol;
-    TCanInsertRowEvent OnCanInsertRow;
-    TNotifyEvent OnRichEditSelectionChange;
-
-protected:
-    // Filled by the print layout: each column's printed width and offset.
-    Integer MaxWidths[513] = {};
-    Integer Indents[513] = {};
 
 private:
     // The colours every look but the styled ones and glCustom sets outside loading.
     void ApplyPlainLookColours(TGridLook Value);
 
-    TViewControlPtr<TScrollControl> FVertScrollControl;
-    TViewControlPtr<TScrollControl> FHorzScrollControl;
-    bool FURLShow = false;
-    bool FURLFull = false;
-
 public:
-    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
-    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
-    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
-    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
-    void SetLook(TGridLook Value);
-    // Repaints on a change; defined with the link settings.
-    void SetURLShowInText(bool Value);
-
     // ---- Sorting (grid/engine/AdvGridSort.cpp)
     // Column indexes are stored ones; rows are grid rows, fixed rows counted. A sort orders a permutation
     // of the rows first, reading every cell in place, and then moves the rows into that order through
@@ -2566,6 +2565,10 @@ protected:
     Integer FScrollDelta = 0; // rows per momentum step, +1 or -1
     Integer FScrollSteps = 0; // momentum steps left
     bool FScrollEnd = false;
+
+private:
+    TViewControlPtr<TScrollControl> FVertScrollControl;
+    TViewControlPtr<TScrollControl> FHorzScrollControl;
 
 public:
     // ---- Floating footer (grid/view/AdvGridFooter.cpp)
@@ -3243,6 +3246,10 @@ private:
     // Whether (X, Y) lies on a border of the fixed cells that sizes a column or row.
     bool OnFixedSizingBorder(Integer X, Integer Y);
 
+protected:
+    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                         Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
+
 public:
     // ---- Column and row moving (grid/view/AdvGridMoving.cpp)
 
@@ -3314,7 +3321,15 @@ protected:
     // FIXME: there is no filter edit row yet; no cell has a filter edit.
     bool HasFilterEdit(Integer ACol, Integer ARow);
 
+    Integer FFixedColEdit = -1; // the fixed cell being edited
+    Integer FFixedRowEdit = -1;
+
 public:
+    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
+    // for the fixed cell being edited.
+    void FixedEditChange(TObject* Sender);
+    void FixedComboSelect(TObject* Sender);
+
     // ---- In-place editor hand-over and scroll follow-up (grid/view/AdvGridEditHandOver.cpp)
 
     // Starts editing the current cell, unless it holds a control a click toggles; scrolls the cell into
@@ -3350,8 +3365,6 @@ protected:
     // posted with (ACol, ARow), so OnEditCellDone fires after the current message.
     void EditDonePost(Integer ACol, Integer ARow);
     void TopLeftChanged() override;
-    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
-                         Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
     virtual void DoEllipsClick(const String& Text, String& Result);
     void DropDownHeaderButtonClick(Integer ButtonIndex);
     void DropDownFooterButtonClick(Integer ButtonIndex);
@@ -3568,6 +3581,9 @@ public:
     void ControlComboSelect(TObject* Sender);
     // Tab left a form control: with AdvanceAuto the next cell is edited, else the cell's next control.
     void ControlEditTabbed();
+    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
+    // takes the focus when there is none.
+    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
     TControlEdit* ControlEdit() const { return FEditControl.get(); }
     TControlCombo* ControlCombo() const { return FComboControl.get(); }
     bool ControlEditing() const { return FCtrlEditing; }
@@ -3773,8 +3789,6 @@ public:
     // The i-th selected row, -1 past the last.
     Integer GetSelectedRow(Integer i);
     Integer SelectedRow(Integer i) { return GetSelectedRow(i); }
-    // Unflags every modified row and repaints.
-    void ClearModifiedRows();
 
 protected:
     TPoint FLastKeyCell; // the current cell when the last key arrived
@@ -4052,6 +4066,9 @@ protected:
     bool FIsPrintPreview = false;
     bool FPrinterdriverfix = false;
     TPrintPassContext* FPrintPass = nullptr; // the running engine pass
+    // Filled by the print layout: each column's printed width and offset.
+    Integer MaxWidths[513] = {};
+    Integer Indents[513] = {};
 
 private:
     // The column widths of the range, measured or from ColWidths, into MaxWidths.
@@ -4146,8 +4163,6 @@ public:
     void CopySelectionToClipboard();
     void CutSelectionToClipboard();
     void PasteSelectionFromClipboard();
-    // Invalidates the screen area that covers the rectangles of the range's corner cells.
-    void InvalidateCellRange(const TGridRect& Range);
 
     // ---- Owned settings objects and inner controls
 

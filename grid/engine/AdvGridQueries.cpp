@@ -366,3 +366,8 @@ void TAdvStringGrid::GridButtonClick(TObject* /*Sender*/) {
     if (OnButtonClick)
         OnButtonClick(this, Col(), Row());
 }
+
+void TAdvStringGrid::DoRichEditSelectionChange() {
+    if (OnRichEditSelectionChange)
+        OnRichEditSelectionChange(this);
+}

@@ -130,3 +130,50 @@ void TAdvStringGrid::SetFlat(bool Value) {
     if (!ComponentState().Contains(csLoading))
         Invalidate();
 }
+
+// ---- Link settings
+
+void TAdvStringGrid::SetURLShow(bool Value) {
+    if (FURLShow == Value)
+        return;
+    FURLShow = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetURLShowInText(bool Value) {
+    if (FURLShowInText == Value)
+        return;
+    FURLShowInText = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetURLFull(bool Value) {
+    FURLFull = Value;
+    if (FURLShow)
+        Invalidate();
+}
+
+void TAdvStringGrid::SetURLColor(TColor Value) {
+    if (FURLColor == Value)
+        return;
+    FURLColor = Value;
+    if (FURLShow)
+        Invalidate();
+}
+
+// ---- Lists, version and option changes
+
+void TAdvStringGrid::SetLookupItems(TStrings* Value) {
+    if (Value != nullptr)
+        FLookupItems->Assign(Value);
+}
+
+String TAdvStringGrid::Version() const {
+    const auto version = static_cast<unsigned>(GetVersionNr());
+    return IntToStr(Integer(version >> 24)) + u"." + IntToStr(Integer((version >> 16) & 0xFF)) + u"." +
+           IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF));
+}
+
+void TAdvStringGrid::OptionChanged(TObject* /*Sender*/) {
+    Invalidate();
+}

@@ -1,6 +1,5 @@
-// Starting and ending in-place editing, the grid's follow-up of every scroll, the selection of single
-// cells on key release, the refusal of column and row sizing, and the relays of editor events to grid
-// events.
+// Starting and ending in-place editing, the edit links, the grid's follow-up of every scroll that keeps
+// an open editor over its cell, and the relays of editor events to grid events.
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
@@ -219,34 +218,6 @@ void TAdvStringGrid::TopLeftChanged() {
                              Col() >= LeftCol() && Col() < LeftCol() + VisibleColCount() + 1;
     if (FFocusHelper->Enabled() && cellVisible && editor != nullptr && editor->Visible())
         UpdateFocusFrame();
-}
-
-// ---- Key release
-
-// ---- Column and row sizing
-
-// OnColumnSize and OnRowSize are asked only when the mouse would start sizing, and may refuse it.
-void TAdvStringGrid::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index,
-                                     Integer& SizingPos, Integer& SizingOfs, TGridDrawInfo& FixedInfo) {
-    TBaseGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
-    if (State == gsColSizing && OnColumnSize) {
-        const TGridCoord cell = MouseCoord(X - 6, Y);
-        if (cell.Y >= 0 && cell.Y < FixedRows() && cell.X >= 0) {
-            bool allow = true;
-            OnColumnSize(this, cell.X, allow);
-            if (!allow)
-                State = gsNormal;
-        }
-    }
-    if (State == gsRowSizing && OnRowSize) {
-        const TGridCoord cell = MouseCoord(X, Y - 6);
-        if (cell.X >= 0 && cell.X < FixedCols()) {
-            bool allow = true;
-            OnRowSize(this, cell.Y, allow);
-            if (!allow)
-                State = gsNormal;
-        }
-    }
 }
 
 // ---- Editor relays

@@ -1,7 +1,9 @@
-// The grid's filter settings, filter drop-down, filter row and their controls.
+// The grid's filter settings, filter drop-down, filter row and their controls, and the change handlers of
+// the fixed-cell editors.
 #include "grid/view/AdvGridFilter.h"
 
 #include "grid/engine/AdvGrid.h"
+#include "platform/framework/StdLists.h"
 #include "platform/rtl/PropertyInfo.h"
 
 DEFINE_CLASS(TFilterData, PROPERTY(Column).Default(0), PROPERTY(Condition),
@@ -119,4 +121,21 @@ DEFINE_CLASS(TGridTransCombo)
 bool TAdvStringGrid::HasFilterEdit(Integer /*ACol*/, Integer /*ARow*/) {
     // FIXME: there is no filter edit row yet, so no cell has a filter edit.
     return false;
+}
+
+// ---- The fixed-cell editors
+
+void TAdvStringGrid::FixedEditChange(TObject* Sender) {
+    auto* edit = dynamic_cast<TControl*>(Sender);
+    if (OnEditChange && edit != nullptr)
+        OnEditChange(this, FFixedColEdit, FFixedRowEdit, edit->Text());
+}
+
+void TAdvStringGrid::FixedComboSelect(TObject* Sender) {
+    auto* combo = dynamic_cast<TCustomComboBox*>(Sender);
+    if (!OnComboChange || combo == nullptr)
+        return;
+    const Integer index = combo->ItemIndex();
+    const String selection = index >= 0 ? combo->Items()->Strings(index) : String();
+    OnComboChange(this, FFixedColEdit, FFixedRowEdit, index, selection);
 }
