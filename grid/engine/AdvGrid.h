@@ -49,7 +49,8 @@
 //   rotated text                                      (grid/view/AdvGridRotatedText.cpp)
 //   cell text drawing, measurement, displayed and saved text
 //                                                     (grid/view/AdvGridCellText.cpp)
-//   window procedure, mouse wheel and wheel panning   (grid/view/AdvGridWndProc.cpp)
+//   window procedure                                  (grid/view/AdvGridWndProc.cpp)
+//   mouse wheel and wheel panning                     (grid/view/AdvGridMouseWheel.cpp)
 //   left-button press                                 (grid/view/AdvGridMouse.cpp)
 //   mouse press and release overrides                 (grid/view/AdvGridMouseOverrides.cpp)
 //   left-button release and sorting by header click   (grid/view/AdvGridMouseRelease.cpp)
@@ -2893,21 +2894,11 @@ private:
     std::unique_ptr<TRichEdit> RAviRidaVadi;
 
 public:
-    // ---- Window procedure, mouse wheel and wheel panning (grid/view/AdvGridWndProc.cpp)
-    // A wheel notch moves by the grid's own step only: after the window procedure stepped, the
-    // framework's wheel handlers answer handled without moving again.
+    // ---- Window procedure (grid/view/AdvGridWndProc.cpp)
 
-    bool EnableWheel() const { return FEnableWheel; }
-    void SetEnableWheel(bool Value) { FEnableWheel = Value; }
-    TIntelliPan IntelliPan() const { return FIntelliPan; }
-    void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
     // Cells follow the editor's text while the user types.
     bool ShowEditProcess() const { return FShowEditProcess; }
     void SetShowEditProcess(bool Value) { FShowEditProcess = Value; }
-    // Wheel panning runs, from a middle click to the next click or key.
-    bool WheelPanning() const { return wheelpan; }
-    // The timer that steps wheel panning every 10 ms.
-    static constexpr UINT_PTR WheelPanTimerID = 999;
 
     TEditCellDoneEvent OnEditCellDone;
     TComboChangeEvent OnComboChange;
@@ -2915,10 +2906,43 @@ public:
     TComboCloseUpEvent OnComboCloseUp;
     TComboCloseUpEvent OnComboDropDown;
     TSelectionChanged OnSelectionChanged;
-    TNotifyEvent OnIntelliZoom;
 
 protected:
     void WndProc(TMessage& Message) override;
+    // Repaints the selection for the looks that paint it specially, then fires OnSelectionChanged.
+    virtual void DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+    virtual void DoComboCloseUp(Integer ACol, Integer ARow);
+    virtual void DoComboDropDown(Integer ACol, Integer ARow);
+    void CMEnabledChanged(TMessage& Message) override;
+
+    bool FShowEditProcess = false;
+    bool FEditStart = false;            // the editor was just shown: its first change is not a typed one
+    bool FSelectionChangedFlag = false; // DoSelectionChanged ran since the last EndUpdate
+
+private:
+    // One WM_COMMAND through the grid: editor changes, combo notifications and the sender's own copy.
+    // True when the framework's handling is not to run.
+    bool CommandMessage(TMessage& Message);
+    // OnComboChange and OnComboObjectChange for the combo editor's item.
+    void ComboChanged();
+
+public:
+    // ---- Mouse wheel and wheel panning (grid/view/AdvGridMouseWheel.cpp)
+    // A wheel notch moves by the grid's own step only: after the window procedure stepped, the
+    // framework's wheel handlers answer handled without moving again.
+
+    bool EnableWheel() const { return FEnableWheel; }
+    void SetEnableWheel(bool Value) { FEnableWheel = Value; }
+    TIntelliPan IntelliPan() const { return FIntelliPan; }
+    void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
+    // Wheel panning runs, from a middle click to the next click or key.
+    bool WheelPanning() const { return wheelpan; }
+    // The timer that steps wheel panning every 10 ms.
+    static constexpr UINT_PTR WheelPanTimerID = 999;
+
+    TNotifyEvent OnIntelliZoom;
+
+protected:
     // Runs after the grid's own wheel step with the rows moved; answering false lets the framework's
     // wheel handlers run as well.
     virtual void WheelHook(Integer Delta, bool& Handled) { Handled = false; }
@@ -2928,15 +2952,7 @@ protected:
     void PaintWheelPanMarker();
     // Invalidates the 32 x 32 square of the marker.
     void InvalidateWheelPanMarker();
-    // Repaints the selection for the looks that paint it specially, then fires OnSelectionChanged.
-    virtual void DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
-    virtual void DoComboCloseUp(Integer ACol, Integer ARow);
-    virtual void DoComboDropDown(Integer ACol, Integer ARow);
     virtual void DoIntelliZoom();
-
-    bool FShowEditProcess = false;
-    bool FEditStart = false;            // the editor was just shown: its first change is not a typed one
-    bool FSelectionChangedFlag = false; // DoSelectionChanged ran since the last EndUpdate
 
 private:
     // The wheel message's branch: the grid's own step. handled stays true unless WheelHook lets the
@@ -2944,11 +2960,6 @@ private:
     void MouseWheelStep(TMessage& Message, const TGridRect& oldSelection, bool& handled);
     // Fires OnMouseWheelDown or OnMouseWheelUp and answers its Handled.
     bool WheelEventOnly(bool down, TShiftState Shift, TPoint MousePos);
-    // One WM_COMMAND through the grid: editor changes, combo notifications and the sender's own copy.
-    // True when the framework's handling is not to run.
-    bool CommandMessage(TMessage& Message);
-    // OnComboChange and OnComboObjectChange for the combo editor's item.
-    void ComboChanged();
     void StartWheelPan(const TPoint& pos);
     void StopWheelPan();
     void WheelPanStep();
@@ -2960,9 +2971,6 @@ private:
     HCURSOR FICursor = nullptr;
     bool FPanHintsWere = true;  // the application's hints before panning switched them off
     bool FWheelStepped = false; // the framework handles a wheel message the grid has stepped for
-
-protected:
-    void CMEnabledChanged(TMessage& Message) override;
 
 public:
     // ---- Left-button press (grid/view/AdvGridMouse.cpp)
