@@ -4248,7 +4248,7 @@ public:
     TViewControlPtr<TGridEditBtn> EditBtn;
     TViewControlPtr<TGridUnitEditBtn> UnitEditBtn;
     TViewControlPtr<TGridButton> GridButton;
-    std::unique_ptr<THeaderDragButton> MoveButton;
+    TViewControlPtr<THeaderDragButton> MoveButton;
     TViewControlPtr<TControlEdit> FEditControl;
     TViewControlPtr<TControlCombo> FComboControl;
     std::unique_ptr<TScrollBar> FScrollBar;

@@ -86,6 +86,7 @@ template struct TViewControlDelete<TScrollControl>;
 template struct TViewControlDelete<TGridSpin>;
 template struct TViewControlDelete<TGridFocusWindow>;
 template struct TViewControlDelete<TArrowWindow>;
+template struct TViewControlDelete<THeaderDragButton>;
 
 // The footer and search panels, first of the owned objects.
 void TAdvStringGrid::CreatePanels() {

@@ -6,6 +6,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridHint.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/time.h"
 #include "platform/win32/windraw.h"
