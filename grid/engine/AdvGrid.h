@@ -66,7 +66,6 @@
 //   in-place editor hand-over and scroll follow-up    (grid/view/AdvGridEditHandOver.cpp)
 //   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
 //   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
-//   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
 //   edit start, editor kinds and the in-place combo's list
 //                                                     (grid/view/AdvGridEditStart.cpp)
 //   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
@@ -438,6 +437,11 @@ public:
     void UpdateEditMode();
     // Records the present column order, 0 .. ColCount - 1, as the base order.
     void SetColumnOrder();
+    // For each display position the recorded column shown there; empty until an order is recorded.
+    TIntList* ColumnOrder() const { return FColumnOrder.get(); }
+    // The stored column at display position APos; with no recorded order it records one first, and
+    // answers APos when there are no columns to record.
+    Integer ColumnAtPosition(Integer APos);
     // The display position of the column recorded as ACol; ACol itself when no order is recorded or
     // the column is not in it.
     Integer ColumnPosition(Integer ACol) const;
@@ -1185,6 +1189,8 @@ public:
     // Empties row 0 over the displayed columns, or column 0 over the rows.
     void ClearColumnHeaders();
     void ClearRowHeaders();
+    // The first column, counting the hidden ones, whose row 0 text is exactly AValue; -1 for none.
+    Integer ColumnByHeader(const String& AValue);
 
     // ---- Text highlight, error marks, cell checking (grid/engine/AdvGridMarks.cpp)
     // Highlights are "hi" tags and error marks "e" tags in the cell text. A mark call wraps the matches
@@ -1763,6 +1769,9 @@ public:
     void SetAllWideCells(Integer i, Integer j, const String& Value) { SetCellsEx(i, j, Value); }
     String GetWideCellsEx(Integer i, Integer j) { return GetCellsEx(i, j); }
     void SetWideCellsEx(Integer i, Integer j, const String& Value) { SetCellsEx(i, j, Value); }
+    // Cells read and written as wide strings; the grid's strings already are.
+    String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
+    void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
     // The user's object of a cell. For a hidden row it is kept in the row's own record, which is made
     // for the row alone when the cell has none; clearing the object of a cell without one makes none.
     TObject* AllObjects(Integer i, Integer j) { return GetObjectsEx(i, j); }
@@ -3489,19 +3498,6 @@ public:
     TAutoDeleteRowEvent OnAutoDeleteRow;
     TFilterShowEvent OnFilterShow;
     TFilterCloseEvent OnFilterClose;
-
-    // ---- Column order and wide cells (grid/view/AdvGridCarriers.cpp)
-
-    // The stored column at display position APos; with no recorded order it records one first, and
-    // answers APos when there are no columns to record.
-    Integer ColumnAtPosition(Integer APos);
-    // For each display position the recorded column shown there; empty until an order is recorded.
-    TIntList* ColumnOrder() const { return FColumnOrder.get(); }
-    // The first column, counting the hidden ones, whose row 0 text is exactly AValue; -1 for none.
-    Integer ColumnByHeader(const String& AValue);
-    // Cells read and written as wide strings; the grid's strings already are.
-    String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
-    void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
 
     // ---- Edit start, editor kinds and the in-place combo's list (grid/view/AdvGridEditStart.cpp)
     // Columns are displayed unless said otherwise.
