@@ -65,7 +65,6 @@
 //                                                     (grid/view/AdvGridFilter.cpp)
 //   in-place editor hand-over and scroll follow-up    (grid/view/AdvGridEditHandOver.cpp)
 //   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
-//   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
 //   edit start, editor kinds and the in-place combo's list
 //                                                     (grid/view/AdvGridEditStart.cpp)
 //   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
@@ -174,6 +173,9 @@ public:
     TGetEditMaskEvent OnGetEditMask;
     TButtonClickEvent OnButtonClick;
     TUnitChangedEvent OnUnitChanged;
+
+    // The file readers report their start, each row and their end here; nothing in the grid itself.
+    virtual void ImportNotification(TGridImportState AState, Integer ARow) {}
 
 protected:
     void CreateWnd() override;
@@ -3342,10 +3344,25 @@ protected:
     Integer FFixedRowEdit = -1;
 
 public:
+    // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
+    virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
     // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
     // for the fixed cell being edited.
     void FixedEditChange(TObject* Sender);
     void FixedComboSelect(TObject* Sender);
+    virtual void DoFilterShow(Integer ACol, bool& Allow);
+    virtual void DoFilterClose(Integer ACol);
+    // Applies a filter type to stored column ACol's condition with the filter-edit cell's text, then
+    // filters again: ftClear empties the cell first and acts as ftContains, ftNone keeps the type.
+    void ApplyFilterEditType(Integer ACol, TFilterType AType);
+    // The filter-type popup menu's click: the menu's Tag is the column, the item's Tag the type.
+    void FilterTypeMenuClick(TObject* Sender);
+    // The filter row's filter-type popup menu.
+    TPopupMenu* FilterTypeMenu() const { return FFltrPopup.get(); }
+
+    TFixedEditEvent OnFixedEdit;
+    TFilterShowEvent OnFilterShow;
+    TFilterCloseEvent OnFilterClose;
 
     // ---- In-place editor hand-over and scroll follow-up (grid/view/AdvGridEditHandOver.cpp)
 
@@ -3469,35 +3486,6 @@ public:
     void SetComponentStyle(TQELStyle AStyle) override;
     void SetColorTones(TColorTones ATones) override;
     virtual void SetStyle(TAdvGridStyle AStyle);
-
-    // ---- Notification hooks and filter-type choice (grid/view/AdvGridHooks.cpp)
-
-    // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
-    virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
-    // Told the in-place editor's text and caret position; nothing here, for descendants.
-    virtual void EditCaretHook(const String& Text, Integer CaretPos) {}
-    // Real ARow. Inserts one row there: with nodes a normal row when the row has no parent node, else a
-    // child row in its node's block.
-    virtual void InsertRowAuto(Integer ARow);
-    // Real ARow. Removes the row as InsertRowAuto inserts it, except that the only data row of a grid
-    // without FixedRowAlways is cleared instead; then fires OnAutoDeleteRow.
-    virtual void DeleteRowAuto(Integer ARow);
-    virtual void DoFilterShow(Integer ACol, bool& Allow);
-    virtual void DoFilterClose(Integer ACol);
-    // The file readers report their start, each row and their end here; nothing in the grid itself.
-    virtual void ImportNotification(TGridImportState AState, Integer ARow) {}
-    // Applies a filter type to stored column ACol's condition with the filter-edit cell's text, then
-    // filters again: ftClear empties the cell first and acts as ftContains, ftNone keeps the type.
-    void ApplyFilterEditType(Integer ACol, TFilterType AType);
-    // The filter-type popup menu's click: the menu's Tag is the column, the item's Tag the type.
-    void FilterTypeMenuClick(TObject* Sender);
-    // The filter row's filter-type popup menu.
-    TPopupMenu* FilterTypeMenu() const { return FFltrPopup.get(); }
-
-    TFixedEditEvent OnFixedEdit;
-    TAutoDeleteRowEvent OnAutoDeleteRow;
-    TFilterShowEvent OnFilterShow;
-    TFilterCloseEvent OnFilterClose;
 
     // ---- Edit start, editor kinds and the in-place combo's list (grid/view/AdvGridEditStart.cpp)
     // Columns are displayed unless said otherwise.
@@ -3639,6 +3627,10 @@ protected:
     virtual void EditCaretHook(const String& /*Text*/, TPoint /*Caret*/, Integer /*Pos*/) {}
     virtual void FormulaEditHook(bool /*Formula*/) {}
 
+public:
+    // Told the in-place editor's text and caret position; nothing here, for descendants.
+    virtual void EditCaretHook(const String& Text, Integer CaretPos) {}
+
 private:
     String FValidChars;
     std::bitset<256> FValidCharSet;
@@ -3711,6 +3703,14 @@ public:
     TClipboardDoneEvent OnClipboardCopyDone;
     TAutoInsertRowEvent OnAutoInsertRow;
     TCanDeleteRowEvent OnCanDeleteRow;
+    TAutoDeleteRowEvent OnAutoDeleteRow;
+
+    // Real ARow. Inserts one row there: with nodes a normal row when the row has no parent node, else a
+    // child row in its node's block.
+    virtual void InsertRowAuto(Integer ARow);
+    // Real ARow. Removes the row as InsertRowAuto inserts it, except that the only data row of a grid
+    // without FixedRowAlways is cleared instead; then fires OnAutoDeleteRow.
+    virtual void DeleteRowAuto(Integer ARow);
 
 protected:
     void WMKeyDown(TMessage& Message) override;

@@ -1,5 +1,5 @@
-// The grid's filter settings, filter drop-down, filter row and their controls, and the change handlers of
-// the fixed-cell editors.
+// The grid's filter settings, filter drop-down, filter row and their controls, the filter-type choice of
+// the filter row's menu, and the fixed-cell editors' event and change handlers.
 #include "grid/view/AdvGridFilter.h"
 
 #include "grid/engine/AdvGrid.h"
@@ -125,6 +125,12 @@ bool TAdvStringGrid::HasFilterEdit(Integer /*ACol*/, Integer /*ARow*/) {
 
 // ---- The fixed-cell editors
 
+void TAdvStringGrid::DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor,
+                                 TStrings* Values) {
+    if (OnFixedEdit)
+        OnFixedEdit(this, ACol, ARow, AEditor, Values);
+}
+
 void TAdvStringGrid::FixedEditChange(TObject* Sender) {
     auto* edit = dynamic_cast<TControl*>(Sender);
     if (OnEditChange && edit != nullptr)
@@ -138,4 +144,54 @@ void TAdvStringGrid::FixedComboSelect(TObject* Sender) {
     const Integer index = combo->ItemIndex();
     const String selection = index >= 0 ? combo->Items()->Strings(index) : String();
     OnComboChange(this, FFixedColEdit, FFixedRowEdit, index, selection);
+}
+
+// ---- Filter drop-down events
+
+void TAdvStringGrid::DoFilterShow(Integer ACol, bool& Allow) {
+    if (OnFilterShow)
+        OnFilterShow(this, ACol, Allow);
+}
+
+void TAdvStringGrid::DoFilterClose(Integer ACol) {
+    if (OnFilterClose)
+        OnFilterClose(this, ACol);
+}
+
+// ---- Filter-type choice
+
+void TAdvStringGrid::ApplyFilterEditType(Integer ACol, TFilterType AType) {
+    SetFilterActive(false);
+    const Integer editRow = FFilterEdit->Row();
+    if (AType == ftClear) {
+        SetCells(ACol, editRow, String());
+        AType = ftContains;
+    }
+    TFilterData* condition = nullptr;
+    for (Integer i = 0; i < FFilter->Count(); ++i)
+        if (FFilter->Items(i)->Column() == ACol) {
+            condition = FFilter->Items(i);
+            break;
+        }
+    if (condition == nullptr) {
+        condition = FFilter->Add();
+        condition->SetFilterType(ftContains);
+    }
+    condition->SetColumn(ACol);
+    if (AType != ftNone)
+        condition->SetFilterType(AType);
+    const String text = Cells(ACol, editRow);
+    condition->BuildCondition(text);
+    condition->SetEnabled(!text.empty());
+    DoFilterEditUpdate(ACol, text, condition->FilterType());
+    SetFilterActive(true);
+    RepaintRow(0);
+    DoFilterDone();
+}
+
+void TAdvStringGrid::FilterTypeMenuClick(TObject* Sender) {
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (item == nullptr)
+        return;
+    ApplyFilterEditType(static_cast<Integer>(FFltrPopup->Tag()), static_cast<TFilterType>(item->Tag()));
 }
