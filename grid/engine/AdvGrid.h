@@ -24,7 +24,7 @@
 //   cell content queries                              (grid/engine/AdvGridCellQueries.cpp)
 //   radio groups, buttons and expand cells            (grid/engine/AdvGridButtons.cpp)
 //   cell range operations                             (grid/engine/AdvGridRanges.cpp)
-//   per-cell queries, check-box state, editor relays  (grid/engine/AdvGridQueries.cpp)
+//   per-cell queries and check-box state              (grid/engine/AdvGridQueries.cpp)
 //   cell text access                                  (grid/engine/AdvGridCellAccess.cpp)
 //   cell looks, row colours, cell controls, zoom      (grid/engine/AdvGridCellLook.cpp)
 //   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
@@ -1637,7 +1637,7 @@ protected:
     bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
 
 public:
-    // ---- Per-cell queries, check-box state, editor relays (grid/engine/AdvGridQueries.cpp)
+    // ---- Per-cell queries and check-box state (grid/engine/AdvGridQueries.cpp)
     // Painting, printing and editing ask these about each cell. Each applies the grid's own settings and
     // then fires its event, which may change the answer; a descendant may override any of them. Events
     // that are not assigned leave the answer as the settings made it.
@@ -1698,17 +1698,6 @@ public:
     TEditorType DefaultEditor() const { return FDefaultEditor; }
     void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
 
-    // Relays of the inner editors' notifications to the grid's events, for the current cell. Sender is
-    // the editor: a TDateTimePicker for the date relays, whose other senders are ignored.
-    void DateTimePickerChange(TObject* Sender);
-    // OnEditChange with the picker's time as text when it edits a time, else its date.
-    void DatePickerChange(TObject* Sender);
-    void DatePickerCloseUp(TObject* Sender);
-    // Makes the picker's calendar 2 pixels wider and taller than its minimum, then the event.
-    void DatePickerDropDown(TObject* Sender);
-    void GridButtonClick(TObject* Sender);
-    void DoRichEditSelectionChange();
-
     TCanEditCellEvent OnCanEditCell;
     TCanSortEvent OnCanSort;
     TSearchFooterActionEvent OnSearchFooterAction;
@@ -1732,11 +1721,7 @@ public:
     THasEditorButtonEvent OnHasSpinEdit;
     TGetCheckEvent OnGetCheckTrue;
     TGetCheckEvent OnGetCheckFalse;
-    TDateTimeChangeEvent OnDateTimeChange;
     TEditChangeEvent OnEditChange;
-    TCellRowColEvent OnDatePickerCloseUp;
-    TCellRowColEvent OnDatePickerDropDown;
-    TNotifyEvent OnRichEditSelectionChange;
 
 protected:
     // The look of a new record: the base grid's defaults with the disabled-font rule off for the call,
@@ -3385,7 +3370,22 @@ public:
     // The disjunct selection of single cells, each entry row * 65536 + column.
     const TIntList* SelectedCellList() const { return FSelectedCells.get(); }
 
+    // Relays of the inner editors' notifications to the grid's events, for the current cell. Sender is
+    // the editor: a TDateTimePicker for the date relays, whose other senders are ignored.
+    void DateTimePickerChange(TObject* Sender);
+    // OnEditChange with the picker's time as text when it edits a time, else its date.
+    void DatePickerChange(TObject* Sender);
+    void DatePickerCloseUp(TObject* Sender);
+    // Makes the picker's calendar 2 pixels wider and taller than its minimum, then the event.
+    void DatePickerDropDown(TObject* Sender);
+    void GridButtonClick(TObject* Sender);
+    void DoRichEditSelectionChange();
+
     TNotifyEvent OnEditingDone;
+    TDateTimeChangeEvent OnDateTimeChange;
+    TCellRowColEvent OnDatePickerCloseUp;
+    TCellRowColEvent OnDatePickerDropDown;
+    TNotifyEvent OnRichEditSelectionChange;
     TEllipsClickEvent OnEllipsClick;
     TDropDownButtonClickEvent OnDropDownHeaderButtonClick;
     TDropDownButtonClickEvent OnDropDownFooterButtonClick;
