@@ -3257,7 +3257,12 @@ protected:
 public:
     // ---- Column and row moving (grid/view/AdvGridMoving.cpp)
 
+    TNotifyEvent OnStartBlockFocus;
+    TNotifyEvent OnEndBlockFocus;
+
 protected:
+    virtual void DoStartBlockFocus();
+    virtual void DoEndBlockFocus();
     void RowMoved(Integer FromIndex, Integer ToIndex) override;
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
@@ -3305,8 +3310,6 @@ public:
 
     TRowChangingEvent OnRowChanging;
     TColChangingEvent OnColChanging;
-    TNotifyEvent OnStartBlockFocus;
-    TNotifyEvent OnEndBlockFocus;
 
 protected:
     // Whether the cell may become current: footers kept in view, merged cells redirected to their base,
@@ -3317,8 +3320,6 @@ protected:
     bool CommitBeforeMove();
     // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
     virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
-    virtual void DoStartBlockFocus();
-    virtual void DoEndBlockFocus();
 
     // ---- Filter drop-down, filter row and fixed-cell editors (grid/view/AdvGridFilter.cpp)
 
