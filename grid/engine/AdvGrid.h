@@ -3155,9 +3155,6 @@ private:
 public:
     // ---- Double click and right button (grid/view/AdvGridMouseClicks.cpp)
 
-    // Opens the fixed-cell edit or combo box over fixed cell (ACol, ARow); AFilter edits the filter text
-    // of a filter-row cell.
-    void EditFixedCell(Integer ACol, Integer ARow, bool AFilter);
     // A right click on a link edits it instead of following it.
     bool URLEdit() const { return FURLEdit; }
     void SetURLEdit(bool Value) { FURLEdit = Value; }
@@ -3171,9 +3168,6 @@ protected:
     void WMRButtonUp(TMessage& Message) override;
 
     bool FURLEdit = false;
-    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>(); // the fixed combo's
-    TGridFixedCellEditor FFixedEditKind = fceEdit; // the kind of the last fixed-cell editor opened
-    bool FFixedEditFilter = false;                 // it edits a filter-row cell
 
 private:
     // Sizes column C to its contents after OnColumnSize allowed it, then the framework's double click.
@@ -3328,8 +3322,14 @@ protected:
 
     Integer FFixedColEdit = -1; // the fixed cell being edited
     Integer FFixedRowEdit = -1;
+    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>(); // the fixed combo's
+    TGridFixedCellEditor FFixedEditKind = fceEdit; // the kind of the last fixed-cell editor opened
+    bool FFixedEditFilter = false;                 // it edits a filter-row cell
 
 public:
+    // Opens the fixed-cell edit or combo box over fixed cell (ACol, ARow); AFilter edits the filter text
+    // of a filter-row cell.
+    void EditFixedCell(Integer ACol, Integer ARow, bool AFilter);
     // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
     virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
     // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange

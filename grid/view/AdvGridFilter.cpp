@@ -125,6 +125,58 @@ bool TAdvStringGrid::HasFilterEdit(Integer /*ACol*/, Integer /*ARow*/) {
 
 // ---- The fixed-cell editors
 
+void TAdvStringGrid::EditFixedCell(Integer ACol, Integer ARow, bool AFilter) {
+    // A grid in design mode has no editors.
+    if (EditTrans == nullptr || ComboTrans == nullptr)
+        return;
+    // FIXME: the fixed-cell editors are empty controls without StopEdit, so an open one has nothing to
+    // commit or refuse; it is hidden.
+    if (EditTrans->Visible())
+        EditTrans->SetVisible(false);
+    if (ComboTrans->Visible())
+        ComboTrans->SetVisible(false);
+
+    bool canEdit = true;
+    if (OnCanEditCell)
+        OnCanEditCell(this, ARow, ACol, canEdit);
+    if (!canEdit)
+        return;
+
+    FFixedColEdit = ACol;
+    FFixedRowEdit = ARow;
+    TGridFixedCellEditor kind =
+        ACol == 0 ? FMouseActions->FixedColsEditor() : FMouseActions->FixedRowsEditor();
+    FFixedComboItems->Assign(FMouseActions->FixedComboValues());
+    DoFixedEdit(ACol, ARow, kind, FFixedComboItems.get());
+
+    RECT box = CellRect(ACol, ARow);
+    InflateRect(&box, -1, -1);
+    TRect r = box;
+    const Integer realCol = RealColIndex(ACol);
+    r.Top += 2;
+    if (AFilter) {
+        r.Left += 19;
+        kind = fceEdit;
+    }
+    FFixedEditKind = kind;
+    FFixedEditFilter = AFilter;
+
+    // FIXME: the edit and combo boxes are empty controls: they are placed, shown and focused with
+    // the cell's text, but take no typing, items or style yet.
+    TCustomControl* editor = nullptr;
+    if (kind == fceEdit) {
+        editor = EditTrans.get();
+        editor->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    } else {
+        editor = ComboTrans.get();
+        editor->SetBounds(r.Left - 1, r.Top - 1, r.Right - r.Left + 1, r.Bottom - r.Top);
+    }
+    editor->SetText(Cells(realCol, ARow));
+    editor->SetVisible(true);
+    if (editor->CanFocus())
+        editor->SetFocus();
+}
+
 void TAdvStringGrid::DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor,
                                  TStrings* Values) {
     if (OnFixedEdit)
