@@ -26,7 +26,8 @@
 //   cell range operations                             (grid/engine/AdvGridRanges.cpp)
 //   per-cell queries and check-box state              (grid/engine/AdvGridQueries.cpp)
 //   cell text access                                  (grid/engine/AdvGridCellAccess.cpp)
-//   cell looks, row colours, cell controls, zoom      (grid/engine/AdvGridCellLook.cpp)
+//   cell looks and row colours                        (grid/engine/AdvGridCellLook.cpp)
+//   cell controls                                     (grid/engine/AdvGridCellControls.cpp)
 //   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
 //   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
 //   selection state                                   (grid/engine/AdvGridSelection.cpp)
@@ -35,7 +36,7 @@
 //   navigation services                               (grid/engine/AdvGridNavigation.cpp)
 //   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
 //   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
-//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
+//   automatic sizing, zoom, row and column swaps      (grid/engine/AdvGridSizing.cpp)
 //   look presets                                      (grid/engine/AdvGridLookPresets.cpp)
 //   sorting                                           (grid/engine/AdvGridSort.cpp)
 //   focus frame                                       (grid/view/AdvGridFocus.cpp)
@@ -73,6 +74,7 @@
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
+//   a picture of a selection                          (grid/view/AdvGridSelectionForm.cpp)
 //   cell validation and change tracking               (grid/view/AdvGridValidate.cpp)
 //   focus handling                                    (grid/view/AdvGridFocusHandling.cpp)
 //   tab advance and navigation routines               (grid/view/AdvGridTabAdvance.cpp)
@@ -402,6 +404,39 @@ public:
     // The change handler of the option sub-objects: repaints.
     void OptionChanged(TObject* Sender);
 
+    // 7.4.6.3, as bytes from the highest.
+    Integer GetVersionNr() const { return 117704195; }
+    // "7.4.6.3 Oct, 2014".
+    String GetVersionString() const;
+
+    TFormatType FormatType() const { return FFormatType; }
+    // Repaints on a change.
+    void SetFormatType(TFormatType Value);
+    bool UseHTMLHints() const { return FUseHTMLHints; }
+    // FIXME: stores the flag only; the program's hint windows do not switch to the mini-HTML hint
+    // window until that window is a hint window of the framework.
+    void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
+    // Also remembered as the cursor the grid returns to after temporary cursors.
+    void SetCursor(TCursor Value);
+    // The colours of the styled look's gradients, stored as RGB (a system colour resolved when set).
+    TColor QELGradientFrom() const { return FQELGradFrom; }
+    void SetQELGradientFrom(TColor Value);
+    TColor QELGradientTo() const { return FQELGradTo; }
+    void SetQELGradientTo(TColor Value);
+    TColor QELGradientMirrorFrom() const { return FQELGradMirrorFrom; }
+    void SetQELGradientMirrorFrom(TColor Value);
+    TColor QELGradientMirrorTo() const { return FQELGradMirrorTo; }
+    void SetQELGradientMirrorTo(TColor Value);
+    // Applies the present bounds again, so the height snaps to whole rows.
+    void SetIntegralHeight(bool Value);
+
+protected:
+    void ShowModifiedChanged(TObject* Sender);
+    void BandsChanged(TObject* Sender);
+
+    TFormatType FFormatType = ftVCL;
+    bool FUseHTMLHints = false;
+
 private:
     bool FURLShow = false;
     bool FURLFull = false;
@@ -719,6 +754,11 @@ public:
     // their base's text); (0, 0, 0, 0) when no cell has text.
     TRect UsedCells() { return GetUsedCells(); }
     virtual TRect GetUsedCells();
+    // The width of stored column i: remembered for a hidden column, the displayed width otherwise.
+    // Only columns 0 .. 512 are remembered; past them a write changes nothing and a read answers the
+    // displayed width.
+    Integer AllColWidths(Integer i);
+    void SetAllColWidths(Integer i, Integer Value);
 
 protected:
     // The hidden-row record at a store index; valid until the store changes.
@@ -1830,7 +1870,7 @@ protected:
     bool FNoEditChange = false; // the editor's text was just fetched: loading it is no user change
 
 public:
-    // ---- Cell looks, row colours, cell controls, zoom (grid/engine/AdvGridCellLook.cpp)
+    // ---- Cell looks and row colours (grid/engine/AdvGridCellLook.cpp)
     // Cells are (stored column i, displayed row j). A read of a cell without a property record answers
     // the record's initial value and creates none (WordWraps excepted); a write creates the record.
     // "Repaints" means the cell is invalidated unless an update is running.
@@ -1869,63 +1909,7 @@ public:
     void SetRowColorTo(Integer j, TColor Value);
     void SetRowFontColor(Integer j, TColor Value);
 
-    // The control placed over a cell, null for none. Placing one makes it a child of the grid laid over
-    // the cell grown by a pixel to the left and top; null takes the cell's control off the list but
-    // leaves the control itself alone.
-    TControl* CellControls(Integer i, Integer j) const;
-    void SetCellControls(Integer i, Integer j, TControl* AControl);
-    // Lays the cell controls (and the cell scroll bar) over their cells after scrolling or sizing:
-    // shown within the view and over fixed cells, hidden elsewhere and in hidden rows and columns. With
-    // rebuildlist the list is first made again from the records. Nothing without a window.
-    void CellControlsUpdate(bool rebuildlist);
-    Integer NumCellControls() const { return FNumCellControls; }
-
-    // The width of stored column i: remembered for a hidden column, the displayed width otherwise.
-    // Only columns 0 .. 512 are remembered; past them a write changes nothing and a read answers the
-    // displayed width.
-    Integer AllColWidths(Integer i);
-    void SetAllColWidths(Integer i, Integer Value);
-
-    // Adds x pixels to every column width and row height that stays above 0, in one repaint; the
-    // steps taken add up to at most 20 either way, and a step past that is ignored.
-    virtual void Zoom(Integer x);
-    Integer ZoomFactor() const { return FZoomFactor; }
-    // Remembers the present column widths and the grid's width.
-    void InitOrigColSizes();
-
-    // A picture of the displayed cells of ARect, fixed lines drawn where the rectangle starts at the
-    // fixed cells, on a new borderless, stay-on-top form that takes no activation, owned by the grid and
-    // translucent (alpha 192), of the picture's size. The caller shows and frees it.
-    TForm* SelectionToForm(const TGridRect& ARect);
-
-    // 7.4.6.3, as bytes from the highest.
-    Integer GetVersionNr() const { return 117704195; }
-    // "7.4.6.3 Oct, 2014".
-    String GetVersionString() const;
-
-    TFormatType FormatType() const { return FFormatType; }
-    // Repaints on a change.
-    void SetFormatType(TFormatType Value);
-    bool UseHTMLHints() const { return FUseHTMLHints; }
-    // FIXME: stores the flag only; the program's hint windows do not switch to the mini-HTML hint
-    // window until that window is a hint window of the framework.
-    void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
-    // Also remembered as the cursor the grid returns to after temporary cursors.
-    void SetCursor(TCursor Value);
-    // The colours of the styled look's gradients, stored as RGB (a system colour resolved when set).
-    TColor QELGradientFrom() const { return FQELGradFrom; }
-    void SetQELGradientFrom(TColor Value);
-    TColor QELGradientTo() const { return FQELGradTo; }
-    void SetQELGradientTo(TColor Value);
-    TColor QELGradientMirrorFrom() const { return FQELGradMirrorFrom; }
-    void SetQELGradientMirrorFrom(TColor Value);
-    TColor QELGradientMirrorTo() const { return FQELGradMirrorTo; }
-    void SetQELGradientMirrorTo(TColor Value);
-
 protected:
-    // A cell control that is freed leaves its cell and the control list, so nothing reaches it again;
-    // an edit link or its control is forgotten.
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The record of a look that holds nothing but what a new record of that cell would, with clNone
     // counting as the default of each colour: freeing it changes nothing a painter would show.
     bool HoldsOnlyDefaults(const TCellProperties* record, Integer c, Integer r, TFont* font, TBrush* brush);
@@ -1937,19 +1921,26 @@ protected:
             RepaintCell(i, j);
     }
 
-    Integer FNumCellControls = 0; // cells whose record holds a control
-    Integer FZoomFactor = 0;      // the zoom steps taken, within -20 .. 20
-    bool FScrollLock = false;     // set while zooming
-    TFormatType FFormatType = ftVCL;
-    bool FUseHTMLHints = false;
-
 public:
-    // Applies the present bounds again, so the height snaps to whole rows; defined with the cell looks.
-    void SetIntegralHeight(bool Value);
+    // ---- Cell controls (grid/engine/AdvGridCellControls.cpp)
+
+    // The control placed over a cell, null for none. Placing one makes it a child of the grid laid over
+    // the cell grown by a pixel to the left and top; null takes the cell's control off the list but
+    // leaves the control itself alone.
+    TControl* CellControls(Integer i, Integer j) const;
+    void SetCellControls(Integer i, Integer j, TControl* AControl);
+    // Lays the cell controls (and the cell scroll bar) over their cells after scrolling or sizing:
+    // shown within the view and over fixed cells, hidden elsewhere and in hidden rows and columns. With
+    // rebuildlist the list is first made again from the records. Nothing without a window.
+    void CellControlsUpdate(bool rebuildlist);
+    Integer NumCellControls() const { return FNumCellControls; }
 
 protected:
-    void ShowModifiedChanged(TObject* Sender);
-    void BandsChanged(TObject* Sender);
+    // A cell control that is freed leaves its cell and the control list, so nothing reaches it again;
+    // an edit link or its control is forgotten.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    Integer FNumCellControls = 0; // cells whose record holds a control
 
 public:
     // ---- Balloon tips (grid/engine/AdvGridBalloon.cpp)
@@ -2283,7 +2274,7 @@ private:
     String GroupCountText(Integer ARow);
 
 public:
-    // ---- Automatic sizing, row and column swaps (grid/engine/AdvGridSizing.cpp)
+    // ---- Automatic sizing, zoom, row and column swaps (grid/engine/AdvGridSizing.cpp)
     // Indexes are displayed ones. The limits clamp every size that sizing sets: a positive lower limit
     // raises smaller values, a positive upper one lowers larger ones, and 0 is no limit.
 
@@ -2350,7 +2341,18 @@ public:
     // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
     // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
     virtual void SortSwapRows(Integer ARow1, Integer ARow2);
+    // Adds x pixels to every column width and row height that stays above 0, in one repaint; the
+    // steps taken add up to at most 20 either way, and a step past that is ignored.
+    virtual void Zoom(Integer x);
+    Integer ZoomFactor() const { return FZoomFactor; }
+    // Remembers the present column widths and the grid's width.
+    void InitOrigColSizes();
 
+protected:
+    Integer FZoomFactor = 0;  // the zoom steps taken, within -20 .. 20
+    bool FScrollLock = false; // set while zooming
+
+public:
     // ---- Look presets (grid/engine/AdvGridLookPresets.cpp)
 
     // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
@@ -3798,6 +3800,15 @@ public:
 protected:
     TPoint FLastKeyCell; // the current cell when the last key arrived
 
+public:
+    // ---- A picture of a selection (grid/view/AdvGridSelectionForm.cpp)
+
+    // A picture of the displayed cells of ARect, fixed lines drawn where the rectangle starts at the
+    // fixed cells, on a new borderless, stay-on-top form that takes no activation, owned by the grid and
+    // translucent (alpha 192), of the picture's size. The caller shows and frees it.
+    TForm* SelectionToForm(const TGridRect& ARect);
+
+protected:
     // ---- Cell validation and change tracking (grid/view/AdvGridValidate.cpp)
 public:
     // Decides about an edited value: unchanged text passes untouched unless AlwaysValidate; the checker

@@ -177,3 +177,58 @@ String TAdvStringGrid::Version() const {
 void TAdvStringGrid::OptionChanged(TObject* /*Sender*/) {
     Invalidate();
 }
+
+// ---- Grid-wide settings
+
+String TAdvStringGrid::GetVersionString() const {
+    const auto version = static_cast<unsigned>(GetVersionNr());
+    return IntToStr(Integer(version >> 24)) + u"." + IntToStr(Integer((version >> 16) & 0xFF)) + u"." +
+           IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF)) +
+           u" Oct, 2014";
+}
+
+void TAdvStringGrid::SetFormatType(TFormatType Value) {
+    if (FFormatType == Value)
+        return;
+    FFormatType = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetIntegralHeight(bool Value) {
+    FIntegralHeight = Value;
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TAdvStringGrid::SetCursor(TCursor Value) {
+    TBaseGrid::SetCursor(Value);
+    FOldCursor = Value;
+}
+
+void TAdvStringGrid::SetQELGradientFrom(TColor Value) {
+    FQELGradFrom = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientTo(TColor Value) {
+    FQELGradTo = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientMirrorFrom(TColor Value) {
+    FQELGradMirrorFrom = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientMirrorTo(TColor Value) {
+    FQELGradMirrorTo = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+// The modified-row marks are drawn in column 0.
+void TAdvStringGrid::ShowModifiedChanged(TObject* /*Sender*/) {
+    InvalidateCol(0);
+}
+
+void TAdvStringGrid::BandsChanged(TObject* /*Sender*/) {
+    Invalidate();
+}
