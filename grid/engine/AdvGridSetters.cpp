@@ -1,5 +1,5 @@
-// The grid's property setters that do more than the usual compare, store and repaint, and those of the
-// selection look.
+// The grid's property setters that do more than the usual compare, store and repaint: those of the
+// selection look, the links, the grid-wide settings, and the change handlers of its option groups.
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
