@@ -14,7 +14,7 @@
 //   nodes and outline                                 (grid/engine/AdvGridNodes.cpp)
 //   grouping and group calculations                   (grid/engine/AdvGridGroup.cpp)
 //   calculations                                      (grid/engine/AdvGridCalc.cpp)
-//   fixed-cell headers, fills, date and time cells, numbering
+//   headers in the fixed cells, fills, date and time cells, auto numbering
 //                                                     (grid/engine/AdvGridHeaders.cpp)
 //   text highlight, error marks, cell checking        (grid/engine/AdvGridMarks.cpp)
 //   cell objects                                      (grid/engine/AdvGridCellObjects.cpp)
@@ -24,18 +24,20 @@
 //   cell content queries                              (grid/engine/AdvGridCellQueries.cpp)
 //   radio groups, buttons and expand cells            (grid/engine/AdvGridButtons.cpp)
 //   cell range operations                             (grid/engine/AdvGridRanges.cpp)
-//   per-cell queries, check-box state, editor relays  (grid/engine/AdvGridQueries.cpp)
+//   per-cell queries and check-box state              (grid/engine/AdvGridQueries.cpp)
 //   cell text access                                  (grid/engine/AdvGridCellAccess.cpp)
-//   cell looks, row colours, cell controls, zoom      (grid/engine/AdvGridCellLook.cpp)
+//   cell looks and row colours                        (grid/engine/AdvGridCellLook.cpp)
+//   cell controls                                     (grid/engine/AdvGridCellControls.cpp)
 //   balloon tips                                      (grid/engine/AdvGridBalloon.cpp)
 //   check boxes in cells                              (grid/engine/AdvGridCheckBoxes.cpp)
 //   selection state                                   (grid/engine/AdvGridSelection.cpp)
+//   row flags                                         (grid/engine/AdvGridRowFlags.cpp)
+//   repaints                                          (grid/engine/AdvGridRepaints.cpp)
 //   navigation services                               (grid/engine/AdvGridNavigation.cpp)
 //   enter-key advance                                 (grid/engine/AdvGridKeys.cpp)
 //   typed cell values and displayed text              (grid/engine/AdvGridValues.cpp)
-//   automatic sizing, row and column swaps            (grid/engine/AdvGridSizing.cpp)
-//   look presets, links, header repaints, change handlers
-//                                                     (grid/engine/AdvGridLookPresets.cpp)
+//   automatic sizing, zoom, row and column swaps      (grid/engine/AdvGridSizing.cpp)
+//   look presets                                      (grid/engine/AdvGridLookPresets.cpp)
 //   sorting                                           (grid/engine/AdvGridSort.cpp)
 //   focus frame                                       (grid/view/AdvGridFocus.cpp)
 //   scroll bars                                       (grid/view/AdvGridScroll.cpp)
@@ -48,7 +50,8 @@
 //   rotated text                                      (grid/view/AdvGridRotatedText.cpp)
 //   cell text drawing, measurement, displayed and saved text
 //                                                     (grid/view/AdvGridCellText.cpp)
-//   window procedure, mouse wheel and wheel panning   (grid/view/AdvGridWndProc.cpp)
+//   window procedure                                  (grid/view/AdvGridWndProc.cpp)
+//   mouse wheel and wheel panning                     (grid/view/AdvGridMouseWheel.cpp)
 //   left-button press                                 (grid/view/AdvGridMouse.cpp)
 //   mouse press and release overrides                 (grid/view/AdvGridMouseOverrides.cpp)
 //   left-button release and sorting by header click   (grid/view/AdvGridMouseRelease.cpp)
@@ -63,13 +66,15 @@
 //                                                     (grid/view/AdvGridFilter.cpp)
 //   in-place editor hand-over and scroll follow-up    (grid/view/AdvGridEditHandOver.cpp)
 //   grid styles and colour tones                      (grid/view/AdvGridStyles.cpp)
-//   notification hooks and filter-type choice         (grid/view/AdvGridHooks.cpp)
-//   column order and wide cells                       (grid/view/AdvGridCarriers.cpp)
-//   in-place editing                                  (see the section)
+//   edit start, editor kinds and the in-place combo's list
+//                                                     (grid/view/AdvGridEditStart.cpp)
+//   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
+//   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
+//   a picture of a selection                          (grid/view/AdvGridSelectionForm.cpp)
 //   cell validation and change tracking               (grid/view/AdvGridValidate.cpp)
 //   focus handling                                    (grid/view/AdvGridFocusHandling.cpp)
 //   tab advance and navigation routines               (grid/view/AdvGridTabAdvance.cpp)
@@ -170,6 +175,9 @@ public:
     TGetEditMaskEvent OnGetEditMask;
     TButtonClickEvent OnButtonClick;
     TUnitChangedEvent OnUnitChanged;
+
+    // The file readers report their start, each row and their end here; nothing in the grid itself.
+    virtual void ImportNotification(TGridImportState AState, Integer ARow) {}
 
 protected:
     void CreateWnd() override;
@@ -377,6 +385,63 @@ public:
     TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping.get(); }
     void SetSizeWhileTyping(TSizeWhileTyping* Value) { FSizeWhileTyping->Assign(Value); }
 
+    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
+    bool URLShow() const { return FURLShow; }
+    void SetURLShow(bool Value);
+    // Repaints on a change.
+    void SetURLShowInText(bool Value);
+    bool URLFull() const { return FURLFull; }
+    // Stores whatever the value; repaints while URLShow is on.
+    void SetURLFull(bool Value);
+    // Repaints while URLShow is on.
+    void SetURLColor(TColor Value);
+    // Copies the list into the grid's own; null is ignored.
+    void SetLookupItems(TStrings* Value);
+    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
+    // streamed).
+    String Version() const;
+    void SetVersion(const String& /*Value*/) {}
+    // The change handler of the option sub-objects: repaints.
+    void OptionChanged(TObject* Sender);
+
+    // 7.4.6.3, as bytes from the highest.
+    Integer GetVersionNr() const { return 117704195; }
+    // "7.4.6.3 Oct, 2014".
+    String GetVersionString() const;
+
+    TFormatType FormatType() const { return FFormatType; }
+    // Repaints on a change.
+    void SetFormatType(TFormatType Value);
+    bool UseHTMLHints() const { return FUseHTMLHints; }
+    // FIXME: stores the flag only; the program's hint windows do not switch to the mini-HTML hint
+    // window until that window is a hint window of the framework.
+    void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
+    // Also remembered as the cursor the grid returns to after temporary cursors.
+    void SetCursor(TCursor Value);
+    // The colours of the styled look's gradients, stored as RGB (a system colour resolved when set).
+    TColor QELGradientFrom() const { return FQELGradFrom; }
+    void SetQELGradientFrom(TColor Value);
+    TColor QELGradientTo() const { return FQELGradTo; }
+    void SetQELGradientTo(TColor Value);
+    TColor QELGradientMirrorFrom() const { return FQELGradMirrorFrom; }
+    void SetQELGradientMirrorFrom(TColor Value);
+    TColor QELGradientMirrorTo() const { return FQELGradMirrorTo; }
+    void SetQELGradientMirrorTo(TColor Value);
+    // Applies the present bounds again, so the height snaps to whole rows.
+    void SetIntegralHeight(bool Value);
+
+protected:
+    void ShowModifiedChanged(TObject* Sender);
+    void BandsChanged(TObject* Sender);
+
+    TFormatType FFormatType = ftVCL;
+    bool FUseHTMLHints = false;
+
+private:
+    bool FURLShow = false;
+    bool FURLFull = false;
+
+public:
     // ---- Current cell, scrolling into view, moving rows and columns (grid/engine/AdvGridCurrent.cpp)
     // Row, Col and TopRow hide the framework grid's. Rows and columns move with their texts, records and
     // heights or widths; a move outside the grid does nothing and a block reaching past it is clipped.
@@ -409,6 +474,11 @@ public:
     void UpdateEditMode();
     // Records the present column order, 0 .. ColCount - 1, as the base order.
     void SetColumnOrder();
+    // For each display position the recorded column shown there; empty until an order is recorded.
+    TIntList* ColumnOrder() const { return FColumnOrder.get(); }
+    // The stored column at display position APos; with no recorded order it records one first, and
+    // answers APos when there are no columns to record.
+    Integer ColumnAtPosition(Integer APos);
     // The display position of the column recorded as ACol; ACol itself when no order is recorded or
     // the column is not in it.
     Integer ColumnPosition(Integer ACol) const;
@@ -511,10 +581,14 @@ protected:
     void ShiftColumnCells(Integer FromCol, Integer EndCol, Integer Count, Integer Rows);
 
 public:
-    // The event dispatchers of adding and inserting lines and of the rich editor's selection.
+    // The event dispatchers of adding and inserting lines.
     virtual void DoCanAddRow(bool& CanAdd);
     virtual void DoCanAddCol(bool& CanAdd);
     virtual void DoCanInsertRow(Integer ARow, bool& CanInsert);
+
+    TCanAddEvent OnCanAddRow;
+    TCanAddEvent OnCanAddCol;
+    TCanInsertRowEvent OnCanInsertRow;
 
     // ---- Removing rows and columns (grid/engine/AdvGridRemove.cpp)
     // Rows are displayed indexes. A removal takes the rows below up in one pass with their cells, records
@@ -561,9 +635,6 @@ protected:
     void DeleteRowsCore(Integer RowIndex, Integer RCount, bool UpdateCellControls);
 
 private:
-    // The removal tests reach the per-row lists and the cell controls through it, until the grid has
-    // the accessors of its row flags and cell controls.
-    friend class TRemoveTestProbe;
     struct TRemovedRows;
     // The number of rows a removal may take from RowIndex: up to the last row, or the row above a
     // visible floating footer's row; 0 for a start outside those rows or a count below 1.
@@ -683,6 +754,11 @@ public:
     // their base's text); (0, 0, 0, 0) when no cell has text.
     TRect UsedCells() { return GetUsedCells(); }
     virtual TRect GetUsedCells();
+    // The width of stored column i: remembered for a hidden column, the displayed width otherwise.
+    // Only columns 0 .. 512 are remembered; past them a write changes nothing and a read answers the
+    // displayed width.
+    Integer AllColWidths(Integer i);
+    void SetAllColWidths(Integer i, Integer Value);
 
 protected:
     // The hidden-row record at a store index; valid until the store changes.
@@ -1096,7 +1172,8 @@ protected:
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
 public:
-    // ---- Fixed-cell headers, fills, date and time cells, numbering (grid/engine/AdvGridHeaders.cpp)
+    // ---- Headers in the fixed cells, fills, date and time cells, auto numbering
+    //      (grid/engine/AdvGridHeaders.cpp)
     // The fills write every cell of a range, rows top to bottom and each row left to right, then run
     // CellsChangedHook once. With DoFixed the range is the whole grid, else the normal cells (fixed rows,
     // columns, footers and right columns left out).
@@ -1154,6 +1231,8 @@ public:
     // Empties row 0 over the displayed columns, or column 0 over the rows.
     void ClearColumnHeaders();
     void ClearRowHeaders();
+    // The first column, counting the hidden ones, whose row 0 text is exactly AValue; -1 for none.
+    Integer ColumnByHeader(const String& AValue);
 
     // ---- Text highlight, error marks, cell checking (grid/engine/AdvGridMarks.cpp)
     // Highlights are "hi" tags and error marks "e" tags in the cell text. A mark call wraps the matches
@@ -1587,6 +1666,10 @@ public:
     // The columns that sorting treats as equal.
     TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
     bool IsIgnoredColumn(Integer ACol) const { return FIgnoreColumns->HasValue(ACol); }
+    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
+    // displayed column and merges the listed columns again, the first as the main merge.
+    TIntList* MergedColumns() const { return FMergedColumns.get(); }
+    void MergedColumnsChanged();
 
 protected:
     // Cuts an inclusive rectangle to the columns 0 .. LastCol and the displayed rows; false when nothing
@@ -1594,7 +1677,7 @@ protected:
     bool ClipCellRange(Integer& ACol1, Integer& ARow1, Integer& ACol2, Integer& ARow2, Integer LastCol) const;
 
 public:
-    // ---- Per-cell queries, check-box state, editor relays (grid/engine/AdvGridQueries.cpp)
+    // ---- Per-cell queries and check-box state (grid/engine/AdvGridQueries.cpp)
     // Painting, printing and editing ask these about each cell. Each applies the grid's own settings and
     // then fires its event, which may change the answer; a descendant may override any of them. Events
     // that are not assigned leave the answer as the settings made it.
@@ -1655,16 +1738,6 @@ public:
     TEditorType DefaultEditor() const { return FDefaultEditor; }
     void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
 
-    // Relays of the inner editors' notifications to the grid's events, for the current cell. Sender is
-    // the editor: a TDateTimePicker for the date relays, whose other senders are ignored.
-    void DateTimePickerChange(TObject* Sender);
-    // OnEditChange with the picker's time as text when it edits a time, else its date.
-    void DatePickerChange(TObject* Sender);
-    void DatePickerCloseUp(TObject* Sender);
-    // Makes the picker's calendar 2 pixels wider and taller than its minimum, then the event.
-    void DatePickerDropDown(TObject* Sender);
-    void GridButtonClick(TObject* Sender);
-
     TCanEditCellEvent OnCanEditCell;
     TCanSortEvent OnCanSort;
     TSearchFooterActionEvent OnSearchFooterAction;
@@ -1688,10 +1761,7 @@ public:
     THasEditorButtonEvent OnHasSpinEdit;
     TGetCheckEvent OnGetCheckTrue;
     TGetCheckEvent OnGetCheckFalse;
-    TDateTimeChangeEvent OnDateTimeChange;
     TEditChangeEvent OnEditChange;
-    TCellRowColEvent OnDatePickerCloseUp;
-    TCellRowColEvent OnDatePickerDropDown;
 
 protected:
     // The look of a new record: the base grid's defaults with the disabled-font rule off for the call,
@@ -1726,6 +1796,9 @@ public:
     void SetAllWideCells(Integer i, Integer j, const String& Value) { SetCellsEx(i, j, Value); }
     String GetWideCellsEx(Integer i, Integer j) { return GetCellsEx(i, j); }
     void SetWideCellsEx(Integer i, Integer j, const String& Value) { SetCellsEx(i, j, Value); }
+    // Cells read and written as wide strings; the grid's strings already are.
+    String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
+    void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
     // The user's object of a cell. For a hidden row it is kept in the row's own record, which is made
     // for the row alone when the cell has none; clearing the object of a cell without one makes none.
     TObject* AllObjects(Integer i, Integer j) { return GetObjectsEx(i, j); }
@@ -1797,7 +1870,7 @@ protected:
     bool FNoEditChange = false; // the editor's text was just fetched: loading it is no user change
 
 public:
-    // ---- Cell looks, row colours, cell controls, zoom (grid/engine/AdvGridCellLook.cpp)
+    // ---- Cell looks and row colours (grid/engine/AdvGridCellLook.cpp)
     // Cells are (stored column i, displayed row j). A read of a cell without a property record answers
     // the record's initial value and creates none (WordWraps excepted); a write creates the record.
     // "Repaints" means the cell is invalidated unless an update is running.
@@ -1836,63 +1909,7 @@ public:
     void SetRowColorTo(Integer j, TColor Value);
     void SetRowFontColor(Integer j, TColor Value);
 
-    // The control placed over a cell, null for none. Placing one makes it a child of the grid laid over
-    // the cell grown by a pixel to the left and top; null takes the cell's control off the list but
-    // leaves the control itself alone.
-    TControl* CellControls(Integer i, Integer j) const;
-    void SetCellControls(Integer i, Integer j, TControl* AControl);
-    // Lays the cell controls (and the cell scroll bar) over their cells after scrolling or sizing:
-    // shown within the view and over fixed cells, hidden elsewhere and in hidden rows and columns. With
-    // rebuildlist the list is first made again from the records. Nothing without a window.
-    void CellControlsUpdate(bool rebuildlist);
-    Integer NumCellControls() const { return FNumCellControls; }
-
-    // The width of stored column i: remembered for a hidden column, the displayed width otherwise.
-    // Only columns 0 .. 512 are remembered; past them a write changes nothing and a read answers the
-    // displayed width.
-    Integer AllColWidths(Integer i);
-    void SetAllColWidths(Integer i, Integer Value);
-
-    // Adds x pixels to every column width and row height that stays above 0, in one repaint; the
-    // steps taken add up to at most 20 either way, and a step past that is ignored.
-    virtual void Zoom(Integer x);
-    Integer ZoomFactor() const { return FZoomFactor; }
-    // Remembers the present column widths and the grid's width.
-    void InitOrigColSizes();
-
-    // A picture of the displayed cells of ARect, fixed lines drawn where the rectangle starts at the
-    // fixed cells, on a new borderless, stay-on-top form that takes no activation, owned by the grid and
-    // translucent (alpha 192), of the picture's size. The caller shows and frees it.
-    TForm* SelectionToForm(const TGridRect& ARect);
-
-    // 7.4.6.3, as bytes from the highest.
-    Integer GetVersionNr() const { return 117704195; }
-    // "7.4.6.3 Oct, 2014".
-    String GetVersionString() const;
-
-    TFormatType FormatType() const { return FFormatType; }
-    // Repaints on a change.
-    void SetFormatType(TFormatType Value);
-    bool UseHTMLHints() const { return FUseHTMLHints; }
-    // FIXME: stores the flag only; the program's hint windows do not switch to the mini-HTML hint
-    // window until that window is a hint window of the framework.
-    void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
-    // Also remembered as the cursor the grid returns to after temporary cursors.
-    void SetCursor(TCursor Value);
-    // The colours of the styled look's gradients, stored as RGB (a system colour resolved when set).
-    TColor QELGradientFrom() const { return FQELGradFrom; }
-    void SetQELGradientFrom(TColor Value);
-    TColor QELGradientTo() const { return FQELGradTo; }
-    void SetQELGradientTo(TColor Value);
-    TColor QELGradientMirrorFrom() const { return FQELGradMirrorFrom; }
-    void SetQELGradientMirrorFrom(TColor Value);
-    TColor QELGradientMirrorTo() const { return FQELGradMirrorTo; }
-    void SetQELGradientMirrorTo(TColor Value);
-
 protected:
-    // A cell control that is freed leaves its cell and the control list, so nothing reaches it again;
-    // an edit link or its control is forgotten.
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The record of a look that holds nothing but what a new record of that cell would, with clNone
     // counting as the default of each colour: freeing it changes nothing a painter would show.
     bool HoldsOnlyDefaults(const TCellProperties* record, Integer c, Integer r, TFont* font, TBrush* brush);
@@ -1904,19 +1921,26 @@ protected:
             RepaintCell(i, j);
     }
 
-    Integer FNumCellControls = 0; // cells whose record holds a control
-    Integer FZoomFactor = 0;      // the zoom steps taken, within -20 .. 20
-    bool FScrollLock = false;     // set while zooming
-    TFormatType FFormatType = ftVCL;
-    bool FUseHTMLHints = false;
-
 public:
-    // Applies the present bounds again, so the height snaps to whole rows; defined with the cell looks.
-    void SetIntegralHeight(bool Value);
+    // ---- Cell controls (grid/engine/AdvGridCellControls.cpp)
+
+    // The control placed over a cell, null for none. Placing one makes it a child of the grid laid over
+    // the cell grown by a pixel to the left and top; null takes the cell's control off the list but
+    // leaves the control itself alone.
+    TControl* CellControls(Integer i, Integer j) const;
+    void SetCellControls(Integer i, Integer j, TControl* AControl);
+    // Lays the cell controls (and the cell scroll bar) over their cells after scrolling or sizing:
+    // shown within the view and over fixed cells, hidden elsewhere and in hidden rows and columns. With
+    // rebuildlist the list is first made again from the records. Nothing without a window.
+    void CellControlsUpdate(bool rebuildlist);
+    Integer NumCellControls() const { return FNumCellControls; }
 
 protected:
-    void ShowModifiedChanged(TObject* Sender);
-    void BandsChanged(TObject* Sender);
+    // A cell control that is freed leaves its cell and the control list, so nothing reaches it again;
+    // an edit link or its control is forgotten.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    Integer FNumCellControls = 0; // cells whose record holds a control
 
 public:
     // ---- Balloon tips (grid/engine/AdvGridBalloon.cpp)
@@ -2107,7 +2131,7 @@ private:
     TRichEdit* FRichEdit = nullptr; // a component of the grid, freed with it
 
 public:
-    // ---- Navigation services (grid/engine/AdvGridNavigation.cpp)
+    // ---- Row flags (grid/engine/AdvGridRowFlags.cpp)
     // Row flags are kept per displayed row and move with their rows when rows are moved, inserted,
     // removed, hidden, shown and sorted, once one was written (the modified flags also while ShowModified
     // is enabled).
@@ -2118,6 +2142,8 @@ public:
     // Repaints the row's cell in column 0. From then on the flags follow their rows, as they do while
     // ShowModified is enabled.
     void SetRowModified(Integer ARow, bool Value);
+    // Unflags every modified row and repaints.
+    void ClearModifiedRows();
     // The modified flags follow their rows through moves, inserts, removals, hiding and sorting.
     bool ModifiedRowsKept() const { return FUseModifiedRows || FShowModified->Enabled(); }
     bool GetRowEnabled(Integer ARow) const;
@@ -2125,12 +2151,27 @@ public:
     // Disabling or enabling the current row first moves the current row to the first enabled data row
     // other than it, when there is one; sorting then carries the flags along.
     void SetRowEnabled(Integer ARow, bool Value);
+
+protected:
+    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
+
+public:
+    // ---- Repaints (grid/engine/AdvGridRepaints.cpp)
+
     // Invalidates the cells of the rectangle (cell coordinates); nothing for a negative coordinate, the
     // whole grid when a corner is out of view.
     void RepaintRect(const TRect& r);
     // The visible band of a row (column), without erasing.
     void RepaintRow(Integer ARow);
     void RepaintCol(Integer ACol);
+    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
+    // its row in the last fixed column, so that header highlighting follows the current cell.
+    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
+    // Invalidates the screen area that covers the rectangles of the range's corner cells.
+    void InvalidateCellRange(const TGridRect& Range);
+
+    // ---- Navigation services (grid/engine/AdvGridNavigation.cpp)
+
     // Exchanges the stored texts and property records of two cells (stored columns), without copying or
     // notifying; a negative coordinate does nothing.
     void SwapCells(const TGridCoord& FromCell, const TGridCoord& ToCell);
@@ -2167,8 +2208,6 @@ public:
 protected:
     using TBaseGrid::FocusCell;
 
-    bool FUseModifiedRows = false; // a modified flag was written: the flags follow their rows
-
 public:
     // ---- Enter-key advance (grid/engine/AdvGridKeys.cpp)
 
@@ -2178,13 +2217,6 @@ public:
     // entered or the walk comes back to where it began.
     void AdvanceCell(Integer ACol, Integer ARow, bool ShowEditor, bool Recursing, bool Forward, bool AutoEdit,
                      bool Always);
-    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
-    // takes the focus when there is none.
-    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
-    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
-    // for the fixed cell being edited.
-    void FixedEditChange(TObject* Sender);
-    void FixedComboSelect(TObject* Sender);
 
     TAutoAdvanceEvent OnAutoAdvance;
     TCellChangingEvent OnCellChanging;
@@ -2193,8 +2225,6 @@ public:
 protected:
     Integer FStartEditChar = 0;  // the character that started the edit; cleared at each advance
     bool FDisableChange = false; // set while the advance moves the current cell
-    Integer FFixedColEdit = -1;  // the fixed cell being edited
-    Integer FFixedRowEdit = -1;
 
 private:
     // One step of the advance from (ACol, ARow): the target, or false when the advance stops there.
@@ -2244,7 +2274,7 @@ private:
     String GroupCountText(Integer ARow);
 
 public:
-    // ---- Automatic sizing, row and column swaps (grid/engine/AdvGridSizing.cpp)
+    // ---- Automatic sizing, zoom, row and column swaps (grid/engine/AdvGridSizing.cpp)
     // Indexes are displayed ones. The limits clamp every size that sizing sets: a positive lower limit
     // raises smaller values, a positive upper one lowers larger ones, and 0 is no limit.
 
@@ -2311,65 +2341,34 @@ public:
     // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
     // enabled and modified flags in use, the heights and the rows' texts and records; cell controls stay.
     virtual void SortSwapRows(Integer ARow1, Integer ARow2);
+    // Adds x pixels to every column width and row height that stays above 0, in one repaint; the
+    // steps taken add up to at most 20 either way, and a step past that is ignored.
+    virtual void Zoom(Integer x);
+    Integer ZoomFactor() const { return FZoomFactor; }
+    // Remembers the present column widths and the grid's width.
+    void InitOrigColSizes();
 
-    // ---- Look presets, links, header repaints, change handlers (grid/engine/AdvGridLookPresets.cpp)
+protected:
+    Integer FZoomFactor = 0;  // the zoom steps taken, within -20 .. 20
+    bool FScrollLock = false; // set while zooming
 
-    // Links in cell texts: shown (URLShow) in URLColor, as the full address (URLFull).
-    bool URLShow() const { return FURLShow; }
-    void SetURLShow(bool Value);
-    bool URLFull() const { return FURLFull; }
-    // Stores whatever the value; repaints while URLShow is on.
-    void SetURLFull(bool Value);
-    // Repaints while URLShow is on.
-    void SetURLColor(TColor Value);
-    // Copies the list into the grid's own; null is ignored.
-    void SetLookupItems(TStrings* Value);
-    // GetVersionNr as four decimal numbers joined by "."; writing it changes nothing (it is only
-    // streamed).
-    String Version() const;
-    void SetVersion(const String& /*Value*/) {}
-    // Repaints, for each of the two cells, the cell of its column in the last fixed row and the cell of
-    // its row in the last fixed column, so that header highlighting follows the current cell.
-    void RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2);
-    // The change handler of the option sub-objects: repaints.
-    void OptionChanged(TObject* Sender);
-    // The columns whose equal neighbouring cells are merged; a change splits the merges of every
-    // displayed column and merges the listed columns again, the first as the main merge.
-    TIntList* MergedColumns() const { return FMergedColumns.get(); }
-    void MergedColumnsChanged();
+public:
+    // ---- Look presets (grid/engine/AdvGridLookPresets.cpp)
+
+    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
+    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
+    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
+    // every look but glCustom also sets BorderColor. Repaints.
+    void SetLook(TGridLook Value);
     // Passes a style to the drop-down in-place editors that exist.
     // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
     void ApplyStyleToEditors(TQELStyle AStyle);
-    void DoRichEditSelectionChange();
-
-    TCanAddEvent OnCanAddRow;
-    TCanAddEvent OnCanAddCol;
-    TCanInsertRowEvent OnCanInsertRow;
-    TNotifyEvent OnRichEditSelectionChange;
-
-protected:
-    // Filled by the print layout: each column's printed width and offset.
-    Integer MaxWidths[513] = {};
-    Integer Indents[513] = {};
 
 private:
     // The colours every look but the styled ones and glCustom sets outside loading.
     void ApplyPlainLookColours(TGridLook Value);
 
-    TViewControlPtr<TScrollControl> FVertScrollControl;
-    TViewControlPtr<TScrollControl> FHorzScrollControl;
-    bool FURLShow = false;
-    bool FURLFull = false;
-
 public:
-    // Setting a look other than the present one clears the fixed cells' gradient colours and sets the
-    // look's colours, selection style and scroll type: the styled looks through SetStyle, the others
-    // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
-    // every look but glCustom also sets BorderColor. Repaints. Defined with the look presets.
-    void SetLook(TGridLook Value);
-    // Repaints on a change; defined with the link settings.
-    void SetURLShowInText(bool Value);
-
     // ---- Sorting (grid/engine/AdvGridSort.cpp)
     // Column indexes are stored ones; rows are grid rows, fixed rows counted. A sort orders a permutation
     // of the rows first, reading every cell in place, and then moves the rows into that order through
@@ -2565,6 +2564,10 @@ protected:
     Integer FScrollDelta = 0; // rows per momentum step, +1 or -1
     Integer FScrollSteps = 0; // momentum steps left
     bool FScrollEnd = false;
+
+private:
+    TViewControlPtr<TScrollControl> FVertScrollControl;
+    TViewControlPtr<TScrollControl> FHorzScrollControl;
 
 public:
     // ---- Floating footer (grid/view/AdvGridFooter.cpp)
@@ -2889,21 +2892,11 @@ private:
     std::unique_ptr<TRichEdit> RAviRidaVadi;
 
 public:
-    // ---- Window procedure, mouse wheel and wheel panning (grid/view/AdvGridWndProc.cpp)
-    // A wheel notch moves by the grid's own step only: after the window procedure stepped, the
-    // framework's wheel handlers answer handled without moving again.
+    // ---- Window procedure (grid/view/AdvGridWndProc.cpp)
 
-    bool EnableWheel() const { return FEnableWheel; }
-    void SetEnableWheel(bool Value) { FEnableWheel = Value; }
-    TIntelliPan IntelliPan() const { return FIntelliPan; }
-    void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
     // Cells follow the editor's text while the user types.
     bool ShowEditProcess() const { return FShowEditProcess; }
     void SetShowEditProcess(bool Value) { FShowEditProcess = Value; }
-    // Wheel panning runs, from a middle click to the next click or key.
-    bool WheelPanning() const { return wheelpan; }
-    // The timer that steps wheel panning every 10 ms.
-    static constexpr UINT_PTR WheelPanTimerID = 999;
 
     TEditCellDoneEvent OnEditCellDone;
     TComboChangeEvent OnComboChange;
@@ -2911,10 +2904,43 @@ public:
     TComboCloseUpEvent OnComboCloseUp;
     TComboCloseUpEvent OnComboDropDown;
     TSelectionChanged OnSelectionChanged;
-    TNotifyEvent OnIntelliZoom;
 
 protected:
     void WndProc(TMessage& Message) override;
+    // Repaints the selection for the looks that paint it specially, then fires OnSelectionChanged.
+    virtual void DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+    virtual void DoComboCloseUp(Integer ACol, Integer ARow);
+    virtual void DoComboDropDown(Integer ACol, Integer ARow);
+    void CMEnabledChanged(TMessage& Message) override;
+
+    bool FShowEditProcess = false;
+    bool FEditStart = false;            // the editor was just shown: its first change is not a typed one
+    bool FSelectionChangedFlag = false; // DoSelectionChanged ran since the last EndUpdate
+
+private:
+    // One WM_COMMAND through the grid: editor changes, combo notifications and the sender's own copy.
+    // True when the framework's handling is not to run.
+    bool CommandMessage(TMessage& Message);
+    // OnComboChange and OnComboObjectChange for the combo editor's item.
+    void ComboChanged();
+
+public:
+    // ---- Mouse wheel and wheel panning (grid/view/AdvGridMouseWheel.cpp)
+    // A wheel notch moves by the grid's own step only: after the window procedure stepped, the
+    // framework's wheel handlers answer handled without moving again.
+
+    bool EnableWheel() const { return FEnableWheel; }
+    void SetEnableWheel(bool Value) { FEnableWheel = Value; }
+    TIntelliPan IntelliPan() const { return FIntelliPan; }
+    void SetIntelliPan(TIntelliPan Value) { FIntelliPan = Value; }
+    // Wheel panning runs, from a middle click to the next click or key.
+    bool WheelPanning() const { return wheelpan; }
+    // The timer that steps wheel panning every 10 ms.
+    static constexpr UINT_PTR WheelPanTimerID = 999;
+
+    TNotifyEvent OnIntelliZoom;
+
+protected:
     // Runs after the grid's own wheel step with the rows moved; answering false lets the framework's
     // wheel handlers run as well.
     virtual void WheelHook(Integer Delta, bool& Handled) { Handled = false; }
@@ -2924,15 +2950,7 @@ protected:
     void PaintWheelPanMarker();
     // Invalidates the 32 x 32 square of the marker.
     void InvalidateWheelPanMarker();
-    // Repaints the selection for the looks that paint it specially, then fires OnSelectionChanged.
-    virtual void DoSelectionChanged(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
-    virtual void DoComboCloseUp(Integer ACol, Integer ARow);
-    virtual void DoComboDropDown(Integer ACol, Integer ARow);
     virtual void DoIntelliZoom();
-
-    bool FShowEditProcess = false;
-    bool FEditStart = false;            // the editor was just shown: its first change is not a typed one
-    bool FSelectionChangedFlag = false; // DoSelectionChanged ran since the last EndUpdate
 
 private:
     // The wheel message's branch: the grid's own step. handled stays true unless WheelHook lets the
@@ -2940,11 +2958,6 @@ private:
     void MouseWheelStep(TMessage& Message, const TGridRect& oldSelection, bool& handled);
     // Fires OnMouseWheelDown or OnMouseWheelUp and answers its Handled.
     bool WheelEventOnly(bool down, TShiftState Shift, TPoint MousePos);
-    // One WM_COMMAND through the grid: editor changes, combo notifications and the sender's own copy.
-    // True when the framework's handling is not to run.
-    bool CommandMessage(TMessage& Message);
-    // OnComboChange and OnComboObjectChange for the combo editor's item.
-    void ComboChanged();
     void StartWheelPan(const TPoint& pos);
     void StopWheelPan();
     void WheelPanStep();
@@ -2956,9 +2969,6 @@ private:
     HCURSOR FICursor = nullptr;
     bool FPanHintsWere = true;  // the application's hints before panning switched them off
     bool FWheelStepped = false; // the framework handles a wheel message the grid has stepped for
-
-protected:
-    void CMEnabledChanged(TMessage& Message) override;
 
 public:
     // ---- Left-button press (grid/view/AdvGridMouse.cpp)
@@ -2982,11 +2992,13 @@ public:
     TControlClickEvent OnControlClick;
     TRadioClickEvent OnRadioClick;
     TCellColRowEvent OnRadioButtonClick;
-    TRowChangingEvent OnRowChanging;
-    TColChangingEvent OnColChanging;
+    TClickCellEvent OnClickCell;
+    TCheckBoxChangeEvent OnCheckBoxClick;
 
 protected:
     void WMLButtonDown(TMessage& Message) override;
+    virtual void DoClickCell(Integer ARow, Integer ACol);
+    virtual void DoCheckBoxClick(Integer ACol, Integer ARow, bool State);
     // Empty hooks for descendants: a press in cell-selector mode, and the range a select-all takes.
     virtual void EmptyHook188(Integer ACol, Integer ARow) {}
     virtual void EmptyHook190(const TGridRect& Range) {}
@@ -3110,11 +3122,13 @@ public:
     TSelectionResizeEvent OnSelectionResized;
     TCheckBoxMouseUpEvent OnCheckBoxMouseUp;
     TRadioClickEvent OnRadioMouseUp;
+    TClickSortEvent OnClickSort;
 
 protected:
     void WMLButtonUp(TMessage& Message) override;
     // Sorts by the clicked header cell's column (displayed ACol) as the sort settings say.
     void ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y, bool moveEnded);
+    virtual void DoClickSort(Integer ACol);
 
     bool ColMoveFlg = false; // a column or row moved in this release: no sort
     bool FDblClk = false;    // a double click sized a column: the next release does not sort
@@ -3143,9 +3157,6 @@ private:
 public:
     // ---- Double click and right button (grid/view/AdvGridMouseClicks.cpp)
 
-    // Opens the fixed-cell edit or combo box over fixed cell (ACol, ARow); AFilter edits the filter text
-    // of a filter-row cell.
-    void EditFixedCell(Integer ACol, Integer ARow, bool AFilter);
     // A right click on a link edits it instead of following it.
     bool URLEdit() const { return FURLEdit; }
     void SetURLEdit(bool Value) { FURLEdit = Value; }
@@ -3159,9 +3170,6 @@ protected:
     void WMRButtonUp(TMessage& Message) override;
 
     bool FURLEdit = false;
-    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>(); // the fixed combo's
-    TGridFixedCellEditor FFixedEditKind = fceEdit; // the kind of the last fixed-cell editor opened
-    bool FFixedEditFilter = false;                 // it edits a filter-row cell
 
 private:
     // Sizes column C to its contents after OnColumnSize allowed it, then the framework's double click.
@@ -3238,10 +3246,19 @@ private:
     // Whether (X, Y) lies on a border of the fixed cells that sizes a column or row.
     bool OnFixedSizingBorder(Integer X, Integer Y);
 
+protected:
+    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                         Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
+
 public:
     // ---- Column and row moving (grid/view/AdvGridMoving.cpp)
 
+    TNotifyEvent OnStartBlockFocus;
+    TNotifyEvent OnEndBlockFocus;
+
 protected:
+    virtual void DoStartBlockFocus();
+    virtual void DoEndBlockFocus();
     void RowMoved(Integer FromIndex, Integer ToIndex) override;
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
@@ -3270,31 +3287,71 @@ private:
 public:
     // ---- Editor commit and cancel (grid/view/AdvGridEditCommit.cpp)
 
-    TClickCellEvent OnClickCell;
-    TCheckBoxChangeEvent OnCheckBoxClick;
-    TClickSortEvent OnClickSort;
+    // Commits and hides the special editor of the current cell; the default editor stays as it is.
+    void HideCellEdit();
+    // Commits and hides the special editor of EditControl for the cell (ACol displayed); the text kinds
+    // have none and only end the edit. The combo, edit-button and drop-down kinds do nothing once edit
+    // mode is off, so a second call for the same edit writes nothing.
+    void EndCellEditor(Integer ACol, Integer ARow);
+    // Puts the text the current cell had when it became current back into it; the editor is untouched.
+    void RestoreCellCache();
 
 protected:
-    virtual void DoCheckBoxClick(Integer ACol, Integer ARow, bool State);
-    virtual void DoClickCell(Integer ARow, Integer ACol);
-    virtual void DoClickSort(Integer ACol);
+    // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
+    // the cell.
+    virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
 
 public:
     // ---- Cell selection change (grid/view/AdvGridSelectCell.cpp)
 
-    TNotifyEvent OnStartBlockFocus;
-    TNotifyEvent OnEndBlockFocus;
+    TRowChangingEvent OnRowChanging;
+    TColChangingEvent OnColChanging;
 
 protected:
-    virtual void DoStartBlockFocus();
-    virtual void DoEndBlockFocus();
+    // Whether the cell may become current: footers kept in view, merged cells redirected to their base,
+    // disabled rows skipped, editing switched per cell, the open special editor validated, the changing
+    // events asked; the decorations are repainted and the target's text cached.
+    bool SelectCell(Integer ACol, Integer ARow) override;
+    // Commits the open edit before the current cell moves; false when validation refused its value.
+    bool CommitBeforeMove();
+    // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
+    virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
 
     // ---- Filter drop-down, filter row and fixed-cell editors (grid/view/AdvGridFilter.cpp)
 
     // FIXME: there is no filter edit row yet; no cell has a filter edit.
     bool HasFilterEdit(Integer ACol, Integer ARow);
 
+    Integer FFixedColEdit = -1; // the fixed cell being edited
+    Integer FFixedRowEdit = -1;
+    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>(); // the fixed combo's
+    TGridFixedCellEditor FFixedEditKind = fceEdit; // the kind of the last fixed-cell editor opened
+    bool FFixedEditFilter = false;                 // it edits a filter-row cell
+
 public:
+    // Opens the fixed-cell edit or combo box over fixed cell (ACol, ARow); AFilter edits the filter text
+    // of a filter-row cell.
+    void EditFixedCell(Integer ACol, Integer ARow, bool AFilter);
+    // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
+    virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
+    // The change handlers of the fixed-cell edit and combo box (Sender): OnEditChange and OnComboChange
+    // for the fixed cell being edited.
+    void FixedEditChange(TObject* Sender);
+    void FixedComboSelect(TObject* Sender);
+    virtual void DoFilterShow(Integer ACol, bool& Allow);
+    virtual void DoFilterClose(Integer ACol);
+    // Applies a filter type to stored column ACol's condition with the filter-edit cell's text, then
+    // filters again: ftClear empties the cell first and acts as ftContains, ftNone keeps the type.
+    void ApplyFilterEditType(Integer ACol, TFilterType AType);
+    // The filter-type popup menu's click: the menu's Tag is the column, the item's Tag the type.
+    void FilterTypeMenuClick(TObject* Sender);
+    // The filter row's filter-type popup menu.
+    TPopupMenu* FilterTypeMenu() const { return FFltrPopup.get(); }
+
+    TFixedEditEvent OnFixedEdit;
+    TFilterShowEvent OnFilterShow;
+    TFilterCloseEvent OnFilterClose;
+
     // ---- In-place editor hand-over and scroll follow-up (grid/view/AdvGridEditHandOver.cpp)
 
     // Starts editing the current cell, unless it holds a control a click toggles; scrolls the cell into
@@ -3307,8 +3364,6 @@ public:
     // Asks SelectCell about the current cell again; the answer is not used.
     void Select();
     void OleColumnDragStart(Integer ACol, Integer AIndex, TCustomListBox* AList);
-    // A left click at (r.Left + 2, r.Top + 2) of the cell, without the grid's mouse events.
-    friend void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow);
     // The edit link whose control edits the current cell, or null.
     TEditLink* EditLink() const { return FEditLink; }
     // Links the control's window procedure through EditLinkWndProc; null unlinks the previous one.
@@ -3318,7 +3373,22 @@ public:
     // The disjunct selection of single cells, each entry row * 65536 + column.
     const TIntList* SelectedCellList() const { return FSelectedCells.get(); }
 
+    // Relays of the inner editors' notifications to the grid's events, for the current cell. Sender is
+    // the editor: a TDateTimePicker for the date relays, whose other senders are ignored.
+    void DateTimePickerChange(TObject* Sender);
+    // OnEditChange with the picker's time as text when it edits a time, else its date.
+    void DatePickerChange(TObject* Sender);
+    void DatePickerCloseUp(TObject* Sender);
+    // Makes the picker's calendar 2 pixels wider and taller than its minimum, then the event.
+    void DatePickerDropDown(TObject* Sender);
+    void GridButtonClick(TObject* Sender);
+    void DoRichEditSelectionChange();
+
     TNotifyEvent OnEditingDone;
+    TDateTimeChangeEvent OnDateTimeChange;
+    TCellRowColEvent OnDatePickerCloseUp;
+    TCellRowColEvent OnDatePickerDropDown;
+    TNotifyEvent OnRichEditSelectionChange;
     TEllipsClickEvent OnEllipsClick;
     TDropDownButtonClickEvent OnDropDownHeaderButtonClick;
     TDropDownButtonClickEvent OnDropDownFooterButtonClick;
@@ -3326,12 +3396,12 @@ public:
     TRowSizeEvent OnRowSize;
 
 protected:
+    // A left click at (r.Left + 2, r.Top + 2) of the cell, without the grid's mouse events.
+    void ClickGridCell(Integer ACol, Integer ARow);
     // Called by the editors when an edit ends: OnEditingDone, the edit ended, and "GridEditDone"
     // posted with (ACol, ARow), so OnEditCellDone fires after the current message.
     void EditDonePost(Integer ACol, Integer ARow);
     void TopLeftChanged() override;
-    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
-                         Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
     virtual void DoEllipsClick(const String& Text, String& Result);
     void DropDownHeaderButtonClick(Integer ButtonIndex);
     void DropDownFooterButtonClick(Integer ButtonIndex);
@@ -3420,55 +3490,8 @@ public:
     void SetColorTones(TColorTones ATones) override;
     virtual void SetStyle(TAdvGridStyle AStyle);
 
-    // ---- Notification hooks and filter-type choice (grid/view/AdvGridHooks.cpp)
-
-    // Fires OnFixedEdit; the editor kind the handler leaves is the one the caller opens.
-    virtual void DoFixedEdit(Integer ACol, Integer ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
-    // Told the in-place editor's text and caret position; nothing here, for descendants.
-    virtual void EditCaretHook(const String& Text, Integer CaretPos) {}
-    // Real ARow. Inserts one row there: with nodes a normal row when the row has no parent node, else a
-    // child row in its node's block.
-    virtual void InsertRowAuto(Integer ARow);
-    // Real ARow. Removes the row as InsertRowAuto inserts it, except that the only data row of a grid
-    // without FixedRowAlways is cleared instead; then fires OnAutoDeleteRow.
-    virtual void DeleteRowAuto(Integer ARow);
-    virtual void DoFilterShow(Integer ACol, bool& Allow);
-    virtual void DoFilterClose(Integer ACol);
-    // The file readers report their start, each row and their end here; nothing in the grid itself.
-    virtual void ImportNotification(TGridImportState AState, Integer ARow) {}
-    // Applies a filter type to stored column ACol's condition with the filter-edit cell's text, then
-    // filters again: ftClear empties the cell first and acts as ftContains, ftNone keeps the type.
-    void ApplyFilterEditType(Integer ACol, TFilterType AType);
-    // The filter-type popup menu's click: the menu's Tag is the column, the item's Tag the type.
-    void FilterTypeMenuClick(TObject* Sender);
-    // The filter row's filter-type popup menu.
-    TPopupMenu* FilterTypeMenu() const { return FFltrPopup.get(); }
-
-    TFixedEditEvent OnFixedEdit;
-    TAutoDeleteRowEvent OnAutoDeleteRow;
-    TFilterShowEvent OnFilterShow;
-    TFilterCloseEvent OnFilterClose;
-
-    // ---- Column order and wide cells (grid/view/AdvGridCarriers.cpp)
-
-    // The stored column at display position APos; with no recorded order it records one first, and
-    // answers APos when there are no columns to record.
-    Integer ColumnAtPosition(Integer APos);
-    // For each display position the recorded column shown there; empty until an order is recorded.
-    TIntList* ColumnOrder() const { return FColumnOrder.get(); }
-    // The first column, counting the hidden ones, whose row 0 text is exactly AValue; -1 for none.
-    Integer ColumnByHeader(const String& AValue);
-    // Cells read and written as wide strings; the grid's strings already are.
-    String WideCells(Integer ACol, Integer ARow) { return Cells(ACol, ARow); }
-    void SetWideCells(Integer ACol, Integer ARow, const String& Value) { SetCells(ACol, ARow, Value); }
-
-    // ---- In-place editing
-    // Edit start and editor kinds (grid/view/AdvGridEditStart.cpp), special editor activation
-    // (grid/view/AdvGridEditing.cpp), commit and cancel (grid/view/AdvGridEditCommit.cpp), cell selection
-    // change (grid/view/AdvGridSelectCell.cpp), the form-control editors (grid/view/AdvGridControlEdit.cpp)
-    // and the stand-in of cell validation (grid/view/AdvGridValidate.cpp). The default text editor is
-    // TAdvInplaceEdit (grid/view/AdvGridInplaceEdit.cpp). Columns are displayed unless said otherwise.
-    friend class TAdvInplaceEdit;
+    // ---- Edit start, editor kinds and the in-place combo's list (grid/view/AdvGridEditStart.cpp)
+    // Columns are displayed unless said otherwise.
 
     // Editing is on (goEditing, RangeSelectAndEdit, or switched off for the current cell only) and the
     // cell may be edited.
@@ -3481,16 +3504,8 @@ public:
     void ShowCellEdit();
     // Takes goEditing out of Options.
     virtual void DisableEditing();
-    // Commits and hides the special editor of the current cell; the default editor stays as it is.
-    void HideCellEdit();
     // Tab stays in the editors: goTabs, or a validation handler that must see the cell left by Tab.
     bool EditorWantsTab();
-    // Commits and hides the special editor of EditControl for the cell (ACol displayed); the text kinds
-    // have none and only end the edit. The combo, edit-button and drop-down kinds do nothing once edit
-    // mode is off, so a second call for the same edit writes nothing.
-    void EndCellEditor(Integer ACol, Integer ARow);
-    // Puts the text the current cell had when it became current back into it; the editor is untouched.
-    void RestoreCellCache();
 
     // The item list of the in-place combo box.
     void ClearComboString();
@@ -3509,60 +3524,16 @@ public:
     Integer GetComboIndex(Integer ACol, Integer ARow);
     TGridCombo* Combobox() const { return EditCombo.get(); }
 
-    // The characters edValidChars cells take; empty takes the characters of ValidCharSet.
-    String ValidChars() const { return FValidChars; }
-    void SetValidChars(const String& Value) { FValidChars = Value; }
-    // Character codes up to 255 that edValidChars cells take while ValidChars is empty.
-    bool ValidCharSet(Char C) const { return C < 256 && FValidCharSet[C]; }
-    void SetValidCharSet(Char C, bool Value) {
-        if (C < 256)
-            FValidCharSet[C] = Value;
-    }
-    // Typing in the default editor completes the text from LookupItems, compared without case unless
-    // LookupCaseSensitive; with LookupHistory each edited text joins the items.
-    bool Lookup() const { return FLookup; }
-    void SetLookup(bool Value) { FLookup = Value; }
-    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
-    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
-    bool LookupHistory() const { return FLookupHistory; }
-    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
     // The kind the cell is edited with: a kind whose editor is not built yet is edited as edNormal.
     TEditorType EffectiveEditorKind(TEditorType Kind) const;
 
-    // Opens the editor of a form control in a cell's mini-HTML text over R (client coordinates): an edit
-    // for EDIT, PASSWORD and MASK, a combo for COMBO; other types open nothing.
-    void ShowControlEditor(const String& CellText, const String& ControlType, Integer ARow, Integer ACol,
-                           const TRect& ControlRect, const String& ControlValue, const String& ControlID);
-    // Writes the open form-control editor's value into the control's VALUE in the cell and hides it; does
-    // nothing when none is open.
-    void ControlEditExit(TObject* Sender);
-    void ControlComboSelect(TObject* Sender);
-    // Tab left a form control: with AdvanceAuto the next cell is edited, else the cell's next control.
-    void ControlEditTabbed();
-    TControlEdit* ControlEdit() const { return FEditControl.get(); }
-    TControlCombo* ControlCombo() const { return FComboControl.get(); }
-    bool ControlEditing() const { return FCtrlEditing; }
-
     TGetEditorPropEvent OnGetEditorProp;
-    TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
-    TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
-    TControlComboListEvent OnControlComboList;
-    TControlComboSelectEvent OnControlComboSelect;
-    TControlEditDoneEvent OnControlEditDone;
 
 protected:
     // Refuses editing where the grid or the cell forbids it, chooses the editor kind and starts either
     // the default text editor (true) or a special editor (false).
     bool CanEditShow() override;
     TInplaceEdit* CreateEditor() override;
-    // Whether the cell may become current: footers kept in view, merged cells redirected to their base,
-    // disabled rows skipped, editing switched per cell, the open special editor validated, the changing
-    // events asked; the decorations are repainted and the target's text cached.
-    bool SelectCell(Integer ACol, Integer ARow) override;
-    // Commits the open edit before the current cell moves; false when validation refused its value.
-    bool CommitBeforeMove();
-    // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
-    virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
     // Fills, places, shows and focuses the special editor of EditControl over the cell (ACol displayed,
     // the merge base of the current cell).
     void ShowSpecialEditor(Integer ACol, Integer ARow);
@@ -3582,16 +3553,8 @@ protected:
     TEditorPlace SpecialEditorPlace(Integer ACol, Integer ARow);
     // The character that started the edit, posted to the editor that takes it.
     void PostStartChar(TWinControl* Editor);
-    // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
-    // the cell.
-    virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
     // OnGetEditorProp for the cell (ACol stored).
     virtual void DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink);
-    // Empty hooks of the default editor, for descendants.
-    virtual void EditKeyDownHook(Word& /*Key*/, TShiftState /*Shift*/) {}
-    virtual void EditWMKeyDownHook(TMessage& /*Message*/) {}
-    virtual void EditCaretHook(const String& /*Text*/, TPoint /*Caret*/, Integer /*Pos*/) {}
-    virtual void FormulaEditHook(bool /*Formula*/) {}
 
     String FCellCache;               // the current cell's text when it became current; Escape puts it back
     bool FSpecialEditor = false;     // a special editor is being shown or is open
@@ -3600,22 +3563,82 @@ protected:
     TWinControl* EditCtrl = nullptr; // the control that edits the current cell
     TPoint FEnterEndCell{-1, -1}; // Enter in the editor ends the edit of this cell: no editor reopens there
 
+public:
+    // ---- Form-control editors (grid/view/AdvGridControlEdit.cpp)
+
+    // Opens the editor of a form control in a cell's mini-HTML text over R (client coordinates): an edit
+    // for EDIT, PASSWORD and MASK, a combo for COMBO; other types open nothing.
+    void ShowControlEditor(const String& CellText, const String& ControlType, Integer ARow, Integer ACol,
+                           const TRect& ControlRect, const String& ControlValue, const String& ControlID);
+    // Writes the open form-control editor's value into the control's VALUE in the cell and hides it; does
+    // nothing when none is open.
+    void ControlEditExit(TObject* Sender);
+    void ControlComboSelect(TObject* Sender);
+    // Tab left a form control: with AdvanceAuto the next cell is edited, else the cell's next control.
+    void ControlEditTabbed();
+    // Starts editing the next editable form control after ID in the cell's mini-HTML text; the grid
+    // takes the focus when there is none.
+    void EditHTMLControl(Integer ACol, Integer ARow, const String& ID);
+    TControlEdit* ControlEdit() const { return FEditControl.get(); }
+    TControlCombo* ControlCombo() const { return FComboControl.get(); }
+    bool ControlEditing() const { return FCtrlEditing; }
+
+    TControlComboListEvent OnControlComboList;
+    TControlComboSelectEvent OnControlComboSelect;
+    TControlEditDoneEvent OnControlEditDone;
+
 private:
-    String FValidChars;
-    std::bitset<256> FValidCharSet;
     TPoint FCtrlEditXY{-1, -1}; // the cell whose form control is edited (stored column)
     String FCtrlID;
     String FCtrlType; // "EDIT", "PASSWORD", "MASK" or "COMBO"; empty when none is edited
     bool FCtrlEditing = false;
 
 public:
-    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer; defined with
-    // the tab advance (AdvGridTabAdvance.cpp).
-    void AppendAutoRow();
+    // ---- The default text editor (grid/view/AdvGridInplaceEdit.cpp)
+    // The default text editor is TAdvInplaceEdit; it reads and writes the grid's editing state directly.
+    friend class TAdvInplaceEdit;
+
     // Also the length limit of the normal in-place editor when it exists.
     void SetMaxEditLength(Integer Value);
     void SetWordWrap(bool Value);
 
+    // The characters edValidChars cells take; empty takes the characters of ValidCharSet.
+    String ValidChars() const { return FValidChars; }
+    void SetValidChars(const String& Value) { FValidChars = Value; }
+    // Character codes up to 255 that edValidChars cells take while ValidChars is empty.
+    bool ValidCharSet(Char C) const { return C < 256 && FValidCharSet[C]; }
+    void SetValidCharSet(Char C, bool Value) {
+        if (C < 256)
+            FValidCharSet[C] = Value;
+    }
+    // Typing in the default editor completes the text from LookupItems, compared without case unless
+    // LookupCaseSensitive; with LookupHistory each edited text joins the items.
+    bool Lookup() const { return FLookup; }
+    void SetLookup(bool Value) { FLookup = Value; }
+    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
+    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
+    bool LookupHistory() const { return FLookupHistory; }
+    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
+
+    TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+    TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
+
+protected:
+    // Empty hooks of the default editor, for descendants.
+    virtual void EditKeyDownHook(Word& /*Key*/, TShiftState /*Shift*/) {}
+    virtual void EditWMKeyDownHook(TMessage& /*Message*/) {}
+    virtual void EditCaretHook(const String& /*Text*/, TPoint /*Caret*/, Integer /*Pos*/) {}
+    virtual void FormulaEditHook(bool /*Formula*/) {}
+
+public:
+    // Told the in-place editor's text and caret position; nothing here, for descendants.
+    virtual void EditCaretHook(const String& Text, Integer CaretPos) {}
+
+private:
+    String FValidChars;
+    std::bitset<256> FValidCharSet;
+
+public:
     // ---- The spin in-place editor (grid/view/AdvGridSpinEdit.cpp)
 
     // The editor of the spin kinds, made hidden and disabled on first read and kept for every cell.
@@ -3683,6 +3706,14 @@ public:
     TClipboardDoneEvent OnClipboardCopyDone;
     TAutoInsertRowEvent OnAutoInsertRow;
     TCanDeleteRowEvent OnCanDeleteRow;
+    TAutoDeleteRowEvent OnAutoDeleteRow;
+
+    // Real ARow. Inserts one row there: with nodes a normal row when the row has no parent node, else a
+    // child row in its node's block.
+    virtual void InsertRowAuto(Integer ARow);
+    // Real ARow. Removes the row as InsertRowAuto inserts it, except that the only data row of a grid
+    // without FixedRowAlways is cleared instead; then fires OnAutoDeleteRow.
+    virtual void DeleteRowAuto(Integer ARow);
 
 protected:
     void WMKeyDown(TMessage& Message) override;
@@ -3765,12 +3796,19 @@ public:
     // The i-th selected row, -1 past the last.
     Integer GetSelectedRow(Integer i);
     Integer SelectedRow(Integer i) { return GetSelectedRow(i); }
-    // Unflags every modified row and repaints.
-    void ClearModifiedRows();
 
 protected:
     TPoint FLastKeyCell; // the current cell when the last key arrived
 
+public:
+    // ---- A picture of a selection (grid/view/AdvGridSelectionForm.cpp)
+
+    // A picture of the displayed cells of ARect, fixed lines drawn where the rectangle starts at the
+    // fixed cells, on a new borderless, stay-on-top form that takes no activation, owned by the grid and
+    // translucent (alpha 192), of the picture's size. The caller shows and frees it.
+    TForm* SelectionToForm(const TGridRect& ARect);
+
+protected:
     // ---- Cell validation and change tracking (grid/view/AdvGridValidate.cpp)
 public:
     // Decides about an edited value: unchanged text passes untouched unless AlwaysValidate; the checker
@@ -3831,6 +3869,8 @@ public:
     Integer LastSelectableCol(Integer ARow);
     virtual void GotoFirstDataRow() { SetRow(FixedRows()); }
     bool IsLastDataRow();
+    // Appends an empty data row when OnCanAddRow allows, before a visible floating footer.
+    void AppendAutoRow();
 
     TAutoAddRowEvent OnAutoAddRow;
 
@@ -4042,6 +4082,9 @@ protected:
     bool FIsPrintPreview = false;
     bool FPrinterdriverfix = false;
     TPrintPassContext* FPrintPass = nullptr; // the running engine pass
+    // Filled by the print layout: each column's printed width and offset.
+    Integer MaxWidths[513] = {};
+    Integer Indents[513] = {};
 
 private:
     // The column widths of the range, measured or from ColWidths, into MaxWidths.
@@ -4136,8 +4179,6 @@ public:
     void CopySelectionToClipboard();
     void CutSelectionToClipboard();
     void PasteSelectionFromClipboard();
-    // Invalidates the screen area that covers the rectangles of the range's corner cells.
-    void InvalidateCellRange(const TGridRect& Range);
 
     // ---- Owned settings objects and inner controls
 
@@ -4215,7 +4256,7 @@ public:
     TViewControlPtr<TGridEditBtn> EditBtn;
     TViewControlPtr<TGridUnitEditBtn> UnitEditBtn;
     TViewControlPtr<TGridButton> GridButton;
-    std::unique_ptr<THeaderDragButton> MoveButton;
+    TViewControlPtr<THeaderDragButton> MoveButton;
     TViewControlPtr<TControlEdit> FEditControl;
     TViewControlPtr<TControlCombo> FComboControl;
     std::unique_ptr<TScrollBar> FScrollBar;

@@ -1,5 +1,5 @@
-// The full string grid's current cell and top row, bringing a cell into view, hiding the selection, and
-// moving rows and columns with everything the grid keeps per row and per column.
+// The full string grid's current cell and top row, bringing a cell into view, hiding the selection, the
+// recorded column order, and moving rows and columns with everything the grid keeps per row and column.
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
@@ -197,6 +197,16 @@ Integer TAdvStringGrid::ColumnPosition(Integer ACol) const {
             return FGroupColumn >= 0 && ACol >= FGroupColumn ? p - 1 : p;
     }
     return ACol;
+}
+
+Integer TAdvStringGrid::ColumnAtPosition(Integer APos) {
+    if (FColumnOrder->Count() == 0) {
+        SetColumnOrder();
+        if (FColumnOrder->Count() == 0)
+            return APos;
+    }
+    const Integer entry = FColumnOrder->Items(APos);
+    return FGroupColumn >= 0 && entry >= FGroupColumn ? entry + 1 : entry;
 }
 
 // ---- Moving columns

@@ -54,6 +54,14 @@ void TAdvStringGrid::ClearRowHeaders() {
         SetCellEx(0, i, String());
 }
 
+Integer TAdvStringGrid::ColumnByHeader(const String& AValue) {
+    const Integer total = ColCount() + FNumHidden;
+    for (Integer c = 0; c < total; ++c)
+        if (GetCellsEx(c, 0) == AValue)
+            return c;
+    return -1;
+}
+
 // ---- Fills
 
 namespace {

@@ -1,4 +1,5 @@
-// Hiding and showing rows and columns, and the mapping between displayed and stored indexes.
+// Hiding and showing rows and columns, the mapping between displayed and stored indexes, and the widths
+// of stored columns, which hidden columns keep.
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <utility>
 
 namespace {
+
+// The highest stored column whose width the grid remembers.
+constexpr Integer LastRememberedCol = VisibleColEntries - 1;
 
 // Below this many hidden rows the mapping bisects the sorted rows; from it on, a bit table.
 constexpr size_t BitsFrom = 64;
@@ -782,4 +786,25 @@ TRect TAdvStringGrid::GetUsedCells() {
             take(c, r);
     });
     return used;
+}
+
+// ---- The widths of stored columns
+
+Integer TAdvStringGrid::AllColWidths(Integer i) {
+    if (i < 0)
+        return 0;
+    if (IsHiddenColumn(i))
+        return FAllColWidths[i];
+    return ColWidths(DisplColIndex(i));
+}
+
+void TAdvStringGrid::SetAllColWidths(Integer i, Integer Value) {
+    if (i < 0 || i > LastRememberedCol)
+        return;
+    FAllColWidths[i] = Value;
+    if (IsHiddenColumn(i))
+        return;
+    const Integer displayed = DisplColIndex(i);
+    if (displayed < ColCount())
+        SetColWidths(displayed, Value);
 }

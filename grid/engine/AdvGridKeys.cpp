@@ -1,11 +1,9 @@
-// The Enter-key advance to the next cell, the grid's key presses, the walk over a cell's form controls
-// and the change handlers of the fixed-cell editors.
+// The Enter-key advance to the next cell: where Enter moves the current cell, skipping what may not be
+// selected, and the editor it opens there.
 #include <algorithm>
 #include <cstdint>
 
 #include "grid/engine/AdvGrid.h"
-#include "platform/framework/StdLists.h"
-#include "render/AsgHTMLE.h"
 
 // ---- The Enter advance
 
@@ -265,48 +263,4 @@ void TAdvStringGrid::EnterAdvanceTarget(Integer OriginCol, Integer OriginRow, In
         ClearRowSelectAll();
         SetRowSelect(RowSelectIndex(Row()), true);
     }
-}
-
-// ---- Key presses
-
-// ---- Form controls in a cell
-
-void TAdvStringGrid::EditHTMLControl(Integer ACol, Integer ARow, const String& ID) {
-    const Integer realCol = RealColIndex(ACol);
-    const String text = Cells(realCol, ARow);
-    String controlID = NextEditableControlID(text, ID);
-    if (controlID.empty()) {
-        if (CanFocus())
-            SetFocus();
-        return;
-    }
-    TRect bounds = CellRect(ACol, ARow);
-    bounds = TRect(bounds.Left + FXYOffset.X + 1, bounds.Top + FXYOffset.Y + 1,
-                   bounds.Right + FXYOffset.X + 1, bounds.Bottom + FXYOffset.Y + 1);
-    if (HasCheckBox(realCol, ARow))
-        bounds.Left += FControlLook->CheckSize();
-    THTMLRenderResult html;
-    html.controlID = controlID;
-    RenderMiniHTML(Canvas(), text, bounds, nullptr, -1, -1, -1, 0, 1, true, false, false, false, false, false,
-                   !FEnhTextSize, false, String(), 0.0, FURLColor, clNone, clNone, RGB(128, 128, 128), html,
-                   FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
-    ShowControlEditor(text, html.controlType, ARow, ACol, html.controlRect, html.controlValue,
-                      html.controlID);
-}
-
-// ---- The fixed-cell editors
-
-void TAdvStringGrid::FixedEditChange(TObject* Sender) {
-    auto* edit = dynamic_cast<TControl*>(Sender);
-    if (OnEditChange && edit != nullptr)
-        OnEditChange(this, FFixedColEdit, FFixedRowEdit, edit->Text());
-}
-
-void TAdvStringGrid::FixedComboSelect(TObject* Sender) {
-    auto* combo = dynamic_cast<TCustomComboBox*>(Sender);
-    if (!OnComboChange || combo == nullptr)
-        return;
-    const Integer index = combo->ItemIndex();
-    const String selection = index >= 0 ? combo->Items()->Strings(index) : String();
-    OnComboChange(this, FFixedColEdit, FFixedRowEdit, index, selection);
 }

@@ -1,5 +1,4 @@
-// The look presets and their names, the link settings, and the grid's small services: header repaints,
-// change handlers and the rich editor's selection event.
+// The look presets and their names: the colours, selection style and scroll type each look sets.
 #include "grid/engine/AdvGrid.h"
 
 // ---- Look names
@@ -142,75 +141,3 @@ void TAdvStringGrid::ApplyPlainLookColours(TGridLook Value) {
 }
 
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle /*AStyle*/) {}
-
-// ---- Link settings
-
-void TAdvStringGrid::SetURLShow(bool Value) {
-    if (FURLShow == Value)
-        return;
-    FURLShow = Value;
-    Invalidate();
-}
-
-void TAdvStringGrid::SetURLShowInText(bool Value) {
-    if (FURLShowInText == Value)
-        return;
-    FURLShowInText = Value;
-    Invalidate();
-}
-
-void TAdvStringGrid::SetURLFull(bool Value) {
-    FURLFull = Value;
-    if (FURLShow)
-        Invalidate();
-}
-
-void TAdvStringGrid::SetURLColor(TColor Value) {
-    if (FURLColor == Value)
-        return;
-    FURLColor = Value;
-    if (FURLShow)
-        Invalidate();
-}
-
-void TAdvStringGrid::SetLookupItems(TStrings* Value) {
-    if (Value != nullptr)
-        FLookupItems->Assign(Value);
-}
-
-String TAdvStringGrid::Version() const {
-    const auto version = static_cast<unsigned>(GetVersionNr());
-    return IntToStr(Integer(version >> 24)) + u"." + IntToStr(Integer((version >> 16) & 0xFF)) + u"." +
-           IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF));
-}
-
-// ---- Repaints and change handlers
-
-void TAdvStringGrid::RepaintHeaderCells(Integer ACol1, Integer ARow1, Integer ACol2, Integer ARow2) {
-    const Integer fixedRows = FixedRows();
-    const Integer fixedCols = FixedCols();
-    for (const TPoint cell : {TPoint(ACol1, ARow1), TPoint(ACol2, ARow2)}) {
-        if (fixedRows > 0)
-            RepaintCell(cell.X, fixedRows - 1);
-        if (fixedCols > 0)
-            RepaintCell(fixedCols - 1, cell.Y);
-    }
-}
-
-void TAdvStringGrid::OptionChanged(TObject* /*Sender*/) {
-    Invalidate();
-}
-
-void TAdvStringGrid::MergedColumnsChanged() {
-    for (Integer c = 0; c < ColCount(); ++c)
-        SplitColumnCells(c);
-    for (Integer i = 0; i < FMergedColumns->Count(); ++i)
-        MergeColumnCells(FMergedColumns->Items(i), i == 0);
-}
-
-// ---- Event dispatchers
-
-void TAdvStringGrid::DoRichEditSelectionChange() {
-    if (OnRichEditSelectionChange)
-        OnRichEditSelectionChange(this);
-}

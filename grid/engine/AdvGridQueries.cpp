@@ -1,12 +1,9 @@
 // The full string grid's per-cell queries: what painting, printing and editing ask about each cell,
-// each answered from the grid's settings and then by its event; and the relays of the inner editors'
-// notifications to the grid's events.
+// each answered from the grid's settings and then by its event.
 #include "grid/engine/AdvGrid.h"
 
 #include "grid/engine/AdvUtil.h"
-#include "platform/framework/ComCtrlsDates.h"
 #include "platform/framework/Forms.h"
-#include "platform/win32/commctrl.h"
 #include "platform/win32/winuser.h"
 
 // ---- Events fired as they are
@@ -317,52 +314,4 @@ void TAdvStringGrid::GetCheckFalse(Integer ACol, Integer ARow, String& Value) {
     Value = FCheckFalse;
     if (OnGetCheckFalse)
         OnGetCheckFalse(this, ACol, ARow, Value);
-}
-
-// ---- Relays of the inner editors
-
-void TAdvStringGrid::DateTimePickerChange(TObject* Sender) {
-    const auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
-    if (picker != nullptr && OnDateTimeChange)
-        OnDateTimeChange(this, Col(), Row(), picker->DateTime());
-}
-
-void TAdvStringGrid::DatePickerChange(TObject* Sender) {
-    const auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
-    if (picker == nullptr || !OnEditChange)
-        return;
-    const String value =
-        picker->Kind() == dtkTime ? TimeToStr(picker->DateTime()) : DateToStr(picker->DateTime());
-    OnEditChange(this, Col(), Row(), value);
-}
-
-void TAdvStringGrid::DatePickerCloseUp(TObject* Sender) {
-    if (dynamic_cast<TDateTimePicker*>(Sender) == nullptr)
-        return;
-    if (OnDatePickerCloseUp)
-        OnDatePickerCloseUp(this, Row(), Col());
-    // The pick is the edit: closing the calendar ends the edit with the picked value.
-    if (FMouseActions->DirectDateClose())
-        HideInplaceEdit();
-}
-
-void TAdvStringGrid::DatePickerDropDown(TObject* Sender) {
-    auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
-    if (picker == nullptr)
-        return;
-    if (picker->HandleAllocated()) {
-        const auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
-        RECT need{};
-        if (calendar != nullptr &&
-            SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need)))
-            SetWindowPos(calendar, nullptr, 0, 0, need.right - need.left + 2, need.bottom - need.top + 2,
-                         SWP_NOMOVE | SWP_NOZORDER);
-    }
-    if (OnDatePickerDropDown)
-        OnDatePickerDropDown(this, Row(), Col());
-}
-
-void TAdvStringGrid::GridButtonClick(TObject* /*Sender*/) {
-    if (OnButtonClick)
-        OnButtonClick(this, Col(), Row());
 }

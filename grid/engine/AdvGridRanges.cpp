@@ -165,3 +165,12 @@ bool TAdvStringGrid::IsCell(const String& SubStr, Integer& ACol, Integer& ARow) 
 bool TAdvStringGrid::IsWideCell(Integer ACol, Integer ARow) {
     return Cells(ACol, ARow).starts_with(u"|\\");
 }
+
+// ---- Merged columns
+
+void TAdvStringGrid::MergedColumnsChanged() {
+    for (Integer c = 0; c < ColCount(); ++c)
+        SplitColumnCells(c);
+    for (Integer i = 0; i < FMergedColumns->Count(); ++i)
+        MergeColumnCells(FMergedColumns->Items(i), i == 0);
+}

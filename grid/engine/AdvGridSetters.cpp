@@ -1,5 +1,5 @@
-// The grid's property setters that do more than the usual compare, store and repaint, and those of the
-// selection look.
+// The grid's property setters that do more than the usual compare, store and repaint: those of the
+// selection look, the links, the grid-wide settings, and the change handlers of its option groups.
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
@@ -129,4 +129,106 @@ void TAdvStringGrid::SetFlat(bool Value) {
     FFlat = Value;
     if (!ComponentState().Contains(csLoading))
         Invalidate();
+}
+
+// ---- Link settings
+
+void TAdvStringGrid::SetURLShow(bool Value) {
+    if (FURLShow == Value)
+        return;
+    FURLShow = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetURLShowInText(bool Value) {
+    if (FURLShowInText == Value)
+        return;
+    FURLShowInText = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetURLFull(bool Value) {
+    FURLFull = Value;
+    if (FURLShow)
+        Invalidate();
+}
+
+void TAdvStringGrid::SetURLColor(TColor Value) {
+    if (FURLColor == Value)
+        return;
+    FURLColor = Value;
+    if (FURLShow)
+        Invalidate();
+}
+
+// ---- Lists, version and option changes
+
+void TAdvStringGrid::SetLookupItems(TStrings* Value) {
+    if (Value != nullptr)
+        FLookupItems->Assign(Value);
+}
+
+String TAdvStringGrid::Version() const {
+    const auto version = static_cast<unsigned>(GetVersionNr());
+    return IntToStr(Integer(version >> 24)) + u"." + IntToStr(Integer((version >> 16) & 0xFF)) + u"." +
+           IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF));
+}
+
+void TAdvStringGrid::OptionChanged(TObject* /*Sender*/) {
+    Invalidate();
+}
+
+// ---- Grid-wide settings
+
+String TAdvStringGrid::GetVersionString() const {
+    const auto version = static_cast<unsigned>(GetVersionNr());
+    return IntToStr(Integer(version >> 24)) + u"." + IntToStr(Integer((version >> 16) & 0xFF)) + u"." +
+           IntToStr(Integer((version >> 8) & 0xFF)) + u"." + IntToStr(Integer(version & 0xFF)) +
+           u" Oct, 2014";
+}
+
+void TAdvStringGrid::SetFormatType(TFormatType Value) {
+    if (FFormatType == Value)
+        return;
+    FFormatType = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetIntegralHeight(bool Value) {
+    FIntegralHeight = Value;
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TAdvStringGrid::SetCursor(TCursor Value) {
+    TBaseGrid::SetCursor(Value);
+    FOldCursor = Value;
+}
+
+void TAdvStringGrid::SetQELGradientFrom(TColor Value) {
+    FQELGradFrom = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientTo(TColor Value) {
+    FQELGradTo = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientMirrorFrom(TColor Value) {
+    FQELGradMirrorFrom = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+void TAdvStringGrid::SetQELGradientMirrorTo(TColor Value) {
+    FQELGradMirrorTo = static_cast<TColor>(ColorToRGB(Value));
+    Invalidate();
+}
+
+// The modified-row marks are drawn in column 0.
+void TAdvStringGrid::ShowModifiedChanged(TObject* /*Sender*/) {
+    InvalidateCol(0);
+}
+
+void TAdvStringGrid::BandsChanged(TObject* /*Sender*/) {
+    Invalidate();
 }

@@ -7,7 +7,7 @@
 //   column size, HTML export and print settings; cell checker      (AdvGridSettings.cpp)
 //   row carrier, background settings, change notifier              (AdvGridSettingsRows.cpp)
 //   grouping, drag and drop, balloons, modified cells, progress,
-//   auto colours, hover buttons, header drag button                 (AdvGridSettingsLook.cpp)
+//   auto colours, hover buttons                                     (AdvGridSettingsLook.cpp)
 //
 // Each group is created and freed by its grid. Assign copies from an object of the same class only,
 // writes fields directly and so has none of the setters' side effects. Where a setter has to repaint
@@ -947,32 +947,4 @@ private:
     Integer FColumn = 0;
     THoverButtonPosition FPosition = hbLeftFromColumnLeft;
     THoverRows FRows = hrNormal;
-};
-
-// ---- Header drag button
-
-// The floating image of a column header while the user drags the column: a bordered popup window that
-// saves the screen under it. The grid creates one, parented by itself, disabled and hidden.
-class THeaderDragButton : public TCustomControl {
-    DECLARE_CLASS(THeaderDragButton, TCustomControl)
-
-public:
-    explicit THeaderDragButton(TComponent* AOwner);
-    ~THeaderDragButton() override;
-
-    const String& Caption() const { return FCaption; }
-    void SetCaption(const String& value) { FCaption = value; }
-    bool Flat() const { return FFlat; }
-    void SetFlat(bool value) { FFlat = value; }
-    TAdvStringGrid* Grid() const { return FGrid; }
-    void SetGrid(TAdvStringGrid* value) { FGrid = value; }
-
-protected:
-    void CreateParams(TCreateParams& params) override;
-    void Paint() override;
-
-private:
-    String FCaption;
-    bool FFlat = false;
-    TAdvStringGrid* FGrid = nullptr;
 };

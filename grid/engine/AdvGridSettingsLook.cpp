@@ -1,6 +1,5 @@
 // The grid's appearance and behaviour settings: grouping look, drag-and-drop switches, balloon hints,
-// modified-cell highlighting, progress bars, automatic number colours, hover buttons, and the floating
-// header image of a dragged column.
+// modified-cell highlighting, progress bars, automatic number colours and hover buttons.
 #include "grid/engine/AdvGridSettings.h"
 
 #include "grid/engine/AdvGrid.h"
@@ -8,7 +7,6 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/winuser.h"
-#include "render/AsgHTMLE.h"
 
 // ---- TGrouping
 
@@ -345,38 +343,4 @@ void THoverButtons::Assign(TPersistent* source) {
     FColumn = other->FColumn;
     FPosition = other->FPosition;
     FRows = other->FRows;
-}
-
-// ---- THeaderDragButton
-
-DEFINE_CLASS(THeaderDragButton)
-
-THeaderDragButton::THeaderDragButton(TComponent* AOwner) : TCustomControl(AOwner) {}
-
-THeaderDragButton::~THeaderDragButton() = default;
-
-void THeaderDragButton::CreateParams(TCreateParams& params) {
-    TCustomControl::CreateParams(params);
-    params.Style = WS_POPUP | WS_BORDER;
-    params.WindowClass.style |= CS_SAVEBITS;
-    SetColor(clBtnFace);
-}
-
-void THeaderDragButton::Paint() {
-    TCanvas* canvas = Canvas();
-    const TRect client = ClientRect();
-    // The face of a fixed header cell, painted by the grid (which also gives the canvas its font).
-    if (FGrid != nullptr)
-        FGrid->PaintCellExt(canvas, 0, 0, client, TGridDrawState{gdFixed});
-    canvas->Brush()->SetStyle(bsClear);
-    if (FCaption.find(u"</") == String::npos) {
-        RECT rect = client;
-        DrawText(canvas->Handle(), FCaption.c_str(), -1, &rect,
-                 DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
-        return;
-    }
-    THTMLRenderResult html;
-    RenderMiniHTML(canvas, FCaption, client, FGrid != nullptr ? FGrid->GridImages() : nullptr, -1, -1, -1, -1,
-                   0, false, false, false, false, true, true, true, false, String(), 1.0, clBlue, clNone,
-                   clNone, clGray, html, nullptr, nullptr, nullptr, bdLeftToRight);
 }

@@ -1,4 +1,5 @@
-// Fitting the columns to the control and the control to its lines, and exchanging two rows or columns.
+// Fitting the columns to the control and the control to its lines, zooming all lines, and exchanging two
+// rows or columns.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -10,6 +11,9 @@
 // ---- Sizing to the contents
 
 namespace {
+
+// The most zoom steps the grid takes either way.
+constexpr Integer ZoomLimit = 20;
 
 // Runs body between BeginUpdate and EndUpdate, ending the update also when body raises.
 template <typename Body> void InUpdate(TAdvStringGrid& grid, Body body) {
@@ -500,4 +504,32 @@ void TAdvStringGrid::SortSwapRows(Integer ARow1, Integer ARow2) {
         SortRow = ARow1;
     if (!FSortMoving)
         Invalidate();
+}
+
+// ---- Zoom
+
+void TAdvStringGrid::Zoom(Integer x) {
+    const Integer factor = FZoomFactor + x;
+    if (factor > ZoomLimit || factor < -ZoomLimit)
+        return;
+    FScrollLock = true;
+    FZoomFactor = factor;
+    ++FUpdateCount;
+    // Every line changes in one pass and the grid repaints once, however many rows it has.
+    const auto zoomed = [x](Integer extent) { return extent > 0 && extent + x > 0 ? extent + x : extent; };
+    ChangeColWidths(zoomed);
+    ChangeRowHeights(zoomed);
+    FScrollLock = false;
+    --FUpdateCount;
+    if (FScrollProportional && FScrollType != ssMetro) {
+        UpdateVertScrollProportional();
+        UpdateHorzScrollProportional();
+    }
+}
+
+void TAdvStringGrid::InitOrigColSizes() {
+    FOrigColSizes->Clear();
+    for (Integer i = 0; i < ColCount(); ++i)
+        FOrigColSizes->Add(ColWidths(i));
+    FOldSize = Width();
 }

@@ -1,5 +1,5 @@
-// The cell stream's carrier components, the grid's column order (positions of recorded columns and the
-// way back to the recorded order), the lookup of a column by its header and the wide-string cells.
+// The cell stream's carrier components: the cell, property, graphic, picture and string-list objects a
+// cell is streamed through.
 #include "grid/view/AdvGridCarriers.h"
 
 #include "grid/engine/AdvGrid.h"
@@ -40,23 +40,3 @@ TGridFilePicIO::~TGridFilePicIO() = default;
 
 TGridSLIO::TGridSLIO(TComponent* AOwner) : TComponent(AOwner), FStrings(std::make_unique<TStringList>()) {}
 TGridSLIO::~TGridSLIO() = default;
-
-// ---- Column order
-
-Integer TAdvStringGrid::ColumnAtPosition(Integer APos) {
-    if (FColumnOrder->Count() == 0) {
-        SetColumnOrder();
-        if (FColumnOrder->Count() == 0)
-            return APos;
-    }
-    const Integer entry = FColumnOrder->Items(APos);
-    return FGroupColumn >= 0 && entry >= FGroupColumn ? entry + 1 : entry;
-}
-
-Integer TAdvStringGrid::ColumnByHeader(const String& AValue) {
-    const Integer total = ColCount() + FNumHidden;
-    for (Integer c = 0; c < total; ++c)
-        if (GetCellsEx(c, 0) == AValue)
-            return c;
-    return -1;
-}

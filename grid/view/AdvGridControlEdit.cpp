@@ -1,5 +1,6 @@
 // Editing the form controls of a cell's mini-HTML text: an edit or a combo laid over the control, whose
-// value goes back into the control's VALUE when it loses the focus.
+// value goes back into the control's VALUE when it loses the focus, and the walk from one control of a
+// cell to the next.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridLook.h"
 #include "render/AsgHTMLE.h"
@@ -159,4 +160,29 @@ void TAdvStringGrid::ControlEditTabbed() {
         AdvanceCell(Col(), Row(), true, false, true, true, true);
     else
         EditHTMLControl(Col(), Row(), FCtrlID);
+}
+
+// ---- The walk over a cell's form controls
+
+void TAdvStringGrid::EditHTMLControl(Integer ACol, Integer ARow, const String& ID) {
+    const Integer realCol = RealColIndex(ACol);
+    const String text = Cells(realCol, ARow);
+    String controlID = NextEditableControlID(text, ID);
+    if (controlID.empty()) {
+        if (CanFocus())
+            SetFocus();
+        return;
+    }
+    TRect bounds = CellRect(ACol, ARow);
+    bounds = TRect(bounds.Left + FXYOffset.X + 1, bounds.Top + FXYOffset.Y + 1,
+                   bounds.Right + FXYOffset.X + 1, bounds.Bottom + FXYOffset.Y + 1);
+    if (HasCheckBox(realCol, ARow))
+        bounds.Left += FControlLook->CheckSize();
+    THTMLRenderResult html;
+    html.controlID = controlID;
+    RenderMiniHTML(Canvas(), text, bounds, nullptr, -1, -1, -1, 0, 1, true, false, false, false, false, false,
+                   !FEnhTextSize, false, String(), 0.0, FURLColor, clNone, clNone, RGB(128, 128, 128), html,
+                   FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
+    ShowControlEditor(text, html.controlType, ARow, ACol, html.controlRect, html.controlValue,
+                      html.controlID);
 }

@@ -1,5 +1,5 @@
 // Ending an edit: the special editor's value goes back into the cell through one route and the editor
-// hides; Escape's cancel puts the cached text back; the editor set-up event; the click and sort events.
+// hides; Escape's cancel puts the cached text back.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/FormatSettings.h"
@@ -58,11 +58,6 @@ void TAdvStringGrid::HideCellEdit() {
     EndCellEditor(Col(), Row());
 }
 
-void TAdvStringGrid::DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink) {
-    if (OnGetEditorProp)
-        OnGetEditorProp(this, ACol, ARow, AEditLink);
-}
-
 // ---- The long time format of a time editor's commit
 
 TLongTimeFormatOverride::TLongTimeFormatOverride(const String& Format) {
@@ -76,19 +71,4 @@ TLongTimeFormatOverride::TLongTimeFormatOverride(const String& Format) {
 TLongTimeFormatOverride::~TLongTimeFormatOverride() {
     if (FActive)
         FormatSettings.LongTimeFormat = FSaved;
-}
-
-void TAdvStringGrid::DoCheckBoxClick(Integer ACol, Integer ARow, bool State) {
-    if (OnCheckBoxClick)
-        OnCheckBoxClick(this, ACol, ARow, State);
-}
-
-void TAdvStringGrid::DoClickCell(Integer ARow, Integer ACol) {
-    if (OnClickCell)
-        OnClickCell(this, ARow, ACol);
-}
-
-void TAdvStringGrid::DoClickSort(Integer ACol) {
-    if (OnClickSort)
-        OnClickSort(this, ACol);
 }

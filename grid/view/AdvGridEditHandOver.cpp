@@ -1,6 +1,5 @@
-// Starting and ending in-place editing, the grid's follow-up of every scroll, the selection of single
-// cells on key release, the refusal of column and row sizing, and the relays of editor events to grid
-// events.
+// Starting and ending in-place editing, the edit links, the grid's follow-up of every scroll that keeps
+// an open editor over its cell, and the relays of editor events to grid events.
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
@@ -8,6 +7,8 @@
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvObjControls.h"
+#include "platform/framework/ComCtrlsDates.h"
+#include "platform/win32/commctrl.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ void TAdvStringGrid::OleColumnDragStart(Integer ACol, Integer AIndex, TCustomLis
     FOleDragList = AList;
 }
 
-void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow) {
-    const TRect r = Grid->CellRect(ACol, ARow);
+void TAdvStringGrid::ClickGridCell(Integer ACol, Integer ARow) {
+    const TRect r = CellRect(ACol, ARow);
     // The application's own mouse events do not hear a click the grid makes.
     struct Silence {
         TAdvStringGrid* grid;
@@ -110,9 +111,9 @@ void ClickGridCell(TAdvStringGrid* Grid, Integer ACol, Integer ARow) {
             grid->OnMouseUp = std::move(up);
             grid->FForceSel = false;
         }
-    } silence(Grid);
-    Grid->TBaseGrid::MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
-    Grid->TBaseGrid::MouseUp(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+    } silence(this);
+    TBaseGrid::MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+    TBaseGrid::MouseUp(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
 }
 
 // ---- Edit links
@@ -221,34 +222,6 @@ void TAdvStringGrid::TopLeftChanged() {
         UpdateFocusFrame();
 }
 
-// ---- Key release
-
-// ---- Column and row sizing
-
-// OnColumnSize and OnRowSize are asked only when the mouse would start sizing, and may refuse it.
-void TAdvStringGrid::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index,
-                                     Integer& SizingPos, Integer& SizingOfs, TGridDrawInfo& FixedInfo) {
-    TBaseGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
-    if (State == gsColSizing && OnColumnSize) {
-        const TGridCoord cell = MouseCoord(X - 6, Y);
-        if (cell.Y >= 0 && cell.Y < FixedRows() && cell.X >= 0) {
-            bool allow = true;
-            OnColumnSize(this, cell.X, allow);
-            if (!allow)
-                State = gsNormal;
-        }
-    }
-    if (State == gsRowSizing && OnRowSize) {
-        const TGridCoord cell = MouseCoord(X, Y - 6);
-        if (cell.X >= 0 && cell.X < FixedCols()) {
-            bool allow = true;
-            OnRowSize(this, cell.Y, allow);
-            if (!allow)
-                State = gsNormal;
-        }
-    }
-}
-
 // ---- Editor relays
 
 void TAdvStringGrid::DoEllipsClick(const String& Text, String& Result) {
@@ -278,4 +251,55 @@ void TAdvStringGrid::MemoDropDownChange(TObject* Sender) {
 void TAdvStringGrid::UnitEditChanged(TObject* /*Sender*/, const String& NewUnit) {
     if (OnUnitChanged)
         OnUnitChanged(this, Col(), Row(), NewUnit);
+}
+
+void TAdvStringGrid::DateTimePickerChange(TObject* Sender) {
+    const auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
+    if (picker != nullptr && OnDateTimeChange)
+        OnDateTimeChange(this, Col(), Row(), picker->DateTime());
+}
+
+void TAdvStringGrid::DatePickerChange(TObject* Sender) {
+    const auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
+    if (picker == nullptr || !OnEditChange)
+        return;
+    const String value =
+        picker->Kind() == dtkTime ? TimeToStr(picker->DateTime()) : DateToStr(picker->DateTime());
+    OnEditChange(this, Col(), Row(), value);
+}
+
+void TAdvStringGrid::DatePickerCloseUp(TObject* Sender) {
+    if (dynamic_cast<TDateTimePicker*>(Sender) == nullptr)
+        return;
+    if (OnDatePickerCloseUp)
+        OnDatePickerCloseUp(this, Row(), Col());
+    // The pick is the edit: closing the calendar ends the edit with the picked value.
+    if (FMouseActions->DirectDateClose())
+        HideInplaceEdit();
+}
+
+void TAdvStringGrid::DatePickerDropDown(TObject* Sender) {
+    auto* picker = dynamic_cast<TDateTimePicker*>(Sender);
+    if (picker == nullptr)
+        return;
+    if (picker->HandleAllocated()) {
+        const auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+        RECT need{};
+        if (calendar != nullptr &&
+            SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need)))
+            SetWindowPos(calendar, nullptr, 0, 0, need.right - need.left + 2, need.bottom - need.top + 2,
+                         SWP_NOMOVE | SWP_NOZORDER);
+    }
+    if (OnDatePickerDropDown)
+        OnDatePickerDropDown(this, Row(), Col());
+}
+
+void TAdvStringGrid::GridButtonClick(TObject* /*Sender*/) {
+    if (OnButtonClick)
+        OnButtonClick(this, Col(), Row());
+}
+
+void TAdvStringGrid::DoRichEditSelectionChange() {
+    if (OnRichEditSelectionChange)
+        OnRichEditSelectionChange(this);
 }

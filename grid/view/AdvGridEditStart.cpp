@@ -1,5 +1,6 @@
 // Whether and with which editor a cell is edited: the grid's answer to the framework's CanEditShow, the
-// editability, fixed and password tests, starting an edit from code, and the in-place combo's list.
+// editability, fixed and password tests, starting an edit from code, the in-place combo's list and the
+// editor set-up event.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridInplaceEdit.h"
@@ -248,4 +249,11 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
         break;
     }
     FStartEditChar = 0;
+}
+
+// ---- The editor set-up event
+
+void TAdvStringGrid::DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink) {
+    if (OnGetEditorProp)
+        OnGetEditorProp(this, ACol, ARow, AEditLink);
 }

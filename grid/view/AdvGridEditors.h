@@ -1,5 +1,6 @@
 // The grid's in-place editors: combo, check box, edit with button, edit with unit and button, button,
-// and the form the hover buttons sit on.
+// and the form the hover buttons sit on. Their classes are registered with the grid's other inner controls
+// (AdvGridInnerControls.cpp).
 #pragma once
 
 #include "grid/view/AsgCombo.h"

@@ -1,4 +1,5 @@
-// The hint window that shows mini-HTML hints of the grid's cells and scroll position.
+// The hint window that shows mini-HTML hints of the grid's cells and scroll position. Its members
+// are defined with the grid's other inner controls (AdvGridInnerControls.cpp).
 #pragma once
 
 #include "platform/framework/Forms.h"

@@ -1,5 +1,6 @@
-// The controls the grid owns and the view declares: their creation, the deleter the engine holds them
-// through, and the few services the engine asks of them.
+// The controls the grid owns and the view declares: their classes (the in-place editors, the mini-HTML
+// hint window, the search panel), their creation, the deleter the engine holds them through, and the few
+// services the engine asks of them.
 #include "grid/engine/AdvGrid.h"
 
 #include "grid/engine/AdvGridUnit.h"
@@ -14,6 +15,53 @@
 #include "grid/view/AdvObjControls.h"
 #include "grid/view/asgspin.h"
 #include "platform/framework/StdCtrls.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "render/AsgHTMLE.h"
+
+// ---- The inner controls' classes
+
+DEFINE_CLASS(TGridCombo)
+DEFINE_CLASS(TEditLink)
+DEFINE_CLASS(TGridCheckBox)
+DEFINE_CLASS(TGridEditBtn)
+DEFINE_CLASS(TGridUnitEditBtn)
+DEFINE_CLASS(TGridButton)
+DEFINE_CLASS(TNoActiveForm)
+DEFINE_CLASS(THTMLHintWindow)
+DEFINE_CLASS(TSearchPanel)
+
+// ---- The mini-HTML hint window
+
+void THTMLHintWindow::ActivateHint(TRect rect, const String& hint) {
+    THintWindow::ActivateHint(rect, MiniHTMLToPlainText(hint));
+}
+
+TRect THTMLHintWindow::CalcHintRect(Integer maxWidth, const String& hint, void* data) {
+    return THintWindow::CalcHintRect(maxWidth, MiniHTMLToPlainText(hint), data);
+}
+
+// ---- The search panel
+
+TSearchPanel::TSearchPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    auto child = [this](auto* control) {
+        control->SetParent(this);
+        return control;
+    };
+    FForwardButton.reset(child(new TAdvGridButton(nullptr)));
+    FBackwardButton.reset(child(new TAdvGridButton(nullptr)));
+    FHiliteButton.reset(child(new TAdvGridButton(nullptr)));
+    FExitButton.reset(child(new TAdvGridButton(nullptr)));
+    FMatchCase.reset(child(new TAdvCheckBox(nullptr)));
+}
+
+TSearchPanel::~TSearchPanel() = default;
+
+void TSearchPanel::SetColorTo(TColor Value) {
+    FColorTo = Value;
+    Invalidate();
+}
+
+// ---- The deleter the engine holds them through
 
 template <class T> void TViewControlDelete<T>::operator()(T* control) const {
     delete control;
@@ -38,6 +86,7 @@ template struct TViewControlDelete<TScrollControl>;
 template struct TViewControlDelete<TGridSpin>;
 template struct TViewControlDelete<TGridFocusWindow>;
 template struct TViewControlDelete<TArrowWindow>;
+template struct TViewControlDelete<THeaderDragButton>;
 
 // The footer and search panels, first of the owned objects.
 void TAdvStringGrid::CreatePanels() {
@@ -189,7 +238,6 @@ void RegisterGridClasses() {
     }
 }
 
-// The panel follows the search footer settings as they change.
 // The search panel follows the search footer settings as they change.
 void TAdvStringGrid::SearchFooterChanged(TObject* /*Sender*/) {
     if (ComponentState().Contains(csLoading) || FSearchPanel == nullptr)

@@ -1074,3 +1074,34 @@ void TAdvStringGrid::CMDialogChar(TMessage& Message) {
             return;
         }
 }
+
+// ---- Rows inserted and removed by key
+
+void TAdvStringGrid::InsertRowAuto(Integer ARow) {
+    if (!HasNodes()) {
+        InsertRows(ARow, 1);
+        return;
+    }
+    if (GetParentRow(ARow) == -1)
+        InsertNormalRow(ARow);
+    else
+        InsertChildRow(ARow, 0);
+}
+
+void TAdvStringGrid::DeleteRowAuto(Integer ARow) {
+    if (HasNodes()) {
+        if (GetParentRow(ARow) == -1)
+            RemoveNormalRow(ARow);
+        else
+            RemoveChildRow(ARow);
+    } else {
+        const Integer footerRows = FFloatingFooter->Visible() ? 1 : 0;
+        // The last data row is emptied rather than removed, so the grid keeps a row to type into.
+        if (RowCount() - FixedRows() - footerRows == 1 && !FFixedRowAlways)
+            ClearRows(ARow, 1);
+        else
+            RemoveRows(ARow, 1);
+    }
+    if (OnAutoDeleteRow)
+        OnAutoDeleteRow(this, ARow);
+}

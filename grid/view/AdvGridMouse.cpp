@@ -1013,3 +1013,15 @@ void TAdvStringGrid::RadioClickAt(Integer ACol, Integer ARow, Integer XOfs, Inte
     if (OnRadioClick)
         OnRadioClick(this, displCol, base.Y, hit);
 }
+
+// ---- The click events
+
+void TAdvStringGrid::DoClickCell(Integer ARow, Integer ACol) {
+    if (OnClickCell)
+        OnClickCell(this, ARow, ACol);
+}
+
+void TAdvStringGrid::DoCheckBoxClick(Integer ACol, Integer ARow, bool State) {
+    if (OnCheckBoxClick)
+        OnCheckBoxClick(this, ACol, ARow, State);
+}

@@ -1,6 +1,6 @@
 // The grid's double click (sizing a column from its header border, the cell double-click event, editing
-// on double click, fixed-cell editors), its right button (selecting under the mouse, disjunct rows for
-// context menus, the right-click event, editing a link) and the fixed-cell editor's opening.
+// on double click, fixed-cell editors) and its right button (selecting under the mouse, disjunct rows for
+// context menus, the right-click event, editing a link).
 #include <algorithm>
 #include <cstdlib>
 
@@ -128,63 +128,6 @@ void TAdvStringGrid::WMLButtonDblClk(TMessage& Message) {
         EditFixedCell(ACol, ARow, false);
     else if (ACol >= 0 && ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick)
         EditFixedCell(ACol, ARow, false);
-}
-
-// ---- The fixed-cell editors
-
-void TAdvStringGrid::EditFixedCell(Integer ACol, Integer ARow, bool AFilter) {
-    // A grid in design mode has no editors.
-    if (EditTrans == nullptr || ComboTrans == nullptr)
-        return;
-    // 1. FIXME: the fixed-cell editors are empty controls without StopEdit, so an open one has nothing to
-    // commit or refuse; it is hidden.
-    if (EditTrans->Visible())
-        EditTrans->SetVisible(false);
-    if (ComboTrans->Visible())
-        ComboTrans->SetVisible(false);
-
-    // 2.
-    bool canEdit = true;
-    if (OnCanEditCell)
-        OnCanEditCell(this, ARow, ACol, canEdit);
-    if (!canEdit)
-        return;
-
-    // 3 - 6.
-    FFixedColEdit = ACol;
-    FFixedRowEdit = ARow;
-    TGridFixedCellEditor kind =
-        ACol == 0 ? FMouseActions->FixedColsEditor() : FMouseActions->FixedRowsEditor();
-    FFixedComboItems->Assign(FMouseActions->FixedComboValues());
-    DoFixedEdit(ACol, ARow, kind, FFixedComboItems.get());
-
-    // 7, 8.
-    RECT box = CellRect(ACol, ARow);
-    InflateRect(&box, -1, -1);
-    TRect r = box;
-    const Integer realCol = RealColIndex(ACol);
-    r.Top += 2;
-    if (AFilter) {
-        r.Left += 19;
-        kind = fceEdit;
-    }
-    FFixedEditKind = kind;
-    FFixedEditFilter = AFilter;
-
-    // 9, 10. FIXME: the edit and combo boxes are empty controls: they are placed, shown and focused with
-    // the cell's text, but take no typing, items or style yet.
-    TCustomControl* editor = nullptr;
-    if (kind == fceEdit) {
-        editor = EditTrans.get();
-        editor->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    } else {
-        editor = ComboTrans.get();
-        editor->SetBounds(r.Left - 1, r.Top - 1, r.Right - r.Left + 1, r.Bottom - r.Top);
-    }
-    editor->SetText(Cells(realCol, ARow));
-    editor->SetVisible(true);
-    if (editor->CanFocus())
-        editor->SetFocus();
 }
 
 // ---- Right button

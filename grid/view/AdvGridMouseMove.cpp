@@ -1,7 +1,8 @@
 // The grid's answer to mouse movement: the hover state painting reads (row, fixed cell, cell button,
 // link), links and their events, what a press would do and the cursor; while a button is held, the
 // feedback of the gesture the press began (row and column selection drags, fixed borders, the drag
-// threshold, moving columns and rows, sizing events and the sizing hint).
+// threshold, moving columns and rows, sizing events and the sizing hint); and where the grid refuses the
+// sizing of columns and rows.
 #include <algorithm>
 #include <cstdlib>
 
@@ -675,4 +676,30 @@ void TAdvStringGrid::CursorChanged() {
     if (!Invokedchange)
         FMouseSelectMode = msNormal;
     Invokedchange = false;
+}
+
+// ---- Sizing refused
+
+// OnColumnSize and OnRowSize are asked only when the mouse would start sizing, and may refuse it.
+void TAdvStringGrid::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index,
+                                     Integer& SizingPos, Integer& SizingOfs, TGridDrawInfo& FixedInfo) {
+    TBaseGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+    if (State == gsColSizing && OnColumnSize) {
+        const TGridCoord cell = MouseCoord(X - 6, Y);
+        if (cell.Y >= 0 && cell.Y < FixedRows() && cell.X >= 0) {
+            bool allow = true;
+            OnColumnSize(this, cell.X, allow);
+            if (!allow)
+                State = gsNormal;
+        }
+    }
+    if (State == gsRowSizing && OnRowSize) {
+        const TGridCoord cell = MouseCoord(X, Y - 6);
+        if (cell.X >= 0 && cell.X < FixedCols()) {
+            bool allow = true;
+            OnRowSize(this, cell.Y, allow);
+            if (!allow)
+                State = gsNormal;
+        }
+    }
 }

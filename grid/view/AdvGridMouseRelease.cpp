@@ -6,6 +6,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridHint.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/time.h"
 #include "platform/win32/windraw.h"
@@ -538,4 +539,9 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
     if (FControlList->Count() > 0)
         CellControlsUpdate(true);
     DoClickSort(FSortSettings->Column());
+}
+
+void TAdvStringGrid::DoClickSort(Integer ACol) {
+    if (OnClickSort)
+        OnClickSort(this, ACol);
 }

@@ -1,5 +1,6 @@
 // What follows a moved column or row: the sort column and sort indexes, the floating footer, the
-// EnhRowColMove flag that keeps the release from sorting, and a synchronised grid that moves along.
+// EnhRowColMove flag that keeps the release from sorting, and a synchronised grid that moves along; and
+// the notifications that a move by the mouse, which takes the focus for a while, begins and ends.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridFooter.h"
 
@@ -82,4 +83,16 @@ void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
         }
         other->FSyncedMove = false;
     }
+}
+
+// ---- The notifications around a move
+
+void TAdvStringGrid::DoStartBlockFocus() {
+    if (OnStartBlockFocus)
+        OnStartBlockFocus(this);
+}
+
+void TAdvStringGrid::DoEndBlockFocus() {
+    if (OnEndBlockFocus)
+        OnEndBlockFocus(this);
 }

@@ -1,4 +1,5 @@
-// The search panel the grid shows as its search footer, with its buttons and match-case box.
+// The search panel the grid shows as its search footer, with its buttons and match-case box. Its members
+// are defined with the grid's other inner controls (AdvGridInnerControls.cpp).
 #pragma once
 
 #include <memory>

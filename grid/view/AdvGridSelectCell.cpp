@@ -1,7 +1,6 @@
 // The grid's answer to every move of the current cell: whether the target may become current, editing
 // switched on or off for it, the open special editor validated before the cell is left, the changing
-// events, and the decorations that follow the current cell; the notifications around drags and moves
-// that take the focus for a while.
+// events, and the decorations that follow the current cell.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridSearch.h"
 
@@ -185,14 +184,4 @@ void TAdvStringGrid::DoCellChanging(Integer ACol, Integer ARow, bool& Allow) {
         OnColChanging(this, Col(), ACol, Allow);
     if ((ARow != Row() || ACol != Col()) && !FDisableChange && OnCellChanging)
         OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
-}
-
-void TAdvStringGrid::DoStartBlockFocus() {
-    if (OnStartBlockFocus)
-        OnStartBlockFocus(this);
-}
-
-void TAdvStringGrid::DoEndBlockFocus() {
-    if (OnEndBlockFocus)
-        OnEndBlockFocus(this);
 }

@@ -1,6 +1,4 @@
-// What is selected, as counts and lists, and the grid's key-down step after the base grid moved the
-// cursor: row moving with Ctrl+Up and Ctrl+Down, cursor wraps, skipping disabled rows and the
-// synchronised grid.
+// What is selected, as counts and lists: single cells, rows and columns.
 #include <algorithm>
 #include <cstdlib>
 
@@ -98,10 +96,3 @@ Integer TAdvStringGrid::GetSelectedRow(Integer i) {
     const Integer row = selection.Top + i;
     return i >= 0 && row <= selection.Bottom ? row : -1;
 }
-
-void TAdvStringGrid::ClearModifiedRows() {
-    FModifiedRows->Clear();
-    Invalidate();
-}
-
-// ---- The key-down step

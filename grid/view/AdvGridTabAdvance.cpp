@@ -92,7 +92,7 @@ bool TAdvStringGrid::TabAdvance(bool Backward) {
     }
 
     if (landed && FNavigation->AdvanceAutoEdit() && !IsClickControlCell(RealColIndex(Col()), Row()))
-        ClickGridCell(this, Col(), Row());
+        ClickGridCell(Col(), Row());
     if (IsMergedCell(RealColIndex(startCol), startRow))
         RepaintCell(startCol, startRow);
     FLastTabCol = -1;

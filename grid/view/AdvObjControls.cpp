@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,6 +16,7 @@
 #include "platform/win32/windraw.h"
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
+#include "render/AsgHTMLE.h"
 #include "render/VerIRID.h"
 
 DEFINE_CLASS(TAdvCheckBox, PROPERTY(Caption), PROPERTY(State).Default(cbUnchecked),
@@ -393,6 +395,40 @@ void TArrowWindow::CreateWnd() {
 void TArrowWindow::Paint() {
     Canvas()->Brush()->SetColor(Color());
     Canvas()->FillRect(ClientRect());
+}
+
+// ---- THeaderDragButton ----
+
+DEFINE_CLASS(THeaderDragButton)
+
+THeaderDragButton::THeaderDragButton(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+THeaderDragButton::~THeaderDragButton() = default;
+
+void THeaderDragButton::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_BORDER;
+    params.WindowClass.style |= CS_SAVEBITS;
+    SetColor(clBtnFace);
+}
+
+void THeaderDragButton::Paint() {
+    TCanvas* canvas = Canvas();
+    const TRect client = ClientRect();
+    // The face of a fixed header cell, painted by the grid (which also gives the canvas its font).
+    if (FGrid != nullptr)
+        FGrid->PaintCellExt(canvas, 0, 0, client, TGridDrawState{gdFixed});
+    canvas->Brush()->SetStyle(bsClear);
+    if (FCaption.find(u"</") == String::npos) {
+        RECT rect = client;
+        DrawText(canvas->Handle(), FCaption.c_str(), -1, &rect,
+                 DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+        return;
+    }
+    THTMLRenderResult html;
+    RenderMiniHTML(canvas, FCaption, client, FGrid != nullptr ? FGrid->GridImages() : nullptr, -1, -1, -1, -1,
+                   0, false, false, false, false, true, true, true, false, String(), 1.0, clBlue, clNone,
+                   clNone, clGray, html, nullptr, nullptr, nullptr, bdLeftToRight);
 }
 
 // ---- TGridFocusWindow ----

@@ -1,5 +1,6 @@
-// The small controls the grid's view and panels use: the owner-drawn check box, the drop arrows of
-// column and row moving, the focus glow and its alpha mask, and the glyph button of the search panel.
+// The small controls the grid's view and panels use: the owner-drawn check box, the drop arrows and the
+// floating header image of column and row moving, the focus glow and its alpha mask, and the glyph button
+// of the search panel.
 //
 // Contents: support controls (AdvObjControls.cpp); glyph button (AdvObjButton.cpp).
 #pragma once
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid/Forward.h"
 #include "grid/engine/AdvObj.h"
 #include "platform/framework/ActnList.h"
 #include "platform/framework/Buttons.h"
@@ -117,6 +119,32 @@ protected:
 private:
     TArrowDirection FDir;
     std::array<TPoint, 7> FArrow;
+};
+
+// The floating image of a column header while the user drags the column: a bordered popup window that
+// saves the screen under it. The grid creates one, parented by itself, disabled and hidden.
+class THeaderDragButton : public TCustomControl {
+    DECLARE_CLASS(THeaderDragButton, TCustomControl)
+
+public:
+    explicit THeaderDragButton(TComponent* AOwner);
+    ~THeaderDragButton() override;
+
+    const String& Caption() const { return FCaption; }
+    void SetCaption(const String& value) { FCaption = value; }
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool value) { FFlat = value; }
+    TAdvStringGrid* Grid() const { return FGrid; }
+    void SetGrid(TAdvStringGrid* value) { FGrid = value; }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+
+private:
+    String FCaption;
+    bool FFlat = false;
+    TAdvStringGrid* FGrid = nullptr;
 };
 
 // The popup that carries the translucent glow around the grid's focused cell. The grid sizes, shapes

@@ -201,7 +201,7 @@ TEST_F(AdvGridHandOverTest, ClickGridCellSelectsTheCellWithoutTheMouseEvents) {
     int mouseEvents = 0;
     FGrid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseEvents; };
     FGrid->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseEvents; };
-    ClickGridCell(FGrid, 3, 4);
+    FGrid->ClickGridCell(3, 4);
     EXPECT_EQ(FGrid->Col(), 3);
     EXPECT_EQ(FGrid->Row(), 4);
     EXPECT_EQ(mouseEvents, 0);

@@ -15,17 +15,6 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/Convert.h"
 
-// Reaches the grid's per-row lists and cell controls, which have no accessors yet.
-class TRemoveTestProbe {
-public:
-    static TIntList& Modified(TAdvStringGrid& g) { return *g.FModifiedRows; }
-    static TIntList& Enabled(TAdvStringGrid& g) { return *g.FEnabledRows; }
-    static TList& RowSelect(TAdvStringGrid& g) { return *g.FRowSelect; }
-    static TControlList& Controls(TAdvStringGrid& g) { return *g.FControlList; }
-    static void UseEnabledRows(TAdvStringGrid& g) { g.FUseEnabledRows = true; }
-    static Integer MaxRowCount(const TAdvStringGrid& g) { return g.FMaxRowCount; }
-};
-
 namespace {
 
 using advgrid_fixtures::CheckAgainstModel;
@@ -39,6 +28,12 @@ class TRemoveGrid : public THiddenStoreGrid {
 public:
     using TAdvStringGrid::DeleteRowsCore;
     using THiddenStoreGrid::THiddenStoreGrid;
+    // The per-row lists and the cell controls a removal keeps in step with the rows.
+    TIntList& ModifiedRows() { return *FModifiedRows; }
+    TIntList& EnabledRows() { return *FEnabledRows; }
+    TList& RowSelectList() { return *FRowSelect; }
+    TControlList& ControlList() { return *FControlList; }
+    Integer MaxRowCount() const { return FMaxRowCount; }
 };
 
 using Op = std::function<void(TRemoveGrid&)>;
@@ -141,7 +136,7 @@ TEST_F(AdvGridRemoveTest, RowRemovalsTakeOutTheRowsAndFreeTheirRecords) {
             EXPECT_TRUE(changed.empty());
         else
             EXPECT_EQ(changed, std::vector<TRect>{c.changed});
-        EXPECT_EQ(TRemoveTestProbe::MaxRowCount(*g), c.maxRowCount);
+        EXPECT_EQ(g->MaxRowCount(), c.maxRowCount);
         // Only the rows left hold records, and the rows the removal left beyond the count come back
         // empty when the count grows again.
         const Integer left = c.rows == Rows({-1}) ? 0 : static_cast<Integer>(c.rows.size());
@@ -269,21 +264,21 @@ TEST_F(AdvGridRemoveTest, RowFlagsAndCellControlsFollowTheRows) {
         SCOPED_TRACE(c.name);
         TRemoveGrid* g = Make(3, 10, false);
         g->ShowModified()->SetEnabled(true);
-        TRemoveTestProbe::UseEnabledRows(*g);
+        g->UseEnabledRows();
         g->MouseActions()->SetDisjunctRowSelect(true);
         for (Integer flag : before) {
-            TRemoveTestProbe::Modified(*g).Insert(TRemoveTestProbe::Modified(*g).Count(), flag);
-            TRemoveTestProbe::Enabled(*g).Insert(TRemoveTestProbe::Enabled(*g).Count(), flag);
-            TRemoveTestProbe::RowSelect(*g).Add(flag != 0 ? g : nullptr);
+            g->ModifiedRows().Insert(g->ModifiedRows().Count(), flag);
+            g->EnabledRows().Insert(g->EnabledRows().Count(), flag);
+            g->RowSelectList().Add(flag != 0 ? g : nullptr);
         }
         c.op(*g);
         std::vector<Integer> modified, enabled, selected;
-        for (Integer i = 0; i < TRemoveTestProbe::Modified(*g).Count(); ++i)
-            modified.push_back(TRemoveTestProbe::Modified(*g).Items(i));
-        for (Integer i = 0; i < TRemoveTestProbe::Enabled(*g).Count(); ++i)
-            enabled.push_back(TRemoveTestProbe::Enabled(*g).Items(i));
-        for (Integer i = 0; i < TRemoveTestProbe::RowSelect(*g).Count(); ++i)
-            selected.push_back(TRemoveTestProbe::RowSelect(*g).Items(i) != nullptr ? 1 : 0);
+        for (Integer i = 0; i < g->ModifiedRows().Count(); ++i)
+            modified.push_back(g->ModifiedRows().Items(i));
+        for (Integer i = 0; i < g->EnabledRows().Count(); ++i)
+            enabled.push_back(g->EnabledRows().Items(i));
+        for (Integer i = 0; i < g->RowSelectList().Count(); ++i)
+            selected.push_back(g->RowSelectList().Items(i) != nullptr ? 1 : 0);
         EXPECT_EQ(modified, c.flags);
         EXPECT_EQ(enabled, c.flags);
         EXPECT_EQ(selected, c.flags);
@@ -302,12 +297,12 @@ TEST_F(AdvGridRemoveTest, RowFlagsAndCellControlsFollowTheRows) {
         g->MouseActions()->SetDisjunctRowSelect(true);
         g->MouseActions()->SetRowSelectPersistent(true);
         for (Integer flag : {0, 1, 0, 1, 1, 0, 1})
-            TRemoveTestProbe::RowSelect(*g).Add(flag != 0 ? g : nullptr);
+            g->RowSelectList().Add(flag != 0 ? g : nullptr);
         g->HideRow(3);
         op(*g);
         std::vector<Integer> selected;
-        for (Integer i = 0; i < TRemoveTestProbe::RowSelect(*g).Count(); ++i)
-            selected.push_back(TRemoveTestProbe::RowSelect(*g).Items(i) != nullptr ? 1 : 0);
+        for (Integer i = 0; i < g->RowSelectList().Count(); ++i)
+            selected.push_back(g->RowSelectList().Items(i) != nullptr ? 1 : 0);
         EXPECT_EQ(selected, (std::vector<Integer>{0, 1, 1, 0, 1}));
         delete g;
     }
@@ -321,13 +316,13 @@ TEST_F(AdvGridRemoveTest, RowFlagsAndCellControlsFollowTheRows) {
         std::vector<TControl*> controls;
         for (Integer row : {1, 3, 5, 8}) {
             controls.push_back(new TControl(nullptr));
-            TRemoveTestProbe::Controls(*g).AddControl(1, row, controls.back());
+            g->ControlList().AddControl(1, row, controls.back());
         }
         g->HideRow(1);
         op(*g);
         std::vector<Integer> rows;
-        for (Integer i = 0; i < TRemoveTestProbe::Controls(*g).Count(); ++i)
-            rows.push_back(TRemoveTestProbe::Controls(*g).Control(i)->Y());
+        for (Integer i = 0; i < g->ControlList().Count(); ++i)
+            rows.push_back(g->ControlList().Control(i)->Y());
         EXPECT_EQ(rows, (std::vector<Integer>{1, 3, 6})) << "the control of real row 5 goes";
         EXPECT_FALSE(controls[2]->Visible());
         EXPECT_TRUE(controls[3]->Visible());
@@ -682,11 +677,11 @@ TEST_F(AdvGridRemoveTest, ListRemovalsInsertsAndHugeCountsKeepEveryRow) {
 
     g->MouseActions()->SetDisjunctRowSelect(true);
     for (Integer r = 0; r < g->RowCount(); ++r)
-        TRemoveTestProbe::RowSelect(*g).Add(r == 5 ? g : nullptr);
+        g->RowSelectList().Add(r == 5 ? g : nullptr);
     g->InsertRows(2, 1);
     EXPECT_EQ(g->GridCells(0, 6), u"r6");
-    EXPECT_EQ(TRemoveTestProbe::RowSelect(*g).Items(6), g);
-    EXPECT_EQ(TRemoveTestProbe::RowSelect(*g).Items(5), nullptr);
+    EXPECT_EQ(g->RowSelectList().Items(6), g);
+    EXPECT_EQ(g->RowSelectList().Items(5), nullptr);
 
     g->ClearRows(5, std::numeric_limits<Integer>::max());
     EXPECT_EQ(g->GridCells(0, 4), u"r4");

@@ -11,6 +11,7 @@
 
 #include "grid/engine/AdvGridSettings.h"
 #include "grid/engine/AsgDD.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/ObjectText.h"
 #include "platform/rtl/Exceptions.h"

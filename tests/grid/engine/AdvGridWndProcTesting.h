@@ -9,6 +9,7 @@
 // Opens up what the tests set and read, and records the zoom steps the wheel asks for.
 class TWndProcGrid : public TAdvStringGrid {
 public:
+    using TAdvStringGrid::ClickGridCell;
     using TAdvStringGrid::DoneInplaceEdit;
     using TAdvStringGrid::EditDonePost;
     using TAdvStringGrid::TAdvStringGrid;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/backend/recorder.h"
 #include "platform/framework/StdCtrls.h"
 #include "platform/win32/gdidevice.h"
