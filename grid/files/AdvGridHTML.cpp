@@ -521,7 +521,7 @@ void TAdvStringGrid::CopyToClipBoardAsHTML() {
     String document = SaveToHTMLString();
     MakeClipboardHTML(document);
     const std::string bytes = StringToUtf8(document);
-    static const UINT htmlFormat = RegisterClipboardFormatW(u"HTML Format");
+    const UINT htmlFormat = RegisterClipboardFormatW(u"HTML Format");
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     try {

@@ -11,6 +11,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/framework/Clipbrd.h"
+#include "platform/framework/ImgList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/shell.h"
@@ -278,6 +279,39 @@ TEST_F(AdvGridHTMLTest, ImagesGoIntoTheImagesFolderAsJPEGFiles) {
     } catch (const Exception& e) {
         EXPECT_EQ(Utf8(e.Message()), "Cannot create " + Utf8(blocked) + "/sub/images");
     }
+}
+
+TEST_F(AdvGridHTMLTest, ImageListCellsPlaceTheirImagesByKind) {
+    auto red = std::make_unique<TBitmap>();
+    red->SetSize(16, 16);
+    red->Canvas()->Brush()->SetColor(clRed);
+    red->Canvas()->FillRect(TRect(0, 0, 16, 16));
+    TImageList images(nullptr);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    images.Add(red.get(), nullptr);
+    images.Add(red.get(), nullptr);
+
+    auto grid = PlainGrid(4, 1, {u"a", u"b", u"1", u"m"});
+    grid->SetGridImages(&images);
+    grid->AddImageIdx(0, 0, 1, haLeft, vaTop);
+    grid->AddImageIdx(1, 0, 5, haLeft, vaTop); // no such image
+    grid->AddDataImage(2, 0, 0, haLeft, vaTop);
+    grid->AddMultiImage(3, 0, 0, haLeft, vaTop);
+    grid->GetCellImages(3, 0)->Add(0);
+    grid->GetCellImages(3, 0)->Add(1);
+
+    const std::string page = Utf8(grid->SaveToHTMLString(Utf8ToString(folder) + u"/"));
+    auto img = [&](int number) {
+        return "<img src= \"file://" + folder + "/images/img" + std::to_string(number) + ".jpg\">";
+    };
+    EXPECT_NE(page.find(">" + img(1) + "a</td>\r\n<td class=\"c0\">b</TD>\r\n<td class=\"c0\">" + img(2) +
+                        "</td>\r\n<td class=\"c0\">" + img(3) + img(4) + "m</td>"),
+              std::string::npos)
+        << page;
+    EXPECT_TRUE(fs::exists(folder + "/images/img4.jpg"));
+    EXPECT_EQ(HtmlErrors(page), std::vector<std::string>{});
+    grid->SetGridImages(nullptr);
 }
 
 TEST_F(AdvGridHTMLTest, TheFileFormWrapsThePageInHeaderAndFooterFiles) {
