@@ -154,6 +154,11 @@ struct TAdvStringGrid::HTMLExport {
 
     String table;
 
+    // The cell's text as the page shows it: converted, with its link, "&nbsp;" for an empty one.
+    String CellText(TAdvStringGrid& grid, Integer RCol, Integer ARow, bool Header) const;
+    // The class of the cell's look, gathered as painting gathers it, and its word wrap.
+    Integer CellClass(TAdvStringGrid& grid, Integer ACol, Integer ARow, bool Header, bool& WordWrap);
+
     Integer ClassOf(const CellLook& look) {
         if (lastClass >= 0 && look == lastLook)
             return lastClass;
@@ -247,7 +252,88 @@ bool MakeLink(const String& shown, const String& raw, bool full,
 
 } // namespace
 
+String TAdvStringGrid::HTMLExport::CellText(TAdvStringGrid& grid, Integer RCol, Integer ARow,
+                                            bool Header) const {
+    const String text = grid.SaveCell(RCol, ARow);
+    const THTMLSettings* html = settings;
+    const auto convert = [html, Header](const String& part) {
+        return Header ? CRToBreakTag(part) : ConvertBodyText(part, html);
+    };
+    const String converted = convert(text);
+    String content;
+    if (!(grid.URLShow() && MakeLink(converted, text, grid.URLFull(), convert, content)))
+        content = converted;
+    // The header row keeps a text of blanks; a body cell of blanks would collapse.
+    if (Header ? content.empty() : IsBlank(content))
+        content = u"&nbsp;";
+    return content;
+}
+
+Integer TAdvStringGrid::HTMLExport::CellClass(TAdvStringGrid& grid, Integer ACol, Integer ARow, bool Header,
+                                              bool& WordWrap) {
+    TGridDrawState state;
+    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+    TAlignment hAlign = taLeftJustify;
+    TVAlignment vAlign = vtaTop;
+    TCellGradientDirection direction = GradientVertical;
+    font->SetColor(clBlack);
+    font->SetStyle({});
+    brush->SetColor(NoColor);
+    grid.GetVisualProperties(ACol, ARow, state, false, false, true, brush.get(), colorTo, mirror, mirrorTo,
+                             font.get(), hAlign, vAlign, WordWrap, direction);
+    CellLook look;
+    // The page marks the header row and the fixed cells with the fixed colour alone.
+    look.background = Header || grid.IsFixed(ACol, ARow) ? grid.FixedColor() : brush->Color();
+    look.color = font->Color();
+    look.size = font->Size();
+    look.italic = font->Style().Contains(fsItalic);
+    look.bold = font->Style().Contains(fsBold);
+    look.hAlign = hAlign;
+    look.vAlign = vAlign;
+    look.family = font->Name();
+    return ClassOf(look);
+}
+
 // ---- The page
+
+namespace {
+
+String TableStartTag(const THTMLSettings* settings) {
+    String tag = u"<table ";
+    AppendQuoted(tag, u"border", settings->BorderSize());
+    tag += u' ';
+    AppendQuoted(tag, u"cellspacing", settings->CellSpacing());
+    tag += u' ';
+    AppendQuoted(tag, u"cellpadding", settings->CellPadding());
+    tag += u' ';
+    if (!settings->Summary().empty())
+        tag += u"summary=\"" + settings->Summary() + u"\" ";
+    if (!settings->TableStyle().empty())
+        tag += u' ' + settings->TableStyle() + u' ';
+    tag += u" width=\"" + IntToStr(settings->Width()) + u"%\">\r\n";
+    return tag;
+}
+
+// Everything before the table: the XHTML declarations, the header texts and the style block.
+String PageStart(const THTMLSettings* settings, const String& encodingName,
+                 const std::vector<String>& styleLines) {
+    String start;
+    if (settings->XHTML()) {
+        start += u"<?xml version=\"1.0\" encoding=\"" + encodingName + u"\"?>\r\n";
+        start += u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n";
+        start += u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n";
+        start += u"<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n";
+    }
+    start += settings->HeaderText();
+    start += settings->PrefixTag();
+    start += u"<style>\r\n";
+    for (const String& line : styleLines)
+        start += line;
+    start += u"</style>\r\n";
+    return start;
+}
+
+} // namespace
 
 String TAdvStringGrid::SaveToHTMLString(const String& ImageFolder) {
     return BuildHTMLPage(ImageFolder, u"utf-8");
@@ -265,18 +351,7 @@ String TAdvStringGrid::BuildHTMLPage(const String& ImageFolder, const String& En
 
     const THTMLSettings* settings = run.settings;
     String& table = run.table;
-    table += u"<table ";
-    AppendQuoted(table, u"border", settings->BorderSize());
-    table += u' ';
-    AppendQuoted(table, u"cellspacing", settings->CellSpacing());
-    table += u' ';
-    AppendQuoted(table, u"cellpadding", settings->CellPadding());
-    table += u' ';
-    if (!settings->Summary().empty())
-        table += u"summary=\"" + settings->Summary() + u"\" ";
-    if (!settings->TableStyle().empty())
-        table += u' ' + settings->TableStyle() + u' ';
-    table += u" width=\"" + IntToStr(settings->Width()) + u"%\">\r\n";
+    table += TableStartTag(settings);
 
     if (FixedRows() > 0 && fixedRowsSaved && RowCount() > 0) {
         WriteHTMLRow(run, 0, true);
@@ -297,23 +372,9 @@ String TAdvStringGrid::BuildHTMLPage(const String& ImageFolder, const String& En
     if (settings->XHTML())
         table += u"</HTML>\r\n";
 
-    String page;
-    size_t styleSize = 32;
-    for (const String& line : run.styleLines)
-        styleSize += line.size();
-    page.reserve(styleSize + table.size() + 512);
-    if (settings->XHTML()) {
-        page += u"<?xml version=\"1.0\" encoding=\"" + EncodingName + u"\"?>\r\n";
-        page += u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n";
-        page += u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n";
-        page += u"<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n";
-    }
-    page += settings->HeaderText();
-    page += settings->PrefixTag();
-    page += u"<style>\r\n";
-    for (const String& line : run.styleLines)
-        page += line;
-    page += u"</style>\r\n";
+    // The style block goes before the table but is known only after it.
+    String page = PageStart(settings, EncodingName, run.styleLines);
+    page.reserve(page.size() + table.size());
     page += table;
     return page;
 }
@@ -331,50 +392,11 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
     Integer baseRow = ARow;
     if (!ResolveBaseCell(R, ARow, baseCol, baseRow))
         return;
-    const THTMLSettings* settings = Export.settings;
-
-    const String text = SaveCell(R, ARow);
-    String content;
-    bool upperEndTag = false;
-    const auto convert = [settings, Header](const String& part) {
-        return Header ? CRToBreakTag(part) : ConvertBodyText(part, settings);
-    };
-    const String converted = convert(text);
-    if (!(URLShow() && MakeLink(converted, text, URLFull(), convert, content)))
-        content = converted;
-    if (Header) {
-        if (content.empty())
-            content = u"&nbsp;";
-    } else {
-        if (IsBlank(content))
-            content = u"&nbsp;";
-        if (settings->ExportImages())
-            upperEndTag = HTMLCellContent(Export, R, ARow, content);
-    }
-
-    // The look as painting gathers it, with the fixed colour where the page marks fixed cells.
-    TGridDrawState state;
-    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-    TAlignment hAlign = taLeftJustify;
-    TVAlignment vAlign = vtaTop;
+    String content = Export.CellText(*this, R, ARow, Header);
+    const bool upperEndTag =
+        !Header && Export.settings->ExportImages() && HTMLCellContent(Export, R, ARow, content);
     bool wordWrap = FWordWrapEx;
-    TCellGradientDirection direction = GradientVertical;
-    TFont* font = Export.font.get();
-    font->SetColor(clBlack);
-    font->SetStyle({});
-    Export.brush->SetColor(NoColor);
-    GetVisualProperties(ACol, ARow, state, false, false, true, Export.brush.get(), colorTo, mirror, mirrorTo,
-                        font, hAlign, vAlign, wordWrap, direction);
-    CellLook look;
-    look.background = Header || IsFixed(ACol, ARow) ? FixedColor() : Export.brush->Color();
-    look.color = font->Color();
-    look.size = font->Size();
-    look.italic = font->Style().Contains(fsItalic);
-    look.bold = font->Style().Contains(fsBold);
-    look.hAlign = hAlign;
-    look.vAlign = vAlign;
-    look.family = font->Name();
-    const Integer number = Export.ClassOf(look);
+    const Integer number = Export.CellClass(*this, ACol, ARow, Header, wordWrap);
 
     String& out = Export.table;
     out += u"<td class=\"c";
@@ -393,7 +415,7 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
         out += u" nowrap=\"nowrap\"";
     // The widths go on the header row when there is one, else on every body row.
     const Integer widthIndex = Header ? ACol : ACol - Export.startCol;
-    const TIntList* widths = settings->ColWidths();
+    const TIntList* widths = Export.settings->ColWidths();
     if ((Header || !Export.headerRowWritten) && widthIndex >= 0 && widthIndex < widths->Count())
         out += u" width=" + IntToStr(widths->Items(widthIndex));
     out += u'>';
