@@ -87,6 +87,7 @@
 //   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
 //   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
 //   clipboard                                         (grid/files/AdvGridClipboard.cpp)
+//   HTML export                                       (grid/files/AdvGridHTML.cpp)
 //   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
 //                                                      grid/view/AdvGridInnerControls.cpp)
 //   fields
@@ -4180,6 +4181,38 @@ public:
     void CutSelectionToClipboard();
     void PasteSelectionFromClipboard();
 
+    // ---- HTML export (grid/files/AdvGridHTML.cpp)
+
+    // The grid as an HTML table with one CSS class per distinct cell look (HTMLSettings), the fixed cells
+    // as the save flags say. Cell images go as JPEG files into ImageFolder's "images" subfolder (empty:
+    // the current folder), made when missing; raises Exception "Cannot create " and the folder's name
+    // when it cannot be made.
+    String SaveToHTMLString(const String& ImageFolder = String());
+    // The page between HTMLSettings' header and footer files, written in Encoding (Unicode) or in 7-bit
+    // ASCII, its images beside the file; Show or AutoPreview opens it afterwards. AppendToHTML keeps what
+    // the file holds first. A missing header or footer file raises EFOpenError before anything is
+    // written; the file is replaced only by a complete write.
+    void SaveToHTML(const String& FileName, bool Show, bool Unicode);
+    void AppendToHTML(const String& FileName, bool Show, bool Unicode);
+    // Puts SaveToHTMLString's page on the clipboard as "HTML Format" (UTF-8) and the same document as
+    // plain text.
+    void CopyToClipBoardAsHTML();
+    // The encoding of text files the grid writes in Unicode.
+    TGridEncoding Encoding() const { return FEncoding; }
+    void SetEncoding(TGridEncoding Value) { FEncoding = Value; }
+
+private:
+    struct HTMLExport;
+    // The page, whose XHTML declaration names EncodingName as the encoding it will be written in.
+    String BuildHTMLPage(const String& ImageFolder, const String& EncodingName);
+    void WriteHTMLRow(HTMLExport& Export, Integer ARow, bool Header);
+    void WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARow, bool Header);
+    // Adds the cell's images to its content; true when the cell ends in "</TD>" (an image-list cell
+    // whose image is missing).
+    bool HTMLCellContent(HTMLExport& Export, Integer RCol, Integer ARow, String& Content);
+    void SaveHTMLFile(const String& FileName, bool Show, bool Unicode, bool Append);
+
+public:
     // ---- Owned settings objects and inner controls
 
     TViewControlPtr<TFooterPanel> FFooterPanel;
