@@ -10,14 +10,15 @@
 namespace {
 
 // The fixed parts of the page. Their lengths make the offsets in the header: the header itself is 97
-// characters, the document type 62 and the page start 115, so the fragment starts at 274 and the page
-// ends 32 characters after it. All ASCII, so characters are bytes.
+// characters, the document type 62 and the page start 110, so the fragment starts at 269 and the page
+// ends 32 characters after it. All ASCII, so characters are bytes. The fragment goes out as UTF-8, and
+// the page says so: a reader that believed another charset would garble every non-ASCII character.
 constexpr const Char* DocumentType = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">";
 constexpr const Char* PageStart = u"<html><head><META http-equiv=Content-Type content=\"text/html; "
-                                  u"charset=iso-8859-1\"></head><body><!--StartFragment-->";
+                                  u"charset=utf-8\"></head><body><!--StartFragment-->";
 constexpr const Char* PageEnd = u"<!--EndFragment--></body></html>";
 constexpr Integer HeaderLength = 97;
-constexpr Integer FragmentStart = 274;
+constexpr Integer FragmentStart = 269;
 constexpr Integer PageEndLength = 32;
 
 String HeaderLine(const Char* name, Integer value) {

@@ -21,11 +21,11 @@ TEST(AdvUtilHTMLTest, ClipboardTextOfAnEmptyFragment) {
     MakeClipboardHTML(text);
     EXPECT_EQ(text, u"Version:1.0\r\n"
                     u"StartHTML:00000097\r\n"
-                    u"EndHTML:00000306\r\n"
-                    u"StartFragment:00000274\r\n"
-                    u"EndFragment:00000274\r\n"
+                    u"EndHTML:00000301\r\n"
+                    u"StartFragment:00000269\r\n"
+                    u"EndFragment:00000269\r\n"
                     u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
-                    u"<html><head><META http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">"
+                    u"<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
                     u"</head><body><!--StartFragment-->"
                     u"<!--EndFragment--></body></html>");
 }
@@ -39,9 +39,9 @@ TEST(AdvUtilHTMLTest, ClipboardOffsetsCountUTF8Bytes) {
         int endFragment;
     };
     const std::vector<Case> cases = {
-        {u"0123456789", 316, 284},
-        {u"\u00e9", 308, 276},
-        {u"<td>\u4e2d\U0001F600</td>", 306 + 16, 274 + 16},
+        {u"0123456789", 311, 279},
+        {u"\u00e9", 303, 271},
+        {u"<td>\u4e2d\U0001F600</td>", 301 + 16, 269 + 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.fragment));
@@ -49,11 +49,11 @@ TEST(AdvUtilHTMLTest, ClipboardOffsetsCountUTF8Bytes) {
         MakeClipboardHTML(text);
         const std::string bytes = StringToUtf8(text);
         EXPECT_EQ(HeaderValue(bytes, "StartHTML:"), 97);
-        EXPECT_EQ(HeaderValue(bytes, "StartFragment:"), 274);
+        EXPECT_EQ(HeaderValue(bytes, "StartFragment:"), 269);
         EXPECT_EQ(HeaderValue(bytes, "EndFragment:"), c.endFragment);
         EXPECT_EQ(HeaderValue(bytes, "EndHTML:"), c.endHTML);
         EXPECT_EQ(bytes.substr(97, 9), "<!DOCTYPE");
-        EXPECT_EQ(bytes.substr(274, static_cast<size_t>(c.endFragment - 274)), StringToUtf8(c.fragment));
+        EXPECT_EQ(bytes.substr(269, static_cast<size_t>(c.endFragment - 269)), StringToUtf8(c.fragment));
         EXPECT_EQ(static_cast<int>(bytes.size()), c.endHTML);
     }
 }

@@ -411,10 +411,10 @@ TEST_F(AdvGridHTMLTest, TheClipboardCopyCountsItsOffsetsInUTF8Bytes) {
     };
     EXPECT_EQ(bytes.substr(0, 13), "Version:1.0\r\n");
     EXPECT_EQ(offset("StartHTML"), 97u);
-    EXPECT_EQ(offset("StartFragment"), 274u);
-    EXPECT_EQ(offset("EndFragment"), 274u + fragment.size());
+    EXPECT_EQ(offset("StartFragment"), 269u);
+    EXPECT_EQ(offset("EndFragment"), 269u + fragment.size());
     EXPECT_EQ(offset("EndHTML"), bytes.size());
-    EXPECT_EQ(bytes.substr(274, fragment.size()), fragment);
+    EXPECT_EQ(bytes.substr(269, fragment.size()), fragment);
     EXPECT_EQ(bytes.substr(97, 9), "<!DOCTYPE");
     EXPECT_EQ(bytes.back(), '>') << "no terminating zero";
     EXPECT_EQ(Utf8(Clipboard()->AsText()), bytes);
