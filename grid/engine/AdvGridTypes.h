@@ -42,6 +42,8 @@ ZELMOR_ENUM(TCalcType, ctSum, ctAvg, ctMin, ctMax)
 // The stages long walks over rows report to ExportNotification.
 ZELMOR_ENUM(TGridExportState, esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail,
             esExportNextRow)
+// The last clipboard operation of a grid, which a paste into the same grid follows.
+ZELMOR_ENUM(TClipOperation, coCut, coCopy)
 // The stages the file readers report to ImportNotification.
 ZELMOR_ENUM(TGridImportState, isImportStart, isImportNewRow, isImportDone, isImportSelRow)
 // The older XP colour schemes of the fixed cells (SetTheme).
