@@ -57,8 +57,12 @@ protected:
     size_t FileCount() const {
         return size_t(std::distance(std::filesystem::directory_iterator(folder), {}));
     }
-    bool XmllintAccepts(const char* name) const {
-        return std::system(("xmllint --noout '" + PathOf(name) + "' 2>/dev/null").c_str()) == 0;
+    // Where xmllint is installed, it must accept each of the files.
+    void ExpectXmllintAccepts(std::initializer_list<const char*> names) const {
+        if (!HaveTool("xmllint"))
+            return;
+        for (const char* name : names)
+            EXPECT_EQ(std::system(("xmllint --noout '" + PathOf(name) + "' 2>/dev/null").c_str()), 0) << name;
     }
 
     // A grid without fixed cells holding rows of texts.
@@ -103,6 +107,7 @@ TEST_F(AdvGridXMLTest, TwoByTwoWritesFieldElementsInRowElementsInTheListElement)
     names.Add(u"Name");
     grid.SaveToXML(FileOf("named.xml"), u"grid", u"row", &names);
     EXPECT_NE(Read("named.xml").find("<Name>a</Name>\r\n<FIELD1>b</FIELD1>"), std::string::npos);
+    ExpectXmllintAccepts({"two.xml", "named.xml"});
 }
 
 TEST_F(AdvGridXMLTest, EmptyAndMergedCells) {
@@ -125,6 +130,7 @@ TEST_F(AdvGridXMLTest, EmptyAndMergedCells) {
     const std::string merged = Read("merged.xml");
     EXPECT_NE(merged.find("<FIELD2>c</FIELD2>\r\n</r>"), std::string::npos);
     EXPECT_EQ(merged.find("FIELD3"), std::string::npos);
+    ExpectXmllintAccepts({"left-out.xml", "quoted.xml", "merged.xml"});
 }
 
 struct EncodingCase {
@@ -161,8 +167,8 @@ TEST_F(AdvGridXMLTest, TextsRoundTripInEveryEncodingAndParsersAcceptTheFiles) {
           "e \x80"}},
         {"unknown, written as utf-8", u"x-unknown", "UTF-8", {"\xE2\x82\xAC"}},
     };
-    const bool xmllint = HaveTool("xmllint");
     for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
         TAdvStringGrid grid(nullptr);
         grid.SetColCount(2);
         grid.SetRowCount(Integer(texts.size()));
@@ -176,9 +182,7 @@ TEST_F(AdvGridXMLTest, TextsRoundTripInEveryEncodingAndParsersAcceptTheFiles) {
         EXPECT_EQ(bytes.find(std::string("encoding=\"") + c.declared + "\" ?>"), size_t(20)) << c.name;
         for (const std::string& piece : c.bytes)
             EXPECT_NE(bytes.find(piece), std::string::npos) << c.name << ": " << piece;
-        if (xmllint) {
-            EXPECT_TRUE(XmllintAccepts("texts.xml")) << c.name;
-        }
+        ExpectXmllintAccepts({"texts.xml"});
 
         // With default settings the file loads back into the same cells.
         TAdvStringGrid back(nullptr);
@@ -197,9 +201,7 @@ TEST_F(AdvGridXMLTest, CharactersXMLCannotHoldAreWrittenAsTheReplacementCharacte
     TAdvStringGrid grid(nullptr);
     FillRows(grid, {{String(u"bell\x07") + u"|" + String(1, Char(0xD800)) + u"|end"}});
     grid.SaveToXML(FileOf("controls.xml"), u"l", u"r", nullptr);
-    if (HaveTool("xmllint")) {
-        EXPECT_TRUE(XmllintAccepts("controls.xml"));
-    }
+    ExpectXmllintAccepts({"controls.xml"});
     TAdvStringGrid back(nullptr);
     back.LoadFromXML(FileOf("controls.xml"));
     EXPECT_EQ(back.Cells(0, 0), u"bell\uFFFD|\uFFFD|end");
@@ -233,6 +235,7 @@ TEST_F(AdvGridXMLTest, FailedSavesRaiseAndLeaveTheOldFile) {
     wide.Add(u"名前");
     grid.SaveToXML(FileOf("wide.xml"), u"grid", u"row", &wide);
     EXPECT_NE(Read("wide.xml").find("<\xE5\x90\x8D\xE5\x89\x8D>a</"), std::string::npos);
+    ExpectXmllintAccepts({"wide.xml"});
 
     // A handler failing half way through leaves the old file and no temporary one.
     const size_t files = FileCount();
