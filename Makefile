@@ -50,7 +50,7 @@ clean:
 # files), tests/platform/codecs/fuzz (pictures, with the format's extension), in the corpus itself (rtf,
 # gridfile, gridstream, workbook) or under tests/fuzz/crashes/<name> (the other targets).
 FUZZ_TARGETS ?= binary text html rtf registry ini bmp gif ico jpeg png gridfile gridstream workbook \
-	frame filter numfmt mask convert settings
+	frame filter numfmt mask convert settings xml
 fuzz_program = $(if $(filter binary text,$(1)),framework_fuzz_$(1),$(if $(filter html,$(1)),render_fuzz_html,$(1)_fuzz))
 FUZZ_PAIRS = $(foreach name,$(FUZZ_TARGETS),$(name):$(call fuzz_program,$(name)))
 fuzz:

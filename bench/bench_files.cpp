@@ -5,6 +5,9 @@
 // Then a 100,000 x 32 grid exported to a workbook with SaveToXLS through the spreadsheet server, against
 // libxlsxwriter writing the same cells (numbers as numbers) straight into a workbook, and as a ratio to
 // the native save of that grid, with the process's peak memory during the export.
+// Then the XML and JSON saves of a 200,000 x 32 grid, each against fwrite of the bytes it wrote, and
+// LoadFromXML of a 50,000 x 32 file through the XML DOM server against libxml2 parsing and walking it
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -260,5 +265,117 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpreadsheetExportAgainstNativeSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr Integer XmlRows = 200000;
+constexpr Integer XmlLoadRows = 50000;
+
+// The grid of the XML and JSON figures: XmlRows x Columns short log values.
+std::unique_ptr<TAdvStringGrid> TextGrid(Integer rows) {
+    Fixture& f = TheFixture();
+    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+    grid->SetColCount(Columns);
+    grid->SetRowCount(rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    for (Integer r = 0; r < rows; ++r)
+        for (Integer c = 0; c < Columns; ++c)
+            grid->SetCells(c, r, f.TextOf(c, r));
+    return grid;
+}
+
+// fwrite of a file's bytes, read beforehand, flushed to disk as the grid's saves are.
+double PlainWrite(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!backend::ReadWholeFile(from, bytes, nullptr))
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* file = std::fopen(to.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fflush(file);
+    ::fsync(::fileno(file));
+    std::fclose(file);
+    return SecondsSince(start);
+}
+
+// SaveToXML and SaveToJSON of a 200,000 x 32 grid, each against fwrite of the bytes it wrote.
+void BM_XmlAndJsonSaveAgainstFwrite(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    auto grid = TextGrid(XmlRows);
+    const std::string xmlPath = f.folder + "/grid.xml";
+    const std::string jsonPath = f.folder + "/grid.json";
+    const std::string plainPath = f.folder + "/plain.bytes";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        grid->SaveToXML(Utf8ToString(xmlPath), u"grid", u"row", nullptr);
+        const double xmlSave = SecondsSince(start);
+        const double xmlPlain = PlainWrite(xmlPath, plainPath);
+        start = std::chrono::steady_clock::now();
+        grid->SaveToJSON(Utf8ToString(jsonPath), u"", nullptr);
+        const double jsonSave = SecondsSince(start);
+        const double jsonPlain = PlainWrite(jsonPath, plainPath);
+        state.counters["xml_mb"] = double(std::filesystem::file_size(xmlPath)) / 1048576;
+        state.counters["xml_save_ms"] = xmlSave * 1000;
+        state.counters["xml_fwrite_ms"] = xmlPlain * 1000;
+        state.counters["xml_over_fwrite"] = xmlSave / xmlPlain;
+        state.counters["json_mb"] = double(std::filesystem::file_size(jsonPath)) / 1048576;
+        state.counters["json_save_ms"] = jsonSave * 1000;
+        state.counters["json_fwrite_ms"] = jsonPlain * 1000;
+        state.counters["json_over_fwrite"] = jsonSave / jsonPlain;
+    }
+    std::filesystem::remove(xmlPath);
+    std::filesystem::remove(jsonPath);
+    std::filesystem::remove(plainPath);
+}
+BENCHMARK(BM_XmlAndJsonSaveAgainstFwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// libxml2 alone: parse the file with the server's options and walk its records, keeping each field's
+// text as a string of the system's (UTF-16).
+double PlainXmlLoad(const std::string& path, size_t& kept) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<String> cells;
+    cells.reserve(size_t(XmlLoadRows) * Columns);
+    xmlDocPtr doc = xmlReadFile(
+        path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr)
+        return -1;
+    for (xmlNode* record = xmlDocGetRootElement(doc)->children; record != nullptr; record = record->next) {
+        if (record->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlNode* field = record->children; field != nullptr; field = field->next) {
+            if (field->type != XML_ELEMENT_NODE)
+                continue;
+            xmlChar* text = xmlNodeGetContent(field);
+            cells.push_back(Utf8ToString(reinterpret_cast<const char*>(text)));
+            xmlFree(text);
+        }
+    }
+    xmlFreeDoc(doc);
+    kept = cells.size();
+    return SecondsSince(start);
+}
+
+// LoadFromXML of a 50,000 x 32 file through the XML DOM server, against libxml2 parsing and walking it.
+void BM_XmlLoadAgainstLibxml2(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    servers::RegisterServers();
+    const std::string path = f.folder + "/load.xml";
+    TextGrid(XmlLoadRows)->SaveToXML(Utf8ToString(path), u"grid", u"row", nullptr);
+    for (auto _ : state) {
+        size_t kept = 0;
+        const double plain = PlainXmlLoad(path, kept);
+        auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        grid->LoadFromXML(Utf8ToString(path));
+        const double load = SecondsSince(start);
+        if (kept != size_t(XmlLoadRows) * Columns || grid->RowCount() != XmlLoadRows ||
+            grid->Cells(Columns - 1, XmlLoadRows - 1) != f.TextOf(Columns - 1, XmlLoadRows - 1))
+            state.SkipWithError("the file did not load back");
+        state.counters["libxml2_ms"] = plain * 1000;
+        state.counters["load_ms"] = load * 1000;
+        state.counters["load_over_libxml2"] = load / plain;
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_XmlLoadAgainstLibxml2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,6 +82,7 @@
 //   cell hints and balloon tips                       (grid/view/AdvGridCellHints.cpp)
 //   native text file and stream form                  (grid/files/AdvGridFiles.cpp)
 //   spreadsheet exchange through automation           (grid/files/AdvGridXLS.cpp)
+//   XML and JSON files                                (grid/files/AdvGridXML.cpp)
 //   column states                                     (grid/files/AdvGridColumnState.cpp)
 //   print job and page engine                         (grid/files/AdvGridPrint.cpp)
 //   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
@@ -3993,6 +3994,35 @@ public:
 private:
     void SaveXLS(const String& Filename, const String& SheetName, bool CreateNewSheet);
     void LoadXLS(const String& Filename, const String& SheetName);
+
+public:
+    // ---- XML and JSON files (grid/files/AdvGridXML.cpp)
+
+    // The encoding the XML file declares and is written in. UTF-8, ISO-8859-1 (or latin1), US-ASCII
+    // (or ASCII) and windows-1252 are written as named, a character the encoding lacks as a character
+    // reference; a file asked for in any other encoding is written in UTF-8 and declares so.
+    const String& XMLEncoding() const { return FXMLEncoding; }
+    void SetXMLEncoding(const String& Value) { FXMLEncoding = Value; }
+    // Writes the save range as a list element named ListDescr holding one RecordDescr element per row,
+    // with one element per cell named by FieldDescr (entry k for the k-th exported column) or "FIELD"k.
+    // Cells covered by a merge are left out, and empty ones too unless ExportEmptyCells (then written as
+    // two double quotes with QuoteEmptyCells). In the text "&" is written as "$amp;" (LoadFromXML reads
+    // it back) and characters XML cannot hold at all as U+FFFD. Raises EAdvGridError "Cannot Create file
+    // <name>" when the file cannot be made and for a tag name that is no XML name; the file is replaced
+    // only by a save that completed.
+    void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
+                   TStrings* FieldDescr, bool ExportEmptyCells = false);
+    // Writes the save range as {"grid":[...]}, one row a line: each row an array of texts, or an object
+    // naming RecordDescr when that is not empty; the texts are objects named by FieldDescr when it names
+    // every exported column. Written in UTF-8; the file is replaced only by a save that completed.
+    void SaveToJSON(const String& FileName, const String& RecordDescr, TStrings* FieldDescr);
+    // Reads an XML file through the "Microsoft.XMLDOM" server: each child of the document element is a
+    // record, its attributes and fields taken to columns in order (LevelToRow: nested elements to rows
+    // of their own). The grid is sized to what was read. Raises Exception "XML file not found",
+    // "XMLDOM server component not found" and "XMLDOM Parsing error <code> on line <line>", and
+    // EAdvGridError for a file that needs more rows or columns than a grid loads; each leaves the
+    // grid as it was.
+    void LoadFromXML(const String& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
 
 public:
     // ---- Column states (grid/files/AdvGridColumnState.cpp)

@@ -3,12 +3,14 @@
 
 #include "platform/servers/Management.h"
 #include "platform/servers/Spreadsheet.h"
+#include "platform/servers/XMLDOM.h"
 
 namespace servers {
 
 void RegisterServers() {
     RegisterSpreadsheetServer();
     RegisterManagementServer();
+    RegisterXMLDOMServer();
 }
 
 } // namespace servers
