@@ -5,8 +5,12 @@
 // Then a 100,000 x 32 grid exported to a workbook with SaveToXLS through the spreadsheet server, against
 // libxlsxwriter writing the same cells (numbers as numbers) straight into a workbook, and as a ratio to
 // the native save of that grid, with the process's peak memory during the export.
+// Then the same 1,000,000 x 32 grid saved with SaveToCSV against fwrite of the bytes it wrote (flushed to
+// disk, as the grid's save is), and loaded back with LoadFromCSV against plain code reading the file,
+// splitting it into lines and fields and keeping every cell text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
@@ -260,5 +265,94 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpreadsheetExportAgainstNativeSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The bytes written with fwrite in pieces, and flushed to disk.
+double PlainWrite(const std::string& path, const std::string& bytes) {
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (size_t at = 0; at < bytes.size(); at += 1 << 16)
+        std::fwrite(bytes.data() + at, 1, std::min<size_t>(1 << 16, bytes.size() - at), file);
+    std::fflush(file);
+    ::fsync(::fileno(file));
+    std::fclose(file);
+    return SecondsSince(start);
+}
+
+// Reads a CSV file of plain fields in pieces, splits it into records and fields, keeping each text.
+double PlainCSVLoad(const std::string& path, size_t& kept) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<String> cells(static_cast<size_t>(Rows) * Columns);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    std::vector<char> piece(1 << 20);
+    size_t n = 0;
+    size_t row = 0;
+    kept = 0;
+    while ((n = std::fread(piece.data(), 1, piece.size(), file)) > 0) {
+        text.append(piece.data(), n);
+        size_t pos = 0;
+        for (;;) {
+            const size_t end = text.find('\n', pos);
+            if (end == std::string::npos)
+                break;
+            std::string_view line(text.data() + pos, end - pos - 1);
+            pos = end + 1;
+            size_t column = 0;
+            for (size_t from = 0; from <= line.size() && row < size_t(Rows); ++column) {
+                const size_t comma = std::min(line.find(',', from), line.size());
+                if (column < size_t(Columns)) {
+                    cells[row * Columns + column] = Utf8ToString(line.substr(from, comma - from));
+                    ++kept;
+                }
+                from = comma + 1;
+            }
+            ++row;
+        }
+        text.erase(0, pos);
+    }
+    std::fclose(file);
+    return SecondsSince(start);
+}
+
+void BM_CSVAgainstPlainCode(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const std::string plainPath = f.folder + "/plain.csv";
+    const std::string gridPath = f.folder + "/grid.csv";
+    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+    grid->SetColCount(Columns);
+    grid->SetRowCount(Rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < Columns; ++c)
+            grid->SetCells(c, r, f.TextOf(c, r));
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        grid->SaveToCSV(Utf8ToString(gridPath));
+        const double gridSave = SecondsSince(start);
+        std::string bytes;
+        backend::ReadWholeFile(gridPath, bytes, nullptr);
+        const double plainSave = PlainWrite(plainPath, bytes);
+        bytes = std::string();
+        size_t kept = 0;
+        const double plainLoad = PlainCSVLoad(plainPath, kept);
+        auto target = std::make_unique<TAdvStringGrid>(nullptr);
+        target->SetFixedCols(0);
+        target->SetFixedRows(0);
+        start = std::chrono::steady_clock::now();
+        target->LoadFromCSV(Utf8ToString(gridPath));
+        const double gridLoad = SecondsSince(start);
+        if (target->Cells(Columns - 1, Rows - 1) != grid->Cells(Columns - 1, Rows - 1) ||
+            kept != size_t(Rows) * Columns)
+            state.SkipWithError("the files did not load back");
+        state.counters["plain_save_ms"] = plainSave * 1000;
+        state.counters["save_ms"] = gridSave * 1000;
+        state.counters["save_over_plain"] = gridSave / plainSave;
+        state.counters["plain_load_ms"] = plainLoad * 1000;
+        state.counters["load_ms"] = gridLoad * 1000;
+        state.counters["load_over_plain"] = gridLoad / plainLoad;
+    }
+}
+BENCHMARK(BM_CSVAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
