@@ -324,7 +324,8 @@ std::string Hex(const String& text) {
 }
 
 bool HavePython() {
-    return std::system("python3 -c 'import csv' >/dev/null 2>&1") == 0;
+    static const bool have = std::system("command -v python3 >/dev/null 2>&1") == 0;
+    return have;
 }
 
 // Cells Python's csv module writes and reads as the grid does: line breaks as CR LF, no leading blanks.
@@ -376,30 +377,33 @@ TEST_F(AdvGridCSVTest, PythonsCsvModuleReadsTheGridsFilesCellForCell) {
     Fill(grid, kPythonCells);
     grid.SetCells(2, 2, u"two lines");
     grid.SetCells(1, 2, u"has \"quote\"\r\nand break");
+    // One file in ANSI, one in UTF-8 with its mark; each read back into one line of cells per record.
+    grid.SaveToCSV(PathOf("ansi.csv"));
+    grid.SaveToCSV(PathOf("utf8.csv"), true);
     const std::string script = (folder / "read.py").string();
-    Write(Utf8ToString(script), "import csv, sys\n"
-                                "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                "    for r, row in enumerate(csv.reader(f)):\n"
-                                "        print(' '.join(c.encode('utf-8').hex() or '-' for c in row))\n");
-    for (bool unicode : {false, true}) {
-        SCOPED_TRACE(unicode ? "UTF-8 with its mark" : "ANSI");
-        grid.SaveToCSV(PathOf("grid.csv"), unicode);
-        const std::string command = "python3 '" + script + "' '" + (folder / "grid.csv").string() + "' > '" +
-                                    (folder / "read.txt").string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::string expected;
-        for (Integer r = 0; r < grid.RowCount(); ++r) {
-            for (Integer c = 0; c < grid.ColCount(); ++c) {
-                String cell = grid.Cells(c, r);
-                if (cell.find(u"\r\n") != String::npos)
-                    cell.replace(cell.find(u"\r\n"), 2, u"\n");
-                const std::string hex = Hex(cell);
-                expected += (c > 0 ? " " : "") + (hex.empty() ? std::string("-") : hex);
-            }
-            expected += "\n";
+    Write(Utf8ToString(script),
+          "import csv, sys\n"
+          "for name in sys.argv[1:]:\n"
+          "    with open(name, newline='', encoding='utf-8-sig') as f, "
+          "open(name + '.txt', 'w') as out:\n"
+          "        for row in csv.reader(f):\n"
+          "            print(' '.join(c.encode('utf-8').hex() or '-' for c in row), file=out)\n");
+    const std::string command = "python3 '" + script + "' '" + (folder / "ansi.csv").string() + "' '" +
+                                (folder / "utf8.csv").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string expected;
+    for (Integer r = 0; r < grid.RowCount(); ++r) {
+        for (Integer c = 0; c < grid.ColCount(); ++c) {
+            String cell = grid.Cells(c, r);
+            if (cell.find(u"\r\n") != String::npos)
+                cell.replace(cell.find(u"\r\n"), 2, u"\n");
+            const std::string hex = Hex(cell);
+            expected += (c > 0 ? " " : "") + (hex.empty() ? std::string("-") : hex);
         }
-        EXPECT_EQ(Bytes(PathOf("read.txt")), expected);
+        expected += "\n";
     }
+    EXPECT_EQ(Bytes(PathOf("ansi.csv.txt")), expected);
+    EXPECT_EQ(Bytes(PathOf("utf8.csv.txt")), expected);
 }
 
 } // namespace
