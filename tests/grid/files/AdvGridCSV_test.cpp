@@ -139,6 +139,17 @@ TEST_F(AdvGridCSVTest, FieldFormsAreWrittenAsTheFormatSays) {
     }
 }
 
+TEST_F(AdvGridCSVTest, HiddenColumnsAreWrittenOnlyWithSaveHiddenCells) {
+    TAdvStringGrid grid(nullptr);
+    Fill(grid, {{u"a", u"hidden", u"c"}});
+    grid.HideColumn(1);
+    grid.SaveToCSV(PathOf("shown.csv"));
+    EXPECT_EQ(Bytes(PathOf("shown.csv")), "a,c\r\n");
+    grid.SetSaveHiddenCells(true);
+    grid.SaveToCSV(PathOf("all.csv"));
+    EXPECT_EQ(Bytes(PathOf("all.csv")), "a,hidden,c\r\n");
+}
+
 TEST_F(AdvGridCSVTest, QuotedLineBreaksJoinTheirRecordToTheLastLine) {
     // The last record holds a field of three lines; before it a field of two line breaks, one LF alone.
     Write(PathOf("joined.csv"), "a,\"one\r\n\r\nthree\"\r\nb,\"x\ny\"\r\nc,\"last\r\nrecord\r\nhere\"");
