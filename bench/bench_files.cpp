@@ -8,8 +8,12 @@
 // Then the XML and JSON saves of a 200,000 x 32 grid, each against fwrite of the bytes it wrote, and
 // LoadFromXML of a 50,000 x 32 file through the XML DOM server against libxml2 parsing and walking it
 // alone.
+// Then the same 1,000,000 x 32 grid saved with SaveToCSV against fwrite of the bytes it wrote (flushed to
+// disk, as the grid's save is), and loaded back with LoadFromCSV against plain code reading the file,
+// splitting it into lines and fields and keeping every cell text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <libxml/tree.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
@@ -283,18 +288,24 @@ std::unique_ptr<TAdvStringGrid> TextGrid(Integer rows) {
     return grid;
 }
 
-// fwrite of a file's bytes, read beforehand, flushed to disk as the grid's saves are.
-double PlainWrite(const std::string& from, const std::string& to) {
-    std::string bytes;
-    if (!backend::ReadWholeFile(from, bytes, nullptr))
-        return -1;
+// The bytes written with fwrite in pieces, and flushed to disk.
+double PlainWrite(const std::string& path, const std::string& bytes) {
     const auto start = std::chrono::steady_clock::now();
-    std::FILE* file = std::fopen(to.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (size_t at = 0; at < bytes.size(); at += 1 << 16)
+        std::fwrite(bytes.data() + at, 1, std::min<size_t>(1 << 16, bytes.size() - at), file);
     std::fflush(file);
     ::fsync(::fileno(file));
     std::fclose(file);
     return SecondsSince(start);
+}
+
+// fwrite of the bytes of the file at from, read beforehand, into to.
+double PlainRewrite(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!backend::ReadWholeFile(from, bytes, nullptr))
+        return -1;
+    return PlainWrite(to, bytes);
 }
 
 // SaveToXML and SaveToJSON of a 200,000 x 32 grid, each against fwrite of the bytes it wrote.
@@ -308,11 +319,11 @@ void BM_XmlAndJsonSaveAgainstFwrite(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         grid->SaveToXML(Utf8ToString(xmlPath), u"grid", u"row", nullptr);
         const double xmlSave = SecondsSince(start);
-        const double xmlPlain = PlainWrite(xmlPath, plainPath);
+        const double xmlPlain = PlainRewrite(xmlPath, plainPath);
         start = std::chrono::steady_clock::now();
         grid->SaveToJSON(Utf8ToString(jsonPath), u"", nullptr);
         const double jsonSave = SecondsSince(start);
-        const double jsonPlain = PlainWrite(jsonPath, plainPath);
+        const double jsonPlain = PlainRewrite(jsonPath, plainPath);
         state.counters["xml_mb"] = double(std::filesystem::file_size(xmlPath)) / 1048576;
         state.counters["xml_save_ms"] = xmlSave * 1000;
         state.counters["xml_fwrite_ms"] = xmlPlain * 1000;
@@ -377,5 +388,81 @@ void BM_XmlLoadAgainstLibxml2(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_XmlLoadAgainstLibxml2)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Reads a CSV file of plain fields in pieces, splits it into records and fields, keeping each text.
+double PlainCSVLoad(const std::string& path, size_t& kept) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<String> cells(static_cast<size_t>(Rows) * Columns);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    std::vector<char> piece(1 << 20);
+    size_t n = 0;
+    size_t row = 0;
+    kept = 0;
+    while ((n = std::fread(piece.data(), 1, piece.size(), file)) > 0) {
+        text.append(piece.data(), n);
+        size_t pos = 0;
+        for (;;) {
+            const size_t end = text.find('\n', pos);
+            if (end == std::string::npos)
+                break;
+            std::string_view line(text.data() + pos, end - pos - 1);
+            pos = end + 1;
+            size_t column = 0;
+            for (size_t from = 0; from <= line.size() && row < size_t(Rows); ++column) {
+                const size_t comma = std::min(line.find(',', from), line.size());
+                if (column < size_t(Columns)) {
+                    cells[row * Columns + column] = Utf8ToString(line.substr(from, comma - from));
+                    ++kept;
+                }
+                from = comma + 1;
+            }
+            ++row;
+        }
+        text.erase(0, pos);
+    }
+    std::fclose(file);
+    return SecondsSince(start);
+}
+
+void BM_CSVAgainstPlainCode(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const std::string plainPath = f.folder + "/plain.csv";
+    const std::string gridPath = f.folder + "/grid.csv";
+    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+    grid->SetColCount(Columns);
+    grid->SetRowCount(Rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < Columns; ++c)
+            grid->SetCells(c, r, f.TextOf(c, r));
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        grid->SaveToCSV(Utf8ToString(gridPath));
+        const double gridSave = SecondsSince(start);
+        std::string bytes;
+        backend::ReadWholeFile(gridPath, bytes, nullptr);
+        const double plainSave = PlainWrite(plainPath, bytes);
+        bytes = std::string();
+        size_t kept = 0;
+        const double plainLoad = PlainCSVLoad(plainPath, kept);
+        auto target = std::make_unique<TAdvStringGrid>(nullptr);
+        target->SetFixedCols(0);
+        target->SetFixedRows(0);
+        start = std::chrono::steady_clock::now();
+        target->LoadFromCSV(Utf8ToString(gridPath));
+        const double gridLoad = SecondsSince(start);
+        if (target->Cells(Columns - 1, Rows - 1) != grid->Cells(Columns - 1, Rows - 1) ||
+            kept != size_t(Rows) * Columns)
+            state.SkipWithError("the files did not load back");
+        state.counters["plain_save_ms"] = plainSave * 1000;
+        state.counters["save_ms"] = gridSave * 1000;
+        state.counters["save_over_plain"] = gridSave / plainSave;
+        state.counters["plain_load_ms"] = plainLoad * 1000;
+        state.counters["load_ms"] = gridLoad * 1000;
+        state.counters["load_over_plain"] = gridLoad / plainLoad;
+    }
+}
+BENCHMARK(BM_CSVAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -90,6 +90,9 @@
 //   binary cell stream                                (grid/files/AdvGridBinStream.cpp)
 //   clipboard                                         (grid/files/AdvGridClipboard.cpp)
 //   HTML export                                       (grid/files/AdvGridHTML.cpp)
+//   CSV files                                         (grid/files/AdvGridCSV.cpp)
+//   fixed-width files, ASCII listings, numbers in cells
+//                                                     (grid/files/AdvGridText.cpp)
 //   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
 //                                                      grid/view/AdvGridInnerControls.cpp)
 //   fields
@@ -4299,7 +4302,7 @@ public:
     // Puts SaveToHTMLString's page on the clipboard as "HTML Format" (UTF-8) and the same document as
     // plain text.
     void CopyToClipBoardAsHTML();
-    // The encoding of text files the grid writes in Unicode.
+    // The encoding of the text files the grid writes with Unicode (HTML, CSV, ASCII listings).
     TGridEncoding Encoding() const { return FEncoding; }
     void SetEncoding(TGridEncoding Value) { FEncoding = Value; }
 
@@ -4313,6 +4316,81 @@ private:
     // whose image is missing).
     bool HTMLCellContent(HTMLExport& Export, Integer RCol, Integer ARow, String& Content);
     void SaveHTMLFile(const String& FileName, bool Show, bool Unicode, bool Append);
+
+public:
+    // ---- CSV files (grid/files/AdvGridCSV.cpp)
+
+    // The field separator; character 0 writes a comma and makes every load guess it from the file's
+    // first two records.
+    Char Delimiter() const { return FDelimiter; }
+    void SetDelimiter(Char Value) { FDelimiter = Value; }
+    // Every field written in double quotes.
+    bool AlwaysQuotes() const { return FAlwaysQuotes; }
+    void SetAlwaysQuotes(bool Value) { FAlwaysQuotes = Value; }
+    // An empty field written as two double quotes.
+    bool QuoteEmptyCells() const { return FQuoteEmptyCells; }
+    void SetQuoteEmptyCells(bool Value) { FQuoteEmptyCells = Value; }
+    // The one-line field form: a line break written as "~", an empty field as "^"; loading reads them back.
+    bool JavaCSV() const { return FJavaCSV; }
+    void SetJavaCSV(bool Value) { FJavaCSV = Value; }
+    // False skips a CSV file's first record on loading.
+    bool LoadFirstRow() const { return FLoadFirstRow; }
+    void SetLoadFirstRow(bool Value) { FLoadFirstRow = Value; }
+    // Kept only: text files here have no OEM code page to convert to.
+    bool OemConvert() const { return FOemConvert; }
+    void SetOemConvert(bool Value) { FOemConvert = Value; }
+
+    // The save range as CSV records ending in CR LF, in Encoding with Unicode, else in ANSI. The file is
+    // replaced only by a save that completed; appending keeps the existing file's lines before the new
+    // ones and raises the platform's file error when the file is missing.
+    void SaveToCSV(const String& FileName, bool Unicode = false);
+    void AppendToCSV(const String& FileName, bool Unicode = false);
+    // Reads CSV records into the grid from the save range's start (encoding by the byte-order mark, or
+    // the one given), at most MaxRows of them (0: all); the row count then ends below the last record.
+    // An empty file loads nothing; a file or stream without a line raises "File is empty". A file the
+    // grid cannot hold raises EAdvGridError before the grid changes.
+    void LoadFromCSV(const String& FileName, Integer MaxRows = 0);
+    void LoadFromCSV(const String& FileName, TEncoding* AEncoding, Integer MaxRows = 0);
+    void LoadFromCSVStream(TStream& AStream, Integer MaxRows = 0);
+    // The same below the grid's rows (above a floating footer, which stays the last row).
+    void InsertFromCSV(const String& FileName, Integer MaxRows = 0);
+
+private:
+    // Where a CSV load puts its records and where its text comes from.
+    enum class TCSVTarget { SaveRange, BelowRows };
+    void SaveCSV(const String& FileName, bool Unicode, bool Append);
+    void LoadCSV(TStream& Stream, TEncoding* AEncoding, const String& Name, Integer MaxRows,
+                 TCSVTarget Target);
+    // Loads a CSV file that is not empty, opened for shared reading; nothing for an empty file.
+    void LoadCSVFile(const String& FileName, TEncoding* AEncoding, Integer MaxRows, TCSVTarget Target);
+
+    Char FDelimiter = 0;
+    bool FAlwaysQuotes = false;
+    bool FJavaCSV = false;
+    bool FOemConvert = false;
+
+public:
+    // ---- Fixed-width files, ASCII listings, numbers in cells (grid/files/AdvGridText.cpp)
+
+    // The save range in columns of fixed width, ANSI, lines ending in CR LF: positions holds the
+    // columns' widths and gets the longest line + 1 of every column it lacks. A cell gives its first
+    // line, cut or padded with blanks to the width. Raises EAdvGridError "Cannot Create file " + name.
+    void SaveToFixed(const String& FileName, TIntList* positions);
+    // Reads a fixed-width file: positions holds the 1-based start of every column and the end position
+    // (sorted ascending by the call). MaxRows -1 reads all lines, any other value at most
+    // max(MaxRows, 1). Raises EAdvGridError "File " + name + " not found".
+    void LoadFromFixed(const String& FileName, TIntList* positions, Integer MaxRows = -1, bool DoTrim = true);
+    // The displayed cells from the save range's start to the last row and column as an aligned text
+    // listing, each column as wide as its longest line plus one blank, in Encoding with Unicode, else in
+    // ANSI; appending keeps the file's lines when it exists.
+    void SaveToASCII(const String& FileName, bool Unicode = false);
+    void AppendToASCII(const String& FileName, bool Unicode = false);
+    // The number in a cell (0 for an empty one); raises EAdvGridError "Error at position: ..." for a text
+    // that is no number.
+    double CellToReal(Integer ACol, Integer ARow);
+
+private:
+    void SaveASCII(const String& FileName, bool Unicode, bool Append);
 
 public:
     // ---- Owned settings objects and inner controls

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <limits>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridTextIO.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
@@ -22,14 +21,14 @@
 
 static_assert(std::endian::native == std::endian::little, "the UTF-16 forms write code units as they lie");
 
+using gridtext::TFileLineReader;
+using gridtext::TLineWriter;
+using gridtext::TTextForm;
+
 namespace {
 
-// Characters gathered before the buffer goes to its file or stream.
-constexpr size_t kFlushChars = size_t(1) << 16;
 constexpr Int64 kIntMax = std::numeric_limits<Integer>::max();
 constexpr Int64 kIntMin = std::numeric_limits<Integer>::min();
-// Bytes read from a file at a time.
-constexpr size_t kReadBytes = size_t(1) << 20;
 
 void AppendInt(String& out, Int64 value) {
     Char digits[24];
@@ -96,159 +95,6 @@ Integer Percentage(Int64 r, Integer span) {
     const double value = std::nearbyint(double(r) * 100.0 / double(std::max(1, span)));
     return static_cast<Integer>(std::clamp(value, 0.0, 100.0));
 }
-
-// Writes the saver's lines to a stream as UTF-16 or as ANSI, a piece at a time; pieces end at line ends,
-// so no character is cut in two.
-class TLineWriter {
-public:
-    TLineWriter(TStream& stream, bool unicode) : FStream(stream), FUnicode(unicode) {
-        FBuffer.reserve(kFlushChars + 1024);
-    }
-    String& Line() { return FBuffer; }
-    void EndLine() {
-        FBuffer += u"\r\n";
-        if (FBuffer.size() >= kFlushChars)
-            Flush();
-    }
-    void Flush() {
-        if (FBuffer.empty())
-            return;
-        if (FUnicode) {
-            WriteBytes(FBuffer.data(), FBuffer.size() * sizeof(Char));
-        } else {
-            const AnsiString bytes = StringToAnsi(FBuffer);
-            WriteBytes(bytes.data(), bytes.size());
-        }
-        FBuffer.clear();
-    }
-
-private:
-    void WriteBytes(const void* data, size_t size) { FStream.WriteBuffer(data, static_cast<Integer>(size)); }
-
-    TStream& FStream;
-    bool FUnicode;
-    String FBuffer;
-};
-
-// Reads a file's lines as the framework's string list splits them (CR, LF or CR LF end a line; a last
-// line needs no end), decoding by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI. The
-// stream is read from its position, a piece at a time.
-class TFileLineReader {
-public:
-    explicit TFileLineReader(TStream& stream) : FStream(stream) {
-        Byte head[3] = {};
-        const Integer n = FStream.Read(head, 3);
-        if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
-            FKind = Kind::Utf16LE;
-            FPending.assign(head + 2, head + n);
-        } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
-            FKind = Kind::Utf16BE;
-            FPending.assign(head + 2, head + n);
-        } else if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-            FKind = Kind::Utf8;
-        } else {
-            FKind = Kind::Ansi;
-            FPending.assign(head, head + n);
-        }
-    }
-
-    // Called after each piece the reader takes while it looks for a line's end, so that a long line
-    // does not hold up the caller's work between lines.
-    std::function<void()> OnPiece;
-
-    // The next line, or false at the end of the file. The view lasts until the next call.
-    bool ReadLine(StringView& line) {
-        for (;;) {
-            // The search resumes where the last one ended: a line of many pieces is searched once.
-            const size_t end = FText.find_first_of(u"\r\n", std::max(FPos, FSearched));
-            if (end != String::npos && (FText[end] == u'\n' || end + 1 < FText.size() || FEof)) {
-                line = StringView(FText).substr(FPos, end - FPos);
-                FPos = end + 1;
-                if (FText[end] == u'\r' && FPos < FText.size() && FText[FPos] == u'\n')
-                    ++FPos;
-                return true;
-            }
-            if (FEof) {
-                if (FPos >= FText.size())
-                    return false;
-                line = StringView(FText).substr(FPos);
-                FPos = FText.size();
-                return true;
-            }
-            // A CR last in the text waits for the next piece to tell whether an LF follows it.
-            FSearched = end != String::npos ? end : FText.size();
-            Fill();
-            if (OnPiece)
-                OnPiece();
-        }
-    }
-
-private:
-    enum class Kind { Ansi, Utf8, Utf16LE, Utf16BE };
-
-    // Decodes the next piece of the file behind the unread text.
-    void Fill() {
-        FText.erase(0, FPos);
-        FSearched -= std::min(FSearched, FPos);
-        FPos = 0;
-        const size_t kept = FPending.size();
-        // A piece is what the stream has left, up to kReadBytes: a small file takes a small buffer.
-        const Int64 left = FStream.Size() - FStream.Position();
-        const size_t piece = static_cast<size_t>(std::clamp<Int64>(left, 0, Int64(kReadBytes)));
-        FPending.resize(kept + piece);
-        const Integer n = piece == 0 ? 0 : FStream.Read(FPending.data() + kept, static_cast<Integer>(piece));
-        FPending.resize(kept + static_cast<size_t>(std::max(n, 0)));
-        FEof = n <= 0;
-        size_t usable = FPending.size();
-        if (FKind == Kind::Utf16LE || FKind == Kind::Utf16BE) {
-            usable &= ~size_t(1);
-            const size_t units = usable / 2;
-            const size_t base = FText.size();
-            FText.resize(base + units);
-            // A file of its byte-order mark alone leaves nothing pending, and no buffer to copy from.
-            if (units > 0)
-                std::memcpy(FText.data() + base, FPending.data(), units * 2);
-            if (FKind == Kind::Utf16BE)
-                for (size_t i = base; i < FText.size(); ++i)
-                    FText[i] = Char((FText[i] >> 8) | (FText[i] << 8));
-        } else {
-            // A multi-byte character never holds a CR or LF byte: decode up to the last line end, so
-            // that no character is cut in two.
-            if (!FEof) {
-                size_t last = usable;
-                while (last > 0 && FPending[last - 1] != '\n' && FPending[last - 1] != '\r')
-                    --last;
-                usable = last > 0 ? last : usable - CutCharacterBytes(usable);
-            }
-            const std::string_view bytes(reinterpret_cast<const char*>(FPending.data()), usable);
-            FText += FKind == Kind::Utf8 ? Utf8ToString(bytes) : AnsiToString(bytes);
-        }
-        FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(usable));
-        if (FEof && !FPending.empty() && (FKind == Kind::Utf16LE || FKind == Kind::Utf16BE))
-            FPending.clear(); // an odd last byte is no character
-    }
-
-    // The bytes at the end of FPending[0, usable) that begin a UTF-8 character the piece cut in two: a
-    // piece of a line longer than the piece ends anywhere, and the rest of its character comes next.
-    size_t CutCharacterBytes(size_t usable) const {
-        for (size_t back = 1; back <= 3 && back <= usable; ++back) {
-            const Byte byte = FPending[usable - back];
-            if ((byte & 0xC0) == 0x80)
-                continue;
-            const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            return length > back ? back : 0;
-        }
-        return 0;
-    }
-
-    TStream& FStream;
-    Kind FKind = Kind::Ansi;
-    std::vector<Byte> FPending; // bytes read and not yet decoded
-    String FText;               // decoded text; lines start at FPos
-    size_t FPos = 0;
-    size_t FSearched = 0; // FText before this holds no line end after FPos
-    bool FEof = false;
-};
 
 // The shapes of the file form's lines. A file is taken for the grid's when its header is empty or two
 // counts, and its first line after the widths is a cell line: anything else there is not the grid's
@@ -364,7 +210,7 @@ void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
     const Integer endRow = SaveEndRow();
 
     TAtomicFileStream file(FileName);
-    TLineWriter out(file, Unicode);
+    TLineWriter out(file, Unicode ? TTextForm::Utf16LE : TTextForm::Ansi);
     if (Unicode) {
         const Byte bom[2] = {0xFF, 0xFE};
         file.WriteBuffer(bom, 2);
@@ -522,7 +368,7 @@ void TAdvStringGrid::SaveToStream(TStream& Stream) {
     CheckNotLoading();
     const Integer startCol = SaveStartCol();
     const Integer startRow = SaveStartRow();
-    TLineWriter out(Stream, true);
+    TLineWriter out(Stream, TTextForm::Utf16LE);
     String& line = out.Line();
     AppendInt(line, SaveColCount());
     line += u',';

@@ -1,0 +1,456 @@
+// The grid's CSV files: the save range written as delimiter-separated records, and records read back
+// into the grid, with the delimiter guessed from the file when none is set.
+//
+// A record is a line, or several lines joined while the record holds an odd number of double quotes: a
+// quoted field keeps its line breaks, as CR LF. Loading reads the file twice, a piece at a time: the
+// first pass finds the delimiter, the records to load and the widest of them, so that a file the grid
+// cannot hold is refused before the grid changes, and the grid is sized once; the second pass stores the
+// fields. Saves replace the file only when they completed.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridTextIO.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/UString.h"
+
+namespace gridcsv {
+namespace {
+
+using gridtext::TFileLineReader;
+using gridtext::TLineWriter;
+using gridtext::TTextForm;
+
+constexpr Char kQuote = u'"';
+// The spreadsheet form of a line break inside a field that was not quoted before.
+constexpr Char kCellBreak = 11;
+// The longest record a load takes, in characters: far beyond any table's row, and small enough that a
+// file of one endless line is refused before it fills the memory.
+constexpr size_t kMaxRecordChars = size_t(1) << 26;
+
+// What a load names in its errors: the file, or the stream for LoadFromCSVStream.
+String Subject(const String& name) {
+    return name.empty() ? String(u"The CSV stream") : u"File " + name;
+}
+
+[[noreturn]] void RaiseTooLarge(const String& name, const Char* what) {
+    throw EAdvGridError(Subject(name) + u" holds more " + what + u" than the grid can take");
+}
+
+// ---- Writing
+
+struct TFieldForm {
+    Char delimiter;
+    bool alwaysQuotes;
+    bool quoteEmpty;
+    bool java;
+};
+
+// Appends one field as the CSV writer forms it: doubled double quotes; quotes around a field that
+// holds the delimiter, a line break or a double quote; every line break as one LF inside quotes that
+// the field needed anyway, as "~" in the one-line form, else as character 11 in quotes of its own.
+//
+// Two cases are quoted beyond the classic form, so that the grid's own loader reads every field back:
+// in the one-line form a field holding the delimiter, which would otherwise split in two; and a field
+// starting with a blank, whose blanks the loader drops unless they stand inside quotes.
+void AppendField(String& out, const String& text, const TFieldForm& form) {
+    if (text.empty()) {
+        if (form.alwaysQuotes || (!form.java && form.quoteEmpty))
+            out += u"\"\"";
+        else if (form.java)
+            out += u'^';
+        return;
+    }
+    bool hasQuote = false;
+    bool hasDelimiter = false;
+    bool hasBreak = false;
+    for (Char c : text) {
+        if (c == kQuote)
+            hasQuote = true;
+        else if (c == form.delimiter)
+            hasDelimiter = true;
+        else if (c == u'\r' || c == u'\n')
+            hasBreak = true;
+    }
+    const bool quotedForQuote = form.alwaysQuotes || (hasQuote && !hasDelimiter);
+    const bool wrap = quotedForQuote || hasDelimiter || (hasBreak && !form.java) || text.front() == u' ';
+    if (!wrap && !hasBreak) {
+        out += text;
+        return;
+    }
+    const Char breakForm = form.java ? u'~' : quotedForQuote ? u'\n' : kCellBreak;
+    if (wrap)
+        out += kQuote;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Char c = text[i];
+        if (c == kQuote) {
+            out += u"\"\"";
+        } else if (c == u'\r' || c == u'\n') {
+            // CR LF, a lone CR and a lone LF are each one line break.
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += breakForm;
+        } else {
+            out += c;
+        }
+    }
+    if (wrap)
+        out += kQuote;
+}
+
+TTextForm FormOf(TGridEncoding encoding) {
+    switch (encoding) {
+    case encANSI:
+        return TTextForm::Ansi;
+    case encUnicode:
+        return TTextForm::Utf16LE;
+    default:
+        return TTextForm::Utf8;
+    }
+}
+
+// ---- Reading
+
+// The records of a CSV text from a stream's position: lines, joined with CR LF while the record holds an
+// odd number of double quotes, up to the last line.
+class TCSVRecords {
+public:
+    TCSVRecords(TStream& stream, TEncoding* encoding, const String& name)
+        : FLines(encoding ? TFileLineReader(stream, encoding) : TFileLineReader(stream)), FName(name) {
+        FLines.LimitLineLength(kMaxRecordChars, [this] { RaiseLongRecord(); });
+    }
+
+    // The next record, or false at the end. The view lasts until the next call.
+    bool Next(StringView& record) {
+        StringView line;
+        if (!FLines.ReadLine(line))
+            return false;
+        size_t quotes = QuotesIn(line);
+        if (quotes % 2 == 0) {
+            record = line;
+            return true;
+        }
+        FJoined.assign(line);
+        while (quotes % 2 == 1 && FLines.ReadLine(line)) {
+            if (FJoined.size() + line.size() + 2 > kMaxRecordChars)
+                RaiseLongRecord();
+            FJoined += u"\r\n";
+            FJoined += line;
+            quotes += QuotesIn(line);
+        }
+        record = FJoined;
+        return true;
+    }
+
+private:
+    static size_t QuotesIn(StringView line) {
+        return static_cast<size_t>(std::count(line.begin(), line.end(), kQuote));
+    }
+    [[noreturn]] void RaiseLongRecord() const {
+        throw EAdvGridError(Subject(FName) + u" holds a record longer than the grid can take");
+    }
+
+    TFileLineReader FLines;
+    String FName;
+    String FJoined; // a record of several lines
+};
+
+// Occurrences of c in line, all of them or only those that stand alone (not next to another c).
+size_t CountOf(StringView line, Char c, bool aloneOnly) {
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != c)
+            continue;
+        if (aloneOnly && ((i > 0 && line[i - 1] == c) || (i + 1 < line.size() && line[i + 1] == c)))
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+// The delimiter of a file without one set, from its first two records: the candidate standing alone
+// equally often in both, else occurring equally often in both, else occurring most in either; among
+// equals the earlier candidate. A comma when no candidate occurs.
+Char GuessDelimiter(StringView first, StringView second) {
+    static constexpr Char kCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
+    Char best = 0;
+    size_t score = 0;
+    for (bool aloneOnly : {true, false}) {
+        for (Char c : kCandidates) {
+            const size_t count = CountOf(first, c, aloneOnly);
+            if (count > score && CountOf(second, c, aloneOnly) == count) {
+                best = c;
+                score = count;
+            }
+        }
+        if (best != 0)
+            return best;
+    }
+    for (Char c : kCandidates) {
+        const size_t count = std::max(CountOf(first, c, false), CountOf(second, c, false));
+        if (count > score) {
+            best = c;
+            score = count;
+        }
+    }
+    return best != 0 ? best : u',';
+}
+
+// The position of the double quote closing a quoted field that opens at record[0]; doubled quotes
+// inside are part of the text. npos when the field never closes.
+size_t ClosingQuote(StringView record) {
+    for (size_t i = 1; i < record.size(); ++i) {
+        if (record[i] != kQuote)
+            continue;
+        if (i + 1 < record.size() && record[i + 1] == kQuote)
+            ++i;
+        else
+            return i;
+    }
+    return StringView::npos;
+}
+
+// Calls take(text, quoted) for each field of a record as the loader reads them. Blanks before a field
+// are dropped (unless the delimiter is a blank); a quoted field runs to its closing quote, and what
+// follows that up to the next delimiter is dropped; a quote that never closes gives an empty field and
+// ends the record. The text after the last delimiter is a field only when there is any.
+template <class Take> void SplitRecord(StringView record, Char delimiter, Take&& take) {
+    const bool dropBlanks = delimiter != u' ';
+    for (;;) {
+        if (record.find(delimiter) == StringView::npos)
+            break;
+        size_t blanks = 0;
+        while (dropBlanks && blanks + 1 < record.size() && record[blanks] == u' ')
+            ++blanks;
+        record.remove_prefix(blanks);
+        if (record.front() == kQuote) {
+            const size_t close = ClosingQuote(record);
+            if (close == StringView::npos) {
+                take(StringView(), false);
+                return;
+            }
+            take(record.substr(1, close - 1), true);
+            const size_t next = record.find(delimiter, close + 1);
+            if (next == StringView::npos)
+                return;
+            record.remove_prefix(next + 1);
+        } else {
+            const size_t next = record.find(delimiter);
+            take(record.substr(0, next), false);
+            record.remove_prefix(next + 1);
+        }
+    }
+    if (record.empty())
+        return;
+    size_t blanks = 0;
+    while (dropBlanks && blanks < record.size() && record[blanks] == u' ')
+        ++blanks;
+    record.remove_prefix(blanks);
+    if (!record.empty() && record.front() == kQuote) {
+        record.remove_prefix(1);
+        if (!record.empty() && record.back() == kQuote)
+            record.remove_suffix(1);
+        take(record, true);
+    } else {
+        take(record, false);
+    }
+}
+
+size_t FieldCount(StringView record, Char delimiter) {
+    size_t count = 0;
+    SplitRecord(record, delimiter, [&](StringView, bool) { ++count; });
+    return count;
+}
+
+// A field's cell text: doubled quotes of a quoted field taken as one, and the line-break forms of the
+// writer turned back into CR LF.
+String CellText(StringView field, bool quoted, bool java) {
+    String text;
+    text.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        const Char c = field[i];
+        if (quoted && c == kQuote && i + 1 < field.size() && field[i + 1] == kQuote) {
+            text += kQuote;
+            ++i;
+        } else if (java ? c == u'~' : c == kCellBreak) {
+            text += u"\r\n";
+        } else {
+            text += c;
+        }
+    }
+    if (java && text == u"^")
+        text.clear();
+    return text;
+}
+
+// r of span as a percentage, rounded half to even; 100 for an empty span.
+Integer Percentage(Int64 r, Int64 span) {
+    if (span <= 0)
+        return 100;
+    return static_cast<Integer>(std::clamp(std::nearbyint(double(r) * 100.0 / double(span)), 0.0, 100.0));
+}
+
+} // namespace
+} // namespace gridcsv
+
+// ---- Saving
+
+void TAdvStringGrid::SaveToCSV(const String& FileName, bool Unicode) {
+    SaveCSV(FileName, Unicode, false);
+}
+
+void TAdvStringGrid::AppendToCSV(const String& FileName, bool Unicode) {
+    SaveCSV(FileName, Unicode, true);
+}
+
+void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) {
+    CheckNotLoading();
+    // The existing lines go first: a missing file fails here, before anything is written.
+    std::unique_ptr<TFileStream> existing;
+    if (Append)
+        existing = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+
+    const gridcsv::TFieldForm form{FDelimiter != 0 ? FDelimiter : u',', FAlwaysQuotes, FQuoteEmptyCells,
+                                   FJavaCSV};
+    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
+    const Integer startCol = SaveStartCol();
+    const Integer endCol = SaveEndCol() + hidden;
+    const Integer startRow = SaveStartRow();
+    const Integer endRow = SaveEndRow();
+
+    TAtomicFileStream file(FileName);
+    gridcsv::TLineWriter out(file, Unicode ? gridcsv::FormOf(FEncoding) : gridcsv::TTextForm::Ansi);
+    out.WriteMark();
+    if (existing) {
+        gridcsv::TFileLineReader reader(*existing);
+        StringView line;
+        while (reader.ReadLine(line)) {
+            out.Line() += line;
+            out.EndLine();
+        }
+        existing.reset();
+    }
+    ExportNotification(esExportStart, startRow);
+    Integer previous = -1;
+    String& line = out.Line();
+    for (Integer r = startRow; r <= endRow; ++r) {
+        ExportNotification(esExportNextRow, r);
+        for (Integer c = startCol; c <= endCol; ++c) {
+            if (c > startCol)
+                line += form.delimiter;
+            gridcsv::AppendField(line, SaveCell(FSaveHiddenCells ? c : RealColIndex(c), r), form);
+        }
+        out.EndLine();
+        if (OnFileProgress)
+            FireFileProgress(gridcsv::Percentage(r, std::max(1, RowCount() - 1)), previous);
+    }
+    ExportNotification(esExportDone, -1);
+    out.Flush();
+    file.Commit();
+}
+
+// ---- Loading
+
+void TAdvStringGrid::LoadFromCSV(const String& FileName, Integer MaxRows) {
+    LoadCSVFile(FileName, nullptr, MaxRows, TCSVTarget::SaveRange);
+}
+
+void TAdvStringGrid::LoadFromCSV(const String& FileName, TEncoding* AEncoding, Integer MaxRows) {
+    CheckNotLoading();
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadCSV(file, AEncoding, FileName, MaxRows, TCSVTarget::SaveRange);
+}
+
+void TAdvStringGrid::LoadFromCSVStream(TStream& AStream, Integer MaxRows) {
+    LoadCSV(AStream, nullptr, String(), MaxRows, TCSVTarget::SaveRange);
+}
+
+void TAdvStringGrid::InsertFromCSV(const String& FileName, Integer MaxRows) {
+    LoadCSVFile(FileName, nullptr, MaxRows, TCSVTarget::BelowRows);
+}
+
+void TAdvStringGrid::LoadCSVFile(const String& FileName, TEncoding* AEncoding, Integer MaxRows,
+                                 TCSVTarget Target) {
+    CheckNotLoading();
+    TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+    if (file.Size() == 0)
+        return;
+    LoadCSV(file, AEncoding, FileName, MaxRows, Target);
+}
+
+void TAdvStringGrid::LoadCSV(TStream& Stream, TEncoding* AEncoding, const String& Name, Integer MaxRows,
+                             TCSVTarget Target) {
+    CheckNotLoading();
+    const Int64 origin = Stream.Position();
+    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
+    // A visible floating footer keeps the grid's last row: the records go above it. Its row counts among
+    // the fixed footers in the style that shows the last row, else it is a row of its own.
+    const bool footer = FFloatingFooter->Visible();
+    const Integer footerRow = footer && FFixedFooters == 0 ? 1 : 0;
+    const Integer startCol = SaveStartCol();
+    const Integer startRow = Target == TCSVTarget::BelowRows ? RowCount() - (footer ? 1 : 0) : SaveStartRow();
+
+    // First pass: the delimiter, the records to load and the widest of them.
+    Char delimiter = FDelimiter;
+    Int64 records = 0;
+    size_t widest = 0;
+    {
+        gridcsv::TCSVRecords reader(Stream, AEncoding, Name);
+        StringView record;
+        if (!reader.Next(record))
+            throw Exception(u"File is empty");
+        const String first(record);
+        const bool hasSecond = reader.Next(record);
+        const String second = hasSecond ? String(record) : String();
+        if (delimiter == 0)
+            delimiter = gridcsv::GuessDelimiter(first, second);
+        const Int64 rowRoom = MaxFileRowCount - startRow - FFixedFooters - footerRow;
+        const auto count = [&](StringView text) {
+            if (MaxRows > 0 && records >= MaxRows)
+                return false;
+            if (++records > rowRoom)
+                gridcsv::RaiseTooLarge(Name, u"rows");
+            widest = std::max(widest, gridcsv::FieldCount(text, delimiter));
+            if (Int64(startCol) + Int64(widest) > MaxFileColCount)
+                gridcsv::RaiseTooLarge(Name, u"columns");
+            return true;
+        };
+        bool more = !FLoadFirstRow || count(first);
+        more = more && hasSecond && count(second);
+        while (more && reader.Next(record))
+            more = count(record);
+    }
+
+    // The grid is sized once; a visible floating footer's row moves down to the new last row.
+    const Int64 lastCol = Int64(startCol) + Int64(widest) - hidden;
+    if (lastCol > ColCount())
+        SetColCount(static_cast<Integer>(lastCol));
+    SetRowCount(static_cast<Integer>(startRow + records + FFixedFooters + footerRow));
+    FMaxRowCount = RowCount();
+
+    // Second pass: the fields into their cells. Columns beyond the widest record of the first pass
+    // (a file changed in between) are left out.
+    Stream.SetPosition(origin);
+    gridcsv::TCSVRecords reader(Stream, AEncoding, Name);
+    StringView record;
+    if (!FLoadFirstRow)
+        reader.Next(record);
+    const Int64 endCol = Int64(startCol) + Int64(widest);
+    Integer previous = -1;
+    for (Int64 loaded = 0; loaded < records && reader.Next(record); ++loaded) {
+        const Integer row = static_cast<Integer>(startRow + loaded);
+        Int64 col = startCol;
+        gridcsv::SplitRecord(record, delimiter, [&](StringView field, bool quoted) {
+            if (col < endCol)
+                LoadCell(static_cast<Integer>(col), row, gridcsv::CellText(field, quoted, FJavaCSV));
+            ++col;
+        });
+        if (OnFileProgress)
+            FireFileProgress(gridcsv::Percentage(loaded + 1, records), previous);
+    }
+    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+    CellsChangedHook();
+}

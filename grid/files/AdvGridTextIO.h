@@ -1,0 +1,80 @@
+// Lines of text in and out of the grid's text files (native, CSV, fixed-width, ASCII listings), a piece at
+// a time, so that a file of any size never sits in memory whole.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+class TEncoding;
+class TStream;
+
+namespace gridtext {
+
+// The byte form a writer gives its text.
+enum class TTextForm {
+    Ansi,    // the system's ANSI code page, no byte-order mark
+    Utf8,    // UTF-8
+    Utf16LE, // UTF-16 little endian
+};
+
+// The form of an encoding the framework names: UTF-8 and UTF-16 LE by their code page and mark, ANSI
+// for the rest.
+TTextForm TextFormOf(TEncoding* encoding);
+
+// Collects a saver's lines and writes them to a stream in their form, a piece at a time; pieces end at
+// line ends, so no character is cut in two. The byte-order mark is the caller's.
+class TLineWriter {
+public:
+    TLineWriter(TStream& stream, TTextForm form);
+    // The line being built; EndLine ends it with CR LF.
+    String& Line() { return FBuffer; }
+    void EndLine();
+    void Flush();
+    // Writes the form's byte-order mark (none for ANSI) at the stream's position.
+    void WriteMark();
+
+private:
+    TStream& FStream;
+    TTextForm FForm;
+    String FBuffer;
+};
+
+// Reads a file's lines as the framework's string list splits them (CR, LF or CR LF end a line; a last
+// line needs no end), from the stream's position, a piece at a time.
+class TFileLineReader {
+public:
+    // Decodes by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI.
+    explicit TFileLineReader(TStream& stream);
+    // Decodes with the given encoding; its own byte-order mark at the start is skipped.
+    TFileLineReader(TStream& stream, TEncoding* encoding);
+
+    // Called after each piece the reader takes while it looks for a line's end, so that a long line
+    // does not hold up the caller's work between lines.
+    std::function<void()> OnPiece;
+    // Called, and expected to raise, when a line grows past maxChars characters without an end; a
+    // reader without it takes lines of any length.
+    void LimitLineLength(size_t maxChars, std::function<void()> raise);
+
+    // The next line, or false at the end of the file. The view lasts until the next call.
+    bool ReadLine(StringView& line);
+
+private:
+    enum class Kind { Ansi, Utf8, Utf16LE, Utf16BE, Ascii };
+
+    void Fill();
+    size_t CutCharacterBytes(size_t usable) const;
+
+    TStream& FStream;
+    Kind FKind = Kind::Ansi;
+    std::vector<Byte> FPending; // bytes read and not yet decoded
+    String FText;               // decoded text; lines start at FPos
+    size_t FPos = 0;
+    size_t FSearched = 0; // FText before this holds no line end after FPos
+    bool FEof = false;
+    size_t FMaxLine = 0; // 0: no limit
+    std::function<void()> FRaiseLongLine;
+};
+
+} // namespace gridtext
