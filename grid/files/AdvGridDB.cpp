@@ -30,6 +30,13 @@ String ConnectionFileName(const String& Filename) {
     return quoted;
 }
 
+// The text a field value gives a cell; text moves out of the value rather than being copied.
+String FieldText(Variant value) {
+    if (value.VarType() == varUString)
+        return std::move(value.AsStringRef());
+    return VarToStr(value);
+}
+
 } // namespace
 
 void TAdvStringGrid::LoadFromMDBTable(const String& Filename, const String& Table) {
@@ -64,8 +71,13 @@ void TAdvStringGrid::LoadFromMDBSQL(const String& Filename, const String& SQL) {
         SetRowCount(FixedRows() + recordCount);
     }
 
+    // The member names are made once: the loop calls them for every record and field.
+    const String eof = u"Eof";
+    const String moveNext = u"MoveNext";
+    const String actualSize = u"ActualSize";
+    const String value = u"Value";
     Integer row = FixedRows();
-    while (!recordSet.Get(u"Eof").AsBoolean()) {
+    while (!recordSet.Get(eof).AsBoolean()) {
         if (row >= RowCount()) {
             if (row >= MaxFileRowCount)
                 throw EAdvGridError(u"The query gives more records than the grid can hold");
@@ -74,9 +86,9 @@ void TAdvStringGrid::LoadFromMDBSQL(const String& Filename, const String& SQL) {
         for (Integer i = 0; i < count; ++i) {
             const Variant& field = fields[size_t(i)];
             LoadCell(FixedCols() + i, row,
-                     field.Get(u"ActualSize").AsInteger() > 0 ? VarToStr(field.Get(u"Value")) : String());
+                     field.Get(actualSize).AsInteger() > 0 ? FieldText(field.Get(value)) : String());
         }
-        recordSet.Call(u"MoveNext");
+        recordSet.Call(moveNext);
         ++row;
     }
     recordSet.Call(u"Close");

@@ -284,21 +284,24 @@ private:
     bool FEof = true;
 };
 
-class FieldObject : public TAutoDispatch {
+// A field is read for every value of every record: its few members are told apart without the
+// automation base's upper-cased name table.
+class FieldObject : public IDispatch {
 public:
-    FieldObject(std::shared_ptr<Cursor> cursor, Integer index) : FCursor(std::move(cursor)), FIndex(index) {
-        Member(u"Value", [this](TDispatchKind kind, TDispatchArgs&) -> Variant {
-            DatabaseGetOnly(kind, u"Value");
+    FieldObject(std::shared_ptr<Cursor> cursor, Integer index) : FCursor(std::move(cursor)), FIndex(index) {}
+
+    Variant Invoke(const String& name, TDispatchKind kind, TDispatchArgs&) override {
+        const bool value = SameText(name, u"Value");
+        const bool size = !value && SameText(name, u"ActualSize");
+        const bool fieldName = !value && !size && SameText(name, u"Name");
+        if (!value && !size && !fieldName)
+            throw EOleError(u"Method '" + name + u"' not supported by automation object");
+        DatabaseGetOnly(kind, value ? u"Value" : size ? u"ActualSize" : u"Name");
+        if (value)
             return FCursor->Value(FIndex);
-        });
-        Member(u"ActualSize", [this](TDispatchKind kind, TDispatchArgs&) -> Variant {
-            DatabaseGetOnly(kind, u"ActualSize");
+        if (size)
             return FCursor->ActualSize(FIndex);
-        });
-        Member(u"Name", [this](TDispatchKind kind, TDispatchArgs&) -> Variant {
-            DatabaseGetOnly(kind, u"Name");
-            return FCursor->Name(FIndex);
-        });
+        return FCursor->Name(FIndex);
     }
 
 private:

@@ -498,8 +498,10 @@ private:
         for (auto& cells : rows) {
             FPos += Int64(cols - cells.size());
             cells.resize(cols);
-            for (TDocParagraph& cell : cells)
+            for (TDocParagraph& cell : cells) {
+                table->textLength += Int64(cell.text.size());
                 table->cells.push_back(std::move(cell));
+            }
         }
         FModel.Blocks().emplace_back(std::move(table));
     }

@@ -16,11 +16,9 @@ const Char* const kDocumentModelSource = u"Document";
     throw EOleException(message, kDispEException, kDocumentModelSource);
 }
 
+// The cells' texts, a mark for each cell and one for each row.
 Int64 TableLength(const TDocTable& table) {
-    Int64 length = table.rows; // the end-of-row marks
-    for (const TDocParagraph& cell : table.cells)
-        length += Int64(cell.text.size()) + 1;
-    return length;
+    return table.textLength + Int64(table.cells.size()) + table.rows;
 }
 
 Int64 BlockLength(const TDocModel::TBlock& block) {
@@ -61,22 +59,24 @@ Int64 TDocModel::BlockStart(size_t block) const {
     return start;
 }
 
-Int64 TDocModel::CellStart(const TDocTable& table, Integer row, Integer col) const {
-    for (size_t i = 0; i < FBlocks.size(); ++i) {
-        const auto* candidate = std::get_if<std::shared_ptr<TDocTable>>(&FBlocks[i]);
-        if (!candidate || candidate->get() != &table)
-            continue;
-        Int64 pos = BlockStart(i);
-        for (Integer r = 0; r < row; ++r) {
-            for (Integer c = 0; c < table.cols; ++c)
-                pos += Int64(table.Cell(r, c).text.size()) + 1;
-            ++pos;
-        }
-        for (Integer c = 0; c < col; ++c)
-            pos += Int64(table.Cell(row, c).text.size()) + 1;
-        return pos;
-    }
+size_t TDocModel::BlockOf(const TDocTable& table) const {
+    for (size_t i = 0; i < FBlocks.size(); ++i)
+        if (const auto* candidate = std::get_if<std::shared_ptr<TDocTable>>(&FBlocks[i]);
+            candidate && candidate->get() == &table)
+            return i;
     ModelFail(u"The table is no longer in the document.");
+}
+
+Int64 TDocModel::CellStart(const TDocTable& table, Integer row, Integer col) const {
+    Int64 pos = BlockStart(BlockOf(table));
+    for (Integer r = 0; r < row; ++r) {
+        for (Integer c = 0; c < table.cols; ++c)
+            pos += Int64(table.Cell(r, c).text.size()) + 1;
+        ++pos;
+    }
+    for (Integer c = 0; c < col; ++c)
+        pos += Int64(table.Cell(row, c).text.size()) + 1;
+    return pos;
 }
 
 TDocModel::Location TDocModel::Locate(Int64 pos) const {
@@ -184,14 +184,36 @@ void TDocModel::InsertText(Int64 pos, StringView text) {
     auto& table = *std::get<std::shared_ptr<TDocTable>>(FBlocks[location.block]);
     const String stored = BreaksAsParagraphMarks(text);
     table.Cell(location.row, location.col).text.insert(size_t(location.offset), stored);
+    table.textLength += Int64(stored.size());
     Shift(pos, Int64(stored.size()));
 }
 
 void TDocModel::AppendToCell(TDocTable& table, Integer row, Integer col, StringView text) {
     const String stored = BreaksAsParagraphMarks(text);
-    const Int64 pos = CellStart(table, row, col) + Int64(table.Cell(row, col).text.size());
+    const Int64 count = Int64(stored.size());
+    // Filling a table cell by cell must not walk the cells before each one: the exact position is
+    // found only for a bookmark inside the table. Bookmarks from the table's end on move; those up to
+    // its start stay.
+    if (!FBookmarks.empty()) {
+        const Int64 tableStart = BlockStart(BlockOf(table));
+        const Int64 tableEnd = tableStart + TableLength(table);
+        bool inside = false;
+        for (const TDocBookmark& bookmark : FBookmarks)
+            inside |= (bookmark.start > tableStart && bookmark.start < tableEnd) ||
+                      (bookmark.end > tableStart && bookmark.end < tableEnd);
+        if (inside) {
+            Shift(CellStart(table, row, col) + Int64(table.Cell(row, col).text.size()), count);
+        } else {
+            for (TDocBookmark& bookmark : FBookmarks) {
+                if (bookmark.start >= tableEnd)
+                    bookmark.start += count;
+                if (bookmark.end >= tableEnd)
+                    bookmark.end += count;
+            }
+        }
+    }
     table.Cell(row, col).text += stored;
-    Shift(pos, Int64(stored.size()));
+    table.textLength += count;
 }
 
 void TDocModel::AddParagraph() {

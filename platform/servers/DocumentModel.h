@@ -30,6 +30,7 @@ struct TDocTable {
     Integer rows = 0;
     Integer cols = 0;
     std::vector<TDocParagraph> cells; // row-major; a cell's paragraphs are separated by "\r"
+    Int64 textLength = 0;             // the characters of all cells' texts, kept as they change
     TDocParagraph& Cell(Integer row, Integer col) { return cells[size_t(row) * size_t(cols) + size_t(col)]; }
     const TDocParagraph& Cell(Integer row, Integer col) const {
         return cells[size_t(row) * size_t(cols) + size_t(col)];
@@ -95,6 +96,7 @@ private:
         bool rowEnd = false; // on a table's end-of-row mark
     };
     Location Locate(Int64 pos) const;
+    size_t BlockOf(const TDocTable& table) const;
     // Moves the bookmark positions after pos by count. What is typed at a collapsed bookmark goes after
     // it; a table added there goes before it (atPosition).
     void Shift(Int64 pos, Int64 count, bool atPosition = false);

@@ -119,9 +119,17 @@ TEST_F(DocumentTest, TypingTablesAndBookmarksKeepTheWordProcessorsPositions) {
     const Integer last = word.Get(u"Selection").Get(u"End").AsInteger();
     EXPECT_EQ(last, document.Call(u"Range").Get(u"End").AsInteger() - 1);
 
+    // A bookmark inside a table follows its cell as cells before it grow.
+    const Variant table = document.Get(u"Tables", {1});
+    document.Get(u"Bookmarks").Call(u"Add", {u"InCell", table.Call(u"Cell", {2, 2}).Get(u"Range")});
+    table.Call(u"Cell", {1, 2}).Get(u"Range").Call(u"InsertAfter", {u"zz"});
+    const Variant inCell = document.Call(u"Goto", {}, {NamedArg(u"What", -1), NamedArg(u"Name", u"InCell")});
+    EXPECT_EQ(StringToUtf8(inCell.Get(u"Text").AsString()), "two\rlines");
+    EXPECT_EQ(Text(document), std::string("a\azz\a\a\atwo\rlines\a\a") + "Title \xc3\xa9 & <b>\r\r");
+
     // A table lands in the paragraph it is added to, splitting it; typing in a cell grows it.
-    document.Get(u"Tables").Call(u"Add", {document.Call(u"Range", {18, 18}), 1, 1});
-    EXPECT_EQ(Text(document), std::string("a\a\a\a\atwo\rlines\a\a") + "Ti\r\a\atle \xc3\xa9 & <b>\r\r");
+    document.Get(u"Tables").Call(u"Add", {document.Call(u"Range", {20, 20}), 1, 1});
+    EXPECT_EQ(Text(document), std::string("a\azz\a\a\atwo\rlines\a\a") + "Ti\r\a\atle \xc3\xa9 & <b>\r\r");
     EXPECT_TRUE(document.Get(u"Bookmarks").Call(u"Exists", {u"HERE"}).AsBoolean());
     EXPECT_FALSE(document.Get(u"Bookmarks").Call(u"Exists", {u"There"}).AsBoolean());
 
