@@ -68,8 +68,6 @@ struct Doc {
     TDocModel model;
     String fullName; // empty until saved or opened
     String name;     // "Document1" until saved
-    Int64 selectionStart = 0;
-    Int64 selectionEnd = 0;
     bool showSpellingErrors = true;
     bool closed = false;
 };
@@ -457,8 +455,8 @@ public:
         Member(u"Add", [this](TDispatchKind, TDispatchArgs& args) -> Variant {
             const String name = RequiredArgument(args, 0, u"Name").AsString();
             Doc& doc = Open(FDoc);
-            Int64 start = doc.selectionStart;
-            Int64 end = doc.selectionEnd;
+            Int64 start = doc.model.Selection().start;
+            Int64 end = doc.model.Selection().end;
             if (Variant* range = Argument(args, 1, u"Range"); range && !range->IsEmpty())
                 RangeBounds(FDoc, *range, start, end);
             doc.model.AddBookmark(name, start, end);
@@ -518,21 +516,23 @@ public:
         Member(u"Start", [this](TDispatchKind kind, TDispatchArgs& args) -> Variant {
             Doc& doc = FApp->Active();
             if (kind != TDispatchKind::PropertyPut)
-                return doc.selectionStart;
-            Select(doc, PutValue(args).AsInt64(), std::max(doc.selectionEnd, PutValue(args).AsInt64()));
+                return doc.model.Selection().start;
+            Select(doc, PutValue(args).AsInt64(),
+                   std::max(doc.model.Selection().end, PutValue(args).AsInt64()));
             return {};
         });
         Member(u"End", [this](TDispatchKind kind, TDispatchArgs& args) -> Variant {
             Doc& doc = FApp->Active();
             if (kind != TDispatchKind::PropertyPut)
-                return doc.selectionEnd;
-            Select(doc, std::min(doc.selectionStart, PutValue(args).AsInt64()), PutValue(args).AsInt64());
+                return doc.model.Selection().end;
+            Select(doc, std::min(doc.model.Selection().start, PutValue(args).AsInt64()),
+                   PutValue(args).AsInt64());
             return {};
         });
         Member(u"Text", [this](TDispatchKind kind, TDispatchArgs&) -> Variant {
             DocGetOnly(kind, u"Text");
             const Doc& doc = FApp->Active();
-            return doc.model.Text(doc.selectionStart, doc.selectionEnd);
+            return doc.model.Text(doc.model.Selection().start, doc.model.Selection().end);
         });
         // Typing goes in at the selection's start and leaves an insertion point after it; text the
         // selection spans stays in place.
@@ -557,15 +557,15 @@ public:
 private:
     static void Select(Doc& doc, Int64 start, Int64 end) {
         const Int64 length = doc.model.Length();
-        doc.selectionStart = std::clamp<Int64>(start, 0, length - 1);
-        doc.selectionEnd = std::clamp<Int64>(end, doc.selectionStart, length - 1);
+        doc.model.Selection().start = std::clamp<Int64>(start, 0, length - 1);
+        doc.model.Selection().end = std::clamp<Int64>(end, doc.model.Selection().start, length - 1);
     }
     void Type(const String& text) {
         Doc& doc = FApp->Active();
         const Int64 before = doc.model.Length();
-        doc.model.InsertText(doc.selectionStart, text);
-        doc.selectionStart += doc.model.Length() - before;
-        doc.selectionEnd = doc.selectionStart;
+        doc.model.InsertText(doc.model.Selection().start, text);
+        doc.model.Selection().start += doc.model.Length() - before;
+        doc.model.Selection().end = doc.model.Selection().start;
     }
 
     std::shared_ptr<App> FApp;

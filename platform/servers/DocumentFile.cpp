@@ -32,6 +32,10 @@ constexpr Int64 kMaxDocxBytes = Int64(256) << 20;
     throw EOleException(message, kDispEException, kDocxSource);
 }
 
+bool IsSurrogate(Char c) {
+    return c >= 0xD800 && c < 0xE000;
+}
+
 [[noreturn]] void DocxDamaged(const String& fileName, const String& detail) {
     DocxFail(u"The file \"" + fileName + u"\" is not a document or is damaged (" + detail + u").");
 }
@@ -239,7 +243,9 @@ private:
     // One paragraph of the body, or a cell's paragraphs separated by "\r".
     void Paragraphs(const TDocParagraph& paragraph, bool last) {
         OpenParagraph(paragraph.alignment);
-        for (const Char c : paragraph.text) {
+        const String& text = paragraph.text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Char c = text[i];
             if (FNextEvent < FEvents.size() && FEvents[FNextEvent].pos <= FPos) {
                 Run();
                 Bookmarks();
@@ -254,8 +260,17 @@ private:
                 Start("w:r");
                 Empty(c == u'\t' ? "w:tab" : "w:br");
                 End();
+            } else if (IsSurrogate(c)) {
+                // A surrogate pair goes in whole; half of one, like the other control characters,
+                // has no place in XML and is left out.
+                const bool pair =
+                    c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+                if (pair) {
+                    FRun += c;
+                    FRun += text[++i];
+                    ++FPos;
+                }
             } else if (c >= 0x20 && c != 0xFFFE && c != 0xFFFF) {
-                // Other control characters have no place in XML and are left out.
                 FRun += c;
             }
         }

@@ -136,13 +136,16 @@ Int64 TDocModel::LastParagraphStart() const {
 }
 
 void TDocModel::Shift(Int64 pos, Int64 count, bool atPosition) {
-    for (TDocBookmark& bookmark : FBookmarks) {
+    auto move = [&](TDocBookmark& bookmark) {
         // A bookmark that spans text grows with what is typed at its end.
         if (bookmark.end > pos || (bookmark.end == pos && (atPosition || bookmark.start < bookmark.end)))
             bookmark.end += count;
         if (bookmark.start > pos || (bookmark.start == pos && atPosition))
             bookmark.start += count;
-    }
+    };
+    for (TDocBookmark& bookmark : FBookmarks)
+        move(bookmark);
+    move(FSelection);
 }
 
 void TDocModel::InsertIntoParagraph(TDocParagraph& paragraph, size_t block, Int64 offset, Int64 pos,
@@ -192,25 +195,29 @@ void TDocModel::AppendToCell(TDocTable& table, Integer row, Integer col, StringV
     const String stored = BreaksAsParagraphMarks(text);
     const Int64 count = Int64(stored.size());
     // Filling a table cell by cell must not walk the cells before each one: the exact position is
-    // found only for a bookmark inside the table. Bookmarks from the table's end on move; those up to
-    // its start stay.
-    if (!FBookmarks.empty()) {
-        const Int64 tableStart = BlockStart(BlockOf(table));
-        const Int64 tableEnd = tableStart + TableLength(table);
-        bool inside = false;
-        for (const TDocBookmark& bookmark : FBookmarks)
-            inside |= (bookmark.start > tableStart && bookmark.start < tableEnd) ||
-                      (bookmark.end > tableStart && bookmark.end < tableEnd);
-        if (inside) {
-            Shift(CellStart(table, row, col) + Int64(table.Cell(row, col).text.size()), count);
-        } else {
-            for (TDocBookmark& bookmark : FBookmarks) {
-                if (bookmark.start >= tableEnd)
-                    bookmark.start += count;
-                if (bookmark.end >= tableEnd)
-                    bookmark.end += count;
-            }
-        }
+    // found only for a bookmark (or the selection) inside the table. Those from the table's end on
+    // move; those up to its start stay.
+    const Int64 tableStart = BlockStart(BlockOf(table));
+    const Int64 tableEnd = tableStart + TableLength(table);
+    auto inTable = [&](const TDocBookmark& mark) {
+        return (mark.start > tableStart && mark.start < tableEnd) ||
+               (mark.end > tableStart && mark.end < tableEnd);
+    };
+    bool inside = inTable(FSelection);
+    for (const TDocBookmark& bookmark : FBookmarks)
+        inside |= inTable(bookmark);
+    if (inside) {
+        Shift(CellStart(table, row, col) + Int64(table.Cell(row, col).text.size()), count);
+    } else {
+        auto move = [&](TDocBookmark& mark) {
+            if (mark.start >= tableEnd)
+                mark.start += count;
+            if (mark.end >= tableEnd)
+                mark.end += count;
+        };
+        for (TDocBookmark& bookmark : FBookmarks)
+            move(bookmark);
+        move(FSelection);
     }
     table.Cell(row, col).text += stored;
     table.textLength += count;

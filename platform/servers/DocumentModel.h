@@ -56,6 +56,9 @@ public:
     std::vector<TBlock>& Blocks() { return FBlocks; }
     std::vector<TDocBookmark>& Bookmarks() { return FBookmarks; }
     const std::vector<TDocBookmark>& Bookmarks() const { return FBookmarks; }
+    // The selection, which moves with what is added before it as bookmarks do.
+    TDocBookmark& Selection() { return FSelection; }
+    const TDocBookmark& Selection() const { return FSelection; }
 
     // The number of positions in the document: its last valid position plus one.
     Int64 Length() const;
@@ -105,6 +108,7 @@ private:
 
     std::vector<TBlock> FBlocks;
     std::vector<TDocBookmark> FBookmarks;
+    TDocBookmark FSelection;
 };
 
 // Reading and writing .docx files (DocumentFile.cpp). Both raise EOleException naming the file.

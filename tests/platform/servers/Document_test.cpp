@@ -146,6 +146,12 @@ TEST_F(DocumentTest, TypingTablesAndBookmarksKeepTheWordProcessorsPositions) {
 
 TEST_F(DocumentTest, SaveAsWritesADocxThatReadsBackAsXmlAndOpensAgain) {
     const Variant document = MakeSample();
+    // The selection followed the table to the last paragraph. XML cannot hold control characters or
+    // half a surrogate pair: they are left out, a whole pair is kept.
+    String odd = u"x\u0001";
+    odd += Char(0xD800);
+    odd += u"y\U0001F600";
+    word.Get(u"Selection").Call(u"TypeText", {odd});
     const std::string path = PathOf("sample.docx");
     document.Call(u"SaveAs", {Utf8ToString(path)});
 
@@ -163,10 +169,12 @@ TEST_F(DocumentTest, SaveAsWritesADocxThatReadsBackAsXmlAndOpensAgain) {
     EXPECT_EQ(xml.Eval("string(//w:tbl/w:tr[2]/w:tc[2]/w:p[2])"), "lines");
     EXPECT_EQ(xml.Eval("count(//w:tbl/w:tr[2]/w:tc[2]/w:p/w:pPr/w:jc[@w:val='right'])"), "2");
     EXPECT_EQ(xml.Eval("string(/w:document/w:body/w:p[1])"), "Title \xc3\xa9 & <b>");
+    EXPECT_EQ(xml.Eval("string(/w:document/w:body/w:p[2])"), "xy\xf0\x9f\x98\x80");
     EXPECT_EQ(xml.Eval("string(//w:bookmarkStart/@w:name)"), "Here");
 
     const Variant reopened = word.Get(u"Documents").Call(u"Open", {Utf8ToString(path)});
-    EXPECT_EQ(Text(reopened), Text(document));
+    EXPECT_EQ(Text(reopened),
+              std::string("a\a\a\a\atwo\rlines\a\aTitle \xc3\xa9 & <b>\rxy\xf0\x9f\x98\x80\r"));
     EXPECT_EQ(word.Get(u"ActiveDocument").Get(u"FullName").AsString(), Utf8ToString(path));
     const Variant mark = reopened.Call(u"Goto", {}, {NamedArg(u"What", -1), NamedArg(u"Name", u"Here")});
     EXPECT_EQ(StringToUtf8(mark.Get(u"Text").AsString()), "Title");
