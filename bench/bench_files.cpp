@@ -11,7 +11,10 @@
 // Then the same 1,000,000 x 32 grid saved with SaveToCSV against fwrite of the bytes it wrote (flushed to
 // disk, as the grid's save is), and loaded back with LoadFromCSV against plain code reading the file,
 // splitting it into lines and fields and keeping every cell text.
+// Then a 100,000 x 8 table of an SQLite database loaded with LoadFromMDBTable through the database server,
+// against a plain sqlite3 step loop keeping every value as text.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -464,5 +467,90 @@ void BM_CSVAgainstPlainCode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CSVAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
+constexpr Integer DatabaseRows = 100000;
+constexpr Integer DatabaseFields = 8;
+
+// A table of DatabaseRows records: integers, reals and short texts, made with SQLite directly.
+bool MakeDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_exec(db,
+                           "CREATE TABLE Log (Id INTEGER, Port INTEGER, Level REAL, Flow REAL, "
+                           "Name TEXT, State TEXT, Note TEXT, Stamp TEXT); BEGIN",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO Log VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert,
+                                  nullptr) == SQLITE_OK;
+    for (Integer r = 0; ok && r < DatabaseRows; ++r) {
+        const std::string name = "module " + std::to_string(r % 97);
+        const std::string stamp = "2026-01-15 10:" + std::to_string(10 + r % 50) + ":00";
+        sqlite3_bind_int(insert, 1, r);
+        sqlite3_bind_int(insert, 2, r % 16);
+        sqlite3_bind_double(insert, 3, r / 8.0);
+        sqlite3_bind_double(insert, 4, (r % 1000) * 0.25);
+        sqlite3_bind_text(insert, 5, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 6, r % 3 ? "running" : "stopped", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 7, r % 5 ? "" : "checked by the console", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 8, stamp.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The plain loop: every value of every record as text, in the form the grid shows it.
+double PlainDatabaseLoad(const std::string& path, size_t& kept) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Log", -1, &select, nullptr);
+    std::vector<String> values;
+    while (sqlite3_step(select) == SQLITE_ROW)
+        for (int i = 0; i < DatabaseFields; ++i) {
+            switch (sqlite3_column_type(select, i)) {
+            case SQLITE_INTEGER:
+                values.push_back(IntToStr(Int64(sqlite3_column_int64(select, i))));
+                break;
+            case SQLITE_FLOAT:
+                values.push_back(FloatToStr(sqlite3_column_double(select, i)));
+                break;
+            default:
+                values.push_back(Utf8ToString(reinterpret_cast<const char*>(sqlite3_column_text(select, i))));
+            }
+        }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    kept = values.size();
+    return SecondsSince(start);
+}
+
+void BM_DatabaseLoadAgainstPlainStepLoop(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    servers::RegisterServers();
+    const std::string path = f.folder + "/log.db";
+    if (!MakeDatabase(path)) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        size_t kept = 0;
+        const double plain = PlainDatabaseLoad(path, kept);
+        auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        grid->LoadFromMDBTable(Utf8ToString(path), u"Log");
+        const double load = SecondsSince(start);
+        if (kept != size_t(DatabaseRows) * DatabaseFields || grid->RowCount() != DatabaseRows + 1 ||
+            grid->Cells(1, DatabaseRows) != IntToStr(DatabaseRows - 1))
+            state.SkipWithError("the table did not load");
+        state.counters["plain_load_ms"] = plain * 1000;
+        state.counters["load_ms"] = load * 1000;
+        state.counters["load_over_plain"] = load / plain;
+    }
+}
+BENCHMARK(BM_DatabaseLoadAgainstPlainStepLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -93,6 +93,9 @@
 //   CSV files                                         (grid/files/AdvGridCSV.cpp)
 //   fixed-width files, ASCII listings, numbers in cells
 //                                                     (grid/files/AdvGridText.cpp)
+//   database exchange through automation              (grid/files/AdvGridDB.cpp)
+//   document exchange through automation              (grid/files/AdvGridDoc.cpp)
+//   visual-properties file                            (grid/files/AdvGridVisualProps.cpp)
 //   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
 //                                                      grid/view/AdvGridInnerControls.cpp)
 //   fields
@@ -4393,6 +4396,44 @@ private:
     void SaveASCII(const String& FileName, bool Unicode, bool Append);
 
 public:
+    // ---- Database exchange through automation (grid/files/AdvGridDB.cpp)
+
+    // Loads the result of the SQL query on the database file Filename through the platform's data-access
+    // objects: the field names go into the last fixed row (when there is one), the records below the
+    // fixed rows from column FixedCols, and the grid grows to hold every record. Raises EAdvGridError for
+    // a file name the connection text cannot carry, and passes on the data-access objects' OLE
+    // exceptions (no such file or table, a bad query) unchanged.
+    void LoadFromMDBSQL(const String& Filename, const String& SQL);
+    // The same for every record of the table Table.
+    void LoadFromMDBTable(const String& Filename, const String& Table);
+
+    // ---- Document exchange through automation (grid/files/AdvGridDoc.cpp)
+
+    // Writes the grid's window text, a paragraph and every cell (fixed ones included) as a table at the
+    // start of a new document (or, without CreateNewDocument and with a document open, of the active
+    // one) and saves it as Filename. Raises EAdvGridError "Word OLE server not found" without a word
+    // processor, and passes on its OLE exceptions; a word processor the call started is quit first.
+    void SaveToDOC(const String& Filename, bool CreateNewDocument = true);
+    // Opens the document Filename, adds the table at the bookmark Bookmark (or, when it has none, at
+    // the end of the document) and saves it.
+    void AppendToDoc(const String& Filename, const String& Bookmark = String());
+
+private:
+    void ExportToDoc(const String& Filename, bool Append, const String& Bookmark, bool CreateNewDocument);
+
+public:
+    // ---- Visual-properties file (grid/files/AdvGridVisualProps.cpp)
+
+    // Writes the grid's look (colours, fonts, selection, bands, grouping, background, control look) as
+    // "key=value" lines in the ANSI code page; the file is replaced only by a complete save. Raises
+    // Exception "Cannot Create <FileName>" when it cannot be written.
+    void SaveVisualProps(const String& FileName);
+    // Applies such a file, keys compared without regard to case, and leaves Look at glCustom. A missing
+    // colour reads as clNone and a missing flag as false; a missing or non-numeric integer raises
+    // EConvertError, keeping what was applied before it. Raises Exception "Cannot open file <FileName>"
+    // for a file that cannot be read.
+    void LoadVisualProps(const String& FileName);
+
     // ---- Owned settings objects and inner controls
 
     TViewControlPtr<TFooterPanel> FFooterPanel;

@@ -180,6 +180,7 @@ public:
         FColumn = source->FColumn;
         FShow = source->FShow;
         FIndexShow = source->FIndexShow;
+        FIndexColor = source->FIndexColor;
         FIndexSortKey = source->FIndexSortKey;
         FInitSortDirection = source->FInitSortDirection;
         FFixedCols = source->FFixedCols;
@@ -214,6 +215,9 @@ public:
     // while clicking adds a column or turns its direction.
     bool IndexShow() const { return FIndexShow; }
     void SetIndexShow(bool Value) { FIndexShow = Value; }
+    // The brush behind the index numbers; stored only.
+    TColor IndexColor() const { return FIndexColor; }
+    void SetIndexColor(TColor Value) { FIndexColor = Value; }
     TIndexSortKey IndexSortKey() const { return FIndexSortKey; }
     void SetIndexSortKey(TIndexSortKey Value) { FIndexSortKey = Value; }
     // The direction of a column's first click.
@@ -275,6 +279,7 @@ private:
     Integer FColumn = -1;
     bool FShow = false;
     bool FIndexShow = false;
+    TColor FIndexColor = 0x0000FFFF;
     TIndexSortKey FIndexSortKey = ikShift;
     TSortDirection FInitSortDirection = sdAscending;
     bool FFixedCols = false;

@@ -1,6 +1,8 @@
 // Start-up registration of the platform's automation servers.
 #include "platform/servers/Servers.h"
 
+#include "platform/servers/Database.h"
+#include "platform/servers/Document.h"
 #include "platform/servers/Management.h"
 #include "platform/servers/Spreadsheet.h"
 #include "platform/servers/XMLDOM.h"
@@ -11,6 +13,8 @@ void RegisterServers() {
     RegisterSpreadsheetServer();
     RegisterManagementServer();
     RegisterXMLDOMServer();
+    RegisterDatabaseServer();
+    RegisterDocumentServer();
 }
 
 } // namespace servers
