@@ -8,8 +8,6 @@ void TAdvStringGrid::CopySelectionToClipboard() {}
 
 void TAdvStringGrid::CutSelectionToClipboard() {}
 
-void TAdvStringGrid::PasteSelectionFromClipboard() {}
-
 void TAdvStringGrid::InvalidateCellRange(const TGridRect& Range) {
     if (!HandleAllocated())
         return;

@@ -1,0 +1,338 @@
+// Tests of the grid's clipboard paste: the text block with its counts and rules, the smart fill of a
+// larger selection, and the raw text block.
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvUtil.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/UString.h"
+#include "platform/win32/clipboard.h"
+
+namespace {
+
+// Puts Text on the clipboard as the only format, as another program would.
+void PutClipboardText(const String& Text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const size_t size = (Text.size() + 1) * sizeof(Char);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(memory), Text.c_str(), size);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// A cell as a test reads it: a check box that keeps its state outside the text as "[x]" or "[ ]", any
+// other cell as its text.
+std::string Read(TAdvStringGrid& grid, Integer c, Integer r) {
+    bool checked = false;
+    if (grid.HasCheckBox(c, r) && !grid.HasDataCheckBox(c, r) && grid.GetCheckBoxState(c, r, checked))
+        return checked ? "[x]" : "[ ]";
+    return StringToUtf8(grid.Cells(c, r));
+}
+
+// A grid of 6 x 8 cells with one fixed row and column, editing on, smart paste on, the dates of the
+// English (United States) locale.
+class PasteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSettings = FormatSettings;
+        FormatSettings = DefaultFormatSettings();
+        grid.SetColCount(6);
+        grid.SetRowCount(8);
+        grid.SetOptions(grid.Options() + TGridOptions{goEditing});
+        grid.Navigation()->SetAllowSmartClipboard(true);
+    }
+    void TearDown() override { FormatSettings = FSettings; }
+
+    void Select(const TGridRect& Rect) { grid.SetSelection(Rect); }
+    // Logs the after-paste events as "c,r=text".
+    void LogAfterEvents() {
+        grid.OnClipboardAfterPasteCell = [this](TObject*, Integer c, Integer r, const String& value) {
+            afterLog.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + StringToUtf8(value));
+        };
+    }
+
+    TAdvStringGrid grid{nullptr};
+    std::vector<std::string> afterLog;
+
+private:
+    TFormatSettings FSettings;
+};
+
+struct Cell {
+    Integer col;
+    Integer row;
+    std::string text;
+};
+
+struct SmartCase {
+    const char* name;
+    TGridRect selection;
+    const char16_t* clipboard;
+    std::function<void(TAdvStringGrid&)> setup; // what the case sets beyond the fixture
+    std::vector<Cell> expected;
+    std::optional<std::vector<std::string>> afterLog = std::nullopt; // checked when given
+};
+
+void NoSetup(TAdvStringGrid&) {}
+
+const SmartCase kSmartCases[] = {
+    {"OneValueFillsARowOfThree",
+     {1, 1, 3, 1},
+     u"x",
+     NoSetup,
+     {{1, 1, "x"}, {2, 1, "x"}, {3, 1, "x"}, {4, 1, ""}}},
+    {"TwoIntegersCountOnDownFiveRows",
+     {1, 1, 1, 5},
+     u"1\r\n2\r\n",
+     NoSetup,
+     {{1, 1, "1"}, {1, 2, "2"}, {1, 3, "3"}, {1, 4, "4"}, {1, 5, "5"}, {1, 6, ""}}},
+    {"DatesTenDaysApart",
+     {1, 1, 1, 4},
+     u"1/1/2020\r\n1/11/2020\r\n",
+     NoSetup,
+     {{1, 3, "1/21/2020"}, {1, 4, "1/31/2020"}}},
+    {"DatesOneMonthApart",
+     {1, 1, 1, 5},
+     u"10/15/2020\r\n11/15/2020\r\n",
+     NoSetup,
+     {{1, 3, "12/15/2020"}, {1, 4, "1/15/2021"}, {1, 5, "2/15/2021"}}},
+    {"ALaterDateFirstStepsOneDayBack",
+     {1, 1, 1, 4},
+     u"3/2/2020\r\n3/1/2020\r\n",
+     NoSetup,
+     {{1, 3, "2/29/2020"}, {1, 4, "2/28/2020"}}},
+    {"TwoMonthsBackCrossJanuary",
+     {1, 1, 1, 5},
+     u"3/15/2020\r\n1/15/2020\r\n",
+     NoSetup,
+     {{1, 3, "11/15/2019"}, {1, 4, "9/15/2019"}, {1, 5, "7/15/2019"}}},
+    {"TimesHalfAnHourApart",
+     {1, 1, 3, 1},
+     u"10:00\t10:30",
+     NoSetup,
+     {{1, 1, "10:00:00 AM"}, {2, 1, "10:30:00 AM"}, {3, 1, "11:00:00 AM"}}},
+    {"DecimalsTakeTheFloatFormat",
+     {1, 1, 1, 4},
+     u"1.5\r\n2.25\r\n",
+     NoSetup,
+     {{1, 1, "1.50"}, {1, 2, "2.25"}, {1, 3, "3.00"}, {1, 4, "3.75"}}},
+    {"AColumnBlockRepeats",
+     {1, 1, 1, 5},
+     u"a\r\nb\r\n",
+     NoSetup,
+     {{1, 1, "a"}, {1, 2, "b"}, {1, 3, "a"}, {1, 4, "b"}, {1, 5, "a"}}},
+    {"ARowBlockRepeats",
+     {1, 1, 5, 1},
+     u"a\tb",
+     NoSetup,
+     {{1, 1, "a"}, {2, 1, "b"}, {3, 1, "a"}, {4, 1, "b"}, {5, 1, "a"}}},
+    {"InsertMovesTheRowsDown",
+     {1, 1, 1, 1},
+     u"a\r\nb\r\n",
+     [](TAdvStringGrid& g) {
+         g.Navigation()->SetClipboardPasteAction(paInsert);
+         g.SetCells(1, 1, u"r1");
+         g.SetCells(1, 2, u"r2");
+     },
+     {{1, 1, "a"}, {1, 2, "b"}, {1, 3, "r1"}, {1, 4, "r2"}}},
+    {"CheckBoxesTakeCheckTrueAndUncheckOnAnythingElse",
+     {1, 1, 1, 1},
+     u"Y\r\nmaybe\r\n",
+     [](TAdvStringGrid& g) {
+         g.AddCheckBox(1, 1, false, false);
+         g.AddCheckBox(1, 2, true, false);
+     },
+     {{1, 1, "[x]"}, {1, 2, "[ ]"}}},
+    {"ACheckedBoxRepeatsItsState",
+     {1, 1, 3, 1},
+     u"Y",
+     [](TAdvStringGrid& g) {
+         for (Integer c = 1; c <= 3; ++c)
+             g.AddCheckBox(c, 1, false, false);
+     },
+     {{1, 1, "[x]"}, {2, 1, "[x]"}, {3, 1, "[x]"}}},
+    {"ARefusedCellKeepsItsTextAndHasNoAfterEvent",
+     {1, 1, 3, 1},
+     u"x",
+     [](TAdvStringGrid& g) {
+         g.SetCells(2, 1, u"keep");
+         g.OnClipboardBeforePasteCell = [](TObject*, Integer c, Integer r, String&, bool& allow) {
+             allow = !(c == 2 && r == 1);
+         };
+     },
+     {{1, 1, "x"}, {2, 1, "keep"}, {3, 1, "x"}},
+     std::vector<std::string>{"1,1=x", "3,1=x"}},
+};
+
+class SmartPaste : public PasteTest, public ::testing::WithParamInterface<SmartCase> {};
+
+TEST_P(SmartPaste, FillsTheSelection) {
+    const SmartCase& test = GetParam();
+    test.setup(grid);
+    LogAfterEvents();
+    PutClipboardText(test.clipboard);
+    Select(test.selection);
+    grid.PasteSelectionFromClipboard();
+    for (const Cell& cell : test.expected)
+        EXPECT_EQ(Read(grid, cell.col, cell.row), cell.text) << "cell " << cell.col << "," << cell.row;
+    if (test.afterLog) {
+        EXPECT_EQ(afterLog, *test.afterLog);
+    }
+    // Rows inserted above the selection carry it down with them; otherwise it stays where it was.
+    if (grid.Navigation()->ClipboardPasteAction() == paReplace) {
+        EXPECT_EQ(grid.Selection(), test.selection);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmartPaste, ::testing::ValuesIn(kSmartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasteTest, ATextBlockFillsItsCellsAndReportsItsCounts) {
+    TRect changed;
+    grid.OnCellsChanged = [&changed](TObject*, const TRect& R) { changed = R; };
+    Integer lines = -1, fields = -1;
+    EXPECT_EQ(grid.PasteTextAt(1, 1, lines, fields, u"a\tb\r\nc\td\r\n"), 5);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(fields, 2);
+    EXPECT_EQ(Read(grid, 1, 1), "a");
+    EXPECT_EQ(Read(grid, 2, 1), "b");
+    EXPECT_EQ(Read(grid, 1, 2), "c");
+    EXPECT_EQ(Read(grid, 2, 2), "d");
+    EXPECT_EQ(Read(grid, 1, 3), "");
+    EXPECT_EQ(changed, TRect(1, 1, 2, 2));
+}
+
+TEST_F(PasteTest, APasteReportsThePastedBlockAndKeepsTheSelection) {
+    grid.Navigation()->SetAllowSmartClipboard(false);
+    std::optional<TGridRect> done;
+    grid.OnClipboardPasteDone = [&done](TObject*, const TGridRect& R) { done = R; };
+    PutClipboardText(u"a\tb\r\nc\td\r\n");
+    Select({2, 3, 2, 3});
+    grid.PasteSelectionFromClipboard();
+    EXPECT_EQ(Read(grid, 3, 4), "d");
+    ASSERT_TRUE(done.has_value());
+    EXPECT_EQ(*done, (TGridRect{2, 3, 3, 4}));
+    EXPECT_EQ(grid.Selection(), (TGridRect{2, 3, 2, 3}));
+}
+
+TEST_F(PasteTest, OnlyCellsThatMayBeEditedTakeAPaste) {
+    Integer lines = 0, fields = 0;
+    grid.SetOptions(grid.Options() - TGridOptions{goEditing});
+    EXPECT_EQ(grid.PasteTextAt(1, 1, lines, fields, u"a"), 0);
+    EXPECT_EQ(Read(grid, 1, 1), "");
+
+    // The fixed cells are no editable cells; AllowClipboardAlways writes them all the same.
+    grid.SetOptions(grid.Options() + TGridOptions{goEditing});
+    grid.PasteTextAt(0, 0, lines, fields, u"h\tb");
+    EXPECT_EQ(Read(grid, 0, 0), "");
+    EXPECT_EQ(Read(grid, 1, 0), "");
+    EXPECT_EQ(grid.PasteTextAt(-1, 0, lines, fields, u"h"), 0);
+    grid.Navigation()->SetAllowClipboardAlways(true);
+    grid.PasteTextAt(0, 0, lines, fields, u"h\tb");
+    EXPECT_EQ(Read(grid, 0, 0), "h");
+    EXPECT_EQ(Read(grid, 1, 0), "b");
+}
+
+TEST_F(PasteTest, TheGridGrowsOnlyWhereItIsAllowedTo) {
+    const String text = u"a\tb\tc\r\nd\r\ne\r\n";
+    Integer lines = 0, fields = 0;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.Navigation()->SetAllowClipboardColGrow(false);
+    grid.Navigation()->SetAllowClipboardRowGrow(false);
+    EXPECT_EQ(grid.PasteTextAt(1, 1, lines, fields, text), 6);
+    EXPECT_EQ(grid.ColCount(), 3);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(Read(grid, 2, 1), "b");
+    EXPECT_EQ(Read(grid, 1, 2), "d");
+
+    grid.Navigation()->SetAllowClipboardColGrow(true);
+    grid.Navigation()->SetAllowClipboardRowGrow(true);
+    grid.PasteTextAt(1, 1, lines, fields, text);
+    EXPECT_EQ(grid.ColCount(), 4);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(Read(grid, 3, 1), "c");
+    EXPECT_EQ(Read(grid, 1, 3), "e");
+}
+
+TEST_F(PasteTest, QuotedLinesAndWideTextKeepTheirForm) {
+    String wide;
+    grid.OnClipboardBeforePasteWideCell = [&wide](TObject*, Integer, Integer, String& value, bool&) {
+        wide = value;
+    };
+    Integer lines = 0, fields = 0;
+    grid.PasteTextAt(1, 1, lines, fields,
+                     u"\"a\x0B"
+                     u"b\nc\"\t" +
+                         EncodeWideText(u"\u00e9t\u00e9"));
+    EXPECT_EQ(grid.Cells(1, 1), u"a\r\nb\nc");
+    EXPECT_EQ(wide, u"\u00e9t\u00e9");
+    EXPECT_EQ(grid.Cells(2, 1), EncodeWideText(u"\u00e9t\u00e9"));
+}
+
+TEST_F(PasteTest, OneUndoTakesBackTheWholePaste) {
+    ZOvoReziDoviRuzo undo(nullptr);
+    grid.SetUndoRedo(&undo);
+    grid.SetCells(2, 2, u"old");
+    Integer lines = 0, fields = 0;
+    grid.PasteTextAt(1, 1, lines, fields, u"a\tb\r\nc\td");
+    EXPECT_EQ(Read(grid, 2, 2), "d");
+    undo.Undo();
+    EXPECT_EQ(Read(grid, 1, 1), "");
+    EXPECT_EQ(Read(grid, 2, 2), "old");
+    grid.SetUndoRedo(nullptr);
+}
+
+TEST_F(PasteTest, PastedRowsAreMarkedModified) {
+    grid.ShowModified()->SetEnabled(true);
+    PutClipboardText(u"x");
+    Select({1, 2, 1, 4});
+    grid.PasteSelectionFromClipboard();
+    EXPECT_FALSE(grid.GetRowModified(1));
+    EXPECT_TRUE(grid.GetRowModified(2));
+    EXPECT_TRUE(grid.GetRowModified(4));
+    EXPECT_FALSE(grid.GetRowModified(5));
+}
+
+TEST_F(PasteTest, SelectionAsTextIsWrittenRawAndGrowsTheGrid) {
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetOptions(grid.Options() - TGridOptions{goEditing});
+    grid.OnClipboardBeforePasteCell = [](TObject*, Integer, Integer, String&, bool&) { ADD_FAILURE(); };
+    Select({2, 2, 2, 2});
+    grid.SetSelectionAsText(u"a\tb\tc\r\nd\r\ne");
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(Read(grid, 2, 2), "a");
+    EXPECT_EQ(Read(grid, 4, 2), "c");
+    EXPECT_EQ(Read(grid, 2, 3), "d");
+    EXPECT_EQ(Read(grid, 2, 4), "e");
+}
+
+TEST(GetTabTextSize, CountsFieldsAndLines) {
+    TAdvStringGrid grid(nullptr);
+    const struct {
+        const char16_t* text;
+        TPoint size;
+    } cases[] = {
+        {u"", {0, -1}},
+        {u"a", {1, 0}},
+        {u"a\tb\r\nc\r\n", {2, 1}},
+        {u"a\r\n\r\nb\tc\td", {3, 1}},
+    };
+    for (const auto& test : cases) {
+        TPoint size;
+        grid.GetTabTextSize(test.text, size);
+        EXPECT_EQ(size, test.size) << StringToUtf8(test.text);
+    }
+}
+
+} // namespace
