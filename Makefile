@@ -48,8 +48,8 @@ clean:
 # under tests/platform/framework/fuzz (binary and text component streams, as .bin or .form),
 # tests/render/fuzz (mini-HTML), tests/platform/win32/fuzz (registry file), tests/platform/rtl/fuzz (INI
 # files), tests/platform/codecs/fuzz (pictures, with the format's extension), in the corpus itself (rtf,
-# gridfile, workbook) or under tests/fuzz/crashes/<name> (the other targets).
-FUZZ_TARGETS ?= binary text html rtf registry ini bmp gif ico jpeg png gridfile workbook \
+# gridfile, gridstream, workbook) or under tests/fuzz/crashes/<name> (the other targets).
+FUZZ_TARGETS ?= binary text html rtf registry ini bmp gif ico jpeg png gridfile gridstream workbook \
 	frame filter numfmt mask convert settings
 fuzz_program = $(if $(filter binary text,$(1)),framework_fuzz_$(1),$(if $(filter html,$(1)),render_fuzz_html,$(1)_fuzz))
 FUZZ_PAIRS = $(foreach name,$(FUZZ_TARGETS),$(name):$(call fuzz_program,$(name)))

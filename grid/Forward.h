@@ -58,6 +58,7 @@ class TAdvCheckBox;
 class TArrowWindow;
 class TGridFocusWindow;
 class TAdvGridButton;
+class TGridPropIO;
 class THeaderDragButton;
 
 // The grid owns the inner controls the view declares. The engine holds them through this deleter, which

@@ -81,6 +81,7 @@
 //   print job and page engine                         (grid/files/AdvGridPrint.cpp)
 //   printer-canvas cell drawing                       (grid/files/AdvGridPrintCell.cpp)
 //   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
+//   binary cell stream                                (grid/files/AdvGridBinStream.cpp)
 //   clipboard                                         (grid/files/AdvGridClipboard.cpp)
 //   clipboard paste                                   (grid/files/AdvGridPaste.cpp)
 //   owned settings objects and inner controls         (made by grid/engine/AdvGrid.cpp and
@@ -4130,14 +4131,83 @@ protected:
     Integer FMinColWidth = 0;
 
 public:
+    // ---- Binary cell stream (grid/files/AdvGridBinStream.cpp)
+
+    // Writes the cells of Rect (inclusive cell indexes) at the stream's position: a TGridPropIO head,
+    // then for each cell row by row its TGridCellIO and the carriers of its property record, its cell
+    // object and the bitmap, icon, picture or list that object holds.
+    void SaveRectToBinStream(const TRect& Rect, TStream* Stream);
+    // The save range, into a stream or a file.
+    void SaveToBinStream(TStream* Stream);
+    void SaveToBinFile(const String& FileName);
+    // Reads a cell stream from the stream's position to its end and places its cells with their first
+    // cell at Point (a whole-grid stream: at their own indexes from Point, after the grid took the
+    // stream's counts and sizes). Cells whose target lies outside the stored columns and rows are read
+    // and dropped. The whole stream is read before any cell changes: one that is not in the form raises
+    // the component reader's error, a whole-grid head whose counts or size lists do not hold raises
+    // EAdvGridError, and either leaves the grid as it was.
+    void LoadAtPointFromBinStream(TPoint Point, TStream* Stream);
+    // LoadAtPointFromBinStream at (0, 0), then counts the nodes of column 0.
+    void LoadFromBinStream(TStream* Stream);
+    void LoadFromBinFile(const String& FileName);
+
+private:
+    struct BinCellsScan {
+        Integer cells = 0;
+        TPoint first{0, 0}; // the place the first cell carrier names
+    };
+    void WriteBinHead(const TRect& Rect, TStream& Stream);
+    void WriteBinCell(Integer ACol, Integer ARow, TStream& Stream);
+    void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TStream& Stream);
+    // Checks a whole-grid head against the grid's limits and its size lists, then clears the grid and
+    // gives it the head's counts and sizes.
+    void ApplyBinHead(const TGridPropIO& Head, const BinCellsScan& Scan);
+    // Reads the cell carriers up to the end of the stream; with Store each cell goes to its place shifted
+    // by ShiftCol and ShiftRow, without it the carriers are only read.
+    BinCellsScan ReadBinCells(TStream& Stream, bool Store, Int64 ShiftCol, Int64 ShiftRow);
+    // The cell's property carrier and what follows it; Target (-1, -1) reads them without storing.
+    void ReadBinCellProps(TStream& Stream, TPoint Target);
+    std::unique_ptr<TObject> ReadBinCellObject(TStream& Stream, TCellType Type, TPoint Target);
+
+public:
     // ---- Clipboard (grid/files/AdvGridClipboard.cpp)
 
-    // FIXME: the grid's clipboard formats are not built yet; these change neither the clipboard nor the
-    // cells.
+    // Copy puts the Unicode tab text of a cell rectangle on the clipboard (rows end in CR LF when there
+    // are several; a cell with a line break goes in double quotes with its CRs turned into LFs), with
+    // AllowRTFClipboard the rich text of its top-left cell as "Rich Text Format", and with
+    // AllowFmtClipboard its cell stream as "TAdvStringGrid Cells". The selection is grown to whole
+    // merged blocks first; in disjunct row or column modes without the cells format, the selected rows
+    // or columns of the save range are copied instead. Raises Exception "Cannot open clipboard" while
+    // another thread holds it. Each records the rectangle's top-left cell and the operation for the
+    // paste.
     void CopySelectionToClipboard();
+    // The save range.
+    void CopyToClipBoard();
+    // Copies, then empties the copied cells that may be edited (all with AllowClipboardAlways), clears
+    // the selected rows or columns in the disjunct modes, and with caRemove and goRowSelect removes the
+    // rows. The emptying of a plain selection is one undo step, unless its rows are removed.
     void CutSelectionToClipboard();
+    void CutToClipboard();
+    // The selection's text as the copy builds it, without touching the clipboard.
+    String GetSelectionAsText();
     // Invalidates the screen area that covers the rectangles of the range's corner cells.
     void InvalidateCellRange(const TGridRect& Range);
+
+private:
+    String ClipboardText(const TGridRect& Rect, bool Disjunct);
+    // In a disjunct copy only the selected rows are taken.
+    bool ClipboardRowTaken(Integer ARow, bool Disjunct);
+    String ClipboardCellText(Integer ACol, Integer ARow);
+    void CopyRectToClipboard(const TGridRect& Rect, bool Disjunct);
+    TGridRect SelectionWithMergedBlocks();
+    TGridRect SaveRange() const;
+    bool RemovesCutRows() const;
+    void ClearSelectedRows();
+    void ClearSelectedCols();
+    void EmptyCutCells(const TGridRect& Selection);
+    void RemoveCutRows(const TGridRect& Selection);
+
+    TClipOperation FClipLastOp = coCopy; // the last copy or cut, for the paste
 
 public:
     // ---- Clipboard paste (grid/files/AdvGridPaste.cpp)
@@ -4149,6 +4219,8 @@ public:
     // The largest column and row counts a paste may grow the grid to.
     static constexpr Integer MaxPasteColCount = Integer(1) << 20;
     static constexpr Integer MaxPasteRowCount = Integer(1) << 26;
+    // The fewest bytes a cell of the cells format takes: its carrier's signature and class name.
+    static constexpr Int64 MinCellCarrierBytes = 4 + 1 + 11;
 
     // Pastes at the selection's top-left (column FixedCols with goRowSelect). With
     // Navigation.AllowSmartClipboard a selection larger than the paste is filled from it: one value is
@@ -4204,8 +4276,6 @@ private:
     // Offers Value to the before events, writes it when allowed and tells the after events; true when
     // it was written. Without Offer the value is written as it is, without events.
     bool PasteOfferedCell(Integer ACol, Integer ARow, const String& Value, bool Offer);
-    // Moves the selection's corners out to the whole merged blocks they fall in.
-    TGridRect GrowSelectionToMergedBlocks();
     // The smart fills of a selection larger than the paste. FillSeries answers false when the first two
     // values start no series.
     void RepeatOneValue(const TGridRect& Sel);
@@ -4221,8 +4291,7 @@ private:
     bool GrowPasteCols(Int64 Count);
     bool GrowPasteRows(Int64 Count);
 
-    bool FPasteAll = false;              // PasteFromClipboard runs
-    TClipOperation FClipLastOp = coCopy; // the last clipboard operation, read by a paste
+    bool FPasteAll = false; // PasteFromClipboard runs
 
 public:
     // ---- Owned settings objects and inner controls

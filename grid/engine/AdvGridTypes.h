@@ -42,10 +42,10 @@ ZELMOR_ENUM(TCalcType, ctSum, ctAvg, ctMin, ctMax)
 // The stages long walks over rows report to ExportNotification.
 ZELMOR_ENUM(TGridExportState, esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail,
             esExportNextRow)
+// The last clipboard operation of a grid, which a paste into the same grid follows.
+ZELMOR_ENUM(TClipOperation, coCut, coCopy)
 // The stages the file readers report to ImportNotification.
 ZELMOR_ENUM(TGridImportState, isImportStart, isImportNewRow, isImportDone, isImportSelRow)
-// The last clipboard operation of a grid: a paste marks its rows with it.
-ZELMOR_ENUM(TClipOperation, coCut, coCopy)
 // The older XP colour schemes of the fixed cells (SetTheme).
 ZELMOR_ENUM(TXPColorScheme, xpNone, xpBlue, xpGreen, xpGray, vistaAero)
 // The grid's colour styles, in the order of the shared component styles (TQELStyle).

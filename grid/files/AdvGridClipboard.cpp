@@ -1,12 +1,282 @@
-// The grid's clipboard commands and the repaint of a cell range they share with the key handling.
+// The grid's clipboard copy and cut: the tab text of a cell rectangle, with its rich text and its cell
+// stream beside it, and the repaint of a cell range they share with the key handling.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "grid/engine/AdvUtil.h"
+#include "platform/framework/RichEdit.h"
+#include "platform/rtl/Consts.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win32/clipboard.h"
 
-// FIXME: the clipboard formats of the grid are not built yet, so the commands do nothing.
-void TAdvStringGrid::CopySelectionToClipboard() {}
+namespace {
 
-void TAdvStringGrid::CutSelectionToClipboard() {}
+TGridRect Ordered(TGridRect rect) {
+    if (rect.Left > rect.Right)
+        std::swap(rect.Left, rect.Right);
+    if (rect.Top > rect.Bottom)
+        std::swap(rect.Top, rect.Bottom);
+    return rect;
+}
+
+bool Holds(const String& text, const Char* part) {
+    return text.find(part) != String::npos;
+}
+
+// Hands a copy of size bytes to the open clipboard under format; a block the clipboard refuses is freed.
+bool PutClipboardBlock(UINT format, const void* data, size_t size) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(size, 1));
+    if (memory == nullptr)
+        return false;
+    if (size > 0) {
+        std::memcpy(GlobalLock(memory), data, size);
+        GlobalUnlock(memory);
+    }
+    if (SetClipboardData(format, memory) == nullptr) {
+        GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
+bool PutClipboardText(UINT format, const String& text) {
+    return PutClipboardBlock(format, text.c_str(), (text.size() + 1) * sizeof(Char));
+}
+
+// The clipboard opened for one copy, closed on every way out.
+class ClipboardSession {
+public:
+    explicit ClipboardSession(HWND owner) {
+        if (!OpenClipboard(owner))
+            throw Exception(Consts::SCannotOpenClipboard);
+    }
+    ~ClipboardSession() { CloseClipboard(); }
+    ClipboardSession(const ClipboardSession&) = delete;
+    ClipboardSession& operator=(const ClipboardSession&) = delete;
+};
+
+} // namespace
+
+// ---- The text of a rectangle
+
+String TAdvStringGrid::GetSelectionAsText() {
+    return ClipboardText(Ordered(Selection()), false);
+}
+
+String TAdvStringGrid::ClipboardText(const TGridRect& Rect, bool Disjunct) {
+    FClipTopLeft = TPoint(Rect.Left, Rect.Top);
+    ExportNotification(esExportStart, -1);
+    const bool partRows = Rect.Top > FixedRows() || Rect.Bottom < RowCount() - 1 - FixedFooters();
+    for (Integer r = Rect.Top; r <= Rect.Bottom; ++r)
+        ExportNotification(partRows ? esExportSelRow : esExportNewRow, r);
+
+    String text;
+    for (Integer r = Rect.Top; r <= Rect.Bottom; ++r) {
+        ExportNotification(esExportNewRow, r);
+        if (!ClipboardRowTaken(r, Disjunct))
+            continue;
+        for (Integer c = Rect.Left; c <= Rect.Right; ++c) {
+            if (Disjunct && FMouseActions->DisjunctColSelect() && !GetColSelect(c))
+                continue;
+            text += ClipboardCellText(c, r);
+            if (c != Rect.Right)
+                text += u'\t';
+        }
+        if (Rect.Bottom > Rect.Top)
+            text += u"\r\n";
+    }
+    ExportNotification(esExportDone, -1);
+    return text;
+}
+
+bool TAdvStringGrid::ClipboardRowTaken(Integer ARow, bool Disjunct) {
+    if (!Disjunct || !FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect())
+        return true;
+    return GetRowSelect(RowSelectIndex(ARow));
+}
+
+String TAdvStringGrid::ClipboardCellText(Integer ACol, Integer ARow) {
+    const Integer realCol = RealColIndex(ACol);
+    String text = SaveCell(realCol, ARow);
+    if (text.starts_with(u"|\\"))
+        text = DecodeWideText(text);
+    // A line break inside a quoted field: the receiving spreadsheet keeps the cell together.
+    if (Holds(text, u"\r")) {
+        std::replace(text.begin(), text.end(), u'\r', u'\n');
+        text = u"\"" + text + u"\"";
+    }
+    if (!FNavigation->CopyHTMLTagsToClipboard()) {
+        if (Holds(text, u"</"))
+            text = GetStrippedCell(realCol, ARow);
+    } else if (Holds(text, u"{\\")) {
+        TRichEdit* rich = GetRichEdit();
+        CellToRich(realCol, ARow, rich);
+        text = rich->Text();
+    }
+    if (FExcelClipboardFormat && CountLines(text, FMultilineCells) > 1)
+        QuoteMultiLine(text);
+    return text;
+}
+
+// ---- Copy
+
+void TAdvStringGrid::CopyRectToClipboard(const TGridRect& Rect, bool Disjunct) {
+    const String text = ClipboardText(Rect, Disjunct);
+    ClipboardSession session(HandleAllocated() ? WindowHandle() : nullptr);
+    EmptyClipboard();
+    if (!PutClipboardText(CF_UNICODETEXT, text))
+        throw Exception(Consts::SCannotOpenClipboard);
+    if (FNavigation->AllowRTFClipboard()) {
+        const String rich = GetCellEx(Rect.Left, Rect.Top);
+        if (Holds(rich, u"{\\"))
+            PutClipboardText(RegisterClipboardFormat(u"Rich Text Format"), rich);
+    }
+    if (FNavigation->AllowFmtClipboard()) {
+        TMemoryStream stream;
+        SaveRectToBinStream(TRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom), &stream);
+        const UINT format = GridCellsClipboardFormat != 0 ? GridCellsClipboardFormat
+                                                          : RegisterClipboardFormat(u"TAdvStringGrid Cells");
+        PutClipboardBlock(format, stream.Memory(), size_t(stream.Size()));
+    }
+}
+
+TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
+    const TGridRect selection = Ordered(Selection());
+    TGridRect grown = selection;
+    if (IsMergedCell(selection.Left, selection.Top)) {
+        const TPoint base = BaseCell(selection.Left, selection.Top);
+        grown.Left = base.X;
+        grown.Top = base.Y;
+    }
+    if (IsMergedCell(selection.Right, selection.Bottom)) {
+        const TPoint base = BaseCell(selection.Right, selection.Bottom);
+        const TPoint span = CellSpan(base.X, base.Y);
+        grown.Right = base.X + span.X;
+        grown.Bottom = base.Y + span.Y;
+    }
+    if (grown != selection)
+        SetSelection(grown);
+    return grown;
+}
+
+TGridRect TAdvStringGrid::SaveRange() const {
+    return TGridRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()};
+}
+
+void TAdvStringGrid::CopySelectionToClipboard() {
+    const TGridRect selection = SelectionWithMergedBlocks();
+    const bool cellsFormat = FNavigation->AllowFmtClipboard();
+    if (FMouseActions->DisjunctRowSelect() && !cellsFormat)
+        CopyRectToClipboard(
+            TGridRect{FixedCols(), SaveStartRow(), ColCount() - FixedRightCols() - 1, SaveEndRow()}, true);
+    else if (FMouseActions->DisjunctColSelect() && !cellsFormat)
+        CopyRectToClipboard(SaveRange(), true);
+    else
+        CopyRectToClipboard(selection, false);
+    FClipLastOp = coCopy;
+}
+
+void TAdvStringGrid::CopyToClipBoard() {
+    CopyRectToClipboard(SaveRange(), false);
+    FClipLastOp = coCopy;
+}
+
+// ---- Cut
+
+void TAdvStringGrid::CutToClipboard() {
+    const TGridRect range = SaveRange();
+    CopyRectToClipboard(range, false);
+    for (Integer r = range.Top; r <= range.Bottom; ++r)
+        for (Integer c = range.Left; c <= range.Right; ++c)
+            if (FNavigation->AllowClipboardAlways() || IsEditable(c, r))
+                SetCellEx(RealColIndex(c), r, u"");
+    if (FShowModified->Enabled())
+        for (Integer r = range.Top; r <= range.Bottom; ++r)
+            SetRowModified(r, true);
+    if (RemovesCutRows() && range.Bottom >= range.Top)
+        RemoveRows(range.Top, range.Bottom - range.Top + 1);
+    FClipLastOp = coCut;
+}
+
+bool TAdvStringGrid::RemovesCutRows() const {
+    return FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect);
+}
+
+void TAdvStringGrid::CutSelectionToClipboard() {
+    const TGridRect remembered = Ordered(Selection());
+    CopySelectionToClipboard();
+    const TGridRect selection = Ordered(Selection());
+    if (FMouseActions->DisjunctRowSelect())
+        ClearSelectedRows();
+    else if (FMouseActions->DisjunctColSelect())
+        ClearSelectedCols();
+    else
+        EmptyCutCells(selection);
+    FClipLastOp = coCut;
+    DoCellsChanged(TRect(remembered.Left, remembered.Top, remembered.Right, remembered.Bottom));
+    if (RemovesCutRows())
+        RemoveCutRows(selection);
+    if (FNumHidden > 0)
+        Invalidate();
+}
+
+void TAdvStringGrid::ClearSelectedRows() {
+    for (Integer r = FixedRows(); r < RowCount(); ++r) {
+        if (!GetRowSelect(RowSelectIndex(r)))
+            continue;
+        ClearRows(r, 1);
+        if (FShowModified->Enabled())
+            SetRowModified(r, true);
+    }
+}
+
+void TAdvStringGrid::ClearSelectedCols() {
+    for (Integer c = FixedCols(); c < ColCount(); ++c)
+        if (GetColSelect(c))
+            ClearCols(c, 1);
+}
+
+void TAdvStringGrid::EmptyCutCells(const TGridRect& Selection) {
+    // Rows that go right after would have their undo steps written into the rows that move up in their
+    // place, so a cut that removes its rows records none.
+    ZOvoReziDoviRuzo* undo = RemovesCutRows() ? nullptr : UndoRedo();
+    if (undo != nullptr)
+        undo->StartSequence();
+    for (Integer r = Selection.Top; r <= Selection.Bottom; ++r) {
+        for (Integer c = Selection.Left; c <= Selection.Right; ++c) {
+            if (!FNavigation->AllowClipboardAlways() && !IsEditable(c, r))
+                continue;
+            const Integer realCol = RealColIndex(c);
+            if (undo != nullptr)
+                undo->RegisterChange(realCol, r, GetCellEx(realCol, r), u"");
+            SetCellEx(realCol, r, u"");
+        }
+        if (FShowModified->Enabled())
+            SetRowModified(r, true);
+    }
+    if (FNavigation->AllowFmtClipboard())
+        FreeCellProperties(RealColIndex(Selection.Left), Selection.Top, RealColIndex(Selection.Right),
+                           Selection.Bottom);
+    if (undo != nullptr)
+        undo->StopSequence();
+}
+
+void TAdvStringGrid::RemoveCutRows(const TGridRect& Selection) {
+    if (!FMouseActions->DisjunctRowSelect()) {
+        RemoveRows(Selection.Top, Selection.Bottom - Selection.Top + 1);
+        return;
+    }
+    TIntList rows(-1, -1);
+    for (Integer r = FixedRows(); r < RowCount(); ++r)
+        if (GetRowSelect(RowSelectIndex(r)))
+            rows.Add(r);
+    ClearRowSelectAll();
+    RemoveRowList(&rows);
+}
 
 void TAdvStringGrid::InvalidateCellRange(const TGridRect& Range) {
     if (!HandleAllocated())

@@ -5,16 +5,20 @@
 // commands; the smart fills (one value, series, block, whole rows and columns); the raw text block.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridCarriers.h"
 #include "platform/framework/Clipbrd.h"
+#include "platform/framework/Filer.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -370,10 +374,74 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteRichText(Integer ACol, Integer
     return counts;
 }
 
+// The head's counts decide how far the grid grows before the cells are placed, and they are foreign:
+// they count only when the stream is long enough to carry that many cells and they stay within the
+// paste limits. A stream that does not read takes back what the paste grew.
 TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer ARow,
                                                         const std::vector<Byte>& Data) {
-    // FIXME: the cells format is not read yet; the paste takes the clipboard's text instead.
-    return {};
+    if (Data.size() > size_t(std::numeric_limits<Integer>::max()))
+        return {};
+    BeforePaste();
+    TMemoryStream stream;
+    if (!Data.empty())
+        stream.WriteBuffer(Data.data(), Integer(Data.size()));
+    stream.SetPosition(0);
+    TGridPropIO head(this);
+    ReadComponent(stream, &head);
+    head.SetName(u"");
+    const Int64 cols = std::max<Integer>(head.ColCount(), 0);
+    const Int64 rows = std::max<Integer>(head.RowCount(), 0);
+    const Int64 carried = (stream.Size() - stream.Position()) / MinCellCarrierBytes;
+    const bool countsHold =
+        cols > 0 && rows > 0 && cols <= carried && rows <= carried && cols * rows <= carried;
+
+    const Integer oldCols = ColCount();
+    const Integer oldRows = RowCount();
+    Integer inserted = 0;
+    const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
+    if (countsHold) {
+        if (FNavigation->AllowClipboardColGrow() && ACol + cols >= ColCount() &&
+            ACol + cols <= MaxPasteColCount)
+            GrowPasteCols(ACol + cols);
+        if (FNavigation->AllowClipboardRowGrow() && ARow + rows >= RowCount() &&
+            ARow + rows <= MaxPasteRowCount)
+            GrowPasteRows(ARow + rows);
+        if (insert && RowCount() + rows <= MaxPasteRowCount) {
+            inserted = Integer(rows);
+            InsertRows(ARow, inserted);
+        }
+    }
+    stream.SetPosition(0);
+    try {
+        LoadAtPointFromBinStream(TPoint(ACol, ARow), &stream);
+    } catch (...) {
+        if (inserted > 0)
+            RemoveRows(ARow, inserted);
+        if (RowCount() > oldRows)
+            SetRowCount(oldRows);
+        if (ColCount() > oldCols)
+            SetColCount(oldCols);
+        throw;
+    }
+
+    // A head that does not hold reports no block: the cells it carried are placed all the same.
+    TPasteCounts counts;
+    const Integer width = countsHold ? Integer(std::min<Int64>(cols, MaxPasteColCount)) : 0;
+    const Integer height = countsHold ? Integer(std::min<Int64>(rows, MaxPasteRowCount)) : 0;
+    if (width > 0 && height > 0) {
+        const TGridRect pasted{ACol, ARow, Integer(std::min<Int64>(Int64(ACol) + width - 1, INT32_MAX)),
+                               Integer(std::min<Int64>(Int64(ARow) + height - 1, INT32_MAX))};
+        const bool fromHere =
+            HandleAllocated() && head.ID() != 0 &&
+            head.ID() == static_cast<Integer>(reinterpret_cast<std::uintptr_t>(WindowHandle()));
+        MarkPastedRows(fromHere ? FClipTopLeft : TPoint(-1, -1), pasted, FClipLastOp);
+    }
+    counts.fields = Integer(std::min<Int64>(Int64(width) * height, INT32_MAX));
+    counts.lines = height;
+    counts.columns = width;
+    counts.extent = TPoint(width, height);
+    AfterPaste();
+    return counts;
 }
 
 TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteAt(Integer ACol, Integer ARow) {
@@ -410,27 +478,6 @@ void TAdvStringGrid::PasteFromClipboard() {
     CellsChangedHook();
 }
 
-TGridRect TAdvStringGrid::GrowSelectionToMergedBlocks() {
-    TGridRect sel = Selection();
-    const TGridRect before = sel;
-    const Integer left = RealColIndex(sel.Left);
-    if (IsMergedCell(left, sel.Top)) {
-        const TPoint base = BaseCell(left, sel.Top);
-        sel.Left = DisplColIndex(base.X);
-        sel.Top = base.Y;
-    }
-    const Integer right = RealColIndex(sel.Right);
-    if (IsMergedCell(right, sel.Bottom)) {
-        const TPoint base = BaseCell(right, sel.Bottom);
-        const TPoint span = CellSpan(base.X, base.Y);
-        sel.Right = DisplColIndex(base.X + span.X);
-        sel.Bottom = base.Y + span.Y;
-    }
-    if (!(sel == before))
-        SetSelection(sel);
-    return sel;
-}
-
 void TAdvStringGrid::FinishSelectionPaste(const TGridRect& Sel) {
     ImportNotification(isImportDone, -1);
     DoCellsChanged(TRect(RealColIndex(Sel.Left), Sel.Top, RealColIndex(Sel.Right), Sel.Bottom));
@@ -441,7 +488,7 @@ void TAdvStringGrid::FinishSelectionPaste(const TGridRect& Sel) {
 void TAdvStringGrid::PasteSelectionFromClipboard() {
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
-    const TGridRect sel = GrowSelectionToMergedBlocks();
+    const TGridRect sel = SelectionWithMergedBlocks();
     const Integer pasteCol = Options().Contains(goRowSelect) ? FixedCols() : sel.Left;
     const TPasteCounts counts = PasteAt(pasteCol, sel.Top);
     const TGridRect pasted = PastedRange(pasteCol, sel.Top, counts.extent);

@@ -7,6 +7,8 @@
 
 // ---- Carriers
 
+DEFINE_CLASS(TGridPropIO, PROPERTY(ColCount), PROPERTY(RowCount), PROPERTY(ColWidths), PROPERTY(RowHeights),
+             PROPERTY(FullGrid), PROPERTY(ID))
 DEFINE_CLASS(TGridCellIO, PROPERTY(Col), PROPERTY(Row), PROPERTY(Cell), PROPERTY(HasProp))
 DEFINE_CLASS(TGridCellPropIO, PROPERTY(CellProperties), PROPERTY(HasGraphic))
 DEFINE_CLASS(TGridGraphicIO, PROPERTY(CellGraphic))

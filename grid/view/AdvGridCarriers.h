@@ -11,24 +11,54 @@
 #include "platform/framework/Component.h"
 #include "platform/framework/Graphics.h"
 
-// A cell's place and text; HasProp says a TGridCellPropIO follows.
+// The head of a cell stream: the rectangle's size, its column widths and row heights as comma text,
+// whether it covers the whole source grid, and the source grid's window handle (0 without a window).
+class TGridPropIO : public TComponent {
+    DECLARE_CLASS(TGridPropIO, TComponent)
+
+public:
+    using TComponent::TComponent;
+    Integer ColCount() const { return FColCount; }
+    void SetColCount(Integer Value) { FColCount = Value; }
+    Integer RowCount() const { return FRowCount; }
+    void SetRowCount(Integer Value) { FRowCount = Value; }
+    String ColWidths() const { return FColWidths; }
+    void SetColWidths(const String& Value) { FColWidths = Value; }
+    String RowHeights() const { return FRowHeights; }
+    void SetRowHeights(const String& Value) { FRowHeights = Value; }
+    bool FullGrid() const { return FFullGrid; }
+    void SetFullGrid(bool Value) { FFullGrid = Value; }
+    Integer ID() const { return FID; }
+    void SetID(Integer Value) { FID = Value; }
+
+private:
+    Integer FColCount = 0;
+    Integer FRowCount = 0;
+    String FColWidths;
+    String FRowHeights;
+    bool FFullGrid = false;
+    Integer FID = 0;
+};
+
+// A cell's place and text; HasProp says a TGridCellPropIO follows. The place is 32-bit, so a rectangle
+// below row 65535 keeps its rows (small values still stream as small integers).
 class TGridCellIO : public TComponent {
     DECLARE_CLASS(TGridCellIO, TComponent)
 
 public:
     using TComponent::TComponent;
-    Word Col() const { return FCol; }
-    void SetCol(Word Value) { FCol = Value; }
-    Word Row() const { return FRow; }
-    void SetRow(Word Value) { FRow = Value; }
+    Integer Col() const { return FCol; }
+    void SetCol(Integer Value) { FCol = Value; }
+    Integer Row() const { return FRow; }
+    void SetRow(Integer Value) { FRow = Value; }
     String Cell() const { return FCell; }
     void SetCell(const String& Value) { FCell = Value; }
     bool HasProp() const { return FHasProp; }
     void SetHasProp(bool Value) { FHasProp = Value; }
 
 private:
-    Word FCol = 0;
-    Word FRow = 0;
+    Integer FCol = 0;
+    Integer FRow = 0;
     String FCell;
     bool FHasProp = false;
 };

@@ -172,14 +172,15 @@ void TAdvStringGrid::UpdateFooter() {
 // exist yet are left out; each joins the list with its class.
 void RegisterGridClasses() {
     const TClass classes[] = {
-        TAdvStringGrid::StaticClass(), TDropList::StaticClass(),         TArrowWindow::StaticClass(),
-        TGridCombo::StaticClass(),     TGridTransEdit::StaticClass(),    TGridTransCombo::StaticClass(),
-        TGridCheckBox::StaticClass(),  TGridEditBtn::StaticClass(),      TGridUnitEditBtn::StaticClass(),
-        TGridButton::StaticClass(),    THeaderDragButton::StaticClass(), TControlEdit::StaticClass(),
-        TControlCombo::StaticClass(),  TScrollBar::StaticClass(),        TFooterPanel::StaticClass(),
-        TSearchPanel::StaticClass(),   TGridCellIO::StaticClass(),       TGridCellPropIO::StaticClass(),
-        TGridGraphicIO::StaticClass(), TGridBMPIO::StaticClass(),        TGridIconIO::StaticClass(),
-        TGridPicIO::StaticClass(),     TGridFilePicIO::StaticClass(),    TGridSLIO::StaticClass(),
+        TAdvStringGrid::StaticClass(),  TDropList::StaticClass(),         TArrowWindow::StaticClass(),
+        TGridCombo::StaticClass(),      TGridTransEdit::StaticClass(),    TGridTransCombo::StaticClass(),
+        TGridCheckBox::StaticClass(),   TGridEditBtn::StaticClass(),      TGridUnitEditBtn::StaticClass(),
+        TGridButton::StaticClass(),     THeaderDragButton::StaticClass(), TControlEdit::StaticClass(),
+        TControlCombo::StaticClass(),   TScrollBar::StaticClass(),        TFooterPanel::StaticClass(),
+        TSearchPanel::StaticClass(),    TGridPropIO::StaticClass(),       TGridCellIO::StaticClass(),
+        TGridCellPropIO::StaticClass(), TGridGraphicIO::StaticClass(),    TGridBMPIO::StaticClass(),
+        TGridIconIO::StaticClass(),     TGridPicIO::StaticClass(),        TGridFilePicIO::StaticClass(),
+        TGridSLIO::StaticClass(),
     };
     // A failure (a name registered by another class) ends the registration; the grid works without it.
     try {

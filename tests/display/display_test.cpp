@@ -627,7 +627,20 @@ TEST_F(DisplayTest, AMessageBoxStaysInFrontOfItsOwnerAndKeepsTheInput) {
 
 } // namespace
 
+bool gDisplayStarted = false;
+std::string gProgramPath;
+int PrintClipboardForTest();
+
 int main(int argc, char** argv) {
+    // A second process of the program, started by a clipboard test, only reads the clipboard.
+    if (argc == 2 && std::strcmp(argv[1], "--print-clipboard") == 0) {
+        if (!backend::StartPlatform(argc, argv))
+            return 1;
+        const int result = PrintClipboardForTest();
+        backend::StopPlatform();
+        return result;
+    }
+    gProgramPath = std::filesystem::absolute(argv[0]).string();
     testing::InitGoogleTest(&argc, argv);
     std::string windowManager;
     for (int i = 1; i < argc; ++i)
@@ -660,6 +673,7 @@ int main(int argc, char** argv) {
         home = backend::MakeTemporaryDirectory("zelmor-display-");
         backend::SetEnvironment("ZELMOR_HOME", home);
         gStarted = backend::StartPlatform(argc, argv);
+        gDisplayStarted = gStarted;
     }
     int result = RUN_ALL_TESTS();
     if (gStarted)

@@ -9,23 +9,32 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridCarriers.h"
+#include "platform/framework/Filer.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/clipboard.h"
+#include "tests/grid/GridFixture.h"
 
 namespace {
 
-// Puts Text on the clipboard as the only format, as another program would.
-void PutClipboardText(const String& Text) {
+// Puts a block of bytes on the clipboard as its only format, as another program would.
+void PutClipboard(UINT Format, const void* Data, size_t Size) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
-    const size_t size = (Text.size() + 1) * sizeof(Char);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(GlobalLock(memory), Text.c_str(), size);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, Size);
+    std::memcpy(GlobalLock(memory), Data, Size);
     GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
+    SetClipboardData(Format, memory);
     CloseClipboard();
+}
+
+void PutClipboardText(const String& Text) {
+    PutClipboard(CF_UNICODETEXT, Text.c_str(), (Text.size() + 1) * sizeof(Char));
 }
 
 // A cell as a test reads it: a check box that keeps its state outside the text as "[x]" or "[ ]", any
@@ -333,6 +342,148 @@ TEST(GetTabTextSize, CountsFieldsAndLines) {
         grid.GetTabTextSize(test.text, size);
         EXPECT_EQ(size, test.size) << StringToUtf8(test.text);
     }
+}
+
+// ---- The cells format
+
+// A grid that tells which source top-left its pasted rows were marked with.
+class TMarkingGrid : public TAdvStringGrid {
+public:
+    using TAdvStringGrid::TAdvStringGrid;
+    void MarkPastedRows(TPoint SourceTopLeft, const TGridRect& Pasted, TClipOperation Operation) override {
+        marks.push_back(SourceTopLeft);
+        TAdvStringGrid::MarkPastedRows(SourceTopLeft, Pasted, Operation);
+    }
+    std::vector<TPoint> marks;
+};
+
+// Two grids on a form, both taking the cells format and the clipboard keys: FGrid the source and
+// target the other one.
+class CellsPasteTest : public grid_testing::GridOnFormTest<TMarkingGrid> {
+protected:
+    void SetUp() override {
+        grid_testing::GridLayout layout;
+        layout.bounds = {0, 0, 280, 300};
+        layout.cols = 6;
+        layout.rows = 8;
+        layout.unit = true;
+        MakeGrid(layout);
+        target = new TMarkingGrid(FForm);
+        target->SetBounds(300, 0, 280, 300);
+        target->SetColCount(6);
+        target->SetRowCount(8);
+        target->SetParent(FForm);
+        for (TAdvStringGrid* grid :
+             {static_cast<TAdvStringGrid*>(FGrid), static_cast<TAdvStringGrid*>(target)}) {
+            grid->Navigation()->SetAllowFmtClipboard(true);
+            grid->Navigation()->SetAllowClipboardShortCuts(true);
+            grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+        }
+        ShowForm();
+    }
+    // Puts a cell stream of a head and the plain cells given on the clipboard.
+    static void PutCells(TGridPropIO& Head, const std::vector<String>& Texts, const std::string& Tail = "") {
+        TMemoryStream stream;
+        WriteComponent(stream, &Head);
+        for (size_t i = 0; i < Texts.size(); ++i) {
+            TGridCellIO cell(nullptr);
+            cell.SetCol(Integer(i));
+            cell.SetCell(Texts[i]);
+            WriteComponent(stream, &cell);
+        }
+        stream.WriteBuffer(Tail.data(), Integer(Tail.size()));
+        PutClipboard(GridCellsClipboardFormat, stream.Memory(), size_t(stream.Size()));
+    }
+
+    TMarkingGrid* target = nullptr;
+};
+
+TEST_F(CellsPasteTest, CtrlVIntoAnotherGridGivesTheSameCellsAndProperties) {
+    FGrid->SetCells(1, 1, u"a");
+    FGrid->SetCells(2, 1, u"b");
+    FGrid->SetCells(1, 2, u"c");
+    FGrid->SetCells(2, 2, u"d");
+    FGrid->SetFontStyles(1, 1, TFontStyles{fsBold});
+    FGrid->SetColors(2, 1, 0x00204080);
+    FGrid->AddCheckBox(1, 2, true, false);
+    FGrid->AddColorComment(2, 2, u"note", clRed);
+    FGrid->CreateBitmap(2, 1, false, haLeft, vaTop)->SetSize(4, 3);
+    FGrid->SetSelection(TGridRect{1, 1, 2, 2});
+    Press(u'C', TShiftState{ssCtrl});
+
+    target->SetSelection(TGridRect{3, 5, 3, 5});
+    target->SetFocus();
+    Pump();
+    Press(u'V', TShiftState{ssCtrl});
+    EXPECT_EQ(target->Cells(3, 5), u"a");
+    EXPECT_EQ(target->Cells(4, 5), u"b");
+    EXPECT_EQ(target->Cells(3, 6), u"c");
+    EXPECT_EQ(target->Cells(4, 6), u"d");
+    EXPECT_EQ(target->FontStyles(3, 5), TFontStyles{fsBold});
+    EXPECT_EQ(target->Colors(4, 5), TColor(0x00204080));
+    bool checked = false;
+    EXPECT_TRUE(target->GetCheckBoxState(3, 6, checked));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(target->GetComment(4, 6), u"note");
+    ASSERT_EQ(target->GetCellType(4, 5), ctBitmap);
+    auto* bitmap = dynamic_cast<TBitmap*>(target->GetCellGraphic(4, 5)->CellBitmap());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 4);
+    // Another grid's cells carry no source place in this grid.
+    EXPECT_EQ(target->marks, std::vector<TPoint>{TPoint(-1, -1)});
+}
+
+TEST_F(CellsPasteTest, APasteIntoTheSameGridMarksTheRowsWithTheCopysTopLeft) {
+    FGrid->ShowModified()->SetEnabled(true);
+    FGrid->SetCells(2, 3, u"x");
+    FGrid->SetSelection(TGridRect{2, 3, 2, 4});
+    FGrid->CopySelectionToClipboard();
+    FGrid->SetSelection(TGridRect{4, 5, 4, 5});
+    FGrid->PasteSelectionFromClipboard();
+    EXPECT_EQ(FGrid->Cells(4, 5), u"x");
+    EXPECT_EQ(FGrid->marks, std::vector<TPoint>{TPoint(2, 3)});
+    EXPECT_TRUE(FGrid->GetRowModified(5));
+    EXPECT_TRUE(FGrid->GetRowModified(6));
+    EXPECT_FALSE(FGrid->GetRowModified(7));
+}
+
+TEST_F(CellsPasteTest, AHeadCountingMoreCellsThanTheStreamCarriesGrowsNothing) {
+    target->Navigation()->SetAllowClipboardColGrow(true);
+    target->Navigation()->SetAllowClipboardRowGrow(true);
+    TGridPropIO head(nullptr);
+    head.SetColCount(100000);
+    head.SetRowCount(100000);
+    PutCells(head, {u"p", u"q"});
+    target->SetSelection(TGridRect{4, 6, 4, 6});
+    target->PasteSelectionFromClipboard();
+    EXPECT_EQ(target->ColCount(), 6);
+    EXPECT_EQ(target->RowCount(), 8);
+    EXPECT_EQ(target->Cells(4, 6), u"p");
+    EXPECT_EQ(target->Cells(5, 6), u"q");
+
+    // Counts the stream can carry grow the grid to hold the block.
+    head.SetColCount(3);
+    head.SetRowCount(1);
+    PutCells(head, {u"p", u"q", u"r"});
+    target->PasteSelectionFromClipboard();
+    EXPECT_EQ(target->ColCount(), 7);
+    EXPECT_EQ(target->Cells(6, 6), u"r");
+}
+
+TEST_F(CellsPasteTest, APayloadThatDoesNotReadLeavesTheGridAsItWas) {
+    target->Navigation()->SetAllowClipboardColGrow(true);
+    target->Navigation()->SetClipboardPasteAction(paInsert);
+    target->SetCells(1, 2, u"kept");
+    TGridPropIO head(nullptr);
+    head.SetColCount(2);
+    head.SetRowCount(1);
+    PutCells(head, {u"p", u"q"}, std::string(64, '\x7f'));
+    target->SetSelection(TGridRect{5, 2, 5, 2});
+    EXPECT_ANY_THROW(target->PasteSelectionFromClipboard());
+    EXPECT_EQ(target->ColCount(), 6);
+    EXPECT_EQ(target->RowCount(), 8);
+    EXPECT_EQ(target->Cells(1, 2), u"kept");
+    EXPECT_EQ(target->Cells(5, 2), u"");
 }
 
 } // namespace

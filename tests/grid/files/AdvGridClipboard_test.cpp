@@ -1,0 +1,229 @@
+// Tests of the grid's clipboard copy and cut: the tab text, the cells format beside it, and what a cut
+// empties or removes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridCarriers.h"
+#include "platform/framework/Clipbrd.h"
+#include "platform/framework/Filer.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/UString.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/wininput.h"
+#include "tests/grid/GridFixture.h"
+
+namespace {
+
+// What the clipboard holds now: the Unicode text and the bytes of one format (empty when absent).
+struct ClipboardContent {
+    String text;
+    std::string bytes;
+    bool hasBytes = false;
+};
+
+ClipboardContent ReadClipboard(UINT format) {
+    ClipboardContent content;
+    EXPECT_TRUE(OpenClipboard(nullptr));
+    content.text = ClipboardBlockText(GetClipboardData(CF_UNICODETEXT));
+    if (HGLOBAL block = GetClipboardData(format)) {
+        content.hasBytes = true;
+        content.bytes.assign(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return content;
+}
+
+void EmptyTheClipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+class AdvGridClipboardTest : public grid_testing::GridOnFormTest<TAdvStringGrid> {
+protected:
+    void SetUp() override {
+        grid_testing::GridLayout layout;
+        layout.cols = 6;
+        layout.rows = 8;
+        layout.unit = true;
+        ShowGrid(layout);
+        EmptyTheClipboard();
+    }
+    void Select(Integer left, Integer top, Integer right, Integer bottom) {
+        FGrid->SetSelection(TGridRect{left, top, right, bottom});
+    }
+    void Fill2x2() {
+        FGrid->SetCells(1, 1, u"a");
+        FGrid->SetCells(2, 1, u"b");
+        FGrid->SetCells(1, 2, u"c");
+        FGrid->SetCells(2, 2, u"d");
+    }
+};
+
+TEST_F(AdvGridClipboardTest, CtrlCPutsTheTabTextAndTheCellsThatLoadElsewhere) {
+    Fill2x2();
+    FGrid->SetFontStyles(1, 1, TFontStyles{fsBold});
+    FGrid->SetColors(2, 1, 0x00204080);
+    FGrid->AddCheckBox(1, 2, true, false);
+    FGrid->AddColorComment(2, 2, u"note", clRed);
+    TBitmap* bitmap = FGrid->CreateBitmap(2, 1, false, haLeft, vaTop);
+    bitmap->SetSize(4, 3);
+    FGrid->Navigation()->SetAllowFmtClipboard(true);
+    FGrid->Navigation()->SetAllowClipboardShortCuts(true);
+    Select(1, 1, 2, 2);
+    Press(u'C', TShiftState{ssCtrl});
+
+    const ClipboardContent content = ReadClipboard(GridCellsClipboardFormat);
+    EXPECT_EQ(content.text, u"a\tb\r\nc\td\r\n");
+    ASSERT_TRUE(content.hasBytes);
+    TMemoryStream stream;
+    stream.WriteBuffer(content.bytes.data(), Integer(content.bytes.size()));
+    stream.SetPosition(0);
+    TGridPropIO head(nullptr);
+    ReadComponent(stream, &head);
+    EXPECT_EQ(head.ID(), Integer(reinterpret_cast<std::uintptr_t>(FGrid->WindowHandle())));
+    EXPECT_NE(head.ID(), 0);
+    EXPECT_EQ(head.ColCount(), 2);
+    EXPECT_EQ(head.RowCount(), 2);
+
+    stream.SetPosition(0);
+    TAdvStringGrid other(nullptr);
+    other.SetColCount(10);
+    other.SetRowCount(10);
+    other.LoadAtPointFromBinStream(TPoint(3, 5), &stream);
+    EXPECT_EQ(other.Cells(3, 5), u"a");
+    EXPECT_EQ(other.Cells(4, 5), u"b");
+    EXPECT_EQ(other.Cells(3, 6), u"c");
+    EXPECT_EQ(other.Cells(4, 6), u"d");
+    EXPECT_EQ(other.FontStyles(3, 5), TFontStyles{fsBold});
+    EXPECT_EQ(other.Colors(4, 5), TColor(0x00204080));
+    bool checked = false;
+    EXPECT_TRUE(other.GetCheckBoxState(3, 6, checked));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(other.GetComment(4, 6), u"note");
+    EXPECT_EQ(other.GetCellGraphic(4, 6)->CommentColor(), clRed);
+    ASSERT_EQ(other.GetCellType(4, 5), ctBitmap);
+    auto* copied = dynamic_cast<TBitmap*>(other.GetCellGraphic(4, 5)->CellBitmap());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Width(), 4);
+    EXPECT_EQ(copied->Height(), 3);
+}
+
+TEST_F(AdvGridClipboardTest, TheCopiedTextFollowsTheCellRules) {
+    struct Case {
+        const char* name;
+        std::vector<String> cells; // row 1 from column 1 on
+        Integer right;
+        String expected;
+        bool htmlTags = true;
+        bool excel = false;
+    };
+    const std::vector<Case> cases = {
+        {"one cell, no line break", {u"x"}, 1, u"x"},
+        {"one row, no line break", {u"x", u"y"}, 2, u"x\ty"},
+        {"a line break becomes two LFs in quotes", {u"x\r\ny"}, 1, u"\"x\n\ny\""},
+        {"tags stripped", {u"<b>bold</b>"}, 1, u"bold", false},
+        {"tags kept", {u"<b>bold</b>"}, 1, u"<b>bold</b>", true},
+        {"wide text decoded", {String(u"|\\\x00\x41\x00\x42", 6)}, 1, u"AB"},
+        // The CR is gone before the spreadsheet rule looks for lines, so it never applies.
+        {"spreadsheet convention after the LF rule", {u"p\r\nq"}, 1, u"\"p\n\nq\"", true, true},
+    };
+    FGrid->SetMultilineCells(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FGrid->ClearAll();
+        for (size_t i = 0; i < c.cells.size(); ++i)
+            FGrid->SetCells(Integer(i) + 1, 1, c.cells[i]);
+        FGrid->Navigation()->SetCopyHTMLTagsToClipboard(c.htmlTags);
+        FGrid->SetExcelClipboardFormat(c.excel);
+        Select(1, 1, c.right, 1);
+        EXPECT_EQ(FGrid->GetSelectionAsText(), c.expected);
+        FGrid->CopySelectionToClipboard();
+        EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, c.expected);
+    }
+}
+
+TEST_F(AdvGridClipboardTest, DisjunctRowsCopyOverAllDataColumns) {
+    FGrid->MouseActions()->SetDisjunctRowSelect(true);
+    for (Integer r = 1; r < FGrid->RowCount(); ++r)
+        for (Integer c = 1; c < FGrid->ColCount(); ++c)
+            FGrid->SetCells(c, r, IntToStr(r) + IntToStr(c));
+    FGrid->SetRowSelect(2, true);
+    FGrid->SetRowSelect(5, true);
+    FGrid->CopySelectionToClipboard();
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"21\t22\t23\t24\t25\r\n51\t52\t53\t54\t55\r\n");
+}
+
+TEST_F(AdvGridClipboardTest, TheSelectionGrowsToTheMergedBlocksAtItsCorners) {
+    FGrid->SetCells(1, 1, u"m");
+    FGrid->MergeCells(1, 1, 2, 2);
+    FGrid->SetCells(3, 3, u"z");
+    Select(2, 2, 3, 3);
+    FGrid->CopySelectionToClipboard();
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{1, 1, 3, 3}));
+}
+
+TEST_F(AdvGridClipboardTest, RichTextGoesBesideTheTextWithItsZero) {
+    const String rich = u"{\\rtf1 plain}";
+    FGrid->SetCells(1, 1, rich);
+    FGrid->Navigation()->SetAllowRTFClipboard(true);
+    Select(1, 1, 1, 1);
+    FGrid->CopySelectionToClipboard();
+    const ClipboardContent content = ReadClipboard(RegisterClipboardFormat(u"Rich Text Format"));
+    ASSERT_TRUE(content.hasBytes);
+    EXPECT_EQ(content.bytes, std::string(reinterpret_cast<const char*>(rich.c_str()), (rich.size() + 1) * 2));
+}
+
+TEST_F(AdvGridClipboardTest, ACutEmptiesOnlyWhatMayBeEditedAndIsOneUndoStep) {
+    Fill2x2();
+    FGrid->SetOptions(FGrid->Options() + goEditing);
+    // Column 2 is read-only.
+    FGrid->OnCanEditCell = [](TObject*, Integer, Integer ACol, bool& CanEdit) { CanEdit = ACol != 2; };
+    ZOvoReziDoviRuzo undo(nullptr);
+    FGrid->SetUndoRedo(&undo);
+    Select(1, 1, 2, 2);
+    FGrid->CutSelectionToClipboard();
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"a\tb\r\nc\td\r\n");
+    EXPECT_EQ(FGrid->Cells(1, 1), u"");
+    EXPECT_EQ(FGrid->Cells(1, 2), u"");
+    EXPECT_EQ(FGrid->Cells(2, 1), u"b");
+    EXPECT_EQ(FGrid->Cells(2, 2), u"d");
+    undo.Undo();
+    EXPECT_EQ(FGrid->Cells(1, 1), u"a");
+    EXPECT_EQ(FGrid->Cells(1, 2), u"c");
+    FGrid->SetUndoRedo(nullptr);
+
+    // With every column read-only the save range's cut changes nothing but still fills the clipboard.
+    FGrid->OnCanEditCell = [](TObject*, Integer, Integer, bool& CanEdit) { CanEdit = false; };
+    EmptyTheClipboard();
+    FGrid->CutToClipboard();
+    EXPECT_EQ(FGrid->Cells(1, 1), u"a");
+    EXPECT_EQ(FGrid->Cells(2, 2), u"d");
+    EXPECT_NE(ReadClipboard(CF_UNICODETEXT).text.find(u"\ta\tb\t\t\t\r\n\tc\td\t\t\t\r\n"), String::npos);
+}
+
+TEST_F(AdvGridClipboardTest, ACutWithRemoveTakesTheRowsOutAndLeavesUndoNothingToMisplace) {
+    for (Integer r = 1; r < FGrid->RowCount(); ++r)
+        FGrid->SetCells(1, r, u"row" + IntToStr(r));
+    FGrid->SetOptions(FGrid->Options() + goEditing + goRowSelect);
+    FGrid->Navigation()->SetClipboardCutAction(caRemove);
+    ZOvoReziDoviRuzo undo(nullptr);
+    FGrid->SetUndoRedo(&undo);
+    Select(1, 2, 5, 3);
+    FGrid->CutSelectionToClipboard();
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"row2\t\t\t\t\r\nrow3\t\t\t\t\r\n");
+    EXPECT_EQ(FGrid->RowCount(), 6);
+    EXPECT_EQ(FGrid->Cells(1, 2), u"row4");
+    undo.Undo();
+    EXPECT_EQ(FGrid->Cells(1, 2), u"row4") << "the rows that moved up keep their texts";
+    EXPECT_EQ(FGrid->Cells(1, 3), u"row5");
+    FGrid->SetUndoRedo(nullptr);
+}
+
+} // namespace
