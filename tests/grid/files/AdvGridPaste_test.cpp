@@ -326,6 +326,60 @@ TEST_F(PasteTest, SelectionAsTextIsWrittenRawAndGrowsTheGrid) {
     EXPECT_EQ(Read(grid, 2, 4), "e");
 }
 
+// A grid that logs the import notifications of a paste as "state:row".
+class TImportLoggingGrid : public TAdvStringGrid {
+public:
+    using TAdvStringGrid::TAdvStringGrid;
+    void ImportNotification(TGridImportState AState, Integer ARow) override {
+        log.push_back(std::to_string(Integer(AState)) + ":" + std::to_string(ARow));
+    }
+    std::vector<std::string> log;
+};
+
+TEST(PasteCommands, TheSaveRangePasteAndTheSelectionPasteTellTheirRows) {
+    TImportLoggingGrid grid(nullptr);
+    grid.SetColCount(5);
+    grid.SetRowCount(5);
+    grid.SetSaveFixedCells(false);
+    grid.SetOptions(grid.Options() + TGridOptions{goEditing});
+    std::optional<TGridRect> done;
+    grid.OnClipboardPasteDone = [&done](TObject*, const TGridRect& R) { done = R; };
+    PutClipboardText(u"a\tb\r\nc");
+    grid.PasteFromClipboard();
+    EXPECT_EQ(grid.Cells(2, 1), u"b");
+    EXPECT_EQ(grid.Cells(1, 2), u"c");
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"0:-1", "1:1", "1:2", "2:-1"}));
+    ASSERT_TRUE(done.has_value());
+    EXPECT_EQ(*done, (TGridRect{1, 1, 2, 2}));
+
+    grid.log.clear();
+    grid.SetSelection(TGridRect{2, 3, 2, 3});
+    grid.PasteSelectionFromClipboard();
+    EXPECT_EQ(grid.Cells(2, 4), u"c");
+    EXPECT_EQ(grid.log, (std::vector<std::string>{"0:-1", "3:3", "3:4", "2:-1"}));
+}
+
+TEST_F(PasteTest, RichTextGoesWholeIntoTheCellWhenAllowed) {
+    const String rich = u"{\\rtf1 x}";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    for (const auto& [format, text] : {std::pair{RegisterClipboardFormat(u"Rich Text Format"), rich},
+                                       std::pair{CF_UNICODETEXT, String(u"plain")}}) {
+        const size_t size = (text.size() + 1) * sizeof(Char);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(memory), text.c_str(), size);
+        GlobalUnlock(memory);
+        SetClipboardData(format, memory);
+    }
+    CloseClipboard();
+    Select({1, 1, 1, 1});
+    grid.PasteSelectionFromClipboard();
+    EXPECT_EQ(grid.Cells(1, 1), u"plain");
+    grid.Navigation()->SetAllowRTFClipboard(true);
+    grid.PasteSelectionFromClipboard();
+    EXPECT_EQ(grid.Cells(1, 1), rich);
+}
+
 TEST(GetTabTextSize, CountsFieldsAndLines) {
     TAdvStringGrid grid(nullptr);
     const struct {
