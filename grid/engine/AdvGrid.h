@@ -4156,9 +4156,9 @@ private:
         Integer cells = 0;
         TPoint first{0, 0}; // the place the first cell carrier names
     };
-    void WriteBinHead(const TRect& Rect, TStream& Stream);
-    void WriteBinCell(Integer ACol, Integer ARow, TStream& Stream);
-    void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TStream& Stream);
+    void WriteBinHead(const TRect& Rect, TWriter& Writer);
+    void WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer);
+    void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TWriter& Writer);
     // Checks a whole-grid head against the grid's limits and its size lists, then clears the grid and
     // gives it the head's counts and sizes.
     void ApplyBinHead(const TGridPropIO& Head, const BinCellsScan& Scan);
@@ -4166,8 +4166,8 @@ private:
     // by ShiftCol and ShiftRow, without it the carriers are only read.
     BinCellsScan ReadBinCells(TStream& Stream, bool Store, Int64 ShiftCol, Int64 ShiftRow);
     // The cell's property carrier and what follows it; Target (-1, -1) reads them without storing.
-    void ReadBinCellProps(TStream& Stream, TPoint Target);
-    std::unique_ptr<TObject> ReadBinCellObject(TStream& Stream, TCellType Type, TPoint Target);
+    void ReadBinCellProps(TReader& Reader, TPoint Target);
+    std::unique_ptr<TObject> ReadBinCellObject(TReader& Reader, TCellType Type, TPoint Target);
 
 public:
     // ---- Clipboard (grid/files/AdvGridClipboard.cpp)

@@ -57,8 +57,8 @@ std::vector<Integer> ParseSizes(const String& text, Integer count) {
 
 // Reads the next carrier into component; a carrier's name means nothing to the grid, and an empty one
 // lets the next carrier of the same kind be read into it.
-void ReadCarrier(TStream& stream, TComponent& component) {
-    ReadComponent(stream, &component);
+void ReadCarrier(TReader& reader, TComponent& component) {
+    reader.ReadRootComponent(&component);
     component.SetName(u"");
 }
 
@@ -87,16 +87,18 @@ template <class T> T* ObjectAs(const TBaseCellGraphic& graphic) {
 // ---- Writing
 
 void TAdvStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
-    TStream& stream = *Stream;
-    WriteBinHead(Rect, stream);
+    // One writer for the whole rectangle: every carrier is a root component of its own, with its signature.
+    TWriter writer(*Stream, 4096);
+    WriteBinHead(Rect, writer);
     ExportNotification(esExportStart, Rect.Top);
     Integer previous = -1;
     for (Integer r = Rect.Top; r <= Rect.Bottom; ++r) {
         ExportNotification(esExportNextRow, r);
         for (Integer c = Rect.Left; c <= Rect.Right; ++c)
-            WriteBinCell(c, r, stream);
+            WriteBinCell(c, r, writer);
         FireFileProgress(BinProgress(Int64(r) - Rect.Top, Int64(Rect.Bottom) - Rect.Top), previous);
     }
+    writer.FlushBuffer();
     ExportNotification(esExportDone, -1);
 }
 
@@ -110,7 +112,7 @@ void TAdvStringGrid::SaveToBinFile(const String& FileName) {
     memory.SaveToFile(FileName);
 }
 
-void TAdvStringGrid::WriteBinHead(const TRect& Rect, TStream& Stream) {
+void TAdvStringGrid::WriteBinHead(const TRect& Rect, TWriter& Writer) {
     TGridPropIO head(this);
     head.SetColCount(Rect.Right - Rect.Left + 1);
     head.SetRowCount(Rect.Bottom - Rect.Top + 1);
@@ -124,16 +126,19 @@ void TAdvStringGrid::WriteBinHead(const TRect& Rect, TStream& Stream) {
     // The receiver compares it with its own handle; a grid without a window is no paste source of its own.
     head.SetID(HandleAllocated() ? static_cast<Integer>(reinterpret_cast<std::uintptr_t>(WindowHandle()))
                                  : 0);
-    WriteComponent(Stream, &head);
+    Writer.WriteRootComponent(&head);
 }
 
-void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TStream& Stream) {
-    TGridCellIO cell(this);
+void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer) {
+    // Only the property carrier takes the grid as its owner, for the grid's defaults; the others need no
+    // owner, and a carrier per cell coming and going among the grid's components costs a notification
+    // round each time.
+    TGridCellIO cell(nullptr);
     cell.SetCol(ACol);
     cell.SetRow(ARow);
     cell.SetCell(GetCellEx(ACol, ARow));
     cell.SetHasProp(CellPropsAssigned(ACol, ARow));
-    WriteComponent(Stream, &cell);
+    Writer.WriteRootComponent(&cell);
     if (!cell.HasProp())
         return;
 
@@ -143,11 +148,11 @@ void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TStream& Stream) {
     const TCellType type = source != nullptr ? GetCellType(ACol, ARow) : ctEmpty;
     // A bitmap or picture the cell only refers to belongs to its owner, who keeps it: it does not travel.
     props.SetHasGraphic(type != ctEmpty && (!OwnsObjectKind(type) || source->CellCreated()));
-    WriteComponent(Stream, &props);
+    Writer.WriteRootComponent(&props);
     if (!props.HasGraphic())
         return;
 
-    TGridGraphicIO graphic(this);
+    TGridGraphicIO graphic(nullptr);
     TBaseCellGraphic& carried = *graphic.CellGraphic();
     carried.Assign(source);
     // The carrier's plain graphic has no comment fields, so the comment travels as a kind of its own.
@@ -156,53 +161,53 @@ void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TStream& Stream) {
         carried.SetCellText(source->CellComment());
         carried.SetCellIndex(static_cast<Integer>(source->CommentColor()));
     }
-    WriteComponent(Stream, &graphic);
-    WriteBinCellObject(*source, carried.CellType(), Stream);
+    Writer.WriteRootComponent(&graphic);
+    WriteBinCellObject(*source, carried.CellType(), Writer);
 }
 
-void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TStream& Stream) {
+void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TWriter& Writer) {
     switch (CarriedType) {
     case ctBitmap:
     case ctBitButton: {
-        TGridBMPIO io(this);
+        TGridBMPIO io(nullptr);
         if (auto* bitmap = ObjectAs<TBitmap>(Source))
             io.SetBitmap(bitmap);
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     case ctIcon: {
-        TGridIconIO io(this);
+        TGridIconIO io(nullptr);
         if (Source.CellIcon() != nullptr)
             io.SetIcon(Source.CellIcon());
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     case ctRadio: {
-        TGridSLIO io(this);
+        TGridSLIO io(nullptr);
         if (auto* strings = ObjectAs<TStrings>(Source))
             io.SetStrings(strings);
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     case ctImages: {
-        TGridSLIO io(this);
+        TGridSLIO io(nullptr);
         if (auto* images = ObjectAs<TIntList>(Source))
             io.Strings()->SetCommaText(images->StrValue());
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     case ctPicture: {
-        TGridPicIO io(this);
+        TGridPicIO io(nullptr);
         if (auto* picture = ObjectAs<TPicture>(Source))
             io.SetPicture(picture);
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     case ctFilePicture: {
-        TGridFilePicIO io(this);
+        TGridFilePicIO io(nullptr);
         if (auto* picture = ObjectAs<TFilePicture>(Source))
             io.SetPicture(picture);
-        WriteComponent(Stream, &io);
+        Writer.WriteRootComponent(&io);
         break;
     }
     default:
@@ -215,7 +220,10 @@ void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType Ca
 void TAdvStringGrid::LoadAtPointFromBinStream(TPoint Point, TStream* Stream) {
     TStream& stream = *Stream;
     TGridPropIO head(this);
-    ReadCarrier(stream, head);
+    {
+        TReader reader(stream, 4096);
+        ReadCarrier(reader, head);
+    }
     const Int64 cellsStart = stream.Position();
 
     // The whole stream is read once before any cell changes, so that a stream that breaks off or does not
@@ -272,13 +280,14 @@ void TAdvStringGrid::ApplyBinHead(const TGridPropIO& Head, const BinCellsScan& S
 TAdvStringGrid::BinCellsScan TAdvStringGrid::ReadBinCells(TStream& Stream, bool Store, Int64 ShiftCol,
                                                           Int64 ShiftRow) {
     BinCellsScan scan;
-    TGridCellIO cell(this);
+    TReader reader(Stream, 4096);
+    TGridCellIO cell(nullptr);
     Int64 lastRow = -1;
     Integer progress = -1;
     // Fewer than two bytes cannot hold another carrier: what is left is the end of the stream.
-    while (Stream.Size() - Stream.Position() >= 2) {
+    while (reader.Remaining() >= 2) {
         cell.SetCell(u"");
-        ReadCarrier(Stream, cell);
+        ReadCarrier(reader, cell);
         if (scan.cells++ == 0)
             scan.first = TPoint(cell.Col(), cell.Row());
         const Int64 col = cell.Col() + ShiftCol;
@@ -294,17 +303,17 @@ TAdvStringGrid::BinCellsScan TAdvStringGrid::ReadBinCells(TStream& Stream, bool 
             }
         }
         if (cell.HasProp())
-            ReadBinCellProps(Stream, target);
+            ReadBinCellProps(reader, target);
     }
     return scan;
 }
 
-void TAdvStringGrid::ReadBinCellProps(TStream& Stream, TPoint Target) {
+void TAdvStringGrid::ReadBinCellProps(TReader& Reader, TPoint Target) {
     const bool inside = Target.X >= 0;
     TGridCellPropIO props(this);
     if (inside)
         props.SetCellProperties(GetCellProperties(Target.X, Target.Y));
-    ReadCarrier(Stream, props);
+    ReadCarrier(Reader, props);
     if (inside) {
         TCellProperties& carried = *props.CellProperties();
         carried.SetOwnerCol(Target.X);
@@ -314,13 +323,13 @@ void TAdvStringGrid::ReadBinCellProps(TStream& Stream, TPoint Target) {
     if (!props.HasGraphic())
         return;
 
-    TGridGraphicIO graphic(this);
-    ReadCarrier(Stream, graphic);
+    TGridGraphicIO graphic(nullptr);
+    ReadCarrier(Reader, graphic);
     TBaseCellGraphic& carried = *graphic.CellGraphic();
     // The carrier owns nothing it could free: the object the kind names is read below.
     carried.SetCellCreated(false);
     const bool comment = carried.CellType() == ctComment;
-    std::unique_ptr<TObject> object = ReadBinCellObject(Stream, carried.CellType(), Target);
+    std::unique_ptr<TObject> object = ReadBinCellObject(Reader, carried.CellType(), Target);
     if (!inside)
         return;
     TCellGraphic* cellGraphic = CreateCellGraphic(Target.X, Target.Y);
@@ -340,33 +349,33 @@ void TAdvStringGrid::ReadBinCellProps(TStream& Stream, TPoint Target) {
     }
 }
 
-std::unique_ptr<TObject> TAdvStringGrid::ReadBinCellObject(TStream& Stream, TCellType Type, TPoint Target) {
+std::unique_ptr<TObject> TAdvStringGrid::ReadBinCellObject(TReader& Reader, TCellType Type, TPoint Target) {
     switch (Type) {
     case ctBitmap:
     case ctBitButton: {
-        TGridBMPIO io(this);
-        ReadCarrier(Stream, io);
+        TGridBMPIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->Assign(io.Bitmap());
         return bitmap;
     }
     case ctIcon: {
-        TGridIconIO io(this);
-        ReadCarrier(Stream, io);
+        TGridIconIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto icon = std::make_unique<TIcon>();
         icon->Assign(io.Icon());
         return icon;
     }
     case ctRadio: {
-        TGridSLIO io(this);
-        ReadCarrier(Stream, io);
+        TGridSLIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto strings = std::make_unique<TStringList>();
         strings->Assign(io.Strings());
         return strings;
     }
     case ctImages: {
-        TGridSLIO io(this);
-        ReadCarrier(Stream, io);
+        TGridSLIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto images = std::make_unique<TIntList>(Target.X, Target.Y);
         images->SetStrValue(io.Strings()->CommaText());
         images->OnChange = [this](TObject* Sender, Integer Col, Integer Row) {
@@ -375,15 +384,15 @@ std::unique_ptr<TObject> TAdvStringGrid::ReadBinCellObject(TStream& Stream, TCel
         return images;
     }
     case ctPicture: {
-        TGridPicIO io(this);
-        ReadCarrier(Stream, io);
+        TGridPicIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto picture = std::make_unique<TPicture>();
         picture->Assign(io.Picture());
         return picture;
     }
     case ctFilePicture: {
-        TGridFilePicIO io(this);
-        ReadCarrier(Stream, io);
+        TGridFilePicIO io(nullptr);
+        ReadCarrier(Reader, io);
         auto picture = std::make_unique<TFilePicture>();
         picture->Assign(io.Picture());
         return picture;

@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "tests/grid/GridFixture.h"
 #include "tools/counted-heap/CountedHeap.h"
 
 namespace {
@@ -317,6 +318,74 @@ TEST_F(AdvGridBinStreamTest, ABinFileRoundTrips) {
     EXPECT_EQ(target.RowCount(), 2);
     EXPECT_EQ(target.Cells(2, 1), u"filed");
     std::remove(StringToUtf8(path).c_str());
+}
+
+// A stream may name any cell kind, with no object where the kind would refer to one it does not carry; the
+// grid shows such cells without failing.
+class BinStreamOnScreen : public grid_testing::GridOnFormTest<TAdvStringGrid> {};
+
+TEST_F(BinStreamOnScreen, EveryCellKindAStreamNamesLoadsAndPaints) {
+    grid_testing::GridLayout layout;
+    layout.cols = 40;
+    layout.rows = 3;
+    layout.colWidth = 9;
+    layout.unit = true;
+    ShowGrid(layout);
+    TMemoryStream stream;
+    TGridPropIO head(nullptr);
+    WriteComponent(stream, &head);
+    for (Integer kind = 0; kind <= Integer(ctExpand); ++kind) {
+        TGridCellIO cell(nullptr);
+        cell.SetCol(kind);
+        cell.SetCell(u"1");
+        cell.SetHasProp(true);
+        WriteComponent(stream, &cell);
+        TGridCellPropIO props(nullptr);
+        props.SetHasGraphic(true);
+        WriteComponent(stream, &props);
+        TGridGraphicIO graphic(nullptr);
+        graphic.CellGraphic()->SetCellType(TCellType(kind));
+        graphic.CellGraphic()->SetCellCreated(true);
+        WriteComponent(stream, &graphic);
+        // The kinds whose object travels get an empty one.
+        switch (TCellType(kind)) {
+        case ctBitmap:
+        case ctBitButton: {
+            TGridBMPIO io(nullptr);
+            WriteComponent(stream, &io);
+            break;
+        }
+        case ctIcon: {
+            TGridIconIO io(nullptr);
+            WriteComponent(stream, &io);
+            break;
+        }
+        case ctRadio:
+        case ctImages: {
+            TGridSLIO io(nullptr);
+            WriteComponent(stream, &io);
+            break;
+        }
+        case ctPicture: {
+            TGridPicIO io(nullptr);
+            WriteComponent(stream, &io);
+            break;
+        }
+        case ctFilePicture: {
+            TGridFilePicIO io(nullptr);
+            WriteComponent(stream, &io);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    stream.SetPosition(0);
+    FGrid->LoadAtPointFromBinStream(TPoint(1, 1), &stream);
+    EXPECT_EQ(FGrid->GetCellType(1 + Integer(ctInterface), 1), ctInterface);
+    EXPECT_EQ(FGrid->GetCellType(1 + Integer(ctExpand), 1), ctExpand);
+    FGrid->Repaint();
+    Pump();
 }
 
 } // namespace
