@@ -89,6 +89,7 @@
 //   print settings in INI form                        (grid/files/AdvGridPrintSettings.cpp)
 //   binary cell stream                                (grid/files/AdvGridBinStream.cpp)
 //   clipboard                                         (grid/files/AdvGridClipboard.cpp)
+//   clipboard paste                                   (grid/files/AdvGridPaste.cpp)
 //   HTML export                                       (grid/files/AdvGridHTML.cpp)
 //   CSV files                                         (grid/files/AdvGridCSV.cpp)
 //   fixed-width files, ASCII listings, numbers in cells
@@ -4269,8 +4270,6 @@ public:
     void CutToClipboard();
     // The selection's text as the copy builds it, without touching the clipboard.
     String GetSelectionAsText();
-    // FIXME: pasting is not built yet; this changes neither the clipboard nor the cells.
-    void PasteSelectionFromClipboard();
 
 private:
     String ClipboardText(const TGridRect& Rect, bool Disjunct);
@@ -4287,6 +4286,90 @@ private:
     void RemoveCutRows(const TGridRect& Selection);
 
     TClipOperation FClipLastOp = coCopy; // the last copy or cut, for the paste
+
+public:
+    // ---- Clipboard paste (grid/files/AdvGridPaste.cpp)
+    // Columns are displayed unless said otherwise. A paste writes only cells that may be edited (every
+    // cell with Navigation.AllowClipboardAlways), each offered first to OnClipboardBeforePasteCell (or
+    // the wide form for "|\" text), which may change or refuse it. The text and the cells format are
+    // foreign input: every count they declare is bounded by what they carry and the grid's limits.
+
+    // The largest column and row counts a paste may grow the grid to.
+    static constexpr Integer MaxPasteColCount = Integer(1) << 20;
+    static constexpr Integer MaxPasteRowCount = Integer(1) << 26;
+    // The fewest bytes a cell of the cells format takes: its carrier's signature and class name.
+    static constexpr Int64 MinCellCarrierBytes = 4 + 1 + 11;
+
+    // Pastes at the selection's top-left (column FixedCols with goRowSelect). With
+    // Navigation.AllowSmartClipboard a selection larger than the paste is filled from it: one value is
+    // repeated, two values in one column or row start a date, time, decimal or integer series, and a
+    // pasted block is repeated. The selection stays as it was.
+    void PasteSelectionFromClipboard();
+    // Pastes at the save range's top-left.
+    void PasteFromClipboard();
+    // Writes a block of TAB and line-break separated text from the selection's top-left, raw: no
+    // clipboard, events or edit checks; the grid grows to the right and down to hold it.
+    void SetSelectionAsText(const String& Value);
+    // Writes a TAB and line-break separated block from (ACol, ARow) with the paste rules; answers the
+    // number of fields met (and one for an empty last line after a final line break), Lines the line
+    // breaks and Fields the fields of the last line that held a TAB. Nothing at a negative cell, or
+    // while neither goEditing, AllowClipboardAlways nor RangeSelectAndEdit is on.
+    Integer PasteTextAt(Integer ACol, Integer ARow, Integer& Lines, Integer& Fields, const String& Text);
+    // Size.X: the most TAB-separated fields of one line; Size.Y: the line breaks less the empty pieces
+    // (one less than the lines of a text without empty lines, -1 for an empty text).
+    void GetTabTextSize(const String& Text, TPoint& Size);
+    // The one cell write of every paste: with an undo list the change is recorded; a check box that
+    // keeps its state outside the text is set to (Value = CheckTrue) with its change event.
+    virtual void PasteCellText(Integer ACol, Integer ARow, const String& Value);
+    // With ShowModified.Enabled marks the rows of Pasted modified; the source's top-left (-1, -1 for
+    // another grid's cells) and the last clipboard operation are for descendants.
+    virtual void MarkPastedRows(TPoint SourceTopLeft, const TGridRect& Pasted, TClipOperation Operation);
+    // Whether a paste reads the cells format: Navigation.AllowFmtClipboard.
+    virtual bool AllowFormattedClipboard();
+    // Around a paste of the cells format and a smart fill; nothing here, for descendants.
+    virtual void BeforePaste() {}
+    virtual void AfterPaste() {}
+    // Fires OnClipboardPasteDone with a copy of the pasted range.
+    virtual void DoClipboardPasteDone(TGridRect CellRect);
+
+    TClipboardBeforePasteCellEvent OnClipboardBeforePasteWideCell;
+    TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
+    TClipboardDoneEvent OnClipboardPasteDone;
+
+private:
+    // What one paste at a cell reports.
+    struct TPasteCounts {
+        Integer fields = 0;  // fields met, as PasteTextAt answers
+        Integer lines = 0;   // line breaks
+        Integer columns = 0; // fields of the last line that held a TAB
+        TPoint extent{0, 0}; // columns and rows of the pasted block
+    };
+    // The clipboard's cells format, rich text or text pasted at (ACol, ARow).
+    TPasteCounts PasteAt(Integer ACol, Integer ARow);
+    TPasteCounts PasteTextBlock(Integer ACol, Integer ARow, const String& Text);
+    TPasteCounts PasteRichText(Integer ACol, Integer ARow, const String& Text);
+    TPasteCounts PasteCells(Integer ACol, Integer ARow, const std::vector<Byte>& Data);
+    // The cell may take a paste: editable, or AllowClipboardAlways.
+    bool CanPasteInto(Integer ACol, Integer ARow);
+    // Offers Value to the before events, writes it when allowed and tells the after events; true when
+    // it was written. Without Offer the value is written as it is, without events.
+    bool PasteOfferedCell(Integer ACol, Integer ARow, const String& Value, bool Offer);
+    // The smart fills of a selection larger than the paste. FillSeries answers false when the first two
+    // values start no series.
+    void RepeatOneValue(const TGridRect& Sel);
+    bool FillSeries(const TGridRect& Sel);
+    void RepeatBlock(const TGridRect& Sel, TPoint Extent);
+    void RepeatPasteOverSelection(const TGridRect& Sel, const TPasteCounts& Counts);
+    // Ends a smart paste: import done, the selection's cells changed and pasted, footers.
+    void FinishSelectionPaste(const TGridRect& Sel);
+    // The row a pasted line past the last one needs: the last row, or the one before a visible footer
+    // that shows it.
+    Integer LastPasteRow() const;
+    // Grows the grid to Count columns (rows), within the paste limits; false when it cannot.
+    bool GrowPasteCols(Int64 Count);
+    bool GrowPasteRows(Int64 Count);
+
+    bool FPasteAll = false; // PasteFromClipboard runs
 
 public:
     // ---- HTML export (grid/files/AdvGridHTML.cpp)

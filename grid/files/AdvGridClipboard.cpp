@@ -277,6 +277,3 @@ void TAdvStringGrid::RemoveCutRows(const TGridRect& Selection) {
     ClearRowSelectAll();
     RemoveRowList(&rows);
 }
-
-// FIXME: pasting from the clipboard is not built yet, so the command does nothing.
-void TAdvStringGrid::PasteSelectionFromClipboard() {}

@@ -630,6 +630,7 @@ TEST_F(DisplayTest, AMessageBoxStaysInFrontOfItsOwnerAndKeepsTheInput) {
 bool gDisplayStarted = false;
 std::string gProgramPath;
 int PrintClipboardForTest();
+int PasteClipboardForTest();
 
 int main(int argc, char** argv) {
     // A second process of the program, started by a clipboard test, only reads the clipboard.
@@ -637,6 +638,14 @@ int main(int argc, char** argv) {
         if (!backend::StartPlatform(argc, argv))
             return 1;
         const int result = PrintClipboardForTest();
+        backend::StopPlatform();
+        return result;
+    }
+    // Another pastes the clipboard into a grid and prints its cells.
+    if (argc == 2 && std::strcmp(argv[1], "--paste-clipboard") == 0) {
+        if (!backend::StartPlatform(argc, argv))
+            return 1;
+        const int result = PasteClipboardForTest();
         backend::StopPlatform();
         return result;
     }

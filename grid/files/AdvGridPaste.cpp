@@ -1,0 +1,727 @@
+// The grid's clipboard paste: the cells format, rich text and TAB-separated text put into cells, and the
+// smart fill of a selection larger than what was pasted.
+//
+// Contents: reading the clipboard; one cell's write; the text block; the paste at a cell; the paste
+// commands; the smart fills (one value, series, block, whole rows and columns); the raw text block.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridCarriers.h"
+#include "platform/framework/Clipbrd.h"
+#include "platform/framework/Filer.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+// What a paste takes from the clipboard: the first usable format, copied out so that the clipboard is
+// closed again before any cell event runs.
+struct TClipboardContent {
+    enum class Kind { None, Cells, Rich, Text };
+    Kind kind = Kind::None;
+    std::vector<Byte> bytes; // the cells format
+    String text;             // rich or plain text
+};
+
+TClipboardContent ReadClipboard(bool Cells, bool Rich) {
+    TClipboardContent content;
+    TClipboard* clipboard = Clipboard();
+    clipboard->Open();
+    try {
+        const Word richFormat = static_cast<Word>(RegisterClipboardFormat(u"Rich Text Format"));
+        // The cells format is registered again by name, which answers the number the copy used.
+        const Word cellsFormat = static_cast<Word>(RegisterClipboardFormat(u"TAdvStringGrid Cells"));
+        if (Cells && clipboard->HasFormat(cellsFormat)) {
+            HGLOBAL data = clipboard->GetAsHandle(cellsFormat);
+            if (const auto* bytes = data != nullptr ? static_cast<const Byte*>(GlobalLock(data)) : nullptr) {
+                content.bytes.assign(bytes, bytes + GlobalSize(data));
+                GlobalUnlock(data);
+                content.kind = TClipboardContent::Kind::Cells;
+            }
+        } else if (Rich && clipboard->HasFormat(richFormat)) {
+            content.text = ClipboardBlockText(clipboard->GetAsHandle(richFormat));
+            content.kind = TClipboardContent::Kind::Rich;
+        } else if (clipboard->HasFormat(CF_UNICODETEXT)) {
+            content.text = ClipboardBlockText(clipboard->GetAsHandle(CF_UNICODETEXT));
+            content.kind = TClipboardContent::Kind::Text;
+        }
+    } catch (...) {
+        clipboard->Close();
+        throw;
+    }
+    clipboard->Close();
+    return content;
+}
+
+// One line of a pasted text: its characters and whether a line break ended it.
+struct TTextLine {
+    StringView text;
+    bool broken = false;
+};
+
+// Cuts the next line off Rest at its CR; an LF right after the CR goes with it.
+TTextLine CutLine(StringView& Rest) {
+    const size_t cr = Rest.find(u'\r');
+    if (cr == StringView::npos) {
+        TTextLine line{Rest, false};
+        Rest = {};
+        return line;
+    }
+    TTextLine line{Rest.substr(0, cr), true};
+    size_t next = cr + 1;
+    if (next < Rest.size() && Rest[next] == u'\n')
+        ++next;
+    Rest.remove_prefix(next);
+    return line;
+}
+
+// The fields of a line taken by a paste: all of them, except an empty last one of a line that no line
+// break ended.
+std::vector<StringView> CutFields(const TTextLine& Line) {
+    std::vector<StringView> fields;
+    StringView rest = Line.text;
+    for (;;) {
+        const size_t tab = rest.find(u'\t');
+        if (tab == StringView::npos)
+            break;
+        fields.push_back(rest.substr(0, tab));
+        rest.remove_prefix(tab + 1);
+    }
+    if (Line.broken || !rest.empty())
+        fields.push_back(rest);
+    return fields;
+}
+
+// A field that went through the spreadsheet convention for several lines: quoted, with character 11
+// for its line breaks.
+String UnquoteField(StringView Field) {
+    String text(Field);
+    if (text.find(u'\n') == String::npos)
+        return text;
+    if (!text.empty() && text.front() == u'"')
+        text.erase(0, 1);
+    if (!text.empty() && text.back() == u'"' && text.find(u'"') == text.size() - 1)
+        text.pop_back();
+    String unquoted;
+    unquoted.reserve(text.size());
+    for (Char c : text) {
+        if (c == Char(11))
+            unquoted += u"\r\n";
+        else
+            unquoted += c;
+    }
+    return unquoted;
+}
+
+bool IsWideText(StringView Text) {
+    return Text.size() >= 2 && Text[0] == u'|' && Text[1] == u'\\';
+}
+
+// The date separator at the second place or later and once more after it.
+bool LooksLikeDate(const String& Text) {
+    const size_t first = Text.find(FormatSettings.DateSeparator);
+    return first != String::npos && first >= 1 &&
+           Text.find(FormatSettings.DateSeparator, first + 1) != String::npos;
+}
+
+bool HoldsTime(const String& Text) {
+    return Text.find(FormatSettings.TimeSeparator) != String::npos;
+}
+
+TGridRect Normalized(TGridRect R) {
+    if (R.Left > R.Right)
+        std::swap(R.Left, R.Right);
+    if (R.Top > R.Bottom)
+        std::swap(R.Top, R.Bottom);
+    return R;
+}
+
+// The date Months calendar months on, keeping the day and the time of day; false when that day does not
+// exist in the target month or the year leaves 1 .. 9999.
+bool AddCalendarMonths(TDateTime Value, Int64 Months, TDateTime& Result) {
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(Value, year, month, day);
+    // Whole years are carried both ways, so a step back past January lands in an earlier year.
+    const Int64 index = Int64(year) * 12 + (month - 1) + Months;
+    const Int64 newYear = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    const Int64 newMonth = index - newYear * 12 + 1;
+    if (newYear < 1 || newYear > 9999)
+        return false;
+    TDateTime date = 0;
+    if (!TryEncodeDate(Word(newYear), Word(newMonth), day, date))
+        return false;
+    Result = date + (Value - std::trunc(Value));
+    return true;
+}
+
+// A date-time value inside the years the calendar routines know.
+bool IsCalendarDate(TDateTime Value) {
+    if (!std::isfinite(Value))
+        return false;
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(Value, year, month, day);
+    return year >= 1 && year <= 9999;
+}
+
+// The range a paste reports: the pasted block from its top-left, at least the one cell.
+TGridRect PastedRange(Integer ACol, Integer ARow, TPoint Extent) {
+    return TGridRect{ACol, ARow, ACol + std::max<Integer>(Extent.X, 1) - 1,
+                     ARow + std::max<Integer>(Extent.Y, 1) - 1};
+}
+
+} // namespace
+
+// ---- One cell's write
+
+bool TAdvStringGrid::AllowFormattedClipboard() {
+    return FNavigation->AllowFmtClipboard();
+}
+
+void TAdvStringGrid::DoClipboardPasteDone(TGridRect CellRect) {
+    if (OnClipboardPasteDone)
+        OnClipboardPasteDone(this, CellRect);
+}
+
+void TAdvStringGrid::MarkPastedRows(TPoint SourceTopLeft, const TGridRect& Pasted, TClipOperation Operation) {
+    if (!FShowModified->Enabled())
+        return;
+    const TGridRect rows = Normalized(Pasted);
+    for (Integer r = std::max(rows.Top, 0); r <= rows.Bottom && r < RowCount(); ++r)
+        SetRowModified(r, true);
+}
+
+void TAdvStringGrid::PasteCellText(Integer ACol, Integer ARow, const String& Value) {
+    const Integer realCol = RealColIndex(ACol);
+    if (ZOvoReziDoviRuzo* undo = UndoRedo())
+        undo->RegisterChange(realCol, ARow, Cells(realCol, ARow), Value);
+    if (!HasCheckBox(realCol, ARow) || HasDataCheckBox(realCol, ARow))
+        SetCellEx(realCol, ARow, Value);
+    else
+        SetCheckBoxStateNotify(realCol, ARow, Value == FCheckTrue);
+    if (realCol != ACol)
+        InvalidateCellRange(TGridRect{ACol, ARow, ACol, ARow});
+}
+
+bool TAdvStringGrid::CanPasteInto(Integer ACol, Integer ARow) {
+    return FNavigation->AllowClipboardAlways() || IsEditable(ACol, ARow);
+}
+
+bool TAdvStringGrid::PasteOfferedCell(Integer ACol, Integer ARow, const String& Value, bool Offer) {
+    if (!Offer) {
+        PasteCellText(ACol, ARow, Value);
+        return true;
+    }
+    bool allow = true;
+    const bool wide = IsWideText(Value);
+    String text = wide ? DecodeWideText(Value) : Value;
+    if (wide) {
+        if (OnClipboardBeforePasteWideCell)
+            OnClipboardBeforePasteWideCell(this, ACol, ARow, text, allow);
+    } else if (OnClipboardBeforePasteCell) {
+        OnClipboardBeforePasteCell(this, ACol, ARow, text, allow);
+    }
+    if (!allow)
+        return false;
+    PasteCellText(ACol, ARow, wide ? EncodeWideText(text) : text);
+    if (wide) {
+        if (OnClipboardAfterPasteWideCell)
+            OnClipboardAfterPasteWideCell(this, ACol, ARow, text);
+    } else if (OnClipboardAfterPasteCell) {
+        OnClipboardAfterPasteCell(this, ACol, ARow, text);
+    }
+    return true;
+}
+
+// ---- Growing for a paste
+
+Integer TAdvStringGrid::LastPasteRow() const {
+    const bool footerRow = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow;
+    return footerRow ? RowCount() - 1 : RowCount();
+}
+
+bool TAdvStringGrid::GrowPasteCols(Int64 Count) {
+    if (Count <= ColCount())
+        return true;
+    if (Count > MaxPasteColCount)
+        return false;
+    SetColCount(Integer(Count));
+    return true;
+}
+
+bool TAdvStringGrid::GrowPasteRows(Int64 Count) {
+    if (Count <= RowCount())
+        return true;
+    if (Count > MaxPasteRowCount)
+        return false;
+    SetRowCount(Integer(Count));
+    return true;
+}
+
+// ---- The text block
+
+Integer TAdvStringGrid::PasteTextAt(Integer ACol, Integer ARow, Integer& Lines, Integer& Fields,
+                                    const String& Text) {
+    const TPasteCounts counts = PasteTextBlock(ACol, ARow, Text);
+    Lines = counts.lines;
+    Fields = counts.columns;
+    return counts.fields;
+}
+
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Integer ARow, const String& Text) {
+    TPasteCounts counts;
+    if (ACol < 0 || ARow < 0)
+        return counts;
+    if (!Options().Contains(goEditing) && !FNavigation->AllowClipboardAlways() &&
+        !FMouseActions->RangeSelectAndEdit())
+        return counts;
+
+    ZOvoReziDoviRuzo* undo = UndoRedo();
+    if (undo != nullptr)
+        undo->StartSequence();
+    bool pasted = false;
+    TGridRect area{ACol, ARow, ACol, ARow};
+    StringView rest = Text;
+    Integer r = ARow;
+    for (;;) {
+        const TTextLine line = CutLine(rest);
+        ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, r);
+        if (FNavigation->ClipboardPasteAction() == paInsert && !line.text.empty() &&
+            RowCount() < MaxPasteRowCount)
+            InsertRows(r, 1);
+        const std::vector<StringView> fields = CutFields(line);
+        // The line's columns are added at once, within the limits, instead of one per field.
+        if (FNavigation->AllowClipboardColGrow() && !fields.empty())
+            GrowPasteCols(std::min<Int64>(Int64(ACol) + Int64(fields.size()), MaxPasteColCount));
+        Integer c = ACol;
+        for (StringView field : fields) {
+            ++counts.fields;
+            if (c < ColCount() && r < RowCount() && CanPasteInto(c, r) &&
+                PasteOfferedCell(c, r, UnquoteField(field), true)) {
+                area = pasted ? TGridRect{std::min(area.Left, c), std::min(area.Top, r),
+                                          std::max(area.Right, c), std::max(area.Bottom, r)}
+                              : TGridRect{c, r, c, r};
+                pasted = true;
+            }
+            if (c == std::numeric_limits<Integer>::max())
+                break;
+            ++c;
+        }
+        if (line.text.find(u'\t') != StringView::npos)
+            counts.columns = Integer(fields.size());
+        if (!fields.empty()) {
+            counts.extent.X = std::max<Integer>(counts.extent.X, Integer(fields.size()));
+            ++counts.extent.Y;
+        }
+        if (!line.broken)
+            break;
+        ++counts.lines;
+        if (rest.empty()) {
+            // The empty piece after a final line break counts as a field of its own.
+            ++counts.fields;
+            break;
+        }
+        if (r == std::numeric_limits<Integer>::max())
+            break;
+        ++r;
+        if (r == LastPasteRow() && FNavigation->AllowClipboardRowGrow() && RowCount() < MaxPasteRowCount)
+            AddRow();
+    }
+    if (undo != nullptr)
+        undo->StopSequence();
+    if (pasted) {
+        MarkPastedRows(FClipTopLeft, area, FClipLastOp);
+        DoCellsChanged(TRect(RealColIndex(area.Left), area.Top, RealColIndex(area.Right), area.Bottom));
+    }
+    return counts;
+}
+
+void TAdvStringGrid::GetTabTextSize(const String& Text, TPoint& Size) {
+    Size = TPoint(0, 0);
+    StringView rest = Text;
+    Integer breaks = 0;
+    Integer empty = 0;
+    for (;;) {
+        const TTextLine line = CutLine(rest);
+        if (line.text.empty())
+            ++empty;
+        else
+            Size.X =
+                std::max<Integer>(Size.X, Integer(std::count(line.text.begin(), line.text.end(), u'\t')) + 1);
+        if (!line.broken)
+            break;
+        ++breaks;
+    }
+    Size.Y = breaks - empty;
+}
+
+// ---- The paste at a cell
+
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteRichText(Integer ACol, Integer ARow, const String& Text) {
+    TPasteCounts counts;
+    counts.lines = 1;
+    counts.columns = 1;
+    counts.extent = TPoint(1, 1);
+    if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount() && IsEditable(ACol, ARow))
+        PasteCellText(ACol, ARow, Text);
+    return counts;
+}
+
+// The head's counts decide how far the grid grows before the cells are placed, and they are foreign:
+// they count only when the stream is long enough to carry that many cells and they stay within the
+// paste limits. A stream that does not read takes back what the paste grew.
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer ARow,
+                                                        const std::vector<Byte>& Data) {
+    if (Data.size() > size_t(std::numeric_limits<Integer>::max()))
+        return {};
+    BeforePaste();
+    TMemoryStream stream;
+    if (!Data.empty())
+        stream.WriteBuffer(Data.data(), Integer(Data.size()));
+    stream.SetPosition(0);
+    TGridPropIO head(this);
+    ReadComponent(stream, &head);
+    head.SetName(u"");
+    const Int64 cols = std::max<Integer>(head.ColCount(), 0);
+    const Int64 rows = std::max<Integer>(head.RowCount(), 0);
+    const Int64 carried = (stream.Size() - stream.Position()) / MinCellCarrierBytes;
+    const bool countsHold =
+        cols > 0 && rows > 0 && cols <= carried && rows <= carried && cols * rows <= carried;
+
+    const Integer oldCols = ColCount();
+    const Integer oldRows = RowCount();
+    Integer inserted = 0;
+    const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
+    if (countsHold) {
+        if (FNavigation->AllowClipboardColGrow() && ACol + cols >= ColCount() &&
+            ACol + cols <= MaxPasteColCount)
+            GrowPasteCols(ACol + cols);
+        if (FNavigation->AllowClipboardRowGrow() && ARow + rows >= RowCount() &&
+            ARow + rows <= MaxPasteRowCount)
+            GrowPasteRows(ARow + rows);
+        if (insert && RowCount() + rows <= MaxPasteRowCount) {
+            inserted = Integer(rows);
+            InsertRows(ARow, inserted);
+        }
+    }
+    stream.SetPosition(0);
+    try {
+        LoadAtPointFromBinStream(TPoint(ACol, ARow), &stream);
+    } catch (...) {
+        if (inserted > 0)
+            RemoveRows(ARow, inserted);
+        if (RowCount() > oldRows)
+            SetRowCount(oldRows);
+        if (ColCount() > oldCols)
+            SetColCount(oldCols);
+        throw;
+    }
+
+    // A head that does not hold reports no block: the cells it carried are placed all the same.
+    TPasteCounts counts;
+    const Integer width = countsHold ? Integer(std::min<Int64>(cols, MaxPasteColCount)) : 0;
+    const Integer height = countsHold ? Integer(std::min<Int64>(rows, MaxPasteRowCount)) : 0;
+    if (width > 0 && height > 0) {
+        const TGridRect pasted{ACol, ARow, Integer(std::min<Int64>(Int64(ACol) + width - 1, INT32_MAX)),
+                               Integer(std::min<Int64>(Int64(ARow) + height - 1, INT32_MAX))};
+        const bool fromHere =
+            HandleAllocated() && head.ID() != 0 &&
+            head.ID() == static_cast<Integer>(reinterpret_cast<std::uintptr_t>(WindowHandle()));
+        MarkPastedRows(fromHere ? FClipTopLeft : TPoint(-1, -1), pasted, FClipLastOp);
+    }
+    counts.fields = Integer(std::min<Int64>(Int64(width) * height, INT32_MAX));
+    counts.lines = height;
+    counts.columns = width;
+    counts.extent = TPoint(width, height);
+    AfterPaste();
+    return counts;
+}
+
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteAt(Integer ACol, Integer ARow) {
+    const TClipboardContent content =
+        ReadClipboard(AllowFormattedClipboard(), FNavigation->AllowRTFClipboard());
+    switch (content.kind) {
+    case TClipboardContent::Kind::Cells:
+        return PasteCells(ACol, ARow, content.bytes);
+    case TClipboardContent::Kind::Rich:
+        return PasteRichText(ACol, ARow, content.text);
+    case TClipboardContent::Kind::Text:
+        return PasteTextBlock(ACol, ARow, content.text);
+    case TClipboardContent::Kind::None:
+        break;
+    }
+    return {};
+}
+
+// ---- The paste commands
+
+void TAdvStringGrid::PasteFromClipboard() {
+    ImportNotification(isImportStart, -1);
+    FPasteAll = true;
+    TPasteCounts counts;
+    try {
+        counts = PasteAt(SaveStartCol(), SaveStartRow());
+    } catch (...) {
+        FPasteAll = false;
+        throw;
+    }
+    FPasteAll = false;
+    ImportNotification(isImportDone, -1);
+    DoClipboardPasteDone(PastedRange(SaveStartCol(), SaveStartRow(), counts.extent));
+    CellsChangedHook();
+}
+
+void TAdvStringGrid::FinishSelectionPaste(const TGridRect& Sel) {
+    ImportNotification(isImportDone, -1);
+    DoCellsChanged(TRect(RealColIndex(Sel.Left), Sel.Top, RealColIndex(Sel.Right), Sel.Bottom));
+    DoClipboardPasteDone(Sel);
+    CellsChangedHook();
+}
+
+void TAdvStringGrid::PasteSelectionFromClipboard() {
+    ImportNotification(isImportStart, -1);
+    FPasteAll = false;
+    const TGridRect sel = SelectionWithMergedBlocks();
+    const Integer pasteCol = Options().Contains(goRowSelect) ? FixedCols() : sel.Left;
+    const TPasteCounts counts = PasteAt(pasteCol, sel.Top);
+    const TGridRect pasted = PastedRange(pasteCol, sel.Top, counts.extent);
+
+    const Int64 selected = (Int64(sel.Right) - sel.Left + 1) * (Int64(sel.Bottom) - sel.Top + 1);
+    if (!FNavigation->AllowSmartClipboard() || counts.fields >= selected) {
+        ImportNotification(isImportDone, -1);
+        DoClipboardPasteDone(pasted);
+        CellsChangedHook();
+        return;
+    }
+
+    BeforePaste();
+    if (counts.fields == 1)
+        RepeatOneValue(sel);
+    else if (counts.fields >= 2 && (sel.Left == sel.Right || sel.Top == sel.Bottom)) {
+        if (!FillSeries(sel))
+            RepeatBlock(sel, counts.extent);
+    }
+    RepeatPasteOverSelection(sel, counts);
+    AfterPaste();
+    FinishSelectionPaste(sel);
+}
+
+// ---- The smart fills
+
+// The top-left cell's value, as its check box reads when it has one, goes into every other cell.
+void TAdvStringGrid::RepeatOneValue(const TGridRect& Sel) {
+    const Integer realLeft = RealColIndex(Sel.Left);
+    String value = Cells(realLeft, Sel.Top);
+    bool checked = false;
+    if (HasCheckBox(realLeft, Sel.Top) && GetCheckBoxState(realLeft, Sel.Top, checked))
+        value = checked ? FCheckTrue : FCheckFalse;
+    for (Integer c = Sel.Left; c <= Sel.Right; ++c) {
+        for (Integer r = Sel.Top; r <= Sel.Bottom; ++r) {
+            if (!CanPasteInto(c, r))
+                continue;
+            const bool topLeft = c == Sel.Left && r == Sel.Top;
+            PasteOfferedCell(c, r, value, !topLeft);
+            MarkPastedRows(FClipTopLeft, TGridRect{c, r, c, r}, FClipLastOp);
+        }
+    }
+}
+
+// Two values in one column or row start a series of dates or times, decimals or integers; answers false
+// when they are none of those, so that the pasted block is repeated instead. A value that does not
+// convert ends the series where it is.
+bool TAdvStringGrid::FillSeries(const TGridRect& Sel) {
+    const bool oneColumn = Sel.Left == Sel.Right;
+    const Integer realLeft = RealColIndex(Sel.Left);
+    const String v1 = Cells(realLeft, Sel.Top);
+    const String v2 = oneColumn ? Cells(realLeft, Sel.Top + 1) : Cells(RealColIndex(Sel.Left + 1), Sel.Top);
+
+    enum class Kind { Date, Decimal, Integer };
+    Kind kind;
+    Int64 i1 = 0, i2 = 0;
+    if ((LooksLikeDate(v1) || HoldsTime(v1)) && (LooksLikeDate(v2) || HoldsTime(v2)))
+        kind = Kind::Date;
+    else if (v1.find(FormatSettings.DecimalSeparator) != String::npos ||
+             v2.find(FormatSettings.DecimalSeparator) != String::npos)
+        kind = Kind::Decimal;
+    else if (TryStrToInt64(v1, i1) && TryStrToInt64(v2, i2))
+        kind = Kind::Integer;
+    else
+        return false;
+
+    // The value of each further cell from the one before; false ends the series.
+    std::function<bool(String&)> next;
+    String first;
+    TDateTime date = 0, date2 = 0;
+    Extended number = 0, number2 = 0;
+    if (kind == Kind::Date) {
+        if (!TryStrToDateTime(v1, date) || !TryStrToDateTime(v2, date2))
+            return true;
+        const bool dateText = v1.find(FormatSettings.DateSeparator) != String::npos;
+        auto text = [dateText](TDateTime value) { return dateText ? DateToStr(value) : TimeToStr(value); };
+        Word y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+        DecodeDate(date, y1, m1, d1);
+        DecodeDate(date2, y2, m2, d2);
+        const Integer years = Integer(y2) - y1, months = Integer(m2) - m1, days = Integer(d2) - d1;
+        const TDateTime step = date2 - date;
+        first = text(date);
+        next = [=, &date](String& value) {
+            TDateTime stepped = date;
+            if (years == 0 && months == 0 && days != 0) {
+                stepped = date + days;
+                if (!IsCalendarDate(stepped))
+                    return false;
+            } else if (days == 0 && years == 0 && months != 0) {
+                if (!AddCalendarMonths(date, months, stepped))
+                    return false;
+            } else if (days == 0 && months == 0 && years != 0) {
+                if (!AddCalendarMonths(date, Int64(years) * 12, stepped))
+                    return false;
+            } else {
+                stepped = date + step;
+                if (!IsCalendarDate(stepped))
+                    return false;
+            }
+            date = stepped;
+            value = text(date);
+            return true;
+        };
+    } else if (kind == Kind::Decimal) {
+        if (!TryStrToFloat(v1, number) || !TryStrToFloat(v2, number2))
+            return true;
+        const Extended step = number2 - number;
+        const String format = FFloatFormat;
+        auto text = [format](Extended value, String& out) {
+            try {
+                out = Format(format, {value});
+                return true;
+            } catch (const EConvertError&) {
+                return false; // a float format that takes no number ends the series
+            }
+        };
+        if (!text(number, first))
+            return true;
+        next = [=, &number](String& value) {
+            number += step;
+            return std::isfinite(number) && text(number, value);
+        };
+    } else {
+        Int64 step = 0;
+        if (__builtin_sub_overflow(i2, i1, &step))
+            return true;
+        first = IntToStr(i1);
+        next = [step, &i1](String& value) {
+            if (__builtin_add_overflow(i1, step, &i1))
+                return false;
+            value = IntToStr(i1);
+            return true;
+        };
+    }
+
+    TGridRect marked{Sel.Left, Sel.Top, Sel.Left, Sel.Top};
+    String value = first;
+    bool started = false;
+    bool ended = false;
+    for (Integer c = Sel.Left; c <= Sel.Right && !ended; ++c) {
+        for (Integer r = Sel.Top; r <= Sel.Bottom; ++r) {
+            if (!CanPasteInto(c, r))
+                continue;
+            if (started && !next(value)) {
+                ended = true;
+                break;
+            }
+            const bool topLeft = c == Sel.Left && r == Sel.Top;
+            PasteOfferedCell(c, r, value, !topLeft);
+            marked.Right = c;
+            marked.Bottom = std::max(marked.Bottom, r);
+            started = true;
+        }
+    }
+    MarkPastedRows(FClipTopLeft, marked, FClipLastOp);
+    return true;
+}
+
+// The pasted block repeats along the column or row: each further cell takes the text of the cell one
+// block before it.
+void TAdvStringGrid::RepeatBlock(const TGridRect& Sel, TPoint Extent) {
+    const bool oneColumn = Sel.Left == Sel.Right;
+    const Integer block = oneColumn ? Extent.Y : Extent.X;
+    if (block <= 0)
+        return;
+    TGridRect repeated = Sel;
+    if (oneColumn) {
+        if (Int64(Sel.Top) + block > Sel.Bottom)
+            return;
+        repeated.Top = Sel.Top + block;
+        const Integer realCol = RealColIndex(Sel.Left);
+        for (Integer r = repeated.Top; r <= Sel.Bottom; ++r)
+            if (CanPasteInto(Sel.Left, r))
+                PasteOfferedCell(Sel.Left, r, Cells(realCol, r - block), true);
+    } else {
+        if (Int64(Sel.Left) + block > Sel.Right)
+            return;
+        repeated.Left = Sel.Left + block;
+        for (Integer c = repeated.Left; c <= Sel.Right; ++c)
+            if (CanPasteInto(c, Sel.Top))
+                PasteOfferedCell(c, Sel.Top, Cells(RealColIndex(c - block), Sel.Top), true);
+    }
+    MarkPastedRows(FClipTopLeft, repeated, FClipLastOp);
+}
+
+// A pasted row repeats down a selection of several rows and columns, a pasted column across it; each
+// further row (column) becomes current while it is pasted, and the selection comes back afterwards.
+void TAdvStringGrid::RepeatPasteOverSelection(const TGridRect& Sel, const TPasteCounts& Counts) {
+    const bool severalRows = Sel.Bottom > Sel.Top;
+    const bool severalCols = Sel.Right > Sel.Left;
+    if (severalRows && severalCols && Counts.lines == 1) {
+        for (Integer r = Sel.Top + 1; r <= Sel.Bottom; ++r) {
+            SetRow(r);
+            PasteAt(Sel.Left, r);
+        }
+        SetSelection(Sel);
+    }
+    if (severalRows && severalCols && Counts.columns == 1) {
+        for (Integer c = Sel.Left + 1; c <= Sel.Right; ++c) {
+            SetCol(c);
+            PasteAt(c, Sel.Top);
+        }
+        SetSelection(Sel);
+    }
+}
+
+// ---- The raw text block
+
+void TAdvStringGrid::SetSelectionAsText(const String& Value) {
+    const TGridRect sel = Selection();
+    TGridRect written{sel.Left, sel.Top, sel.Left, sel.Top};
+    StringView rest = Value;
+    Integer r = sel.Top;
+    for (;;) {
+        const TTextLine line = CutLine(rest);
+        const std::vector<StringView> fields = CutFields(line);
+        if (!fields.empty())
+            GrowPasteCols(std::min<Int64>(Int64(sel.Left) + Int64(fields.size()), MaxPasteColCount));
+        Integer c = sel.Left;
+        for (StringView field : fields) {
+            if (c >= ColCount() || r >= RowCount())
+                break;
+            SetGridCell(RealColIndex(c), r, UnquoteField(field));
+            written.Right = std::max(written.Right, c);
+            written.Bottom = std::max(written.Bottom, r);
+            ++c;
+        }
+        if (!line.broken || rest.empty() || r == std::numeric_limits<Integer>::max())
+            break;
+        ++r;
+        if (r == LastPasteRow() && RowCount() < MaxPasteRowCount)
+            AddRow();
+    }
+    DoCellsChanged(
+        TRect(RealColIndex(written.Left), written.Top, RealColIndex(written.Right), written.Bottom));
+}

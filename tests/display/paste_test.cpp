@@ -1,0 +1,102 @@
+// A grid's cells copied in one process paste into a grid of another: a second process of this test
+// program (started with --paste-clipboard) pastes the desktop's clipboard into a grid of its own and
+// prints what its cells then hold, while this one serves the desktop's requests for the data.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "platform/backend/process.h"
+#include "platform/backend/windowing.h"
+#include "platform/framework/Forms.h"
+#include "platform/rtl/UString.h"
+#include "tests/display/DisplayTesting.h"
+
+extern bool gDisplayStarted;
+extern std::string gProgramPath;
+
+namespace {
+
+// What the pasting grid holds in the 2 x 2 block at (3, 5): the texts, whether the first is bold, and
+// the comment of the last.
+std::string DescribePastedBlock(TAdvStringGrid& grid) {
+    std::string line = "pasted";
+    for (Integer r = 5; r <= 6; ++r)
+        for (Integer c = 3; c <= 4; ++c)
+            line += " " + StringToUtf8(grid.Cells(c, r));
+    line += grid.FontStyles(3, 5).Contains(fsBold) ? " bold" : " plain";
+    line += " " + StringToUtf8(grid.GetComment(4, 6));
+    return line;
+}
+
+class GridPaste : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!gDisplayStarted || !backend::HostWindowsAvailable())
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        GridUnitStartup();
+    }
+    void TearDown() override {
+        if (FForm != nullptr)
+            FForm->Free();
+        display_testing::Settle(50);
+        GridUnitShutdown();
+    }
+
+    TForm* FForm = nullptr;
+};
+
+TEST_F(GridPaste, CellsCopiedHerePasteInAnotherProcess) {
+    FForm = new TForm(nullptr, 0);
+    FForm->SetBounds(100, 100, 400, 300);
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->Navigation()->SetAllowFmtClipboard(true);
+    grid->SetCells(1, 1, u"a");
+    grid->SetCells(2, 1, u"b\u00e9");
+    grid->SetCells(1, 2, u"c");
+    grid->SetCells(2, 2, u"d");
+    grid->SetFontStyles(1, 1, TFontStyles{fsBold});
+    grid->AddComment(2, 2, u"note");
+    FForm->Show();
+    display_testing::Settle(100);
+    grid->SetSelection(TGridRect{1, 1, 2, 2});
+    grid->CopySelectionToClipboard();
+
+    backend::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start({gProgramPath, "--paste-clipboard"}, &error)) << error;
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!child.ReadLine(line, 10) && std::chrono::steady_clock::now() < end)
+        display_testing::Settle(10);
+    EXPECT_EQ(line, "pasted a b\xc3\xa9 c d bold note");
+}
+
+} // namespace
+
+// The child's side: pastes the clipboard's cells at (3, 5) of a grid of its own and prints them.
+int PasteClipboardForTest() {
+    GridUnitStartup();
+    int result = 0;
+    {
+        TAdvStringGrid grid(nullptr);
+        grid.SetColCount(10);
+        grid.SetRowCount(10);
+        grid.Navigation()->SetAllowFmtClipboard(true);
+        grid.SetSelection(TGridRect{3, 5, 3, 5});
+        try {
+            grid.PasteSelectionFromClipboard();
+            std::printf("%s\n", DescribePastedBlock(grid).c_str());
+        } catch (...) {
+            std::printf("paste failed\n");
+            result = 1;
+        }
+        std::fflush(stdout);
+    }
+    GridUnitShutdown();
+    return result;
+}
