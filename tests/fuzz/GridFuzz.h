@@ -28,7 +28,8 @@ inline void FillStream(TMemoryStream& stream, const uint8_t* data, size_t size) 
     stream.SetPosition(0);
 }
 
-// Runs a load that may raise the system's errors on bad input; any other failure ends the run.
+// Runs a load that may raise the system's errors on bad input, answering whether it loaded; any other
+// failure ends the run.
 template <class Load> bool LoadIgnoringErrors(Load&& load) {
     try {
         load();
