@@ -41,6 +41,7 @@
 
 namespace {
 
+using bench::SecondsOf;
 using bench::SecondsSince;
 
 constexpr Integer Columns = 32;
@@ -51,11 +52,7 @@ struct Fixture {
     std::string folder;
 
     Fixture() {
-        backend::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
-        static char name[] = "bench_files";
-        static char* argv[] = {name, nullptr};
-        if (!backend::StartPlatform(1, argv))
-            std::abort();
+        bench::StartPlatformOnce();
         for (int i = 0; i < 1000; ++i)
             texts.push_back(FloatToStr(i / 8.0));
         folder = backend::MakeTemporaryDirectory("zelmor-bench-files");
@@ -67,6 +64,31 @@ struct Fixture {
 Fixture& TheFixture() {
     static Fixture fixture;
     return fixture;
+}
+
+// A grid of rows x Columns short log values, without fixed cells.
+std::unique_ptr<TAdvStringGrid> TextGrid(Integer rows) {
+    Fixture& f = TheFixture();
+    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+    grid->SetColCount(Columns);
+    grid->SetRowCount(rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    for (Integer r = 0; r < rows; ++r)
+        for (Integer c = 0; c < Columns; ++c)
+            grid->SetCells(c, r, f.TextOf(c, r));
+    return grid;
+}
+
+// The counters of a grid's save and load against plain code doing the same.
+void CountAgainstPlain(benchmark::State& state, double plainSave, double gridSave, double plainLoad,
+                       double gridLoad) {
+    state.counters["plain_save_ms"] = plainSave * 1000;
+    state.counters["save_ms"] = gridSave * 1000;
+    state.counters["save_over_plain"] = gridSave / plainSave;
+    state.counters["plain_load_ms"] = plainLoad * 1000;
+    state.counters["load_ms"] = gridLoad * 1000;
+    state.counters["load_over_plain"] = gridLoad / plainLoad;
 }
 
 void Append(String& out, Integer value) {
@@ -155,37 +177,20 @@ void BM_NativeFileAgainstPlainCode(benchmark::State& state) {
     Fixture& f = TheFixture();
     const std::string plainPath = f.folder + "/plain.log";
     const std::string gridPath = f.folder + "/grid.log";
-    auto* grid = new TAdvStringGrid(nullptr);
-    grid->SetColCount(Columns);
-    grid->SetRowCount(Rows);
-    grid->SetFixedCols(0);
-    grid->SetFixedRows(0);
-    for (Integer r = 0; r < Rows; ++r)
-        for (Integer c = 0; c < Columns; ++c)
-            grid->SetCells(c, r, f.TextOf(c, r));
+    auto grid = TextGrid(Rows);
     for (auto _ : state) {
         const double plainSave = PlainSave(plainPath);
-        auto start = std::chrono::steady_clock::now();
-        grid->SaveToFile(Utf8ToString(gridPath), true);
-        const double gridSave = SecondsSince(start);
+        const double gridSave = SecondsOf([&] { grid->SaveToFile(Utf8ToString(gridPath), true); });
         size_t kept = 0;
         const double plainLoad = PlainLoad(plainPath, kept);
         auto* target = new TAdvStringGrid(nullptr);
-        start = std::chrono::steady_clock::now();
-        target->LoadFromFile(Utf8ToString(gridPath));
-        const double gridLoad = SecondsSince(start);
+        const double gridLoad = SecondsOf([&] { target->LoadFromFile(Utf8ToString(gridPath)); });
         if (target->Cells(Columns - 1, Rows - 1) != grid->Cells(Columns - 1, Rows - 1) ||
             kept != size_t(Rows) * Columns)
             state.SkipWithError("the files did not load back");
         // The loaded grid is left to the end of the program.
-        state.counters["plain_save_ms"] = plainSave * 1000;
-        state.counters["save_ms"] = gridSave * 1000;
-        state.counters["save_over_plain"] = gridSave / plainSave;
-        state.counters["plain_load_ms"] = plainLoad * 1000;
-        state.counters["load_ms"] = gridLoad * 1000;
-        state.counters["load_over_plain"] = gridLoad / plainLoad;
+        CountAgainstPlain(state, plainSave, gridSave, plainLoad, gridLoad);
     }
-    delete grid;
 }
 BENCHMARK(BM_NativeFileAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -243,24 +248,13 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
     servers::RegisterServers();
     const String nativePath = Utf8ToString(f.folder + "/export.log");
     const String workbookPath = Utf8ToString(f.folder + "/export.xls");
-    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-    grid->SetColCount(Columns);
-    grid->SetRowCount(ExportRows);
-    grid->SetFixedCols(0);
-    grid->SetFixedRows(0);
-    for (Integer r = 0; r < ExportRows; ++r)
-        for (Integer c = 0; c < Columns; ++c)
-            grid->SetCells(c, r, f.TextOf(c, r));
+    auto grid = TextGrid(ExportRows);
     for (auto _ : state) {
         const double plainExport = PlainWorkbook(f.folder + "/plain.xlsx");
-        auto start = std::chrono::steady_clock::now();
-        grid->SaveToFile(nativePath, true);
-        const double nativeSave = SecondsSince(start);
+        const double nativeSave = SecondsOf([&] { grid->SaveToFile(nativePath, true); });
         const double before = StatusMegabytes("VmRSS");
         ResetPeakMemory();
-        start = std::chrono::steady_clock::now();
-        grid->SaveToXLS(workbookPath, true);
-        const double exportSeconds = SecondsSince(start);
+        const double exportSeconds = SecondsOf([&] { grid->SaveToXLS(workbookPath, true); });
         state.counters["native_save_ms"] = nativeSave * 1000;
         state.counters["plain_export_s"] = plainExport;
         state.counters["export_s"] = exportSeconds;
@@ -276,20 +270,6 @@ BENCHMARK(BM_SpreadsheetExportAgainstNativeSave)->Iterations(1)->Unit(benchmark:
 
 constexpr Integer XmlRows = 200000;
 constexpr Integer XmlLoadRows = 50000;
-
-// The grid of the XML and JSON figures: XmlRows x Columns short log values.
-std::unique_ptr<TAdvStringGrid> TextGrid(Integer rows) {
-    Fixture& f = TheFixture();
-    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-    grid->SetColCount(Columns);
-    grid->SetRowCount(rows);
-    grid->SetFixedCols(0);
-    grid->SetFixedRows(0);
-    for (Integer r = 0; r < rows; ++r)
-        for (Integer c = 0; c < Columns; ++c)
-            grid->SetCells(c, r, f.TextOf(c, r));
-    return grid;
-}
 
 // The bytes written with fwrite in pieces, and flushed to disk.
 double PlainWrite(const std::string& path, const std::string& bytes) {
@@ -319,13 +299,10 @@ void BM_XmlAndJsonSaveAgainstFwrite(benchmark::State& state) {
     const std::string jsonPath = f.folder + "/grid.json";
     const std::string plainPath = f.folder + "/plain.bytes";
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        grid->SaveToXML(Utf8ToString(xmlPath), u"grid", u"row", nullptr);
-        const double xmlSave = SecondsSince(start);
+        const double xmlSave =
+            SecondsOf([&] { grid->SaveToXML(Utf8ToString(xmlPath), u"grid", u"row", nullptr); });
         const double xmlPlain = PlainRewrite(xmlPath, plainPath);
-        start = std::chrono::steady_clock::now();
-        grid->SaveToJSON(Utf8ToString(jsonPath), u"", nullptr);
-        const double jsonSave = SecondsSince(start);
+        const double jsonSave = SecondsOf([&] { grid->SaveToJSON(Utf8ToString(jsonPath), u"", nullptr); });
         const double jsonPlain = PlainRewrite(jsonPath, plainPath);
         state.counters["xml_mb"] = double(std::filesystem::file_size(xmlPath)) / 1048576;
         state.counters["xml_save_ms"] = xmlSave * 1000;
@@ -378,9 +355,7 @@ void BM_XmlLoadAgainstLibxml2(benchmark::State& state) {
         size_t kept = 0;
         const double plain = PlainXmlLoad(path, kept);
         auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        grid->LoadFromXML(Utf8ToString(path));
-        const double load = SecondsSince(start);
+        const double load = SecondsOf([&] { grid->LoadFromXML(Utf8ToString(path)); });
         if (kept != size_t(XmlLoadRows) * Columns || grid->RowCount() != XmlLoadRows ||
             grid->Cells(Columns - 1, XmlLoadRows - 1) != f.TextOf(Columns - 1, XmlLoadRows - 1))
             state.SkipWithError("the file did not load back");
@@ -431,18 +406,9 @@ void BM_CSVAgainstPlainCode(benchmark::State& state) {
     Fixture& f = TheFixture();
     const std::string plainPath = f.folder + "/plain.csv";
     const std::string gridPath = f.folder + "/grid.csv";
-    auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-    grid->SetColCount(Columns);
-    grid->SetRowCount(Rows);
-    grid->SetFixedCols(0);
-    grid->SetFixedRows(0);
-    for (Integer r = 0; r < Rows; ++r)
-        for (Integer c = 0; c < Columns; ++c)
-            grid->SetCells(c, r, f.TextOf(c, r));
+    auto grid = TextGrid(Rows);
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        grid->SaveToCSV(Utf8ToString(gridPath));
-        const double gridSave = SecondsSince(start);
+        const double gridSave = SecondsOf([&] { grid->SaveToCSV(Utf8ToString(gridPath)); });
         std::string bytes;
         backend::ReadWholeFile(gridPath, bytes, nullptr);
         const double plainSave = PlainWrite(plainPath, bytes);
@@ -452,18 +418,11 @@ void BM_CSVAgainstPlainCode(benchmark::State& state) {
         auto target = std::make_unique<TAdvStringGrid>(nullptr);
         target->SetFixedCols(0);
         target->SetFixedRows(0);
-        start = std::chrono::steady_clock::now();
-        target->LoadFromCSV(Utf8ToString(gridPath));
-        const double gridLoad = SecondsSince(start);
+        const double gridLoad = SecondsOf([&] { target->LoadFromCSV(Utf8ToString(gridPath)); });
         if (target->Cells(Columns - 1, Rows - 1) != grid->Cells(Columns - 1, Rows - 1) ||
             kept != size_t(Rows) * Columns)
             state.SkipWithError("the files did not load back");
-        state.counters["plain_save_ms"] = plainSave * 1000;
-        state.counters["save_ms"] = gridSave * 1000;
-        state.counters["save_over_plain"] = gridSave / plainSave;
-        state.counters["plain_load_ms"] = plainLoad * 1000;
-        state.counters["load_ms"] = gridLoad * 1000;
-        state.counters["load_over_plain"] = gridLoad / plainLoad;
+        CountAgainstPlain(state, plainSave, gridSave, plainLoad, gridLoad);
     }
 }
 BENCHMARK(BM_CSVAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -540,9 +499,7 @@ void BM_DatabaseLoadAgainstPlainStepLoop(benchmark::State& state) {
         size_t kept = 0;
         const double plain = PlainDatabaseLoad(path, kept);
         auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        grid->LoadFromMDBTable(Utf8ToString(path), u"Log");
-        const double load = SecondsSince(start);
+        const double load = SecondsOf([&] { grid->LoadFromMDBTable(Utf8ToString(path), u"Log"); });
         if (kept != size_t(DatabaseRows) * DatabaseFields || grid->RowCount() != DatabaseRows + 1 ||
             grid->Cells(1, DatabaseRows) != IntToStr(DatabaseRows - 1))
             state.SkipWithError("the table did not load");

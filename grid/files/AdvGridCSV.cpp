@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "grid/files/AdvGridTextIO.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
@@ -286,13 +287,6 @@ String CellText(StringView field, bool quoted, bool java) {
     return text;
 }
 
-// r of span as a percentage, rounded half to even; 100 for an empty span.
-Integer Percentage(Int64 r, Int64 span) {
-    if (span <= 0)
-        return 100;
-    return static_cast<Integer>(std::clamp(std::nearbyint(double(r) * 100.0 / double(span)), 0.0, 100.0));
-}
-
 } // namespace
 } // namespace gridcsv
 
@@ -315,11 +309,7 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
 
     const gridcsv::TFieldForm form{FDelimiter != 0 ? FDelimiter : u',', FAlwaysQuotes, FQuoteEmptyCells,
                                    FJavaCSV};
-    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    const Integer startCol = SaveStartCol();
-    const Integer endCol = SaveEndCol() + hidden;
-    const Integer startRow = SaveStartRow();
-    const Integer endRow = SaveEndRow();
+    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
 
     TAtomicFileStream file(FileName);
     gridcsv::TLineWriter out(file, Unicode ? gridcsv::FormOf(FEncoding) : gridcsv::TTextForm::Ansi);
@@ -345,7 +335,7 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
         }
         out.EndLine();
         if (OnFileProgress)
-            FireFileProgress(gridcsv::Percentage(r, std::max(1, RowCount() - 1)), previous);
+            FireFileProgress(gridfile::Percentage(r, RowCount() - 1), previous);
     }
     ExportNotification(esExportDone, -1);
     out.Flush();
@@ -449,7 +439,7 @@ void TAdvStringGrid::LoadCSV(TStream& Stream, TEncoding* AEncoding, const String
             ++col;
         });
         if (OnFileProgress)
-            FireFileProgress(gridcsv::Percentage(loaded + 1, records), previous);
+            FireFileProgress(gridfile::Percentage(loaded + 1, records), previous);
     }
     DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
     CellsChangedHook();

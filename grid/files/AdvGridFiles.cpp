@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "grid/files/AdvGridTextIO.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/Consts.h"
@@ -88,12 +89,6 @@ StringView CutField(StringView& text) {
     StringView field = text.substr(0, comma);
     text.remove_prefix(comma + 1);
     return field;
-}
-
-// r of 0..span as a percentage rounded half to even, kept within 0..100 whatever r is.
-Integer Percentage(Int64 r, Integer span) {
-    const double value = std::nearbyint(double(r) * 100.0 / double(std::max(1, span)));
-    return static_cast<Integer>(std::clamp(value, 0.0, 100.0));
 }
 
 // The shapes of the file form's lines. A file is taken for the grid's when its header is empty or two
@@ -203,11 +198,7 @@ void TAdvStringGrid::FireFileProgress(Integer Progress, Integer& Previous) {
 
 void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
     CheckNotLoading();
-    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    const Integer startCol = SaveStartCol();
-    const Integer endCol = SaveEndCol() + hidden;
-    const Integer startRow = SaveStartRow();
-    const Integer endRow = SaveEndRow();
+    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
 
     TAtomicFileStream file(FileName);
     TLineWriter out(file, Unicode ? TTextForm::Utf16LE : TTextForm::Ansi);
@@ -246,7 +237,7 @@ void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
             out.EndLine();
         }
         if (OnFileProgress)
-            FireFileProgress(Percentage(Int64(r) - startRow, SaveRowCount() - 1), previous);
+            FireFileProgress(gridfile::Percentage(Int64(r) - startRow, SaveRowCount() - 1), previous);
     }
     ExportNotification(esExportDone, -1);
     out.Flush();
@@ -355,7 +346,7 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
                 LoadCell(c, r, DecodeLineBreaks(rest, FMultilineCells));
         }
         if (OnFileProgress)
-            FireFileProgress(Percentage(row, RowCount() - 1), previous);
+            FireFileProgress(gridfile::Percentage(row, RowCount() - 1), previous);
         pumpDue(false);
     }
     DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "grid/files/AdvGridTextIO.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
@@ -107,10 +108,7 @@ StringView Field(StringView line, Integer start, Integer count) {
 
 void TAdvStringGrid::SaveToFixed(const String& FileName, TIntList* positions) {
     CheckNotLoading();
-    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    const Integer startCol = SaveStartCol();
-    const Integer endCol = SaveEndCol() + hidden;
-    const Integer startRow = SaveStartRow();
+    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
     const auto stored = [&](Integer c) { return FSaveHiddenCells ? c : RealColIndex(c); };
 
     for (Integer c = startCol + positions->Count(); c <= endCol; ++c)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FileUtils.h"
@@ -47,12 +48,6 @@ private:
     TStream& FStream;
     std::string FBuffer;
 };
-
-// r of 0..span as a percentage rounded half to even, kept within 0..100.
-Integer Percentage(Int64 r, Integer span) {
-    const double value = std::nearbyint(double(r) * 100.0 / double(std::max(1, span)));
-    return static_cast<Integer>(std::clamp(value, 0.0, 100.0));
-}
 
 bool IsHighSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -470,11 +465,7 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
     CheckNotLoading();
     const XmlEncoding encoding = ChooseXmlEncoding(FXMLEncoding);
     const XmlCharset charset = encoding.charset;
-    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    const Integer startCol = SaveStartCol();
-    const Integer endCol = SaveEndCol() + hidden;
-    const Integer startRow = SaveStartRow();
-    const Integer endRow = SaveEndRow();
+    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
 
     // Every tag is made (and checked) before the file is.
     const std::string listTag = XmlTagName(ListDescr, charset);
@@ -531,7 +522,7 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
         out += "</" + recordTag + '>';
         writer.EndLine();
         if (OnFileProgress)
-            FireFileProgress(Percentage(Int64(r) - startRow, endRow - startRow), previous);
+            FireFileProgress(gridfile::Percentage(Int64(r) - startRow, endRow - startRow), previous);
     }
     out += "</" + listTag + '>';
     writer.EndLine();

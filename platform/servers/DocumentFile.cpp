@@ -17,6 +17,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/DocumentModel.h"
+#include "platform/servers/ZipMemory.h"
 
 namespace servers {
 
@@ -38,77 +39,6 @@ bool IsSurrogate(Char c) {
 
 [[noreturn]] void DocxDamaged(const String& fileName, const String& detail) {
     DocxFail(u"The file \"" + fileName + u"\" is not a document or is damaged (" + detail + u").");
-}
-
-// ---- The zip container over bytes in memory --------------------------------------------------------
-
-struct DocxMemoryFile {
-    std::string* bytes;
-    ZPOS64_T position = 0;
-    bool writable = false;
-};
-
-voidpf ZCALLBACK DocxMemoryOpen(voidpf opaque, const void*, int mode) {
-    return new DocxMemoryFile{static_cast<std::string*>(opaque), 0, (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0};
-}
-
-uLong ZCALLBACK DocxMemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* file = static_cast<DocxMemoryFile*>(stream);
-    const ZPOS64_T available = file->bytes->size() - std::min<ZPOS64_T>(file->position, file->bytes->size());
-    const uLong count = uLong(std::min<ZPOS64_T>(available, size));
-    std::memcpy(buffer, file->bytes->data() + file->position, count);
-    file->position += count;
-    return count;
-}
-
-uLong ZCALLBACK DocxMemoryWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
-    auto* file = static_cast<DocxMemoryFile*>(stream);
-    if (!file->writable)
-        return 0;
-    if (file->position + size > file->bytes->size())
-        file->bytes->resize(file->position + size);
-    std::memcpy(file->bytes->data() + file->position, buffer, size);
-    file->position += size;
-    return size;
-}
-
-ZPOS64_T ZCALLBACK DocxMemoryTell(voidpf, voidpf stream) {
-    return static_cast<DocxMemoryFile*>(stream)->position;
-}
-
-long ZCALLBACK DocxMemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* file = static_cast<DocxMemoryFile*>(stream);
-    ZPOS64_T base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = file->position;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = file->bytes->size();
-    if (offset > file->bytes->size() || base + offset > file->bytes->size())
-        return -1;
-    file->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK DocxMemoryClose(voidpf, voidpf stream) {
-    delete static_cast<DocxMemoryFile*>(stream);
-    return 0;
-}
-
-int ZCALLBACK DocxMemoryError(voidpf, voidpf) {
-    return 0;
-}
-
-zlib_filefunc64_def DocxMemoryFunctions(std::string& bytes) {
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = DocxMemoryOpen;
-    functions.zread_file = DocxMemoryRead;
-    functions.zwrite_file = DocxMemoryWrite;
-    functions.ztell64_file = DocxMemoryTell;
-    functions.zseek64_file = DocxMemorySeek;
-    functions.zclose_file = DocxMemoryClose;
-    functions.zerror_file = DocxMemoryError;
-    functions.opaque = &bytes;
-    return functions;
 }
 
 // ---- Writing ---------------------------------------------------------------------------------------
@@ -541,7 +471,7 @@ std::string ReadDocumentPart(const String& fileName) {
         bytes.resize(size_t(size));
         file.ReadBuffer(bytes.data(), Integer(size));
     }
-    zlib_filefunc64_def functions = DocxMemoryFunctions(bytes);
+    zlib_filefunc64_def functions = ZipMemoryFunctions(bytes);
     unzFile zip = unzOpen2_64("", &functions);
     if (!zip)
         DocxDamaged(fileName, u"no zip container");
@@ -576,7 +506,7 @@ std::string ReadDocumentPart(const String& fileName) {
 void SaveDocx(const TDocModel& model, const String& fileName) {
     const std::string document = DocxWriter(model).Write();
     std::string bytes;
-    zlib_filefunc64_def functions = DocxMemoryFunctions(bytes);
+    zlib_filefunc64_def functions = ZipMemoryFunctions(bytes);
     zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
         DocxFail(u"The document could not be packed.");

@@ -15,6 +15,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Workbook.h"
+#include "platform/servers/ZipMemory.h"
 
 namespace servers {
 
@@ -25,70 +26,10 @@ namespace {
                         kSpreadsheetSource);
 }
 
-// ---- The zip container over bytes in memory --------------------------------------------------------
-
-struct MemoryFile {
-    const std::string* bytes;
-    ZPOS64_T position = 0;
-};
-
-voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
-    if ((mode & ZLIB_FILEFUNC_MODE_WRITE) != 0)
-        return nullptr;
-    return new MemoryFile{static_cast<const std::string*>(opaque)};
-}
-
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    const ZPOS64_T available = file->bytes->size() - std::min<ZPOS64_T>(file->position, file->bytes->size());
-    const uLong count = uLong(std::min<ZPOS64_T>(available, size));
-    std::memcpy(buffer, file->bytes->data() + file->position, count);
-    file->position += count;
-    return count;
-}
-
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) {
-    return static_cast<MemoryFile*>(stream)->position;
-}
-
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    ZPOS64_T base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = file->position;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = file->bytes->size();
-    if (offset > file->bytes->size() || base + offset > file->bytes->size())
-        return -1;
-    file->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
-    delete static_cast<MemoryFile*>(stream);
-    return 0;
-}
-
-int ZCALLBACK MemoryError(voidpf, voidpf) {
-    return 0;
-}
-
 class Archive {
 public:
     explicit Archive(const std::string& bytes) {
-        zlib_filefunc64_def functions{};
-        functions.zopen64_file = MemoryOpen;
-        functions.zread_file = MemoryRead;
-        functions.zwrite_file = MemoryWrite;
-        functions.ztell64_file = MemoryTell;
-        functions.zseek64_file = MemorySeek;
-        functions.zclose_file = MemoryClose;
-        functions.zerror_file = MemoryError;
-        functions.opaque = const_cast<std::string*>(&bytes);
+        zlib_filefunc64_def functions = ZipMemoryReadFunctions(bytes);
         FZip = unzOpen2_64("", &functions);
         if (!FZip)
             Corrupt(u"no zip container");

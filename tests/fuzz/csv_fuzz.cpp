@@ -2,19 +2,10 @@
 // choosing the settings (a set or a guessed delimiter, the one-line field form, skipping the first
 // record, a row limit); the loader may raise its errors but must never crash. Crash inputs are kept
 // under tests/fuzz/corpus/csv.
-#include <cstdlib>
-
-#include "grid/engine/AdvGrid.h"
-#include "platform/backend/file.h"
-#include "platform/backend/platform.h"
-#include "platform/rtl/Streams.h"
+#include "tests/fuzz/GridFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    backend::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
-    if (!backend::StartPlatform(*argc, *argv))
-        return 1;
-    std::atexit([] { backend::StopPlatform(); });
-    return 0;
+    return fuzz_support::StartGridPlatform(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,12 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     grid.SetSaveFixedCells((settings & 32) == 0);
     grid.FloatingFooter()->SetVisible((settings & 64) != 0);
     TMemoryStream stream;
-    if (size > 1)
-        stream.WriteBuffer(data + 1, static_cast<Integer>(size - 1));
-    stream.SetPosition(0);
-    try {
-        grid.LoadFromCSVStream(stream, (settings & 128) != 0 ? 3 : 0);
-    } catch (const Exception&) {
-    }
+    const size_t settingsBytes = size > 0 ? 1 : 0;
+    fuzz_support::FillStream(stream, data + settingsBytes, size - settingsBytes);
+    fuzz_support::LoadIgnoringErrors([&] { grid.LoadFromCSVStream(stream, (settings & 128) != 0 ? 3 : 0); });
     return 0;
 }

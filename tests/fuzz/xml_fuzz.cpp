@@ -2,15 +2,12 @@
 // XML DOM server, the first byte choosing LevelToRow, LoadFieldDescr and whether the fixed row is read
 // as the file's. The load may raise its errors but must never crash. Crash inputs are kept under
 // tests/fuzz/crashes/xml.
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "grid/engine/AdvGrid.h"
-#include "platform/backend/file.h"
-#include "platform/backend/platform.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Servers.h"
+#include "tests/fuzz/GridFuzz.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {
@@ -23,10 +20,8 @@ const fuzz_support::ScratchFolder& Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    backend::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
-    if (!backend::StartPlatform(*argc, *argv))
+    if (fuzz_support::StartGridPlatform(argc, argv) != 0)
         return 1;
-    std::atexit([] { backend::StopPlatform(); });
     servers::RegisterServers();
     Folder();
     return 0;
@@ -39,9 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     TAdvStringGrid grid(nullptr);
     grid.SetSaveFixedCells((choice & 4) != 0);
-    try {
-        grid.LoadFromXML(Utf8ToString(path), (choice & 1) != 0, (choice & 2) != 0);
-    } catch (const Exception&) {
-    }
+    fuzz_support::LoadIgnoringErrors(
+        [&] { grid.LoadFromXML(Utf8ToString(path), (choice & 1) != 0, (choice & 2) != 0); });
     return 0;
 }

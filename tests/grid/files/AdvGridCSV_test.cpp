@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/AdvGrid.h"
-#include "platform/backend/file.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "tests/grid/files/ScratchFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +20,9 @@ namespace {
 
 using Table = std::vector<std::vector<String>>;
 
-class AdvGridCSVTest : public ::testing::Test {
+class AdvGridCSVTest : public grid_files_testing::ScratchFilesTest {
 protected:
-    void SetUp() override {
-        folder = backend::MakeTemporaryDirectory("zelmor-gridcsv");
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    String PathOf(const char* name) const { return Utf8ToString((folder / name).string()); }
-    std::string Bytes(const String& path) const {
-        std::string contents;
-        EXPECT_TRUE(backend::ReadWholeFile(StringToUtf8(path), contents, nullptr));
-        return contents;
-    }
-    void Write(const String& path, const std::string& bytes) const {
-        ASSERT_TRUE(backend::WriteFileAtomically(StringToUtf8(path), bytes, nullptr));
-    }
+    AdvGridCSVTest() : ScratchFilesTest("zelmor-gridcsv") {}
     // A grid without fixed cells holding the table from (0, 0).
     static void Fill(TAdvStringGrid& grid, const Table& table) {
         grid.SetFixedCols(0);
@@ -55,8 +41,6 @@ protected:
                     StringToUtf8(table[r][c]))
                     << "cell " << c << "," << r;
     }
-
-    fs::path folder;
 };
 
 // Cells that need every field form: delimiters, quotes, empty cells, line breaks, leading blanks, text

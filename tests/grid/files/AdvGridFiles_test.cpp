@@ -17,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "tests/grid/files/ScratchFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -35,23 +36,9 @@ std::string RandomBytes(size_t count) {
     return bytes;
 }
 
-class AdvGridFilesTest : public ::testing::Test {
+class AdvGridFilesTest : public grid_files_testing::ScratchFilesTest {
 protected:
-    void SetUp() override {
-        folder = backend::MakeTemporaryDirectory("zelmor-gridfiles");
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    String PathOf(const char* name) const { return Utf8ToString((folder / name).string()); }
-    std::string Bytes(const String& path) const {
-        std::string contents;
-        EXPECT_TRUE(backend::ReadWholeFile(StringToUtf8(path), contents, nullptr));
-        return contents;
-    }
-    void Write(const String& path, const std::string& bytes) const {
-        ASSERT_TRUE(backend::WriteFileAtomically(StringToUtf8(path), bytes, nullptr));
-    }
+    AdvGridFilesTest() : ScratchFilesTest("zelmor-gridfiles") {}
     // One fixed row and column, three data columns and two data rows, the fixed cells not saved.
     static void MakeExample(TAdvStringGrid& grid) {
         grid.SetSaveFixedCells(false);
@@ -65,8 +52,6 @@ protected:
         grid.SetCells(1, 1, u"a");
         grid.SetCells(3, 2, u"b,c");
     }
-
-    fs::path folder;
 };
 
 TEST_F(AdvGridFilesTest, TheWorkedExampleIsWrittenByteForByteAndLoadsBack) {

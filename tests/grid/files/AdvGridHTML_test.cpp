@@ -9,12 +9,12 @@
 #include <libxml/xmlerror.h>
 
 #include "grid/engine/AdvGrid.h"
-#include "platform/backend/file.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/ImgList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/shell.h"
+#include "tests/grid/files/ScratchFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -60,28 +60,13 @@ std::vector<std::string> HtmlErrors(const std::string& page) {
     return errors;
 }
 
-class AdvGridHTMLTest : public ::testing::Test {
+class AdvGridHTMLTest : public grid_files_testing::ScratchFilesTest {
 protected:
-    void SetUp() override {
-        folder = backend::MakeTemporaryDirectory("zelmor-gridhtml");
-        ASSERT_FALSE(folder.empty());
-    }
+    AdvGridHTMLTest() : ScratchFilesTest("zelmor-gridhtml") {}
     void TearDown() override {
         win32::SetShellOpener(nullptr);
-        fs::remove_all(folder);
+        ScratchFilesTest::TearDown();
     }
-
-    String PathOf(const std::string& name) const { return Utf8ToString((fs::path(folder) / name).string()); }
-    std::string Bytes(const String& path) const {
-        std::string contents;
-        EXPECT_TRUE(backend::ReadWholeFile(StringToUtf8(path), contents, nullptr));
-        return contents;
-    }
-    void Write(const String& path, const std::string& bytes) const {
-        ASSERT_TRUE(backend::WriteFileAtomically(StringToUtf8(path), bytes, nullptr));
-    }
-
-    std::string folder;
 };
 
 TEST_F(AdvGridHTMLTest, ATwoByTwoGridIsOneClassAndTwoRows) {
@@ -255,15 +240,15 @@ TEST_F(AdvGridHTMLTest, ImagesGoIntoTheImagesFolderAsJPEGFiles) {
     grid->AddBitmap(0, 0, bitmap.get(), false, haLeft, vaTop);
     grid->AddNode(1, 1);
 
-    const String imageFolder = Utf8ToString(folder) + u"/";
+    const String imageFolder = Utf8ToString(folder.string()) + u"/";
     const std::string page = Utf8(grid->SaveToHTMLString(imageFolder));
-    const std::string file = folder + "/images/img1.jpg";
+    const std::string file = folder.string() + "/images/img1.jpg";
     EXPECT_NE(page.find("<td class=\"c0\">text<img src= \"file://" + file + "\"></td>"), std::string::npos)
         << page;
     const std::string jpeg = Bytes(Utf8ToString(file));
     ASSERT_GE(jpeg.size(), 2u);
     EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
-    EXPECT_FALSE(fs::exists(folder + "/images/img2.jpg"));
+    EXPECT_FALSE(fs::exists(folder / "images/img2.jpg"));
     EXPECT_NE(page.find(">+node</td>"), std::string::npos) << page;
 
     grid->HTMLSettings()->SetExportImages(false);
@@ -301,15 +286,15 @@ TEST_F(AdvGridHTMLTest, ImageListCellsPlaceTheirImagesByKind) {
     grid->GetCellImages(3, 0)->Add(0);
     grid->GetCellImages(3, 0)->Add(1);
 
-    const std::string page = Utf8(grid->SaveToHTMLString(Utf8ToString(folder) + u"/"));
+    const std::string page = Utf8(grid->SaveToHTMLString(Utf8ToString(folder.string()) + u"/"));
     auto img = [&](int number) {
-        return "<img src= \"file://" + folder + "/images/img" + std::to_string(number) + ".jpg\">";
+        return "<img src= \"file://" + folder.string() + "/images/img" + std::to_string(number) + ".jpg\">";
     };
     EXPECT_NE(page.find(">" + img(1) + "a</td>\r\n<td class=\"c0\">b</TD>\r\n<td class=\"c0\">" + img(2) +
                         "</td>\r\n<td class=\"c0\">" + img(3) + img(4) + "m</td>"),
               std::string::npos)
         << page;
-    EXPECT_TRUE(fs::exists(folder + "/images/img4.jpg"));
+    EXPECT_TRUE(fs::exists(folder / "images/img4.jpg"));
     EXPECT_EQ(HtmlErrors(page), std::vector<std::string>{});
     grid->SetGridImages(nullptr);
 }
@@ -320,7 +305,7 @@ TEST_F(AdvGridHTMLTest, TheFileFormWrapsThePageInHeaderAndFooterFiles) {
     grid->HTMLSettings()->SetFooterFile(PathOf("footer.txt"));
     Write(PathOf("header.txt"), "<html><body>\r\n");
     Write(PathOf("footer.txt"), "</body></html>\r\n");
-    const std::string page = Utf8(grid->SaveToHTMLString(Utf8ToString(folder) + u"/"));
+    const std::string page = Utf8(grid->SaveToHTMLString(Utf8ToString(folder.string()) + u"/"));
 
     grid->SaveToHTML(PathOf("page.htm"), false, true);
     EXPECT_EQ(Bytes(PathOf("page.htm")), "\xEF\xBB\xBF<html><body>\r\n" + page + "\r\n</body></html>\r\n");

@@ -1,5 +1,4 @@
 // Tests of the grid's fixed-width files, ASCII listings and CellToReal.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,31 +6,15 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvObj.h"
-#include "platform/backend/file.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UString.h"
-
-namespace fs = std::filesystem;
+#include "tests/grid/files/ScratchFiles.h"
 
 namespace {
 
-class AdvGridTextTest : public ::testing::Test {
+class AdvGridTextTest : public grid_files_testing::ScratchFilesTest {
 protected:
-    void SetUp() override {
-        folder = backend::MakeTemporaryDirectory("zelmor-gridtext");
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    String PathOf(const char* name) const { return Utf8ToString((folder / name).string()); }
-    std::string Bytes(const String& path) const {
-        std::string contents;
-        EXPECT_TRUE(backend::ReadWholeFile(StringToUtf8(path), contents, nullptr));
-        return contents;
-    }
-    void Write(const String& path, const std::string& bytes) const {
-        ASSERT_TRUE(backend::WriteFileAtomically(StringToUtf8(path), bytes, nullptr));
-    }
+    AdvGridTextTest() : ScratchFilesTest("zelmor-gridtext") {}
     static void NoFixedCells(TAdvStringGrid& grid, Integer cols, Integer rows) {
         grid.SetFixedCols(0);
         grid.SetFixedRows(0);
@@ -46,8 +29,6 @@ protected:
         }
         return u"(no error)";
     }
-
-    fs::path folder;
 };
 
 TEST_F(AdvGridTextTest, FixedWidthColumnsAreCompletedWrittenAndReadBack) {

@@ -10,9 +10,12 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Database.h"
 #include "platform/servers/Servers.h"
+#include "tests/platform/servers/OleErrors.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using servers_testing::OleError;
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -45,16 +48,6 @@ protected:
         set.Put(u"ActiveConnection", connection);
         set.Call(u"Open", {sql});
         return set;
-    }
-
-    // The message of the OLE exception body raises, or "" when it raises none.
-    template <class Body> static std::string OleError(Body body) {
-        try {
-            body();
-        } catch (const EOleException& e) {
-            return StringToUtf8(e.Message());
-        }
-        return "";
     }
 
     std::string folder;

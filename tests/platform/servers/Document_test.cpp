@@ -14,9 +14,12 @@
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Document.h"
+#include "tests/platform/servers/OleErrors.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using servers_testing::OleError;
 
 // A part of a zip file as text; empty when the file or the part is missing.
 std::string ZipPart(const std::string& path, const char* name) {
@@ -78,15 +81,6 @@ protected:
 
     static std::string Text(const Variant& document) {
         return StringToUtf8(document.Call(u"Range").Get(u"Text").AsString());
-    }
-
-    template <class Body> static std::string OleError(Body body) {
-        try {
-            body();
-        } catch (const EOleException& e) {
-            return StringToUtf8(e.Message());
-        }
-        return "";
     }
 
     // A document of a title, a table of two rows and columns at its start, and a bookmark on the title.

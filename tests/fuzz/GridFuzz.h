@@ -1,0 +1,42 @@
+// What the fuzz targets of the grid's readers share: starting the platform the grid draws through, the
+// input as a stream, and a load whose errors are expected while a crash is not.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "grid/engine/AdvGrid.h"
+#include "platform/backend/file.h"
+#include "platform/backend/platform.h"
+#include "platform/rtl/Streams.h"
+
+namespace fuzz_support {
+
+// The body of LLVMFuzzerInitialize: the grid needs a platform, offscreen, stopped when the run exits.
+inline int StartGridPlatform(int* argc, char*** argv) {
+    backend::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
+    if (!backend::StartPlatform(*argc, *argv))
+        return 1;
+    std::atexit([] { backend::StopPlatform(); });
+    return 0;
+}
+
+// The input's bytes in a stream at its start.
+inline void FillStream(TMemoryStream& stream, const uint8_t* data, size_t size) {
+    if (size > 0)
+        stream.WriteBuffer(data, static_cast<Integer>(size));
+    stream.SetPosition(0);
+}
+
+// Runs a load that may raise the system's errors on bad input, answering whether it loaded; any other
+// failure ends the run.
+template <class Load> bool LoadIgnoringErrors(Load&& load) {
+    try {
+        load();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+} // namespace fuzz_support
