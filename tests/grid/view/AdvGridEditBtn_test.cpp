@@ -386,4 +386,19 @@ TEST_F(UnitEditTest, ARefusedValueShowsTheValueAndItsUnitApart) {
     EXPECT_EQ(grid->Cells(2, 2), u"7m");
 }
 
+TEST_F(UnitEditTest, ANumericValueTakesOnlyNumbersTypedOrPasted) {
+    UseKind(edNumericUnitEditBtn);
+    grid->SetCells(2, 2, u"5cm");
+    EditAt(2, 2);
+    Unit()->SelectAll();
+    Paste(u"abc");
+    Type(u"x");
+    EXPECT_EQ(Unit()->Text(), u"5");
+    Paste(u"34");
+    Type(u"1");
+    EXPECT_EQ(Unit()->Text(), u"341");
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(2, 2), u"341cm");
+}
+
 } // namespace
