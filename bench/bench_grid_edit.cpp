@@ -93,4 +93,27 @@ void BM_EditMillionRowsAgainstHundred(benchmark::State& state) {
 }
 BENCHMARK(BM_EditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same edit in the edit-with-button editor, which the grid brings up over the cell for each edit.
+void UseEditButton(TAdvStringGrid* grid) {
+    grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) { kind = edEditBtn; };
+}
+
+void BM_EditButtonMillionRowsAgainstHundred(benchmark::State& state) {
+    StartPlatformOnce();
+    for (auto _ : state) {
+        EditedGrid small(100, 50);
+        UseEditButton(small.grid);
+        const double smallBest = small.BestEdit();
+        EditedGrid large(1000000, 500000);
+        UseEditButton(large.grid);
+        const double largeBest = large.BestEdit();
+        if (large.grid->Cells(2, 500000).size() < 10 || small.grid->Cells(2, 50).size() < 10)
+            state.SkipWithError("the edits did not reach the cells");
+        state.counters["rows100_ms"] = smallBest * 1000;
+        state.counters["rows1000000_ms"] = largeBest * 1000;
+        state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+    }
+}
+BENCHMARK(BM_EditButtonMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

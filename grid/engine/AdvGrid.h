@@ -71,6 +71,7 @@
 //   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
 //   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
+//   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
@@ -3671,6 +3672,24 @@ protected:
 
     TViewControlPtr<TGridSpin> FEditSpin;
     bool FSpinCancelled = false; // Escape ended the spin edit: the cell keeps its text
+
+public:
+    // ---- The edit-with-button and unit in-place editors (grid/view/AdvGridEditBtn.cpp)
+
+    TGridEditBtn* EditButton() const { return EditBtn.get(); }
+    TGridUnitEditBtn* UnitEditButton() const { return UnitEditBtn.get(); }
+
+protected:
+    friend class TGridEditBtn;
+    friend class TGridUnitEditBtn;
+    // Fills the edit-button editor (ACol displayed) from the cell, brings it up and focuses it.
+    void ShowEditBtnEditor(Integer ACol, Integer ARow);
+    // The same for the unit editor: the cell's text is split into value and unit.
+    void ShowUnitEditBtnEditor(Integer ACol, Integer ARow);
+    // The commits (ACol stored): the edit-button kinds write the text only while the edit is open, the
+    // unit kinds the text followed by the unit; both hide their editor.
+    void EndEditBtnEditor(Integer ACol, Integer ARow);
+    void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
 
 public:
     // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)

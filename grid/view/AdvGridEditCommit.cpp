@@ -32,6 +32,17 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edDateSpinEdit:
         EndSpinEditor(C, ARow);
         break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+        EndEditBtnEditor(C, ARow);
+        break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+        EndUnitEditBtnEditor(C, ARow);
+        break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
         break;

@@ -11,20 +11,12 @@
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: combo
-    // (edComboEdit, edComboList), edit with button (edEditBtn, edNumericEditBtn, edFloatEditBtn,
-    // edMaskEditBtn), unit edit (edUnitEditBtn, edNumericUnitEditBtn, edFloatUnitEditBtn), date and time
+    // (edComboEdit, edComboList), date and time
     // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), check box (edCheckBox), button
     // (edButton), rich text (edRichEdit) and the drop-downs (edTrackbarDropDown .. edControlDropDown).
     // Each takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor.
     case edComboEdit:
     case edComboList:
-    case edEditBtn:
-    case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edMaskEditBtn:
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
     case edDateEdit:
     case edDateEditUpDown:
     case edTimeEdit:
@@ -243,6 +235,17 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edTimeSpinEdit:
     case edDateSpinEdit:
         ShowSpinEditor(ACol, ARow);
+        break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+        ShowEditBtnEditor(ACol, ARow);
+        break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+        ShowUnitEditBtnEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

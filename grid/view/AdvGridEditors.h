@@ -3,6 +3,7 @@
 // (AdvGridInnerControls.cpp).
 #pragma once
 
+#include "grid/view/ASGEdit.h"
 #include "grid/view/AsgCombo.h"
 #include "grid/view/asgspin.h"
 #include "platform/framework/Controls.h"
@@ -36,20 +37,64 @@ public:
     using TCustomControl::TCustomControl;
 };
 
-// FIXME: edits nothing yet.
-class TGridEditBtn : public TCustomControl {
-    DECLARE_CLASS(TGridEditBtn, TCustomControl)
+// The editor of the edit-with-button kinds (text, mask, numeric, float). The button and F4 fire the
+// grid's OnEllipsClick; Enter, Tab, Up and Down validate through the grid and a refusal keeps editing;
+// typed and pasted text is filtered by the kind; Right and Left at the ends of the text walk to the
+// neighbouring cells.
+class TGridEditBtn : public TAsgEditBtn {
+    DECLARE_CLASS(TGridEditBtn, TAsgEditBtn)
 
 public:
-    using TCustomControl::TCustomControl;
+    explicit TGridEditBtn(TComponent* AOwner);
+
+    bool StopEditAfterClick() const { return FStopEditAfterClick; }
+    void SetStopEditAfterClick(bool value) { FStopEditAfterClick = value; }
+    // Makes the window again; the grid does so before each edit.
+    void ReCreate() { RecreateWnd(); }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyUp(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Dispatch(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void Change() override;
+    void DoEnter() override;
+    void DoExit() override;
+    void DblClick() override;
+
+private:
+    TAdvStringGrid* Grid() const;
+    void ButtonClick(TObject* sender);
+    bool CommitKey(Word& key);
+    void WalkRight();
+    void WalkLeft();
+    void AutoComplete();
+    void WMPaste();
+
+    bool WorkMode = true;    // the last key was no Backspace or Delete: completion may run
+    Integer FSelKeyDown = 0; // the caret at the last key-down
+    bool FStopEditAfterClick = false;
 };
 
-// FIXME: edits nothing yet.
-class TGridUnitEditBtn : public TCustomControl {
-    DECLARE_CLASS(TGridUnitEditBtn, TCustomControl)
+// The editor of the unit kinds: a value and a unit picked from the button's menu, committed together.
+class TGridUnitEditBtn : public TAsgUnitEditBtn {
+    DECLARE_CLASS(TGridUnitEditBtn, TAsgUnitEditBtn)
 
 public:
-    using TCustomControl::TCustomControl;
+    explicit TGridUnitEditBtn(TComponent* AOwner);
+
+    void ReCreate() { RecreateWnd(); }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void Dispatch(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void DoExit() override;
+
+private:
+    TAdvStringGrid* Grid() const;
+    void ButtonClick(TObject* sender);
 };
 
 // FIXME: is never clicked yet.

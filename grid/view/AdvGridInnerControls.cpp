@@ -134,8 +134,16 @@ void TAdvStringGrid::CreateInnerControls() {
     EditCheck->SetEnabled(false);
     EditBtn.reset(child(new TGridEditBtn(this)));
     EditBtn->SetEnabled(false);
+    EditBtn->SetButtonCaption(u"...");
+    // Inside a cell the editor draws no border of its own, as the spin editor.
+    EditBtn->SetBorderStyle(bsNone);
+    EditBtn->SetIsWinXP(FIsWinXP);
     UnitEditBtn.reset(child(new TGridUnitEditBtn(this)));
     UnitEditBtn->SetEnabled(false);
+    UnitEditBtn->SetBorderStyle(bsNone);
+    UnitEditBtn->OnUnitChanged = [this](TObject* Sender, const String& NewUnit) {
+        UnitEditChanged(Sender, NewUnit);
+    };
     GridButton.reset(child(new TGridButton(this)));
     GridButton->SetEnabled(false);
     GridButton->OnClick = [this](TObject* Sender) { GridButtonClick(Sender); };

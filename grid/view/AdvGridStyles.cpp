@@ -364,14 +364,21 @@ void TAdvStringGrid::LoadMetroGlyphs() {
     FControlLook->RadioOnGlyph()->LoadFromResourceName(instance, u"metroradioon");
 }
 
-void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& /*ATones*/) {
+void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     // The combo editor's buttons take no colours of their own; it only frames itself in the grid's.
     if (EditCombo) {
         EditCombo->SetBorderColor(Color());
         EditCombo->SetFlat(true);
     }
-    // FIXME: the edit-button, spin and date-time editors and the drop-down editors take the tones'
-    // button colours once the grid has them.
+    if (EditBtn) {
+        TAsgEditButton* host = EditBtn->Button();
+        host->SetButtonColor(ATones.Background.BrushColor);
+        host->SetButtonColorHot(ATones.Hover.BrushColor);
+        host->SetButtonColorDown(ATones.Selected.BrushColor);
+        host->SetButtonBorderColor(ATones.Background.BorderColor);
+    }
+    // FIXME: the spin and date-time editors and the drop-down editors take the tones' button colours
+    // once the grid has them.
 }
 
 // ---- XP colour schemes

@@ -1,6 +1,7 @@
 // Validation of edited values against the snapshot of the cell taken before editing, and the click step
 // that refreshes that snapshot.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditors.h"
 #include "grid/view/asgspin.h"
 #include "platform/win32/winctrl.h"
 
@@ -35,11 +36,13 @@ void TAdvStringGrid::ReopenRefusedEdit(Integer ACol, Integer ARow, const String&
 }
 
 void TAdvStringGrid::ShowInvalidEntryBalloon() {
-    // FIXME: of the special editors only the spin editor takes the tip; while another one is open the
-    // tip goes to the default text editor.
+    // FIXME: of the special editors only the spin, edit-button and unit editors take the tip; while
+    // another one is open the tip goes to the default text editor.
     TWinControl* editor = InplaceEditor();
     if (FSpecialEditor && FEditSpin != nullptr && EditCtrl == FEditSpin.get())
         editor = FEditSpin.get();
+    if (FSpecialEditor && EditCtrl != nullptr && (EditCtrl == EditBtn.get() || EditCtrl == UnitEditBtn.get()))
+        editor = EditCtrl;
     if (editor == nullptr || !editor->HandleAllocated())
         return;
     EDITBALLOONTIP tip{};
