@@ -3672,6 +3672,25 @@ protected:
     bool FSpinCancelled = false; // Escape ended the spin edit: the cell keeps its text
 
 public:
+    // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,
+    // grid/view/AdvGridCheckButton.cpp)
+
+protected:
+    friend class TGridCombo;
+    friend class TGridCheckBox;
+    friend class TGridButton;
+    // Fill the editor from the cell (ACol displayed), bring it up over the cell and focus it.
+    void ShowComboEditor(Integer ACol, Integer ARow);
+    void ShowCheckBoxEditor(Integer ACol, Integer ARow);
+    void ShowButtonEditor(Integer ACol, Integer ARow);
+    // The combo's commit (ACol stored): its text goes into the cell once per edit, not after Escape.
+    void EndComboEditor(Integer ACol, Integer ARow);
+    // Hides a check-box or button editor; neither writes the cell.
+    void HideClickEditor(TWinControl* Editor);
+
+    bool FComboCancelled = false; // Escape ended the combo edit: the cell keeps its text
+
+public:
     // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)
     // A new footer panel owned by the grid.
     virtual TFooterPanel* CreateFooterPanel();

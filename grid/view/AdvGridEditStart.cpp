@@ -10,14 +10,11 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: combo
-    // (edComboEdit, edComboList), edit with button (edEditBtn, edNumericEditBtn, edFloatEditBtn,
+    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: edit with button (edEditBtn, edNumericEditBtn, edFloatEditBtn,
     // edMaskEditBtn), unit edit (edUnitEditBtn, edNumericUnitEditBtn, edFloatUnitEditBtn), date and time
-    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), check box (edCheckBox), button
-    // (edButton), rich text (edRichEdit) and the drop-downs (edTrackbarDropDown .. edControlDropDown).
+    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), rich text (edRichEdit) and the
+    // drop-downs (edTrackbarDropDown .. edControlDropDown).
     // Each takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor.
-    case edComboEdit:
-    case edComboList:
     case edEditBtn:
     case edNumericEditBtn:
     case edFloatEditBtn:
@@ -29,8 +26,6 @@ TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-    case edCheckBox:
-    case edButton:
     case edRichEdit:
     case edTrackbarDropDown:
     case edMemoDropDown:
@@ -243,6 +238,16 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edTimeSpinEdit:
     case edDateSpinEdit:
         ShowSpinEditor(ACol, ARow);
+        break;
+    case edComboEdit:
+    case edComboList:
+        ShowComboEditor(ACol, ARow);
+        break;
+    case edCheckBox:
+        ShowCheckBoxEditor(ACol, ARow);
+        break;
+    case edButton:
+        ShowButtonEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

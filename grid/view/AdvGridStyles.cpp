@@ -364,9 +364,12 @@ void TAdvStringGrid::LoadMetroGlyphs() {
     FControlLook->RadioOnGlyph()->LoadFromResourceName(instance, u"metroradioon");
 }
 
-void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& /*ATones*/) {
-    // The combo editor's buttons take no colours of their own; it only frames itself in the grid's.
+void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     if (EditCombo) {
+        EditCombo->ButtonColor = ATones.Background.BrushColor;
+        EditCombo->ButtonColorHot = ATones.Hover.BrushColor;
+        EditCombo->ButtonColorDown = ATones.Selected.BrushColor;
+        EditCombo->ButtonBorderColor = ATones.Background.BorderColor;
         EditCombo->SetBorderColor(Color());
         EditCombo->SetFlat(true);
     }
