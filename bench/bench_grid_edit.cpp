@@ -99,7 +99,9 @@ BENCHMARK(BM_EditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMil
 void BM_ComboEditMillionRowsAgainstHundred(benchmark::State& state) {
     StartPlatformOnce();
     auto comboCells = [](EditedGrid& edited) {
-        edited.grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) { kind = edComboEdit; };
+        edited.grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) {
+            kind = edComboEdit;
+        };
     };
     for (auto _ : state) {
         EditedGrid small(100, 50);
@@ -179,7 +181,8 @@ void BM_CompletionAgainstPrefixScan(benchmark::State& state) {
         const double plain = BestOf(20, [&] {
             for (Integer i = 0; i < combo->Items()->Count(); ++i) {
                 const String& item = combo->Items()->Strings(i);
-                if (item.size() >= typed.size() && AnsiUpperCase(StringView(item).substr(0, typed.size())) == typed) {
+                if (item.size() >= typed.size() &&
+                    AnsiUpperCase(StringView(item).substr(0, typed.size())) == typed) {
                     found = i;
                     break;
                 }

@@ -102,6 +102,13 @@ void TAdvStringGrid::EndComboEditor(Integer ACol, Integer ARow) {
     TGridCombo* combo = EditCombo.get();
     if (combo == nullptr || !FEditMode)
         return;
+    // A list still dropped down closes with its combo; that close is no pick that ends the edit again.
+    if (combo->DroppedDown()) {
+        const bool directComboClose = FMouseActions->DirectComboClose();
+        FMouseActions->SetDirectComboClose(false);
+        combo->SetDroppedDown(false);
+        FMouseActions->SetDirectComboClose(directComboClose);
+    }
     FEditMode = false;
     const bool write = !FComboCancelled;
     FComboCancelled = false;
@@ -184,10 +191,10 @@ void TGridCombo::KeyDown(Word& key, TShiftState shift) {
     }
 
     const bool list = ListMode();
-    bool editing = list ? key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT ||
-                              key == VK_RIGHT
-                        : key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR ||
-                              key == VK_NEXT || key == VK_END || key == VK_UP || key == VK_DOWN;
+    bool editing =
+        list ? key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT || key == VK_RIGHT
+             : key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT ||
+                   key == VK_END || key == VK_UP || key == VK_DOWN;
     // Alt+Down opens and closes the list.
     if (key == VK_DOWN && shift.Contains(ssAlt))
         editing = false;

@@ -10,10 +10,10 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: edit with button (edEditBtn, edNumericEditBtn, edFloatEditBtn,
-    // edMaskEditBtn), unit edit (edUnitEditBtn, edNumericUnitEditBtn, edFloatUnitEditBtn), date and time
-    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), rich text (edRichEdit) and the
-    // drop-downs (edTrackbarDropDown .. edControlDropDown).
+    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: edit with button
+    // (edEditBtn, edNumericEditBtn, edFloatEditBtn, edMaskEditBtn), unit edit (edUnitEditBtn,
+    // edNumericUnitEditBtn, edFloatUnitEditBtn), date and time (edDateEdit, edDateEditUpDown, edTimeEdit,
+    // edDateTimeEdit), rich text (edRichEdit) and the drop-downs (edTrackbarDropDown .. edControlDropDown).
     // Each takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor.
     case edEditBtn:
     case edNumericEditBtn:

@@ -45,7 +45,8 @@ void TAdvStringGrid::ShowInvalidEntryBalloon() {
         editor = nullptr;
     HWND window = editor != nullptr ? editor->WindowHandle() : nullptr;
     // A combo with a field shows the tip on its field.
-    if (FSpecialEditor && EditCombo != nullptr && EditCtrl == EditCombo.get() && EditCombo->HandleAllocated()) {
+    if (FSpecialEditor && EditCombo != nullptr && EditCtrl == EditCombo.get() &&
+        EditCombo->HandleAllocated()) {
         window = EditCombo->WindowHandle();
         COMBOBOXINFO info{};
         info.cbSize = sizeof(info);

@@ -49,7 +49,8 @@ protected:
     bool ComboShown() const { return Combo()->Visible() && Combo()->Enabled(); }
     bool ComboFocused() const {
         const HWND focus = GetFocus();
-        return focus != nullptr && (focus == Combo()->WindowHandle() || IsChild(Combo()->WindowHandle(), focus));
+        return focus != nullptr &&
+               (focus == Combo()->WindowHandle() || IsChild(Combo()->WindowHandle(), focus));
     }
     template <class T> T* ChildOf() const {
         for (Integer i = 0; i < grid->ControlCount(); ++i)
@@ -157,6 +158,16 @@ TEST_F(ComboEditTest, AListPicksWithTheArrowsAndLeftLeavesTheCell) {
     EXPECT_EQ(grid->Cells(3, 2), u"two");
     EXPECT_EQ(grid->Col(), 2) << "the grid moves one column";
     EXPECT_EQ(grid->Row(), 2);
+
+    // A list dropped down closes with the edit that Enter ends.
+    EditAt(3, 2);
+    Press(VK_F4);
+    ASSERT_TRUE(Combo()->DroppedDown());
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(Combo()->DroppedDown());
+    EXPECT_FALSE(ComboShown());
+    EXPECT_EQ(grid->Cells(3, 2), u"three");
 }
 
 TEST_F(ComboEditTest, AClosedComboCommitsOnDownAndMovesOneRow) {
@@ -182,7 +193,9 @@ TEST_F(ComboEditTest, TheWheelStepsTheItemsAndReportsEvenAtTheLast) {
     UseItems({u"one", u"two"});
     RecordComboChanges();
     std::vector<std::string> edits;
-    grid->OnEditChange = [&](TObject*, Integer, Integer, const String& value) { edits.push_back(NarrowCombo(value)); };
+    grid->OnEditChange = [&](TObject*, Integer, Integer, const String& value) {
+        edits.push_back(NarrowCombo(value));
+    };
     grid->SetCells(2, 2, u"one");
     EditAt(2, 2);
     reports.clear();
@@ -272,7 +285,8 @@ TEST_F(ComboEditTest, TheDropDownListIsSizedToTheLongestItem) {
         ASSERT_TRUE(ComboShown());
         const Integer itemWidth = grid->Canvas()->TextWidth(item);
         ASSERT_GT(itemWidth, c.longOne ? 100 : 0);
-        const auto dropped = static_cast<Integer>(SendMessageW(Combo()->WindowHandle(), CB_GETDROPPEDWIDTH, 0, 0));
+        const auto dropped =
+            static_cast<Integer>(SendMessageW(Combo()->WindowHandle(), CB_GETDROPPEDWIDTH, 0, 0));
         EXPECT_EQ(dropped, c.extra < 0 ? Combo()->Width() : itemWidth + c.extra);
         Press(VK_ESCAPE);
     }
@@ -280,7 +294,9 @@ TEST_F(ComboEditTest, TheDropDownListIsSizedToTheLongestItem) {
 
 TEST_F(ComboEditTest, ARefusedValueKeepsTheComboOpenWithItsTipOnTheField) {
     UseKind(edComboEdit);
-    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) { valid = value.size() < 4; };
+    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) {
+        valid = value.size() < 4;
+    };
     grid->SetInvalidEntryText(u"Too long");
     grid->SetCells(2, 2, u"ab");
     EditAt(2, 2);
@@ -290,7 +306,8 @@ TEST_F(ComboEditTest, ARefusedValueKeepsTheComboOpenWithItsTipOnTheField) {
     const HWND field = Field();
     ASSERT_NE(field, nullptr);
     fieldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        field, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
             if (msg == EM_SHOWBALLOONTIP) {
                 const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lp);
                 balloons.push_back(NarrowCombo(reinterpret_cast<const Char*>(tip->pszText)));
