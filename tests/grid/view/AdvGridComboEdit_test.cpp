@@ -188,6 +188,20 @@ TEST_F(ComboEditTest, AClosedComboCommitsOnDownAndMovesOneRow) {
     }
 }
 
+TEST_F(ComboEditTest, TabWithGoTabsStoresTheTextAndMovesOn) {
+    UseKind(edComboEdit);
+    grid->SetOptions(grid->Options() + TGridOptions{goTabs});
+    grid->SetCells(2, 2, u"");
+    EditAt(2, 2);
+    Type(u"tabbed");
+    Press(VK_TAB);
+    EXPECT_EQ(grid->Cells(2, 2), u"tabbed");
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_NE(GetFocus(), other->WindowHandle()) << "Tab stays in the grid";
+    Press(VK_TAB, TShiftState{ssShift});
+    EXPECT_EQ(grid->Col(), 2);
+}
+
 TEST_F(ComboEditTest, TheWheelStepsTheItemsAndReportsEvenAtTheLast) {
     UseKind(edComboList);
     UseItems({u"one", u"two"});
