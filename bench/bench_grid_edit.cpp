@@ -10,10 +10,12 @@
 
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/win32/wininput.h"
 
 namespace {
@@ -115,5 +117,116 @@ void BM_EditButtonMillionRowsAgainstHundred(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditButtonMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same edit on a combo cell: the combo opens over the cell, takes the characters and writes its text.
+void BM_ComboEditMillionRowsAgainstHundred(benchmark::State& state) {
+    StartPlatformOnce();
+    auto comboCells = [](EditedGrid& edited) {
+        edited.grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) {
+            kind = edComboEdit;
+        };
+    };
+    for (auto _ : state) {
+        EditedGrid small(100, 50);
+        comboCells(small);
+        const double smallBest = small.BestEdit();
+        EditedGrid large(1000000, 500000);
+        comboCells(large);
+        const double largeBest = large.BestEdit();
+        if (large.grid->Cells(2, 500000).size() < 10 || small.grid->Cells(2, 50).size() < 10)
+            state.SkipWithError("the edits did not reach the cells");
+        small.grid->OnGetEditorType = nullptr;
+        large.grid->OnGetEditorType = nullptr;
+        state.counters["rows100_ms"] = smallBest * 1000;
+        state.counters["rows1000000_ms"] = largeBest * 1000;
+        state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+    }
+}
+BENCHMARK(BM_ComboEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int ComboItems = 10000;
+
+// A grid whose combo holds ComboItems items of different lengths, the one to complete last.
+struct FilledCombo : EditedGrid {
+    FilledCombo() : EditedGrid(100, 50) {
+        for (int i = 0; i < ComboItems - 1; ++i)
+            grid->AddComboString(u"item " + IntToStr(i) + String(static_cast<size_t>(i % 40), u'x'));
+        grid->AddComboString(u"zebra crossing");
+        TGridCombo* combo = grid->Combobox();
+        combo->SetVisible(true);
+        combo->SetEnabled(true);
+        combo->HandleNeeded();
+    }
+};
+
+template <class F> double BestOf(int rounds, F&& run) {
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double seconds = SecondsSince(start);
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+// SizeDropDownWidth against measuring the same items with the grid's canvas in a plain loop.
+void BM_SizeDropDownWidthAgainstMeasuring(benchmark::State& state) {
+    StartPlatformOnce();
+    for (auto _ : state) {
+        FilledCombo filled;
+        TGridCombo* combo = filled.grid->Combobox();
+        TCanvas* canvas = filled.grid->Canvas();
+        Integer widest = 0;
+        const double plain = BestOf(5, [&] {
+            for (Integer i = 0; i < combo->Items()->Count(); ++i)
+                widest = std::max(widest, canvas->TextWidth(combo->Items()->Strings(i)));
+        });
+        const double sized = BestOf(5, [&] { combo->SizeDropDownWidth(); });
+        if (widest <= 0)
+            state.SkipWithError("nothing was measured");
+        state.counters["plain_ms"] = plain * 1000;
+        state.counters["sized_ms"] = sized * 1000;
+        state.counters["sized_over_plain"] = plain > 0 ? sized / plain : 0;
+    }
+}
+BENCHMARK(BM_SizeDropDownWidthAgainstMeasuring)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One key's completion, found at the last item, against a plain upper-cased prefix scan of the items.
+void BM_CompletionAgainstPrefixScan(benchmark::State& state) {
+    StartPlatformOnce();
+    for (auto _ : state) {
+        FilledCombo filled;
+        filled.grid->SetLookup(true);
+        TGridCombo* combo = filled.grid->Combobox();
+        const String typed = u"ZE";
+        Integer found = -1;
+        const double plain = BestOf(20, [&] {
+            for (Integer i = 0; i < combo->Items()->Count(); ++i) {
+                const String& item = combo->Items()->Strings(i);
+                if (item.size() >= typed.size() &&
+                    AnsiUpperCase(StringView(item).substr(0, typed.size())) == typed) {
+                    found = i;
+                    break;
+                }
+            }
+        });
+        double completed = 0;
+        for (int round = 0; round < 20; ++round) {
+            combo->SetText(u"ze");
+            combo->SetSelStart(2);
+            const auto start = std::chrono::steady_clock::now();
+            combo->DoChange();
+            const double seconds = SecondsSince(start);
+            completed = round == 0 ? seconds : std::min(completed, seconds);
+        }
+        if (found != ComboItems - 1 || combo->Text() != u"zebra crossing")
+            state.SkipWithError("the completion did not find the last item");
+        state.counters["plain_ms"] = plain * 1000;
+        state.counters["completion_ms"] = completed * 1000;
+        state.counters["completion_over_plain"] = plain > 0 ? completed / plain : 0;
+    }
+}
+BENCHMARK(BM_CompletionAgainstPrefixScan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -72,6 +72,9 @@
 //   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
+//   the combo, check-box and button in-place editors
+//                                                     (grid/view/AdvGridComboEdit.cpp,
+//                                                      grid/view/AdvGridCheckButton.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
@@ -3690,6 +3693,25 @@ protected:
     // unit kinds the text followed by the unit; both hide their editor.
     void EndEditBtnEditor(Integer ACol, Integer ARow);
     void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
+
+public:
+    // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,
+    // grid/view/AdvGridCheckButton.cpp)
+
+protected:
+    friend class TGridCombo;
+    friend class TGridCheckBox;
+    friend class TGridButton;
+    // Fill the editor from the cell (ACol displayed), bring it up over the cell and focus it.
+    void ShowComboEditor(Integer ACol, Integer ARow);
+    void ShowCheckBoxEditor(Integer ACol, Integer ARow);
+    void ShowButtonEditor(Integer ACol, Integer ARow);
+    // The combo's commit (ACol stored): its text goes into the cell once per edit, not after Escape.
+    void EndComboEditor(Integer ACol, Integer ARow);
+    // Hides a check-box or button editor; neither writes the cell.
+    void HideClickEditor(TWinControl* Editor);
+
+    bool FComboCancelled = false; // Escape ended the combo edit: the cell keeps its text
 
 public:
     // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)

@@ -43,6 +43,16 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edFloatUnitEditBtn:
         EndUnitEditBtnEditor(C, ARow);
         break;
+    case edComboEdit:
+    case edComboList:
+        EndComboEditor(C, ARow);
+        break;
+    case edCheckBox:
+        HideClickEditor(EditCheck.get());
+        break;
+    case edButton:
+        HideClickEditor(GridButton.get());
+        break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
         break;

@@ -10,19 +10,14 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: combo
-    // (edComboEdit, edComboList), date and time
-    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), check box (edCheckBox), button
-    // (edButton), rich text (edRichEdit) and the drop-downs (edTrackbarDropDown .. edControlDropDown).
-    // Each takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor.
-    case edComboEdit:
-    case edComboList:
+    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: date and time
+    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), rich text (edRichEdit) and the drop-downs
+    // (edTrackbarDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
+    // ShowSpecialEditor and EndCellEditor.
     case edDateEdit:
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-    case edCheckBox:
-    case edButton:
     case edRichEdit:
     case edTrackbarDropDown:
     case edMemoDropDown:
@@ -246,6 +241,16 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edNumericUnitEditBtn:
     case edFloatUnitEditBtn:
         ShowUnitEditBtnEditor(ACol, ARow);
+        break;
+    case edComboEdit:
+    case edComboList:
+        ShowComboEditor(ACol, ARow);
+        break;
+    case edCheckBox:
+        ShowCheckBoxEditor(ACol, ARow);
+        break;
+    case edButton:
+        ShowButtonEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

@@ -7,15 +7,55 @@
 #include "grid/view/AsgCombo.h"
 #include "grid/view/asgspin.h"
 #include "platform/framework/Controls.h"
+#include "platform/framework/StdButtons.h"
 #include "platform/framework/StdLists.h"
 
-// The combo editor: a styled combo box whose item index, items and text the grid reads as the user picks.
-// FIXME: the grid does not show it over a cell yet.
+class TAdvStringGrid;
+
+// The combo editor of edComboEdit and edComboList cells: the grid fills it for each edit, shows it over
+// the cell and reads its text back. Its keys commit, cancel, tab and walk into the neighbouring cells;
+// typing completes the text from its items and the grid's lookup list.
 class TGridCombo : public TAsgComboBox {
     DECLARE_CLASS(TGridCombo, TAsgComboBox)
 
 public:
-    using TAsgComboBox::TAsgComboBox;
+    explicit TGridCombo(TComponent* owner);
+    // Widens the drop-down list to the longest item measured in the grid's font, with room for the
+    // list's scroll bar when the items do not all fit.
+    void SizeDropDownWidth();
+    // Completes what was typed before the caret from the first item, else from the grid's LookupItems,
+    // and selects the completed part; after Backspace or Delete nothing is completed.
+    void DoChange();
+
+    bool WorkMode = true; // the last key was neither Backspace nor Delete
+    TNotifyEvent OnReturnKey;
+
+protected:
+    friend class TAdvStringGrid;
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void KeyUp(Word& key, TShiftState shift) override;
+    void Change() override;
+    void DoExit() override;
+    void WndProc(TMessage& message) override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TAdvStringGrid* Grid() const;
+    // The style is a drop-down list, or the list is dropped down.
+    bool ListMode();
+    // Stores the text into the current cell and validates it; false (the text corrected) when refused.
+    bool StoreAndValidate(TAdvStringGrid* grid);
+    void FireComboChange(TAdvStringGrid* grid, Integer index, const String& selection);
+    // Left at the caret's start or Right at its end moves the edit into the neighbouring cell.
+    void CursorWalk(TAdvStringGrid* grid, Word& key, TShiftState shift);
+    void MouseWheelStep(TMessage& message);
+
+    // The selection when the last key went down: only a key pressed with the caret already at an end
+    // walks, so that a key can still bring the caret to the end.
+    Integer FKeyDownSelStart = 0;
+    Integer FKeyDownSelLength = 0;
 };
 
 // An editor the application links into a cell; the grid relays the notifications of the window control
@@ -29,12 +69,25 @@ public:
     virtual TWinControl* GetEditControl() { return nullptr; }
 };
 
-// FIXME: edits nothing yet.
-class TGridCheckBox : public TCustomControl {
-    DECLARE_CLASS(TGridCheckBox, TCustomControl)
+// The check-box editor of edCheckBox cells: Space and a click toggle it, Enter and the cursor keys end
+// the edit, Escape ends it with the cell as it was.
+class TGridCheckBox : public TCheckBox {
+    DECLARE_CLASS(TGridCheckBox, TCheckBox)
 
 public:
-    using TCustomControl::TCustomControl;
+    using TCheckBox::TCheckBox;
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void DoExit() override;
+    void Dispatch(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TAdvStringGrid* Grid() const;
+    // The box was toggled by the key or press whose click the window still sends: that click is no
+    // second toggle.
+    bool FToggled = false;
 };
 
 // The editor of the edit-with-button kinds (text, mask, numeric, float). The button and F4 fire the
@@ -97,12 +150,26 @@ private:
     void ButtonClick(TObject* sender);
 };
 
-// FIXME: is never clicked yet.
-class TGridButton : public TCustomControl {
-    DECLARE_CLASS(TGridButton, TCustomControl)
+// The button editor of edButton cells: a click or Space asks the grid's OnEllipsClick for a new caption,
+// which goes into the cell; the cursor keys leave it and Escape puts the cell's text back.
+class TGridButton : public TButton {
+    DECLARE_CLASS(TGridButton, TButton)
 
 public:
-    using TCustomControl::TCustomControl;
+    using TButton::TButton;
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyUp(Word& key, TShiftState shift) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DoExit() override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TAdvStringGrid* Grid() const;
+    void TakeCaptionFromGrid();
+    // Hides the button and hands the grid the focus without a commit.
+    void LeaveToGrid(TAdvStringGrid* grid);
 };
 
 // FIXME: shows no hover buttons yet.

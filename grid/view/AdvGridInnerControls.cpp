@@ -237,7 +237,7 @@ void RegisterGridClasses() {
         TSearchPanel::StaticClass(),    TGridPropIO::StaticClass(),       TGridCellIO::StaticClass(),
         TGridCellPropIO::StaticClass(), TGridGraphicIO::StaticClass(),    TGridBMPIO::StaticClass(),
         TGridIconIO::StaticClass(),     TGridPicIO::StaticClass(),        TGridFilePicIO::StaticClass(),
-        TGridSLIO::StaticClass(),
+        TGridSLIO::StaticClass(),       TGridSpin::StaticClass(),
     };
     // A failure (a name registered by another class) ends the registration; the grid works without it.
     try {

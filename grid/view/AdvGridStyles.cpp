@@ -365,8 +365,11 @@ void TAdvStringGrid::LoadMetroGlyphs() {
 }
 
 void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
-    // The combo editor's buttons take no colours of their own; it only frames itself in the grid's.
     if (EditCombo) {
+        EditCombo->ButtonColor = ATones.Background.BrushColor;
+        EditCombo->ButtonColorHot = ATones.Hover.BrushColor;
+        EditCombo->ButtonColorDown = ATones.Selected.BrushColor;
+        EditCombo->ButtonBorderColor = ATones.Background.BorderColor;
         EditCombo->SetBorderColor(Color());
         EditCombo->SetFlat(true);
     }

@@ -36,21 +36,35 @@ void TAdvStringGrid::ReopenRefusedEdit(Integer ACol, Integer ARow, const String&
 }
 
 void TAdvStringGrid::ShowInvalidEntryBalloon() {
-    // FIXME: of the special editors only the spin, edit-button and unit editors take the tip; while
-    // another one is open the tip goes to the default text editor.
+    // FIXME: of the special editors only the spin, edit-button, unit and combo editors take the tip;
+    // while another one is open the tip goes to the default text editor.
     TWinControl* editor = InplaceEditor();
     if (FSpecialEditor && FEditSpin != nullptr && EditCtrl == FEditSpin.get())
         editor = FEditSpin.get();
     if (FSpecialEditor && EditCtrl != nullptr && (EditCtrl == EditBtn.get() || EditCtrl == UnitEditBtn.get()))
         editor = EditCtrl;
     if (editor == nullptr || !editor->HandleAllocated())
+        editor = nullptr;
+    HWND window = editor != nullptr ? editor->WindowHandle() : nullptr;
+    // A combo with a field shows the tip on its field.
+    if (FSpecialEditor && EditCombo != nullptr && EditCtrl == EditCombo.get() &&
+        EditCombo->HandleAllocated()) {
+        window = EditCombo->WindowHandle();
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (EditCombo->Style() != csDropDownList &&
+            SendMessageW(window, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)) &&
+            info.hwndItem != nullptr)
+            window = info.hwndItem;
+    }
+    if (window == nullptr)
         return;
     EDITBALLOONTIP tip{};
     tip.cbStruct = sizeof(EDITBALLOONTIP);
     tip.pszTitle = reinterpret_cast<LPCWSTR>(FInvalidEntryTitle.c_str());
     tip.pszText = reinterpret_cast<LPCWSTR>(FInvalidEntryText.c_str());
     tip.ttiIcon = static_cast<INT>(FInvalidEntryIcon);
-    SendMessageW(editor->WindowHandle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+    SendMessageW(window, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
 bool TAdvStringGrid::ValidateCell(const String& NewValue) {
