@@ -78,6 +78,13 @@ bool OwnsObjectKind(TCellType type) {
     }
 }
 
+// A cell carrier without properties, kept from the checking read of a paste.
+struct PlainBinCell {
+    Integer col;
+    Integer row;
+    String text;
+};
+
 template <class T> T* ObjectAs(const TBaseCellGraphic& graphic) {
     return dynamic_cast<T*>(graphic.CellBitmap());
 }
@@ -227,15 +234,53 @@ void TAdvStringGrid::LoadAtPointFromBinStream(TPoint Point, TStream* Stream) {
     const Int64 cellsStart = stream.Position();
 
     // The whole stream is read once before any cell changes, so that a stream that breaks off or does not
-    // hold together leaves the grid as it was.
-    const BinCellsScan scan = ReadBinCells(stream, false, 0, 0);
+    // hold together leaves the grid as it was. The texts of cells without properties are kept from that
+    // reading and placed from memory; a stream with properties is read again to place them.
+    std::vector<PlainBinCell> plain;
+    bool plainOnly = true;
+    BinCellsScan scan;
+    {
+        TReader reader(stream, 4096);
+        TGridCellIO cell(nullptr);
+        while (reader.Remaining() >= 2) {
+            cell.SetCell(u"");
+            ReadCarrier(reader, cell);
+            if (scan.cells++ == 0)
+                scan.first = TPoint(cell.Col(), cell.Row());
+            if (cell.HasProp()) {
+                plainOnly = false;
+                std::vector<PlainBinCell>().swap(plain);
+                ReadBinCellProps(reader, TPoint(-1, -1));
+            } else if (plainOnly) {
+                plain.push_back({cell.Col(), cell.Row(), cell.Cell()});
+            }
+        }
+    }
+    Int64 shiftCol = Int64(Point.X) - scan.first.X;
+    Int64 shiftRow = Int64(Point.Y) - scan.first.Y;
     if (head.FullGrid()) {
         ApplyBinHead(head, scan);
+        shiftCol = Point.X;
+        shiftRow = Point.Y;
+    }
+    if (!plainOnly) {
         stream.SetPosition(cellsStart);
-        ReadBinCells(stream, true, Point.X, Point.Y);
-    } else {
-        stream.SetPosition(cellsStart);
-        ReadBinCells(stream, true, Int64(Point.X) - scan.first.X, Int64(Point.Y) - scan.first.Y);
+        ReadBinCells(stream, true, shiftCol, shiftRow);
+        return;
+    }
+    Int64 lastRow = -1;
+    Integer progress = -1;
+    for (const PlainBinCell& cell : plain) {
+        const Int64 col = cell.col + shiftCol;
+        const Int64 row = cell.row + shiftRow;
+        // As ReadBinCells places them: a target outside the stored cells is dropped.
+        if (col < 0 || col >= TotalColCount() || row < 0 || row >= RowCount())
+            continue;
+        SetCellEx(Integer(col), Integer(row), cell.text);
+        if (row != lastRow) {
+            lastRow = row;
+            FireFileProgress(BinProgress(row, RowCount()), progress);
+        }
     }
 }
 

@@ -22,6 +22,16 @@
 
 namespace {
 
+// The pasted cells read where they lie: a paste only reads them, and a large block copied again costs
+// as much as reading it.
+class ReadOnlyBytesStream : public TCustomMemoryStream {
+public:
+    explicit ReadOnlyBytesStream(const std::vector<Byte>& bytes) {
+        SetPointer(const_cast<Byte*>(bytes.data()), static_cast<Int64>(bytes.size()));
+    }
+    Integer Write(const void*, Integer) override { return 0; }
+};
+
 // What a paste takes from the clipboard: the first usable format, copied out so that the clipboard is
 // closed again before any cell event runs.
 struct TClipboardContent {
@@ -382,10 +392,7 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer AR
     if (Data.size() > size_t(std::numeric_limits<Integer>::max()))
         return {};
     BeforePaste();
-    TMemoryStream stream;
-    if (!Data.empty())
-        stream.WriteBuffer(Data.data(), Integer(Data.size()));
-    stream.SetPosition(0);
+    ReadOnlyBytesStream stream(Data);
     TGridPropIO head(this);
     ReadComponent(stream, &head);
     head.SetName(u"");

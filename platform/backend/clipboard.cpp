@@ -6,11 +6,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
+#include <QVariant>
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace backend::clipboard {
 
@@ -24,6 +27,39 @@ bool gConnected = false;
 // The content while no Qt application runs.
 std::vector<Item> gLocal;
 std::mutex gLocalLock;
+
+// Our content as the desktop sees it. Each type's bytes are copied for Qt only when a reader asks for
+// them: a large copy costs nothing more until some program pastes it.
+class OfferedMimeData : public QMimeData {
+public:
+    explicit OfferedMimeData(std::vector<Item> items) : FItems(std::move(items)) {
+        for (const Item& item : FItems)
+            FTypes.append(QString::fromStdString(item.mimeType));
+    }
+
+    QStringList formats() const override {
+        QStringList types = FTypes;
+        for (const QString& type : QMimeData::formats())
+            if (!types.contains(type))
+                types.append(type);
+        return types;
+    }
+
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        const qsizetype at = FTypes.indexOf(type);
+        if (at < 0)
+            return QMimeData::retrieveData(type, preferred);
+        const std::vector<std::uint8_t>& data = FItems[static_cast<std::size_t>(at)].data;
+        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    }
+
+private:
+    std::vector<Item> FItems;
+    QStringList FTypes;
+};
 
 bool OnGuiThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -44,15 +80,15 @@ QClipboard* SystemClipboard() {
 
 } // namespace
 
-void Publish(const std::vector<Item>& items) {
+void Publish(std::vector<Item> items) {
     std::uint64_t generation = ++gGeneration;
     if (QGuiApplication::instance() && !OnGuiThread()) {
         // Unless something newer got there first by then.
         QMetaObject::invokeMethod(
             qGuiApp,
-            [items, generation] {
+            [items = std::move(items), generation]() mutable {
                 if (gGeneration == generation)
-                    Publish(items);
+                    Publish(std::move(items));
             },
             Qt::QueuedConnection);
         return;
@@ -60,25 +96,23 @@ void Publish(const std::vector<Item>& items) {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) {
         std::lock_guard<std::mutex> guard(gLocalLock);
-        gLocal = items;
+        gLocal = std::move(items);
         return;
     }
     if (items.empty()) {
         clipboard->clear();
         return;
     }
-    auto* mime = new QMimeData;
-    for (const Item& item : items) {
-        QByteArray bytes(reinterpret_cast<const char*>(item.data.data()),
-                         static_cast<qsizetype>(item.data.size()));
-        mime->setData(QString::fromStdString(item.mimeType), bytes);
-        // Other programs take pictures in the formats Qt offers for an image.
-        if (item.mimeType == BmpMime) {
-            QImage image;
-            if (image.loadFromData(bytes, "BMP"))
-                mime->setImageData(image);
-        }
-    }
+    // Other programs take pictures in the formats Qt offers for an image.
+    QImage image;
+    for (const Item& item : items)
+        if (item.mimeType == BmpMime)
+            image.loadFromData(QByteArray::fromRawData(reinterpret_cast<const char*>(item.data.data()),
+                                                       static_cast<qsizetype>(item.data.size())),
+                               "BMP");
+    auto* mime = new OfferedMimeData(std::move(items));
+    if (!image.isNull())
+        mime->setImageData(image);
     // The clipboard takes the mime data.
     clipboard->setMimeData(mime);
 }

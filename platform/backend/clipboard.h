@@ -16,7 +16,7 @@ struct Item {
 };
 
 // Replaces the whole content; an empty list clears the clipboard.
-void Publish(const std::vector<Item>& items);
+void Publish(std::vector<Item> items);
 // The MIME types on the clipboard now, in the order they were put there.
 std::vector<std::string> Types();
 // The bytes of one type; false when the clipboard does not hold it.

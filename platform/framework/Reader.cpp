@@ -326,9 +326,10 @@ String TReader::ReadString() {
 
 String TReader::ReadStr() {
     Byte length = ReadByte();
-    std::string bytes(length, '\0');
-    Read(bytes.data(), length);
-    return Utf8ToString(bytes);
+    // A short string's length fits a byte: no heap buffer for it.
+    char bytes[256];
+    Read(bytes, length);
+    return Utf8ToString(std::string_view(bytes, length));
 }
 
 String TReader::ReadIdent() {

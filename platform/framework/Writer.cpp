@@ -144,17 +144,21 @@ void TWriter::WriteDate(TDateTime value) {
 void TWriter::WriteString(const String& value) {
     bool ascii = std::all_of(value.begin(), value.end(), [](Char c) { return c < 0x80; });
     Byte length[4];
+    if (ascii && value.size() <= 255) {
+        // Most cell texts are short: narrowed on the stack, not through a heap copy.
+        Byte bytes[1 + 1 + 255];
+        bytes[0] = vaString;
+        bytes[1] = static_cast<Byte>(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            bytes[2 + i] = static_cast<Byte>(value[i]);
+        Write(bytes, static_cast<Integer>(2 + value.size()));
+        return;
+    }
     if (ascii) {
         std::string bytes(value.begin(), value.end());
-        if (bytes.size() <= 255) {
-            WriteValue(vaString);
-            Byte size = static_cast<Byte>(bytes.size());
-            Write(&size, 1);
-        } else {
-            WriteValue(vaLString);
-            LittleEndian(bytes.size(), length, 4);
-            Write(length, 4);
-        }
+        WriteValue(vaLString);
+        LittleEndian(bytes.size(), length, 4);
+        Write(length, 4);
         Write(bytes.data(), static_cast<Integer>(bytes.size()));
         return;
     }
@@ -176,6 +180,15 @@ void TWriter::WriteString(const String& value) {
 }
 
 void TWriter::WriteStr(const String& value) {
+    // Class and property names are short and plain: narrowed on the stack.
+    if (value.size() <= 255 && std::all_of(value.begin(), value.end(), [](Char c) { return c < 0x80; })) {
+        Byte bytes[1 + 255];
+        bytes[0] = static_cast<Byte>(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            bytes[1 + i] = static_cast<Byte>(value[i]);
+        Write(bytes, static_cast<Integer>(1 + value.size()));
+        return;
+    }
     std::string utf8 = StringToUtf8(value);
     if (utf8.size() > 255)
         throw EWriteError(Consts::SWriteError);
@@ -260,7 +273,10 @@ void TWriter::WriteProperties(TPersistent* instance) {
 }
 
 void TWriter::WritePropName(const String& name) {
-    WriteStr(FPropPath + name);
+    if (FPropPath.empty())
+        WriteStr(name);
+    else
+        WriteStr(FPropPath + name);
 }
 
 void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* prop) {

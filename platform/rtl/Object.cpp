@@ -96,7 +96,13 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(StringView name) const {
-    for (const TPropInfo* prop : Properties())
+    // Streams spell names as they were declared, and a case-sensitive compare is far cheaper; at most
+    // one property matches without case, so the first pass finds the same one when it finds any.
+    const std::vector<const TPropInfo*>& props = Properties();
+    for (const TPropInfo* prop : props)
+        if (StringView(prop->name) == name)
+            return prop;
+    for (const TPropInfo* prop : props)
         if (SameText(prop->name, name))
             return prop;
     return nullptr;

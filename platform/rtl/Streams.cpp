@@ -2,7 +2,10 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -263,22 +266,28 @@ void TMemoryStream::LoadFromFile(const String& fileName) {
     LoadFromStream(stream);
 }
 
+void TMemoryStream::FreeBlock::operator()(void* p) const noexcept {
+    std::free(p);
+}
+
 void TMemoryStream::SetCapacity(Int64 newCapacity) {
     newCapacity = std::max<Int64>(newCapacity, 0);
     if (newCapacity > 0)
         newCapacity = (newCapacity + kMemoryDelta - 1) / kMemoryDelta * kMemoryDelta;
-    try {
-        if (newCapacity == 0)
-            std::vector<Byte>().swap(FBuffer);
-        else
-            FBuffer.resize(static_cast<size_t>(newCapacity));
-    } catch (const std::bad_alloc&) {
-        throw EStreamError(Consts::SMemoryStreamError);
-    } catch (const std::length_error&) {
-        throw EStreamError(Consts::SMemoryStreamError);
+    if (newCapacity == 0) {
+        FBuffer.reset();
+    } else if (newCapacity != FCapacity) {
+        if (static_cast<std::uint64_t>(newCapacity) > std::numeric_limits<size_t>::max())
+            throw EStreamError(Consts::SMemoryStreamError);
+        void* grown = std::realloc(FBuffer.get(), static_cast<size_t>(newCapacity));
+        if (!grown)
+            throw EStreamError(Consts::SMemoryStreamError);
+        (void)FBuffer.release();
+        FBuffer.reset(static_cast<Byte*>(grown));
     }
+    FCapacity = newCapacity;
     // A smaller capacity cuts the contents short.
-    SetPointer(FBuffer.empty() ? nullptr : FBuffer.data(), std::min(FSize, newCapacity));
+    SetPointer(FBuffer.get(), std::min(FSize, newCapacity));
 }
 
 // TStringStream

@@ -1,6 +1,7 @@
 // The framework's streams: TStream and its file, handle, memory and string streams.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,11 +124,17 @@ public:
     // Replaces the contents with the whole of stream (read from its start) or of the file.
     void LoadFromStream(TStream& stream);
     void LoadFromFile(const String& fileName);
-    Int64 Capacity() const { return static_cast<Int64>(FBuffer.size()); }
+    Int64 Capacity() const { return FCapacity; }
     void SetCapacity(Int64 newCapacity);
 
 private:
-    std::vector<Byte> FBuffer; // its size is the capacity
+    // Raw memory grown with realloc: a large block moves without a copy and new bytes are not zeroed
+    // until the size reaches them.
+    struct FreeBlock {
+        void operator()(void* p) const noexcept;
+    };
+    std::unique_ptr<Byte, FreeBlock> FBuffer;
+    Int64 FCapacity = 0;
 };
 
 // A memory stream of text in an encoding (ANSI unless given).

@@ -303,14 +303,6 @@ std::string Utf8(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string WithoutCarriageReturns(std::string text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out += text[i];
-    return out;
-}
-
 std::string WithCarriageReturns(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -414,6 +406,28 @@ HGLOBAL DropFilesBlock(const std::vector<std::string>& paths) {
     return BlockOf(bytes.data(), bytes.size());
 }
 
+// A text entry as the desktop takes it: UTF-8 with LF line ends. A large copy is read straight from its
+// block rather than through temporaries.
+std::vector<std::uint8_t> DesktopTextOf(const Entry& text) {
+    std::string utf8;
+    if (text.format == CF_UNICODETEXT) {
+        const SIZE_T size = GlobalSize(text.memory);
+        if (const auto* p = static_cast<const Char*>(GlobalLock(text.memory))) {
+            const StringView whole(p, size / sizeof(Char));
+            utf8 = StringToUtf8(whole.substr(0, std::min(whole.find(u'\0'), whole.size())));
+            GlobalUnlock(text.memory);
+        }
+    } else {
+        utf8 = StringToUtf8(Decode(text.format == CF_TEXT ? CP_ACP : CP_OEMCP, NarrowTextOf(text.memory)));
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n'))
+            bytes.push_back(static_cast<std::uint8_t>(utf8[i]));
+    return bytes;
+}
+
 // What the desktop gets for our entries: the standard types other programs read, and each named
 // format under its own name.
 std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
@@ -421,12 +435,8 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
     auto add = [&](const std::string& mime, const std::string& data) {
         items.push_back({mime, std::vector<std::uint8_t>(data.begin(), data.end())});
     };
-    if (const Entry* text = TextSource(state); text && text->memory) {
-        String value = text->format == CF_UNICODETEXT
-                           ? WideTextOf(text->memory)
-                           : Decode(text->format == CF_TEXT ? CP_ACP : CP_OEMCP, NarrowTextOf(text->memory));
-        add("text/plain;charset=utf-8", WithoutCarriageReturns(StringToUtf8(value)));
-    }
+    if (const Entry* text = TextSource(state); text && text->memory)
+        items.push_back({"text/plain;charset=utf-8", DesktopTextOf(*text)});
     // Pictures go to the desktop as one BMP file, made from the DIB.
     if (const Entry* image = ImageSource(state)) {
         HGLOBAL dib =
@@ -449,8 +459,7 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
             ZFIXME(TraceClipboard, "format %u is not carried to the desktop", entry.format);
             continue;
         }
-        std::vector<std::uint8_t> bytes = BytesOf(entry.memory);
-        items.push_back({NamedMime + StringToUtf8(name) + "\"", bytes});
+        items.push_back({NamedMime + StringToUtf8(name) + "\"", BytesOf(entry.memory)});
         if (AnsiSameText(name, u"HTML Format"))
             add("text/html", HtmlOfClipboardHtml(NarrowTextOf(entry.memory)));
         else if (AnsiSameText(name, u"Rich Text Format"))

@@ -85,6 +85,31 @@ TEST_F(AdvGridBinStreamTest, PlainCellsTravelAsTextCarriersAndLandAtThePoint) {
     EXPECT_FALSE(target.CellPropsAssigned(3, 5));
 }
 
+// Plain cells read before the first cell with properties must still land when that cell turns up.
+TEST_F(AdvGridBinStreamTest, PlainCellsBeforeACellWithPropertiesAllLand) {
+    TAdvStringGrid source(nullptr);
+    source.SetColCount(4); // more than the rectangle: not a whole-grid stream
+    source.SetRowCount(3);
+    source.SetCells(0, 0, u"p");
+    source.SetCells(1, 0, u"q");
+    source.SetCells(2, 0, u"bold");
+    source.SetFontStyles(2, 0, TFontStyles{fsBold});
+    source.SetCells(0, 1, u"r");
+    TMemoryStream stream;
+    Save(source, TRect(0, 0, 2, 1), stream);
+
+    TAdvStringGrid target(nullptr);
+    target.SetColCount(5);
+    target.SetRowCount(5);
+    target.LoadAtPointFromBinStream(TPoint(1, 2), &stream);
+    EXPECT_EQ(target.Cells(1, 2), u"p");
+    EXPECT_EQ(target.Cells(2, 2), u"q");
+    EXPECT_EQ(target.Cells(3, 2), u"bold");
+    EXPECT_TRUE(target.FontStyles(3, 2).Contains(fsBold));
+    EXPECT_EQ(target.Cells(1, 3), u"r");
+    EXPECT_FALSE(target.CellPropsAssigned(1, 2));
+}
+
 TEST_F(AdvGridBinStreamTest, PropertiesGraphicsAndTheirObjectsComeBack) {
     TAdvStringGrid source(nullptr);
     source.SetColCount(5);
