@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/rtl/FormatSettings.h"
@@ -228,10 +229,7 @@ TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TAsgEditBtn(AOwner) {
 }
 
 TAdvStringGrid* TGridEditBtn::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridEditBtn::ButtonClick(TObject* /*sender*/) {
@@ -517,11 +515,7 @@ void TGridEditBtn::DblClick() {
 
 void TGridEditBtn::DoExit() {
     TAdvStringGrid* grid = Grid();
-    // A window going away (the form closing, the editor made again) takes the focus without the user
-    // leaving the cell: nothing is stored then.
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TAsgEditBtn::DoExit();
 }
@@ -533,10 +527,7 @@ TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TAsgUnitEditBtn(AOwner)
 }
 
 TAdvStringGrid* TGridUnitEditBtn::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridUnitEditBtn::ButtonClick(TObject* /*sender*/) {
@@ -639,9 +630,7 @@ void TGridUnitEditBtn::CMWantSpecialKey(TMessage& message) {
 
 void TGridUnitEditBtn::DoExit() {
     TAdvStringGrid* grid = Grid();
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TAsgUnitEditBtn::DoExit();
 }
