@@ -1,6 +1,7 @@
 // The grid's check-box and button in-place editors: bringing them up over a cell, hiding them, and their
 // keys, clicks and focus loss.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/win32/winbutton.h"
 #include "platform/win32/winuser.h"
@@ -49,10 +50,7 @@ void TAdvStringGrid::HideClickEditor(TWinControl* Editor) {
 // ---- The check box
 
 TAdvStringGrid* TGridCheckBox::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridCheckBox::KeyDown(Word& key, TShiftState shift) {
@@ -139,9 +137,7 @@ void TGridCheckBox::CMWantSpecialKey(TMessage& message) {
 
 void TGridCheckBox::DoExit() {
     TAdvStringGrid* grid = Grid();
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TCheckBox::DoExit();
 }
@@ -149,10 +145,7 @@ void TGridCheckBox::DoExit() {
 // ---- The button
 
 TAdvStringGrid* TGridButton::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridButton::TakeCaptionFromGrid() {
@@ -229,9 +222,7 @@ void TGridButton::CMWantSpecialKey(TMessage& message) {
 
 void TGridButton::DoExit() {
     TAdvStringGrid* grid = Grid();
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TButton::DoExit();
 }

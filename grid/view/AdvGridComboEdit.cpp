@@ -3,6 +3,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winctrl.h"
@@ -132,10 +133,7 @@ TGridCombo::TGridCombo(TComponent* owner) : TAsgComboBox(owner) {
 }
 
 TAdvStringGrid* TGridCombo::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 bool TGridCombo::ListMode() {
@@ -412,10 +410,7 @@ void TGridCombo::Change() {
 
 void TGridCombo::DoExit() {
     TAdvStringGrid* grid = Grid();
-    // A window going away takes the focus without the user leaving the cell: nothing is stored then.
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway) {
+    if (!grid_editor::FocusLostToTeardown(this, grid)) {
         const String text = Text();
         if (grid->LookupHistory() && !text.empty() && Items()->IndexOf(text) < 0)
             Items()->Add(text);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
+#include "grid/view/AdvGridNumberText.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
@@ -27,33 +29,8 @@ bool HoldsMinus(StringView text) {
     return text.find(u'-') != StringView::npos;
 }
 
-// An optional leading minus and at least one digit.
-bool IsIntegerText(StringView text) {
-    size_t i = !text.empty() && text[0] == u'-' ? 1 : 0;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i)
-        if (!IsDigitChar(text[i]))
-            return false;
-    return true;
-}
-
-// An integer text, or one with a single decimal separator among its digits.
-bool IsDecimalText(StringView text) {
-    const Char separator = FormatSettings.DecimalSeparator;
-    size_t i = !text.empty() && text[0] == u'-' ? 1 : 0;
-    bool digits = false;
-    bool separatorSeen = false;
-    for (; i < text.size(); ++i) {
-        if (IsDigitChar(text[i]))
-            digits = true;
-        else if (text[i] == separator && !separatorSeen)
-            separatorSeen = true;
-        else
-            return false;
-    }
-    return digits;
-}
+using grid_editor::IsDecimalText;
+using grid_editor::IsIntegerText;
 
 // Whether text may stand in an editor of kind: numbers in the numeric and float kinds, anything else
 // in the others.
@@ -74,7 +51,10 @@ String StartText(TEditorType kind, const String& text) {
 
 // The numeric and float editors' filter of one typed character: whether it goes on to the edit. A
 // refused minus or digit-less character of the numeric kinds beeps; doubled separators drop silently.
+// The other kinds take every character.
 bool NumberCharPasses(TCustomEdit* edit, TEditorType kind, Char key) {
+    if (!IsNumericKind(kind) && !IsFloatKind(kind))
+        return true;
     const String text = edit->Text();
     const Integer caret = edit->SelStart();
     const bool control = key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
@@ -228,10 +208,7 @@ TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TAsgEditBtn(AOwner) {
 }
 
 TAdvStringGrid* TGridEditBtn::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridEditBtn::ButtonClick(TObject* /*sender*/) {
@@ -467,11 +444,8 @@ void TGridEditBtn::Dispatch(TMessage& message) {
             message.Result = 1;
             return;
         }
-        if (grid != nullptr) {
-            const TEditorType kind = grid->FEditControlType;
-            if ((IsNumericKind(kind) || IsFloatKind(kind)) && !NumberCharPasses(this, kind, key))
-                return;
-        }
+        if (grid != nullptr && !NumberCharPasses(this, grid->FEditControlType, key))
+            return;
         TAsgEditBtn::Dispatch(message);
         break;
     }
@@ -517,11 +491,7 @@ void TGridEditBtn::DblClick() {
 
 void TGridEditBtn::DoExit() {
     TAdvStringGrid* grid = Grid();
-    // A window going away (the form closing, the editor made again) takes the focus without the user
-    // leaving the cell: nothing is stored then.
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TAsgEditBtn::DoExit();
 }
@@ -533,10 +503,7 @@ TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TAsgUnitEditBtn(AOwner)
 }
 
 TAdvStringGrid* TGridUnitEditBtn::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridUnitEditBtn::ButtonClick(TObject* /*sender*/) {
@@ -600,11 +567,8 @@ void TGridUnitEditBtn::Dispatch(TMessage& message) {
             message.Result = 0;
             return;
         }
-        if (grid != nullptr) {
-            const TEditorType kind = grid->FEditControlType;
-            if ((IsNumericKind(kind) || IsFloatKind(kind)) && !NumberCharPasses(this, kind, key))
-                return;
-        }
+        if (grid != nullptr && !NumberCharPasses(this, grid->FEditControlType, key))
+            return;
         TAsgUnitEditBtn::Dispatch(message);
         break;
     }
@@ -639,9 +603,7 @@ void TGridUnitEditBtn::CMWantSpecialKey(TMessage& message) {
 
 void TGridUnitEditBtn::DoExit() {
     TAdvStringGrid* grid = Grid();
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway)
+    if (!grid_editor::FocusLostToTeardown(this, grid))
         grid->HideInplaceEdit();
     TAsgUnitEditBtn::DoExit();
 }

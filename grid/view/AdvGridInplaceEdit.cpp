@@ -8,6 +8,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridNumberText.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
@@ -22,34 +23,8 @@ bool IsDigit(Char c) {
     return c >= u'0' && c <= u'9';
 }
 
-// An optional leading minus and at least one digit.
-bool IsIntegerText(StringView text) {
-    size_t i = !text.empty() && text[0] == u'-' ? 1 : 0;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i)
-        if (!IsDigit(text[i]))
-            return false;
-    return true;
-}
-
-// An integer text, or one with a single decimal separator among its digits.
-bool IsDecimalText(StringView text) {
-    const Char separator = GetDecimalSeparator();
-    size_t i = !text.empty() && text[0] == u'-' ? 1 : 0;
-    bool digits = false;
-    bool separatorSeen = false;
-    for (; i < text.size(); ++i) {
-        if (IsDigit(text[i])) {
-            digits = true;
-        } else if (text[i] == separator && !separatorSeen) {
-            separatorSeen = true;
-        } else {
-            return false;
-        }
-    }
-    return digits;
-}
+using grid_editor::IsDecimalText;
+using grid_editor::IsIntegerText;
 
 bool HoldsMinus(StringView text) {
     return text.find(u'-') != StringView::npos;

@@ -2,6 +2,7 @@
 // commit of its value through the typed cell setters, and the wrapper's keys, steps and focus loss.
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/asgspin.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -140,10 +141,7 @@ TGridSpin::TGridSpin(TComponent* owner) : TAsgSpinEdit(owner) {
 }
 
 TAdvStringGrid* TGridSpin::Grid() const {
-    auto* grid = dynamic_cast<TAdvStringGrid*>(Owner());
-    if (grid == nullptr || grid->ComponentState().Contains(csDestroying))
-        return nullptr;
-    return grid;
+    return grid_editor::OwnerGrid(this);
 }
 
 void TGridSpin::ClampRange() {
@@ -333,11 +331,7 @@ void TGridSpin::Change() {
 
 void TGridSpin::DoExit() {
     TAdvStringGrid* grid = Grid();
-    // A window going away (the form closing, the editor made again) takes the focus without the user
-    // leaving the cell: nothing is stored then.
-    const bool goingAway = ControlState().Contains(csDestroyingHandle) || grid == nullptr ||
-                           grid->ControlState().Contains(csDestroyingHandle);
-    if (!goingAway) {
+    if (!grid_editor::FocusLostToTeardown(this, grid)) {
         ClampRange();
         grid->HideInplaceEdit();
     }

@@ -3,19 +3,17 @@
 // prints what its cells then hold, while this one serves the desktop's requests for the data.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "platform/backend/process.h"
-#include "platform/backend/windowing.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/UString.h"
-#include "tests/display/DisplayTesting.h"
+#include "tests/display/ClipboardTesting.h"
 
-extern bool gDisplayStarted;
 extern std::string gProgramPath;
 
 namespace {
@@ -32,48 +30,17 @@ std::string DescribePastedBlock(TAdvStringGrid& grid) {
     return line;
 }
 
-class GridPaste : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        GridUnitStartup();
-    }
-    void TearDown() override {
-        if (FForm != nullptr)
-            FForm->Free();
-        display_testing::Settle(50);
-        GridUnitShutdown();
-    }
-
-    TForm* FForm = nullptr;
-};
+class GridPaste : public clipboard_testing::GridCopyTest {};
 
 TEST_F(GridPaste, CellsCopiedHerePasteInAnotherProcess) {
-    FForm = new TForm(nullptr, 0);
-    FForm->SetBounds(100, 100, 400, 300);
-    auto* grid = new TAdvStringGrid(FForm);
-    grid->SetParent(FForm);
-    grid->Navigation()->SetAllowFmtClipboard(true);
-    grid->SetCells(1, 1, u"a");
-    grid->SetCells(2, 1, u"b\u00e9");
-    grid->SetCells(1, 2, u"c");
-    grid->SetCells(2, 2, u"d");
-    grid->SetFontStyles(1, 1, TFontStyles{fsBold});
-    grid->AddComment(2, 2, u"note");
-    FForm->Show();
-    display_testing::Settle(100);
-    grid->SetSelection(TGridRect{1, 1, 2, 2});
-    grid->CopySelectionToClipboard();
+    CopyFilledBlock();
 
     backend::ChildProcess child;
     int error = 0;
     ASSERT_TRUE(child.Start({gProgramPath, "--paste-clipboard"}, &error)) << error;
-    std::string line;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!child.ReadLine(line, 10) && std::chrono::steady_clock::now() < end)
-        display_testing::Settle(10);
-    EXPECT_EQ(line, "pasted a b\xc3\xa9 c d bold note");
+    const std::vector<std::string> lines = clipboard_testing::ChildLines(child, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "pasted a b\xc3\xa9 c d bold note");
 }
 
 } // namespace
