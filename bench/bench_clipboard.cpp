@@ -24,8 +24,8 @@ namespace {
 
 using bench::SecondsSince;
 
-constexpr Integer HTMLColumns = 32;
-constexpr Integer HTMLRows = 100000;
+constexpr Integer Columns = 32;
+constexpr Integer Rows = 100000;
 
 void Report(const char* what, double seconds, double plainSeconds) {
     std::printf("%-60s %9.1f ms   plain code %9.1f ms   ratio %5.2f\n", what, seconds * 1e3,
@@ -48,10 +48,10 @@ void HTMLExportAgainstPlainCode() {
     TAdvStringGrid grid(nullptr);
     grid.SetFixedCols(0);
     grid.SetFixedRows(0);
-    grid.SetColCount(HTMLColumns);
-    grid.SetRowCount(HTMLRows);
-    for (Integer r = 0; r < HTMLRows; ++r)
-        for (Integer c = 0; c < HTMLColumns; ++c)
+    grid.SetColCount(Columns);
+    grid.SetRowCount(Rows);
+    for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < Columns; ++c)
             grid.SetCells(c, r, textOf(c, r));
 
     auto start = std::chrono::steady_clock::now();
@@ -61,9 +61,9 @@ void HTMLExportAgainstPlainCode() {
     start = std::chrono::steady_clock::now();
     String plain;
     plain += u"<style>\r\n.c0 {font-size:8pt}\r\n</style>\r\n<table border=\"1\">\r\n";
-    for (Integer r = 0; r < HTMLRows; ++r) {
+    for (Integer r = 0; r < Rows; ++r) {
         plain += u"<tr>\r\n";
-        for (Integer c = 0; c < HTMLColumns; ++c) {
+        for (Integer c = 0; c < Columns; ++c) {
             plain += u"<td class=\"c0\">";
             plain += textOf(c, r);
             plain += u"</td>\r\n";
@@ -82,21 +82,21 @@ std::unique_ptr<TAdvStringGrid> ClipboardGrid(const std::vector<String>* texts) 
     auto grid = std::make_unique<TAdvStringGrid>(nullptr);
     grid->SetFixedCols(0);
     grid->SetFixedRows(0);
-    grid->SetColCount(HTMLColumns);
-    grid->SetRowCount(HTMLRows);
+    grid->SetColCount(Columns);
+    grid->SetRowCount(Rows);
     grid->Navigation()->SetAllowClipboardAlways(true);
     if (texts)
-        for (Integer r = 0; r < HTMLRows; ++r)
-            for (Integer c = 0; c < HTMLColumns; ++c)
+        for (Integer r = 0; r < Rows; ++r)
+            for (Integer c = 0; c < Columns; ++c)
                 grid->SetCells(c, r, (*texts)[static_cast<size_t>((r + c) % 1000)]);
-    grid->SetSelection(TGridRect{0, 0, HTMLColumns - 1, HTMLRows - 1});
+    grid->SetSelection(TGridRect{0, 0, Columns - 1, Rows - 1});
     return grid;
 }
 
 String PlainTabText(const std::vector<String>& texts) {
     String text;
-    for (Integer r = 0; r < HTMLRows; ++r) {
-        for (Integer c = 0; c < HTMLColumns; ++c) {
+    for (Integer r = 0; r < Rows; ++r) {
+        for (Integer c = 0; c < Columns; ++c) {
             if (c > 0)
                 text += u'\t';
             text += texts[static_cast<size_t>((r + c) % 1000)];
@@ -123,7 +123,7 @@ void TextCopyAndPasteAgainstPlainCode() {
     start = std::chrono::steady_clock::now();
     target->PasteSelectionFromClipboard();
     const double pasted = SecondsSince(start);
-    if (target->Cells(HTMLColumns - 1, HTMLRows - 1) != source->Cells(HTMLColumns - 1, HTMLRows - 1))
+    if (target->Cells(Columns - 1, Rows - 1) != source->Cells(Columns - 1, Rows - 1))
         std::abort();
 
     auto plainTarget = ClipboardGrid(nullptr);
@@ -160,13 +160,13 @@ void CellsFormatAgainstPlainCode() {
     source->CopySelectionToClipboard();
     target->PasteSelectionFromClipboard();
     const double both = SecondsSince(start);
-    if (target->Cells(HTMLColumns - 1, HTMLRows - 1) != source->Cells(HTMLColumns - 1, HTMLRows - 1))
+    if (target->Cells(Columns - 1, Rows - 1) != source->Cells(Columns - 1, Rows - 1))
         std::abort();
 
     start = std::chrono::steady_clock::now();
     std::vector<std::uint8_t> bytes;
-    for (Integer r = 0; r < HTMLRows; ++r)
-        for (Integer c = 0; c < HTMLColumns; ++c) {
+    for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < Columns; ++c) {
             const String& text = texts[static_cast<size_t>((r + c) % 1000)];
             const std::uint32_t length = static_cast<std::uint32_t>(text.size());
             const size_t at = bytes.size();
@@ -175,7 +175,7 @@ void CellsFormatAgainstPlainCode() {
             std::memcpy(bytes.data() + at + sizeof length, text.data(), length * sizeof(Char));
         }
     std::vector<String> readBack;
-    readBack.reserve(static_cast<size_t>(HTMLRows) * HTMLColumns);
+    readBack.reserve(static_cast<size_t>(Rows) * Columns);
     for (size_t at = 0; at < bytes.size();) {
         std::uint32_t length = 0;
         std::memcpy(&length, bytes.data() + at, sizeof length);
@@ -186,7 +186,7 @@ void CellsFormatAgainstPlainCode() {
         readBack.push_back(std::move(text));
     }
     const double plain = SecondsSince(start);
-    if (readBack.back() != source->Cells(HTMLColumns - 1, HTMLRows - 1))
+    if (readBack.back() != source->Cells(Columns - 1, Rows - 1))
         std::abort();
     Report("cells-format copy and paste, 100,000 x 32", both, plain);
 }
