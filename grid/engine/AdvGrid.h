@@ -1547,7 +1547,6 @@ public:
 
     // True for the cell of the sort indicator: its row, or the last row of its merged block, is
     // SortSettings.Row while SortSettings.Show is on and the grid has a data row below the fixed ones.
-    // FIXME: the sort settings hold no values yet, so no cell is the sort indicator's.
     bool IsSortIndicatorCell(Integer ACol, Integer ARow);
     // The extent a cell's object adds to its text when it is measured: GetCellGraphicExtent with no
     // reserve (AdvGridCellQueries.cpp).
@@ -2795,8 +2794,13 @@ protected:
     Integer FTileRowsFirst = -1;
 
 private:
-    // The gradients of the styled looks' fixed cells.
+    // The gradients of the styled looks' fixed cells: hovered or pressed, active, sorted or plain.
     void DrawFixedCellLook(TCellDrawContext& Context);
+    void DrawHoveredHeader(TCellDrawContext& Context);
+    // The cell's scroll bar at its right edge, when its text is taller than its page; R loses its width.
+    void DrawCellScrollBar(TCellDrawContext& Context);
+    // The outline's lines in column 0 of a row that holds no node button.
+    void DrawTreeLines(TCellDrawContext& Context, const TRect& R);
     // The raised or flat edges of fixed cells and the lines of the right fixed columns.
     void DrawFixedCellEdges(TCellDrawContext& Context, TRect R);
     // The combo, ellipsis and spin buttons shown without editing; each takes 16 pixels off the right.
@@ -2848,6 +2852,9 @@ protected:
     // when the turned text does not fit R.
     void DrawCellRotatedText(TCellDrawContext& Context, const TRect& R, Integer Angle);
 
+private:
+    void DrawRotatedSortIndicator(TCellDrawContext& Context, const TRect& R);
+
 public:
     // ---- Cell text drawing, measurement, displayed and saved text (grid/view/AdvGridCellText.cpp)
 
@@ -2892,6 +2899,14 @@ public:
 protected:
     // The text step of content drawing.
     void DrawCellText(TCellDrawContext& Context);
+    // The sort indicator centred near (X, Y): the sort direction's arrow, or its glyph when both glyphs
+    // are set; with IndexShow the triangle and the 1-based place of the stored column ACol in the index
+    // list, nothing for a column not in it.
+    void DrawSortIndicator(TCanvas* Canvas, Integer ACol, Integer Y, Integer X);
+    // Whether the header cell of stored column ACol shows the sort indicator: it is the indicator's cell,
+    // its column is sorted (the first of an indexed sort unless IndexShow), and it is not a fixed
+    // column unless SortSettings.FixedCols.
+    bool ShowsSortIndicator(Integer ACol, Integer ARow);
     // The hidden rich edit that draws and measures rich text, made at first use.
     TRichEdit* RichEditor();
 
@@ -2903,6 +2918,10 @@ protected:
 private:
     // Plain text: single-line, wrapped or line by line, with links, ellipsis and the 4096 limit.
     void DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R);
+    // Where the sort indicator goes beside a plain text of TextWidth pixels in R.
+    static Integer SortIndicatorX(const TCellDrawContext& Context, const TRect& R, Integer TextWidth);
+    void DrawSortArrow(TCanvas* Canvas, Integer Y, Integer X);
+    void DrawSortIndexMark(TCanvas* Canvas, Integer ACol, Integer Y, Integer X);
     std::unique_ptr<TRichEdit> RAviRidaVadi;
 
 public:
@@ -3118,8 +3137,6 @@ protected:
     TPopupMenu* FFixedDropDownMenu = nullptr;
 
 private:
-    // Whether the fixed cells show their drop-down button.
-    bool FixedDropdownButtonShown() const;
     // A press on a fixed cell's drop-down button pops its menu up; true when the press was there.
     bool PressOnFixedDropDown(Integer ACol, Integer ARow, Integer X, Integer Y);
     // The release's step for disjunct cells; refused is set when OnSelectCell refused the cell.

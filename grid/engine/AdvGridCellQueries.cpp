@@ -350,6 +350,8 @@ void TAdvStringGrid::SetCtrlVal(Integer ACol, Integer ARow, const String& ID, co
 
 // ---- The sort indicator's cell
 
-bool TAdvStringGrid::IsSortIndicatorCell(Integer /*ACol*/, Integer /*ARow*/) {
-    return false;
+bool TAdvStringGrid::IsSortIndicatorCell(Integer ACol, Integer ARow) {
+    if (!FSortSettings->Show() || RowCount() <= FixedRows() + 1)
+        return false;
+    return ARow + CellSpan(ACol, ARow).Y == FSortSettings->Row();
 }

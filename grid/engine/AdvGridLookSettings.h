@@ -15,11 +15,8 @@ namespace AdvGrid {
 ZELMOR_ENUM(TControlStyle, csClassic, csFlat, csWinXP, csTarvel, csQEL, csGlyph, csTheme)
 } // namespace AdvGrid
 
-// The look of in-cell controls.
-// FIXME: holds the control style, the check, radio, progress and comment settings and glyphs the cell
-// objects and their painting read, the button look, whether editor buttons show without editing and the
-// fixed cells' gradient colours; its drop-down header and footer, drop-down count and hint width come
-// with the view.
+// The look of in-cell controls. The setters of what painting reads repaint the grid; the others store.
+// FIXME: the drop-down editors' header and footer come with the drop-down editors.
 class TControlLook : public TPersistent {
     DECLARE_CLASS(TControlLook, TPersistent)
 
@@ -37,6 +34,13 @@ public:
     void SetCheckAlwaysActive(bool value) { FCheckAlwaysActive = value; }
     bool RadioAlwaysActive() const { return FRadioAlwaysActive; }
     void SetRadioAlwaysActive(bool value) { FRadioAlwaysActive = value; }
+    // Header cells show a drop-down button at their right edge while hovered (OnCanShowFixedDropDown
+    // may refuse it per column); its click opens FixedDropDownMenu.
+    bool FixedDropDownButton() const { return FFixedDropDownButton; }
+    void SetFixedDropDownButton(bool value) { FFixedDropDownButton = value; }
+    // The number of items the grid's drop-down lists show without scrolling.
+    Integer DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(Integer value) { FDropDownCount = value; }
 
     // The gradient of fixed cells: a From or To other than clNone also becomes the grid's
     // QELGradientFrom or QELGradientTo, and the mirror colours always become the grid's.
@@ -48,7 +52,6 @@ public:
     void SetFixedGradientMirrorFrom(TColor value);
     TColor FixedGradientMirrorTo() const { return FFixedGradientMirrorTo; }
     void SetFixedGradientMirrorTo(TColor value);
-    // The gradients of a fixed cell under the mouse and pressed.
     // The gradients of a fixed cell under the mouse and pressed, kept in step with the grid's the same
     // way: From, To and Border unless clNone, the mirror colours always.
     TColor FixedGradientHoverFrom() const { return FFixedGradientHoverFrom; }
@@ -74,57 +77,64 @@ public:
 
     // Combo and ellipsis buttons, and spin buttons, show in every cell whose editor has them.
     bool DropDownAlwaysVisible() const { return FDropDownAlwaysVisible; }
-    void SetDropDownAlwaysVisible(bool value) { FDropDownAlwaysVisible = value; }
+    void SetDropDownAlwaysVisible(bool value) { Store(FDropDownAlwaysVisible, value); }
     bool SpinButtonsAlwaysVisible() const { return FSpinButtonsAlwaysVisible; }
-    void SetSpinButtonsAlwaysVisible(bool value) { FSpinButtonsAlwaysVisible = value; }
+    void SetSpinButtonsAlwaysVisible(bool value) { Store(FSpinButtonsAlwaysVisible, value); }
     AdvGrid::TControlStyle ControlStyle() const { return FControlStyle; }
-    void SetControlStyle(AdvGrid::TControlStyle Value) { FControlStyle = Value; }
+    void SetControlStyle(AdvGrid::TControlStyle Value) { Store(FControlStyle, Value); }
     // The side of a check box and of a radio button, in pixels.
     Integer CheckSize() const { return FCheckSize; }
-    void SetCheckSize(Integer Value) { FCheckSize = Value; }
+    void SetCheckSize(Integer Value) { Store(FCheckSize, Value); }
     Integer RadioSize() const { return FRadioSize; }
-    void SetRadioSize(Integer Value) { FRadioSize = Value; }
+    void SetRadioSize(Integer Value) { Store(FRadioSize, Value); }
     // The colour of a comment's corner mark unless the comment has its own.
     TColor CommentColor() const { return FCommentColor; }
-    void SetCommentColor(TColor Value) { FCommentColor = Value; }
+    void SetCommentColor(TColor Value) { Store(FCommentColor, Value); }
     // The tick of Tarvel check boxes and the dot of their radio buttons.
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value) { FColor = Value; }
+    void SetColor(TColor Value) { Store(FColor, Value); }
     TColor ProgressBorderColor() const { return FProgressBorderColor; }
     void SetProgressBorderColor(TColor Value) { FProgressBorderColor = Value; }
     // Room left between a progress bar and its cell, in pixels.
     Integer ProgressMarginX() const { return FProgressMarginX; }
-    void SetProgressMarginX(Integer Value) { FProgressMarginX = Value; }
+    void SetProgressMarginX(Integer Value) { Store(FProgressMarginX, Value); }
     Integer ProgressMarginY() const { return FProgressMarginY; }
-    void SetProgressMarginY(Integer Value) { FProgressMarginY = Value; }
+    void SetProgressMarginY(Integer Value) { Store(FProgressMarginY, Value); }
     // Progress bars take the visual style's bar with the XP and theme control styles.
     bool ProgressXP() const { return FProgressXP; }
-    void SetProgressXP(bool Value) { FProgressXP = Value; }
+    void SetProgressXP(bool Value) { Store(FProgressXP, Value); }
     // In-cell buttons are drawn flat.
     bool FlatButton() const { return FFlatButton; }
-    void SetFlatButton(bool Value) { FFlatButton = Value; }
+    void SetFlatButton(bool Value) { Store(FFlatButton, Value); }
     // Check boxes, radio buttons and buttons of cells that cannot be edited look enabled all the same.
     bool NoDisabledCheckRadioLook() const { return FNoDisabledCheckRadioLook; }
-    void SetNoDisabledCheckRadioLook(bool Value) { FNoDisabledCheckRadioLook = Value; }
+    void SetNoDisabledCheckRadioLook(bool Value) { Store(FNoDisabledCheckRadioLook, Value); }
     bool NoDisabledButtonLook() const { return FNoDisabledButtonLook; }
-    void SetNoDisabledButtonLook(bool Value) { FNoDisabledButtonLook = Value; }
+    void SetNoDisabledButtonLook(bool Value) { Store(FNoDisabledButtonLook, Value); }
     // The glyphs of the csGlyph control style; the setters copy the bitmap in.
     TBitmap* CheckedGlyph() const { return FCheckedGlyph.get(); }
-    void SetCheckedGlyph(TBitmap* Value) { FCheckedGlyph->Assign(Value); }
+    void SetCheckedGlyph(TBitmap* Value) { StoreGlyph(*FCheckedGlyph, Value); }
     TBitmap* UnCheckedGlyph() const { return FUnCheckedGlyph.get(); }
-    void SetUnCheckedGlyph(TBitmap* Value) { FUnCheckedGlyph->Assign(Value); }
+    void SetUnCheckedGlyph(TBitmap* Value) { StoreGlyph(*FUnCheckedGlyph, Value); }
     TBitmap* RadioOnGlyph() const { return FRadioOnGlyph.get(); }
-    void SetRadioOnGlyph(TBitmap* Value) { FRadioOnGlyph->Assign(Value); }
+    void SetRadioOnGlyph(TBitmap* Value) { StoreGlyph(*FRadioOnGlyph, Value); }
     TBitmap* RadioOffGlyph() const { return FRadioOffGlyph.get(); }
-    void SetRadioOffGlyph(TBitmap* Value) { FRadioOffGlyph->Assign(Value); }
+    void SetRadioOffGlyph(TBitmap* Value) { StoreGlyph(*FRadioOffGlyph, Value); }
 
     // The colours a style starts from: black ticks, red comments, grey progress borders, no fixed
     // gradient, white to grey hover and silver to grey pressed gradients without mirror colours.
     void Init();
 
 private:
+    template <class T> void Store(T& field, T value) {
+        field = value;
+        Repaint();
+    }
+    void StoreGlyph(TBitmap& glyph, TBitmap* value);
+    void Repaint();
+
     TAdvStringGrid* FGrid; // not owned
-    AdvGrid::TControlStyle FControlStyle = AdvGrid::csClassic;
+    AdvGrid::TControlStyle FControlStyle = AdvGrid::csTheme;
     Integer FCheckSize = 15;
     Integer FRadioSize = 10;
     TColor FCommentColor = 0x0000FF;
@@ -144,6 +154,8 @@ private:
     bool FSpinButtonsAlwaysVisible = false;
     bool FCheckAlwaysActive = false;
     bool FRadioAlwaysActive = false;
+    bool FFixedDropDownButton = false;
+    Integer FDropDownCount = 8;
     TColor FFixedGradientFrom = clNone;
     TColor FFixedGradientTo = clNone;
     TColor FFixedGradientMirrorFrom = clNone;
@@ -165,57 +177,39 @@ ZELMOR_ENUM(TSortBlankPosition, blFirst, blLast)
 // The key that adds a column to a sort on several columns.
 ZELMOR_ENUM(TIndexSortKey, ikShift, ikCtrl)
 
-// How the grid's sorts compare and move rows.
+// How the grid's sorts compare and move rows, how the sort indicator looks, and the sort state as text.
 class TSortSettings : public TPersistent {
     DECLARE_CLASS(TSortSettings, TPersistent)
 
 public:
-    // Copies from the same class only.
-    void Assign(TPersistent* Source) override {
-        auto* source = dynamic_cast<TSortSettings*>(Source);
-        if (source == nullptr) {
-            TPersistent::Assign(Source);
-            return;
-        }
-        FColumn = source->FColumn;
-        FShow = source->FShow;
-        FIndexShow = source->FIndexShow;
-        FIndexColor = source->FIndexColor;
-        FIndexSortKey = source->FIndexSortKey;
-        FInitSortDirection = source->FInitSortDirection;
-        FFixedCols = source->FFixedCols;
-        FRow = source->FRow;
-        FUndoSort = source->FUndoSort;
-        FDirection = source->FDirection;
-        FFull = source->FFull;
-        FAutoFormat = source->FAutoFormat;
-        FIgnoreCase = source->FIgnoreCase;
-        FDefaultFormat = source->FDefaultFormat;
-        FIgnoreBlanks = source->FIgnoreBlanks;
-        FBlankPos = source->FBlankPos;
-        FSortOnVirtualCells = source->FSortOnVirtualCells;
-        FNormalCellsOnly = source->FNormalCellsOnly;
-        FSingleColumn = source->FSingleColumn;
-        FAutoSortForGrouping = source->FAutoSortForGrouping;
-        FHeaderColor = source->FHeaderColor;
-        FHeaderColorTo = source->FHeaderColorTo;
-        FHeaderMirrorColor = source->FHeaderMirrorColor;
-        FHeaderMirrorColorTo = source->FHeaderMirrorColorTo;
-    }
-    explicit TSortSettings(TComponent* /*AOwner*/) {}
+    // Copies from the same class only; Show and Row are stored without their setters' repaint and check.
+    void Assign(TPersistent* Source) override;
+    // AOwner is the grid the settings repaint, check Row against and sort; any other owner has none.
+    explicit TSortSettings(TComponent* AOwner);
+    ~TSortSettings() override;
+
+    // The sort state: "i;" and the grid's sort index list with IndexShow, else "d" (descending) or "u"
+    // and the column.
+    String SaveToString() const;
+    // Shows the indicator and sorts the grid by the state SaveToString gave; an empty text does nothing.
+    // A text of one character raises the framework's exception "Invalid sort settings specifier". Any
+    // "u" in the text sorts ascending and is no part of the column; a column that is not a number leaves
+    // the column and the rows as they were.
+    void LoadFromString(const String& Value);
+    // No column is sorted any more: the index list is emptied and the header row repainted.
+    void Remove();
 
     // The stored column of a plain sort; -1 for none.
     Integer Column() const { return FColumn; }
     void SetColumn(Integer Value) { FColumn = Value; }
-    // A click on the sort row's header cell sorts by its column.
-    // FIXME: the sort indicator is not painted yet, so a change repaints nothing.
+    // A click on the sort row's header cell sorts by its column, whose header shows the sort indicator.
     bool Show() const { return FShow; }
-    void SetShow(bool Value) { FShow = Value; }
+    void SetShow(bool Value);
     // Header clicks sort on several columns, through the grid's sort indexes; the IndexSortKey held
     // while clicking adds a column or turns its direction.
     bool IndexShow() const { return FIndexShow; }
     void SetIndexShow(bool Value) { FIndexShow = Value; }
-    // The brush behind the index numbers; stored only.
+    // The brush of the index numbers' triangles; stored only.
     TColor IndexColor() const { return FIndexColor; }
     void SetIndexColor(TColor Value) { FIndexColor = Value; }
     TIndexSortKey IndexSortKey() const { return FIndexSortKey; }
@@ -226,10 +220,10 @@ public:
     // Clicks on the fixed columns' header cells sort too.
     bool FixedCols() const { return FFixedCols; }
     void SetFixedCols(bool Value) { FFixedCols = Value; }
-    // The fixed row whose clicks sort.
-    // FIXME: the grid's fixed-row count is not checked here yet.
+    // The fixed row whose clicks sort and which shows the indicator. A row that is not a fixed row of the
+    // grid raises "Sort row should be smaller than number of fixed rows" and is not stored.
     Integer Row() const { return FRow; }
-    void SetRow(Integer Value) { FRow = Value; }
+    void SetRow(Integer Value);
     // A third click on the sorted column returns the rows to their order from before the sorts.
     bool UndoSort() const { return FUndoSort; }
     void SetUndoSort(bool Value) { FUndoSort = Value; }
@@ -264,18 +258,35 @@ public:
     // Only the sort column's cells move.
     bool SingleColumn() const { return FSingleColumn; }
     void SetSingleColumn(bool Value) { FSingleColumn = Value; }
-    // The gradient of the sorted column's header; clNone for none.
-    // FIXME: stored only; the sorted column's header is not painted with them yet.
+    // The gradient of the sorted column's header under the gradient looks; clNone for none. A change
+    // repaints the last fixed row.
     TColor HeaderColor() const { return FHeaderColor; }
-    void SetHeaderColor(TColor Value) { FHeaderColor = Value; }
+    void SetHeaderColor(TColor Value) { SetHeaderColour(FHeaderColor, Value); }
     TColor HeaderColorTo() const { return FHeaderColorTo; }
-    void SetHeaderColorTo(TColor Value) { FHeaderColorTo = Value; }
+    void SetHeaderColorTo(TColor Value) { SetHeaderColour(FHeaderColorTo, Value); }
     TColor HeaderMirrorColor() const { return FHeaderMirrorColor; }
-    void SetHeaderMirrorColor(TColor Value) { FHeaderMirrorColor = Value; }
+    void SetHeaderMirrorColor(TColor Value) { SetHeaderColour(FHeaderMirrorColor, Value); }
     TColor HeaderMirrorColorTo() const { return FHeaderMirrorColorTo; }
-    void SetHeaderMirrorColorTo(TColor Value) { FHeaderMirrorColorTo = Value; }
+    void SetHeaderMirrorColorTo(TColor Value) { SetHeaderColour(FHeaderMirrorColorTo, Value); }
+    // The indicator's pictures in place of the drawn arrows and triangles, used only when both of a pair
+    // are set; the setters copy the bitmap in and do not repaint.
+    TBitmap* UpGlyph() const { return FUpGlyph.get(); }
+    void SetUpGlyph(TBitmap* Value) { FUpGlyph->Assign(Value); }
+    TBitmap* DownGlyph() const { return FDownGlyph.get(); }
+    void SetDownGlyph(TBitmap* Value) { FDownGlyph->Assign(Value); }
+    TBitmap* IndexUpGlyph() const { return FIndexUpGlyph.get(); }
+    void SetIndexUpGlyph(TBitmap* Value) { FIndexUpGlyph->Assign(Value); }
+    TBitmap* IndexDownGlyph() const { return FIndexDownGlyph.get(); }
+    void SetIndexDownGlyph(TBitmap* Value) { FIndexDownGlyph->Assign(Value); }
 
 private:
+    void SetHeaderColour(TColor& field, TColor value);
+
+    TAdvStringGrid* FGrid; // not owned
+    std::unique_ptr<TBitmap> FUpGlyph;
+    std::unique_ptr<TBitmap> FDownGlyph;
+    std::unique_ptr<TBitmap> FIndexUpGlyph;
+    std::unique_ptr<TBitmap> FIndexDownGlyph;
     Integer FColumn = -1;
     bool FShow = false;
     bool FIndexShow = false;

@@ -33,6 +33,8 @@ bool IsPlainCheckKind(TCellType kind) {
 
 // The room a combo button takes in a cell that shows it without being edited.
 constexpr Integer ComboButtonRoom = 16;
+// The sort indicator stands 10 pixels beside its header's text.
+constexpr Integer SortIndicatorRoom = 10;
 
 } // namespace
 
@@ -163,8 +165,9 @@ void TAdvStringGrid::AutoSizeColumnCore(Integer ACol, bool GrowOnly) {
         Integer w = object.X + GetCellTextSize(stored, r, false, WordWrap()).cx;
         if (FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, r, edNone))
             w += ComboButtonRoom;
-        // FIXME: room for the filter drop-down of the filter row and for the sort indicator comes with
-        // filtering and sorting.
+        // FIXME: room for the filter drop-down of the filter row comes with the filter lists.
+        if (stored == FSortSettings->Column() && IsSortIndicatorCell(stored, r))
+            w += SortIndicatorRoom;
         // An object laid over the whole width counts alone, less the inset and lines added below.
         const TCellGraphic* graphic = GetCellGraphic(stored, r);
         if (graphic != nullptr && graphic->CellHAlign() == haFull)

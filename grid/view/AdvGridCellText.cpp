@@ -35,6 +35,50 @@ Integer LineHeight(HDC dc) {
     return DrawTextRun(dc, u"gh", 2, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// The sort indicator's height in its header: 8 pixels below the top, in the middle or 8 above the bottom.
+Integer SortIndicatorY(const TRect& R, TVAlignment VAlign) {
+    if (VAlign == vtaCenter)
+        return (R.Top + R.Bottom) / 2;
+    if (VAlign == vtaBottom)
+        return R.Bottom - 8;
+    return R.Top + 8;
+}
+
+// The width of the first line of a text in the canvas font.
+Integer FirstLineWidth(HDC dc, StringView text) {
+    const size_t end = std::min(text.find_first_of(u"\r\n"), text.size());
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(std::min<size_t>(end, MaxSingleLineChars)),
+                          &size);
+    return size.cx;
+}
+
+// Narrows a DC's clip to a rectangle until the scope ends, then puts the clip back as it was; unlike
+// SaveDC it leaves the objects the canvas selects in the meantime alone.
+class ClipScope {
+public:
+    ClipScope() = default;
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+    ~ClipScope() {
+        if (FDC == nullptr)
+            return;
+        SelectClipRgn(FDC, FHadClip ? FSaved : nullptr);
+        DeleteObject(FSaved);
+    }
+    void Clip(HDC dc, const TRect& r) {
+        FDC = dc;
+        FSaved = CreateRectRgn(0, 0, 0, 0);
+        FHadClip = GetClipRgn(dc, FSaved) == 1;
+        IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+    }
+
+private:
+    HDC FDC = nullptr;
+    HRGN FSaved = nullptr;
+    bool FHadClip = false;
+};
+
 // Restores the canvas font's style when a drawing step ends, however it ends.
 class FontStyleScope {
 public:
@@ -216,6 +260,15 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         R.Left += GridLineWidth();
         R.Top += GridLineWidth();
     }
+    // A cell scrolled by its own scroll bar shows its text moved up by the position, inside the cell.
+    ClipScope clip;
+    if (cellType == ctScrollbar) {
+        const Integer offset = GetScrollPosition(rcol, row);
+        if (offset > 0) {
+            clip.Clip(canvas->Handle(), R);
+            R.Top -= offset;
+        }
+    }
 
     // With the disjunct selections the cells outside them show unselected while no button is held.
     if (!Context.isFixed && GridState() != gsSelecting &&
@@ -327,16 +380,21 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         text = BaseCellView(rcol, row);
     HDC dc = canvas->Handle();
     const Integer savedBkMode = SetBkMode(dc, TRANSPARENT);
+    const bool sortHeader = Context.isFixed && ShowsSortIndicator(rcol, row);
     if (kind == CellKindHTML) {
         if (Context.filterButton)
             R.Right -= 18;
         R.Left -= 1;
+        if (sortHeader)
+            R.Right -= 10;
         THTMLRenderResult html;
         RenderMiniHTML(canvas, ownText(), R, nullptr, -1, -1, -1, -1, 1, false, false, false, selected, true,
                        true, !FEnhTextSize, false, String(), 1.0, linkColor, clNone, clNone, 0x00808080, html,
                        FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
         Context.textWidth = html.textWidth + 2;
         Context.textHeight = html.textHeight;
+        if (sortHeader)
+            DrawSortIndicator(canvas, rcol, SortIndicatorY(R, Context.vAlign), R.Right + 2);
     } else if (kind == CellKindRTF) {
         canvas->Pen()->SetColor(canvas->Brush()->Color());
         if (!(selected && !Context.state.Contains(gdFocused) && FSelectionColor == clNone)) {
@@ -347,6 +405,9 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         DrawCellRichText(rcol, row, R, canvas);
         canvas->Brush()->SetStyle(bsSolid);
     } else {
+        const TRect textRect = R;
+        if (sortHeader && Context.hAlign == taCenter)
+            R.Left += 10;
         if (Context.filterButton)
             R.Right -= 16;
         if (FURLShow && HasURLScheme(text)) {
@@ -364,9 +425,115 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         }
         if (errLen > 0 && (cellType == ctEmpty || cellType == ctValue || cellType == ctNone))
             DrawErrorUnderline(this, canvas, String(text), errLen, errFrom, 0, R);
-        // FIXME: the sort indicator of a sorted column's header is drawn with the sort settings.
+        if (sortHeader) {
+            R = textRect;
+            if (Context.filterButton)
+                R.Right -= 16;
+            DrawSortIndicator(canvas, rcol, SortIndicatorY(R, Context.vAlign),
+                              SortIndicatorX(Context, R, FirstLineWidth(dc, text)));
+        }
     }
     SetBkMode(dc, savedBkMode);
+}
+
+// Beside left- or right-aligned text, at the left of centred text, never past the cell's last 16 pixels.
+Integer TAdvStringGrid::SortIndicatorX(const TCellDrawContext& Context, const TRect& R, Integer TextWidth) {
+    const Integer v = std::max(0, std::min(TextWidth, R.Width() - 16));
+    if (Context.hAlign == taRightJustify)
+        return R.Right - v - 10;
+    if (Context.hAlign == taCenter)
+        return R.Left + 8;
+    // A graphic at the cell's left takes no room from the text but moves the indicator on.
+    const Integer graphic = Context.graphicHAlign == haLeft ? Context.graphicWidth : 0;
+    return R.Left + v + graphic + 10;
+}
+
+bool TAdvStringGrid::ShowsSortIndicator(Integer ACol, Integer ARow) {
+    if (!IsSortIndicatorCell(ACol, ARow))
+        return false;
+    if (DisplColIndex(ACol) < FixedCols() && !FSortSettings->FixedCols())
+        return false;
+    if (FSortIndexes->Count() > 0) {
+        const Integer place = FSortIndexes->FindIndex(ACol);
+        return place == 0 || (place > 0 && FSortSettings->IndexShow());
+    }
+    return ACol == FSortSettings->Column();
+}
+
+void TAdvStringGrid::DrawSortIndicator(TCanvas* Canvas, Integer ACol, Integer Y, Integer X) {
+    TPen* pen = Canvas->Pen();
+    TBrush* brush = Canvas->Brush();
+    const TColor penColor = pen->Color();
+    const Integer penWidth = pen->Width();
+    const TPenStyle penStyle = pen->Style();
+    const TColor brushColor = brush->Color();
+    const TBrushStyle brushStyle = brush->Style();
+    pen->SetWidth(1);
+    pen->SetStyle(psSolid);
+    if (FSortSettings->IndexShow())
+        DrawSortIndexMark(Canvas, ACol, Y, X);
+    else if (!FSortSettings->UpGlyph()->Empty() && !FSortSettings->DownGlyph()->Empty())
+        DrawGlyph(Canvas,
+                  FSortSettings->Direction() == sdDescending ? FSortSettings->DownGlyph()
+                                                             : FSortSettings->UpGlyph(),
+                  X - 4, Y - 4);
+    else
+        DrawSortArrow(Canvas, Y, X);
+    pen->SetColor(penColor);
+    pen->SetWidth(penWidth);
+    pen->SetStyle(penStyle);
+    brush->SetColor(brushColor);
+    brush->SetStyle(brushStyle);
+}
+
+// A raised arrow of white and grey lines, pointing down for a descending sort.
+void TAdvStringGrid::DrawSortArrow(TCanvas* Canvas, Integer Y, Integer X) {
+    TPen* pen = Canvas->Pen();
+    if (FSortSettings->Direction() == sdDescending) {
+        Canvas->MoveTo(X + 4, Y - 4);
+        pen->SetColor(clWhite);
+        Canvas->LineTo(X, Y + 4);
+        pen->SetColor(0x00808080);
+        Canvas->LineTo(X - 4, Y - 4);
+        Canvas->LineTo(X + 4, Y - 4);
+    } else {
+        Canvas->MoveTo(X - 4, Y + 4);
+        pen->SetColor(clWhite);
+        Canvas->LineTo(X + 4, Y + 4);
+        Canvas->LineTo(X, Y - 4);
+        pen->SetColor(0x00808080);
+        Canvas->LineTo(X - 4, Y + 4);
+    }
+}
+
+// A triangle in IndexColor, pointing down for a descending column, with the column's place in the sort.
+void TAdvStringGrid::DrawSortIndexMark(TCanvas* Canvas, Integer ACol, Integer Y, Integer X) {
+    const Integer place = FSortIndexes->FindIndex(ACol);
+    if (place < 0)
+        return;
+    const bool descending = !FSortIndexes->SortDirections(place);
+    TBitmap* upGlyph = FSortSettings->IndexUpGlyph();
+    TBitmap* downGlyph = FSortSettings->IndexDownGlyph();
+    const bool glyphs = !upGlyph->Empty() && !downGlyph->Empty();
+    Canvas->Brush()->SetColor(FSortSettings->IndexColor());
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Pen()->SetColor(clBlack);
+    if (glyphs)
+        DrawGlyph(Canvas, descending ? upGlyph : downGlyph, X - 7, Y - 7);
+    else if (descending)
+        Canvas->Polygon({TPoint(X - 7, Y - 5), TPoint(X + 7, Y - 5), TPoint(X, Y + 8)});
+    else
+        Canvas->Polygon({TPoint(X - 6, Y + 8), TPoint(X + 6, Y + 8), TPoint(X, Y - 4)});
+    TFont* font = Canvas->Font();
+    const TColor fontColor = font->Color();
+    const Integer fontSize = font->Size();
+    font->SetColor(clBlack);
+    font->SetSize(6);
+    Canvas->Brush()->SetStyle(bsClear);
+    const String number = IntToStr(place + 1);
+    Canvas->TextOut(X - 2, descending ? Y - 4 : Y - 2, number);
+    font->SetColor(fontColor);
+    font->SetSize(fontSize);
 }
 
 void TAdvStringGrid::DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R) {

@@ -3,13 +3,16 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/Idents.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PropertyInfo.h"
 
 DEFINE_CLASS(TControlLook, PROPERTY(CheckSize).Default(15), PROPERTY(RadioSize).Default(10),
              PROPERTY(CommentColor).Type(TypeInfoColor()).Default(clRed),
              PROPERTY(DropDownAlwaysVisible).Default(false),
              PROPERTY(SpinButtonsAlwaysVisible).Default(false), PROPERTY(CheckAlwaysActive).Default(false),
-             PROPERTY(RadioAlwaysActive).Default(false),
+             PROPERTY(RadioAlwaysActive).Default(false), PROPERTY(ControlStyle).Default(AdvGrid::csTheme),
+             PROPERTY(DropDownCount).Default(8), PROPERTY(FixedDropDownButton).Default(false),
              PROPERTY(FixedGradientFrom).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientTo).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientMirrorFrom).Type(TypeInfoColor()).Default(clNone),
@@ -36,6 +39,16 @@ TControlLook::TControlLook(TComponent* AOwner)
       FRadioOffGlyph(std::make_unique<TBitmap>()) {}
 
 TControlLook::~TControlLook() = default;
+
+void TControlLook::Repaint() {
+    if (FGrid != nullptr)
+        FGrid->Invalidate();
+}
+
+void TControlLook::StoreGlyph(TBitmap& glyph, TBitmap* value) {
+    glyph.Assign(value);
+    Repaint();
+}
 
 void TControlLook::Init() {
     FColor = 0;
@@ -93,6 +106,7 @@ void TControlLook::Assign(TPersistent* Source) {
     FUnCheckedGlyph->Assign(source->FUnCheckedGlyph.get());
     FRadioOnGlyph->Assign(source->FRadioOnGlyph.get());
     FRadioOffGlyph->Assign(source->FRadioOffGlyph.get());
+    FDropDownCount = source->FDropDownCount;
 }
 
 void TControlLook::SetFixedGradientFrom(TColor value) {
@@ -142,6 +156,8 @@ ZELMOR_GRADIENT_SETTER(FixedGradientDownBorder, FFixedGradientDownBorder, SetQEL
 #undef ZELMOR_GRADIENT_SETTER
 
 DEFINE_CLASS(TSortSettings, PROPERTY(AutoSortForGrouping).Default(true), PROPERTY(Column).Default(-1),
+             PROPERTY(Show).Default(false), PROPERTY(IndexShow).Default(false),
+             PROPERTY(IndexColor).Type(TypeInfoColor()).Default(0x0000FFFF),
              PROPERTY(Direction).Default(sdAscending), PROPERTY(Full).Default(true),
              PROPERTY(AutoFormat).Default(true), PROPERTY(IgnoreCase).Default(false),
              PROPERTY(DefaultFormat).Default(ssAutomatic), PROPERTY(IgnoreBlanks).Default(false),
@@ -151,5 +167,117 @@ DEFINE_CLASS(TSortSettings, PROPERTY(AutoSortForGrouping).Default(true), PROPERT
              PROPERTY(HeaderColorTo).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(HeaderMirrorColor).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(HeaderMirrorColorTo).Type(TypeInfoColor()).Default(clNone))
+
+TSortSettings::TSortSettings(TComponent* AOwner)
+    : FGrid(dynamic_cast<TAdvStringGrid*>(AOwner)), FUpGlyph(std::make_unique<TBitmap>()),
+      FDownGlyph(std::make_unique<TBitmap>()), FIndexUpGlyph(std::make_unique<TBitmap>()),
+      FIndexDownGlyph(std::make_unique<TBitmap>()) {}
+
+TSortSettings::~TSortSettings() = default;
+
+void TSortSettings::Assign(TPersistent* Source) {
+    auto* source = dynamic_cast<TSortSettings*>(Source);
+    if (source == nullptr) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FColumn = source->FColumn;
+    FShow = source->FShow;
+    FIndexShow = source->FIndexShow;
+    FIndexColor = source->FIndexColor;
+    FIndexSortKey = source->FIndexSortKey;
+    FInitSortDirection = source->FInitSortDirection;
+    FFixedCols = source->FFixedCols;
+    FRow = source->FRow;
+    FUndoSort = source->FUndoSort;
+    FDirection = source->FDirection;
+    FFull = source->FFull;
+    FAutoFormat = source->FAutoFormat;
+    FIgnoreCase = source->FIgnoreCase;
+    FDefaultFormat = source->FDefaultFormat;
+    FIgnoreBlanks = source->FIgnoreBlanks;
+    FBlankPos = source->FBlankPos;
+    FSortOnVirtualCells = source->FSortOnVirtualCells;
+    FNormalCellsOnly = source->FNormalCellsOnly;
+    FSingleColumn = source->FSingleColumn;
+    FAutoSortForGrouping = source->FAutoSortForGrouping;
+    FHeaderColor = source->FHeaderColor;
+    FHeaderColorTo = source->FHeaderColorTo;
+    FHeaderMirrorColor = source->FHeaderMirrorColor;
+    FHeaderMirrorColorTo = source->FHeaderMirrorColorTo;
+    FUpGlyph->Assign(source->FUpGlyph.get());
+    FDownGlyph->Assign(source->FDownGlyph.get());
+    FIndexUpGlyph->Assign(source->FIndexUpGlyph.get());
+    FIndexDownGlyph->Assign(source->FIndexDownGlyph.get());
+}
+
+void TSortSettings::SetShow(bool Value) {
+    if (FShow == Value)
+        return;
+    FShow = Value;
+    if (FGrid != nullptr)
+        FGrid->Invalidate();
+}
+
+void TSortSettings::SetRow(Integer Value) {
+    if (FGrid != nullptr && Value >= FGrid->FixedRows())
+        throw Exception(u"Sort row should be smaller than number of fixed rows");
+    FRow = Value;
+}
+
+void TSortSettings::SetHeaderColour(TColor& field, TColor value) {
+    if (field == value)
+        return;
+    field = value;
+    if (FGrid != nullptr && FGrid->FixedRows() > 0)
+        FGrid->RepaintRow(FGrid->FixedRows() - 1);
+}
+
+String TSortSettings::SaveToString() const {
+    if (FIndexShow)
+        return u"i;" + (FGrid != nullptr ? FGrid->SortIndexes()->SaveToString() : String());
+    return (FDirection == sdDescending ? u"d" : u"u") + IntToStr(FColumn);
+}
+
+void TSortSettings::LoadFromString(const String& Value) {
+    if (Value.empty())
+        return;
+    SetShow(true);
+    if (Value.size() < 2)
+        throw Exception(u"Invalid sort settings specifier");
+    if (Value.find(u"i;") == String::npos) {
+        FIndexShow = false;
+        FDirection = Value.find(u'u') != String::npos ? sdAscending : sdDescending;
+        // The "u" that makes a sort ascending may stand after the column too ("d3u"): the column is
+        // what remains without it.
+        String number = Value.substr(1);
+        std::erase(number, u'u');
+        Integer column = 0;
+        if (TryStrToInt(number, column)) {
+            FColumn = column;
+            if (FGrid != nullptr)
+                FGrid->QSort();
+        }
+        return;
+    }
+    FIndexShow = true;
+    const String indexes = Value.substr(2);
+    if (indexes.empty() || FGrid == nullptr)
+        return;
+    FGrid->SortIndexes()->LoadFromString(indexes);
+    // Pieces that are no column leave nothing to sort by: the grid would refuse an empty index list.
+    if (FGrid->SortIndexes()->Count() > 0)
+        FGrid->QSortIndexed();
+}
+
+void TSortSettings::Remove() {
+    FColumn = -1;
+    if (FGrid == nullptr)
+        return;
+    FGrid->SortIndexes()->Clear();
+    if (FGrid->FixedRows() > 0)
+        FGrid->RepaintRow(FGrid->FixedRows() - 1);
+}
+
 DEFINE_CLASS(TControlEdit)
 DEFINE_CLASS(TControlCombo)

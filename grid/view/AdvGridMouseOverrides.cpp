@@ -14,18 +14,16 @@ bool PointIn(const TRect& r, Integer x, Integer y) {
 
 // ---- The framework's press and release steps
 
-bool TAdvStringGrid::FixedDropdownButtonShown() const {
-    // FIXME: the control look does not hold FixedDropdownButton yet, so no fixed cell shows the button.
-    return false;
-}
-
 bool TAdvStringGrid::PressOnFixedDropDown(Integer ACol, Integer ARow, Integer X, Integer Y) {
     const TRect r = CellRect(ACol, ARow);
     const Integer margin = Options().Contains(goColSizing) ? 2 : 0;
+    // A column whose button OnCanShowFixedDropDown hides takes the press as any other header press.
     if (!(r.Right - 16 < X && X < r.Right - margin && IsHoverFixedCell(ACol, ARow) &&
-          FixedDropdownButtonShown()))
+          FControlLook->FixedDropDownButton() && CanShowFixedDropDown(RealColIndex(ACol))))
         return false;
     FDropDownDown = true;
+    // The button shows pressed while the button is held, with or without a menu to pop up.
+    RepaintCell(RealColIndex(ACol), ARow);
     if (FFixedDropDownMenu == nullptr && !OnFixedDropDownClick)
         return true;
     FNoMouseLeave = true;

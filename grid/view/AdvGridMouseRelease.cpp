@@ -452,7 +452,7 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
     Integer pressRow = -1;
     MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
     const Integer realCol = RealColIndex(ACol);
-    if (FixedDropdownButtonShown() && CanShowFixedDropDown(realCol) && X > r.Right - 16)
+    if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(realCol) && X > r.Right - 16)
         return;
     if (X > r.Right - 16 && BuildFilterList(realCol, false))
         return;

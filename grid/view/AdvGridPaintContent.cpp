@@ -6,6 +6,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "platform/framework/StdScroll.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
@@ -35,6 +36,9 @@ private:
     Integer FWidth;
 };
 
+// WM_PRINTCLIENT's PRF_CLIENT: the client area.
+constexpr LPARAM PrintClientArea = 0x4;
+
 void Line(TCanvas* canvas, Integer x1, Integer y1, Integer x2, Integer y2) {
     canvas->MoveTo(x1, y1);
     canvas->LineTo(x2, y2);
@@ -53,8 +57,8 @@ void TAdvStringGrid::DrawCellContent(TCanvas* Canvas, Integer ACol, Integer ARow
     ctx.rect = Rect;
     TRect& R = ctx.rect;
 
-    // FIXME: the filter drop-down row shows no filter button until the filter lists are built, and
-    // in-cell scroll bars are not painted until in-cell controls are.
+    // FIXME: the filter drop-down row shows no filter button until the filter lists are built.
+    DrawCellScrollBar(ctx);
 
     TColor colorTo = clNone;
     TColor mirrorColor = clNone;
@@ -141,7 +145,8 @@ void TAdvStringGrid::DrawCellContent(TCanvas* Canvas, Integer ACol, Integer ARow
             Line(Canvas, R.Right + 1, R.Top - 1, R.Right + 1, R.Bottom + 1);
         }
     }
-    // FIXME: outline tree lines are drawn with nodes.
+    if (ctx.rcol == 0 && ARow >= FixedRows() && HasNodes() && FCellNode->ShowTree() && !IsNode(ARow))
+        DrawTreeLines(ctx, R);
 
     TRect graphicRect = R;
     if (ctx.isFixed)
@@ -183,11 +188,22 @@ void TAdvStringGrid::DrawFixedCellLook(TCellDrawContext& Context) {
     }
     if (FLook != glQEL && FLook != glXP && FLook != glVista && FLook != glWin7 && FLook != glOffice2007)
         return;
-    // FIXME: hovered and pressed headers and sorted-column headers take their own gradients with the
-    // mouse's header tracking and the sort settings.
+    if (Context.col == FHoverFixedX && Context.row == FHoverFixedY &&
+        IsHoverFixedCell(Context.col, Context.row) && !IsDesigning()) {
+        DrawHoveredHeader(Context);
+        return;
+    }
     if (FActiveCellShow && ((Context.col == FixedCols() - 1 && Context.row == Row()) ||
                             (Context.row == FixedRows() - 1 && Context.col == Col()))) {
         DrawGradient(canvas, FActiveCellColor, FActiveCellColorTo, false, R, 128, GradientCache());
+        return;
+    }
+    if (FSortSettings->Column() >= 0 && FSortSettings->HeaderColor() != clNone &&
+        Context.row == FixedRows() - 1 && Context.rcol == FSortSettings->Column() &&
+        (Context.col >= FixedCols() || FSortSettings->FixedCols())) {
+        DrawGradientMirror(canvas, R, FSortSettings->HeaderColor(), true, false, clNone, true,
+                           FSortSettings->HeaderMirrorColorTo(), FSortSettings->HeaderMirrorColor(),
+                           FSortSettings->HeaderColorTo(), GradientCache());
         return;
     }
     if (FFlat)
@@ -196,6 +212,43 @@ void TAdvStringGrid::DrawFixedCellLook(TCellDrawContext& Context) {
     DrawGradientMirror(canvas, R, Context.normalBrush, true, FLook == glVista,
                        FLook == glVista ? clWhite : clNone, true, FQELGradMirrorTo, FQELGradMirrorFrom,
                        FQELGradTo, GradientCache());
+}
+
+// The header under the mouse in the hover gradient, or pressed in the pressed one; with the control
+// look's drop-down button its right 16 pixels are a part of their own, pressed apart from the rest.
+void TAdvStringGrid::DrawHoveredHeader(TCellDrawContext& Context) {
+    TCanvas* canvas = Context.canvas;
+    TRect R = Context.rect;
+    ++R.Bottom;
+    const auto hover = [&](const TRect& part) {
+        DrawGradientMirror(canvas, part, FQELGradHoverFrom, true, false, FQELGradHoverBorder, true,
+                           FQELGradHoverMirrorTo, FQELGradHoverMirrorFrom, FQELGradHoverTo, GradientCache());
+    };
+    const auto pressed = [&](const TRect& part) {
+        DrawGradientMirror(canvas, part, FQELGradDownFrom, true, false, FQELGradDownBorder, true,
+                           FQELGradDownMirrorTo, FQELGradDownMirrorFrom, FQELGradDownTo, GradientCache());
+    };
+    const bool down = FMouseDownMove;
+    const bool button = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(Context.rcol);
+    if (!button) {
+        if (down)
+            pressed(R);
+        else
+            hover(R);
+        return;
+    }
+    const TRect rest(R.Left, R.Top, R.Right - 16, R.Bottom);
+    const TRect part(R.Right - 16, R.Top, R.Right, R.Bottom);
+    const bool partDown = down && FDropDownDown;
+    const bool restDown = down && !FDropDownDown;
+    restDown ? pressed(rest) : hover(rest);
+    partDown ? pressed(part) : hover(part);
+    const PenScope pen(canvas->Pen());
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(down ? FQELGradDownBorder : FQELGradHoverBorder);
+    Line(canvas, R.Right - 16, R.Top, R.Right - 16, R.Bottom);
+    DrawSmallTriangle(canvas, R.Right - 8, R.Top + 8, clBlack);
+    Context.rect.Right -= 16;
 }
 
 void TAdvStringGrid::DrawFixedCellEdges(TCellDrawContext& Context, TRect R) {
@@ -280,6 +333,81 @@ void TAdvStringGrid::DrawAlwaysVisibleButtons(TCellDrawContext& Context) {
     }
     canvas->Brush()->SetColor(brush);
     canvas->Brush()->SetStyle(bsSolid);
+}
+
+// ---- In-cell scroll bars
+
+// One hidden scroll bar paints the bars of every cell that has more text than room: it takes the cell's
+// range, page and position and is painted at the cell's right edge, which the text then stays left of.
+void TAdvStringGrid::DrawCellScrollBar(TCellDrawContext& Context) {
+    if (!HasScrollBar(Context.rcol, Context.row))
+        return;
+    const TScrollProp prop = GetScrollProp(Context.rcol, Context.row);
+    if (prop.PageSize < 0 || prop.PageSize >= prop.Range)
+        return;
+    TRect& R = Context.rect;
+    const Integer width = GetSystemMetrics(SM_CXVSCROLL);
+    R.Right -= width;
+    // Without a window of its own (the grid has none yet) the bar cannot draw itself.
+    TScrollBar* bar = FPaintScrollBar.get();
+    if (bar->Parent() == nullptr)
+        return;
+    bar->HandleNeeded();
+    bar->SetKind(sbVertical);
+    // The page goes last: a page left from a cell with a larger range would refuse the new range.
+    bar->SetPageSize(0);
+    bar->SetParams(GetScrollPosition(Context.rcol, Context.row), 0, prop.Range);
+    bar->SetPageSize(prop.PageSize);
+    bar->SetBounds(R.Right, R.Top, width, R.Height());
+    // The bar's window class draws into a DC it is handed through WM_PRINTCLIENT, which the framework
+    // control would answer with its own paint: the class's procedure is asked directly.
+    WNDCLASSW scrollBarClass{};
+    if (!GetClassInfoW(nullptr, u"SCROLLBAR", &scrollBarClass) || scrollBarClass.lpfnWndProc == nullptr)
+        return;
+    HDC dc = Context.canvas->Handle();
+    POINT origin{};
+    GetViewportOrgEx(dc, &origin);
+    SetViewportOrgEx(dc, origin.x + R.Right, origin.y + R.Top, nullptr);
+    CallWindowProcW(scrollBarClass.lpfnWndProc, bar->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                    PrintClientArea);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+// ---- Outline tree lines
+
+// The lines of a row under a node: its own branch and, left of it, the lines of its ancestors that go on
+// below it or end at it. Node rows draw theirs with their button.
+void TAdvStringGrid::DrawTreeLines(TCellDrawContext& Context, const TRect& R) {
+    TCanvas* canvas = Context.canvas;
+    const Integer row = Context.row;
+    const Integer nodeIndent = FCellNode->NodeIndent();
+    const Integer level = LevelOf(row);
+    const Integer indent = level * nodeIndent;
+    const Integer x0 = indent - nodeIndent + nodeIndent / 2 + 2;
+    const Integer middle = (R.Top + R.Bottom) / 2;
+    const PenScope pen(canvas->Pen());
+    canvas->Pen()->SetColor(FCellNode->TreeColor());
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetStyle(psSolid);
+    if (level >= 1)
+        Line(canvas, x0, middle, FCellNode->ShowTreeFull() ? R.Right : indent + 4, middle);
+    const Integer spanType = GetNodeSpanType(row);
+    if (spanType == 1)
+        Line(canvas, x0, R.Top, x0, middle);
+    else if (spanType == 2)
+        Line(canvas, x0, R.Top, x0, R.Bottom + 4);
+    const bool lastRow = row + 1 >= RowCount();
+    const Integer nextLevel = lastRow ? -1 : LevelOf(row + 1);
+    for (Integer i = 1; i <= level; ++i) {
+        const Integer x = x0 - nodeIndent * i;
+        if (!lastRow && nextLevel >= level - i) {
+            Line(canvas, x, R.Top, x, R.Bottom + 4);
+            continue;
+        }
+        Line(canvas, x, R.Top, x, middle);
+        if (i < level)
+            Line(canvas, x, middle, x0 + nodeIndent - nodeIndent * i, middle);
+    }
 }
 
 // ---- Borders of single cells

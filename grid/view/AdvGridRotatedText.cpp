@@ -130,6 +130,7 @@ void TAdvStringGrid::DrawCellRotatedText(TCellDrawContext& Context, const TRect&
         canvas->Brush()->SetStyle(bsClear);
         RECT rect = area;
         DrawTextExW(canvas->Handle(), line.data(), static_cast<int>(line.size()), &rect, flags, nullptr);
+        DrawRotatedSortIndicator(Context, R);
         return;
     }
 
@@ -154,4 +155,11 @@ void TAdvStringGrid::DrawCellRotatedText(TCellDrawContext& Context, const TRect&
         canvas->TextRect(clip, x, start.Top, line);
         x += lineHeight;
     }
+    DrawRotatedSortIndicator(Context, R);
+}
+
+// A turned header keeps its indicator at the top right, whatever the text's alignment.
+void TAdvStringGrid::DrawRotatedSortIndicator(TCellDrawContext& Context, const TRect& R) {
+    if (FixedRows() > 0 && Context.isFixed && ShowsSortIndicator(Context.rcol, Context.row))
+        DrawSortIndicator(Context.canvas, Context.rcol, R.Top + 8, R.Right - 10);
 }

@@ -471,4 +471,20 @@ TEST_F(AdvGridAutoSizeTest, ColumnSizingCountsComboButtonsTheEventAndFullObjects
     EXPECT_EQ(grid->ColWidths(1), 60 - (2 + 2 + 2) + 8);
 }
 
+// The sorted column's header keeps 10 pixels for the sort indicator while it shows; other columns and
+// other rows do not.
+TEST_F(AdvGridAutoSizeTest, TheSortIndicatorsHeaderKeepsRoomForIt) {
+    grid->ColumnSize()->SetRows(arFixed);
+    grid->SetCells(1, 0, u"header");
+    grid->SetCells(2, 0, u"header");
+    grid->SortSettings()->SetColumn(1);
+    for (const bool show : {false, true}) {
+        grid->SortSettings()->SetShow(show);
+        grid->AutoSizeCol(1, 0);
+        grid->AutoSizeCol(2, 0);
+        EXPECT_EQ(grid->ColWidths(1), TextWidth(u"header") + 8 + (show ? 10 : 0)) << show;
+        EXPECT_EQ(grid->ColWidths(2), TextWidth(u"header") + 8) << show;
+    }
+}
+
 } // namespace

@@ -23,7 +23,98 @@ protected:
         grid->OnClickSort = [this](TObject*, Integer col) { sorted.push_back(col); };
     }
     std::vector<Integer> sorted; // OnClickSort's columns
+
+    // How many pixels of each pixel row inside a cell (3 pixels in from its edges) pass is, from the
+    // first such row to the last.
+    template <class Is> std::vector<Integer> Profile(Integer col, Integer row, Is is) {
+        Pump();
+        const TRect r = grid->CellRect(col, row);
+        std::vector<Integer> counts;
+        for (Integer y = r.Top + 3; y < r.Bottom - 3; ++y) {
+            Integer n = 0;
+            for (Integer x = r.Left + 3; x < r.Right - 3; ++x)
+                n += is(Pixel(x, y)) ? 1 : 0;
+            if (n > 0 || !counts.empty())
+                counts.push_back(n);
+        }
+        while (!counts.empty() && counts.back() == 0)
+            counts.pop_back();
+        return counts;
+    }
+    // The raised arrow's white and grey lines.
+    std::vector<Integer> Arrow(Integer col) {
+        return Profile(col, 0, [](COLORREF c) { return c == 0xFFFFFF || c == 0x808080; });
+    }
+    std::vector<Integer> IndexTriangle(Integer col) {
+        return Profile(col, 0, [](COLORREF c) { return c == 0x00FFFF; });
+    }
+    // Pixels of neither the index colour nor the triangle's black outline between the triangle's first
+    // and last pixel of a row: the number, drawn smoothed.
+    Integer NumberPixels(Integer col) {
+        Pump();
+        const TRect r = grid->CellRect(col, 0);
+        Integer n = 0;
+        for (Integer y = r.Top; y < r.Bottom; ++y) {
+            Integer first = -1;
+            Integer last = -1;
+            for (Integer x = r.Left; x < r.Right; ++x)
+                if (Pixel(x, y) == 0x00FFFF) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            for (Integer x = first + 1; first >= 0 && x < last; ++x) {
+                const COLORREF c = Pixel(x, y);
+                n += c != 0x00FFFF && c != 0 ? 1 : 0;
+            }
+        }
+        return n;
+    }
 };
+
+// The sorted column's header shows an arrow pointing up while it sorts ascending and down while it sorts
+// descending; the other headers show none.
+TEST_F(GridSortClickTest, TheSortedHeaderShowsTheDirectionsArrow) {
+    EXPECT_TRUE(Arrow(1).empty()) << "nothing sorted yet";
+    Click(Centre(1, 0));
+    std::vector<Integer> arrow = Arrow(1);
+    ASSERT_GE(arrow.size(), 8u);
+    EXPECT_LE(arrow.front(), 2) << "the point at the top";
+    EXPECT_GE(arrow.back(), 8) << "the base at the bottom";
+    EXPECT_TRUE(Arrow(2).empty());
+
+    Click(Centre(1, 0));
+    arrow = Arrow(1);
+    ASSERT_GE(arrow.size(), 8u);
+    EXPECT_GE(arrow.front(), 8) << "the base at the top";
+    EXPECT_LE(arrow.back(), 2) << "the point at the bottom";
+
+    // Only the sort row shows it, and only while Show is on.
+    grid->SortSettings()->SetShow(false);
+    EXPECT_TRUE(Arrow(1).empty());
+}
+
+// Sorting on several columns marks each of them with a triangle in IndexColor, pointing by its own
+// direction, around its place in the sort.
+TEST_F(GridSortClickTest, AnIndexedSortNumbersItsColumns) {
+    grid->SortSettings()->SetIndexShow(true);
+    Click(Centre(2, 0));
+    With(VK_SHIFT, [&] { Click(Centre(1, 0)); });
+    With(VK_SHIFT, [&] { Click(Centre(1, 0)); });
+    ASSERT_EQ(grid->SortIndexes()->Count(), 2);
+    ASSERT_FALSE(grid->SortIndexes()->SortDirections(1));
+
+    const std::vector<Integer> first = IndexTriangle(2);
+    const std::vector<Integer> second = IndexTriangle(1);
+    ASSERT_GE(first.size(), 6u);
+    ASSERT_GE(second.size(), 6u);
+    EXPECT_LT(first.front(), first.back()) << "ascending points up";
+    EXPECT_GT(second.front(), second.back()) << "descending points down";
+    const Integer one = NumberPixels(2);
+    const Integer two = NumberPixels(1);
+    EXPECT_GT(one, 0);
+    EXPECT_GT(two, one) << "a 2 takes more ink than a 1";
+    EXPECT_TRUE(IndexTriangle(3).empty());
+}
 
 // With UndoSort a header cycles through ascending, descending and the order from before the sorts.
 TEST_F(GridSortClickTest, HeaderClicksCycleAscendingDescendingUnsorted) {

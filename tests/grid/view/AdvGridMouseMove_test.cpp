@@ -94,6 +94,97 @@ TEST_F(GridMoveTest, HoveredFixedCellFollowsTheMouse) {
     EXPECT_EQ(grid->HoverFixedY(), -1);
 }
 
+// Headers under the gradient looks in plain colours the probes can tell apart: red under the mouse,
+// green pressed, blue sorted.
+class GridHeaderLookTest : public GridMoveTest {
+protected:
+    static constexpr COLORREF Red = 0x0000FF;
+    static constexpr COLORREF Green = 0x00FF00;
+    static constexpr COLORREF Blue = 0xFF0000;
+
+    void SetUp() override {
+        GridMoveTest::SetUp();
+        grid->SetLook(glStandard);
+        grid->SetLook(glXP);
+        grid->SetHoverFixedCells(hfFixedRows);
+        TControlLook* look = grid->ControlLook();
+        look->SetFixedGradientHoverFrom(clRed);
+        look->SetFixedGradientHoverTo(clRed);
+        look->SetFixedGradientHoverMirrorFrom(clNone);
+        look->SetFixedGradientHoverMirrorTo(clNone);
+        look->SetFixedGradientDownFrom(clLime);
+        look->SetFixedGradientDownTo(clLime);
+        look->SetFixedGradientDownMirrorFrom(clNone);
+        look->SetFixedGradientDownMirrorTo(clNone);
+    }
+    // A pixel inside a header, clear of its edges, its text and a drop-down button.
+    COLORREF Inside(Integer col) {
+        Pump();
+        const TRect r = grid->CellRect(col, 0);
+        return Pixel(r.Left + 5, r.Top + 5);
+    }
+    // The black pixels where a header's drop-down button has its triangle.
+    Integer TrianglePixels(Integer col) {
+        Pump();
+        const TRect r = grid->CellRect(col, 0);
+        Integer n = 0;
+        for (Integer y = r.Top + 6; y < r.Top + 13; ++y)
+            for (Integer x = r.Right - 13; x < r.Right - 3; ++x)
+                n += Pixel(x, y) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(GridHeaderLookTest, HoveredPressedAndSortedHeadersTakeTheirGradients) {
+    MoveTo(Centre(2, 0));
+    EXPECT_EQ(Inside(2), Red);
+    EXPECT_NE(Inside(3), Red);
+    Down(Centre(2, 0));
+    EXPECT_EQ(Inside(2), Green);
+    Up(Centre(2, 0));
+    EXPECT_EQ(Inside(2), Red);
+    MoveTo(Centre(3, 3));
+    EXPECT_NE(Inside(2), Red) << "left";
+
+    grid->SortSettings()->SetHeaderColor(clBlue);
+    grid->SortSettings()->SetHeaderColorTo(clBlue);
+    EXPECT_NE(Inside(3), Blue) << "nothing sorted";
+    grid->Sort(3, sdAscending);
+    grid->Invalidate();
+    EXPECT_EQ(Inside(3), Blue);
+    EXPECT_NE(Inside(2), Blue);
+}
+
+// With FixedDropDownButton the hovered header shows a button at its right, pressed apart from the rest
+// of the header, whose press goes to OnFixedDropDownClick; OnCanShowFixedDropDown can refuse it.
+TEST_F(GridHeaderLookTest, TheFixedDropDownButtonShowsOnTheHoveredHeader) {
+    grid->ControlLook()->SetFixedDropDownButton(true);
+    std::vector<Integer> clicked;
+    grid->OnFixedDropDownClick = [&](TObject*, Integer ACol, Integer, TPopupMenu*&, bool&) {
+        clicked.push_back(ACol);
+    };
+    MoveTo(Centre(2, 0));
+    EXPECT_GE(TrianglePixels(2), 4);
+    EXPECT_EQ(TrianglePixels(3), 0);
+    EXPECT_EQ(Inside(2), Red);
+
+    const TRect r = grid->CellRect(2, 0);
+    const TPoint button(r.Right - 8, r.Top + 15);
+    MoveTo(button);
+    Down(button);
+    EXPECT_EQ(clicked, (std::vector<Integer>{2}));
+    EXPECT_EQ(Pixel(button.X, button.Y), Green) << "the button part pressed";
+    EXPECT_EQ(Inside(2), Red) << "the rest of the header hovered";
+    Up(button);
+
+    grid->OnCanShowFixedDropDown = [](TObject*, Integer ACol, bool& canShow) { canShow = ACol != 2; };
+    grid->Invalidate();
+    EXPECT_EQ(TrianglePixels(2), 0);
+    Down(button);
+    Up(button);
+    EXPECT_EQ(clicked.size(), 1u) << "no button, no drop-down click";
+}
+
 // The in-cell scroll bar stands at the right edge of the hovered cell that has one, with the cell's
 // range and position, and goes when the mouse moves to a cell without one.
 TEST_F(GridMoveTest, InCellScrollBarFollowsTheHoveredCell) {

@@ -181,6 +181,8 @@ TEST_F(CellGraphics, ARadioGroupWithoutIndexSelectsTheOptionEqualToTheCellText) 
     options.Add(u"B");
     grid->SetColWidths(1, 80);
     grid->SetColWidths(2, 80);
+    // Themed buttons stand 16 pixels apart: the second option needs a row taller than the default.
+    grid->SetRowHeights(1, 40);
     grid->AddRadio(1, 1, 0, 1, &options);
     grid->AddRadio(2, 1, 0, -1, &options);
     grid->SetCells(2, 1, u"B");

@@ -4,6 +4,7 @@
 #include "tests/grid/view/GridViewTesting.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -246,6 +247,89 @@ TEST_F(GridViewTest, AlwaysVisibleComboButtonsTakeTheirRoomOnEveryRow) {
         // The button's arrow is dark while the cell can be edited.
         EXPECT_EQ(Has(calls, "brush=#333333"), r != 3) << r << "\n" << Joined(calls);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Rows under a node draw the outline's lines in column 0: an inner row's line runs on down, the last
+// row's ends at its middle, and each turns right towards the row's text; a row under no node has none.
+TEST_F(GridViewTest, RowsUnderANodeDrawTheOutlineLines) {
+    const COLORREF red = 0x0000FF;
+    grid->CellNode()->SetShowTree(true);
+    grid->CellNode()->SetTreeColor(clRed);
+    grid->CellNode()->SetShowTreeFull(false);
+    grid->AddNode(1, 3);
+    grid->Invalidate();
+    Pump();
+    // NodeIndent 12: the rows of a first-level block have their line at x = 12 / 2 + 2.
+    const Integer x = 8;
+    struct Case {
+        Integer row;
+        bool downToTheNext; // the vertical line reaches the row's bottom
+        bool branch;        // the horizontal line at the middle
+    };
+    for (const Case& c : {Case{2, true, true}, Case{3, false, true}, Case{4, false, false}}) {
+        const TRect r = grid->CellRect(0, c.row);
+        // The branch's row: the red one at x + 4 near the middle.
+        Integer branch = -1;
+        for (Integer y = r.Top; y < r.Bottom; ++y)
+            branch = Pixel(x + 4, y) == red ? y : branch;
+        EXPECT_EQ(Pixel(x, r.Top + 2) == red, c.branch) << "top of row " << c.row;
+        EXPECT_EQ(Pixel(x, r.Bottom - 2) == red, c.downToTheNext) << "bottom of row " << c.row;
+        EXPECT_EQ(branch >= 0, c.branch) << "branch of row " << c.row;
+        if (branch >= 0) {
+            EXPECT_LE(std::abs(branch - (r.Top + r.Bottom) / 2), 1) << "row " << c.row;
+            EXPECT_EQ(Pixel(x + 7, branch), red) << "row " << c.row;
+            EXPECT_NE(Pixel(x + 8, branch), red) << "the branch ends at the indent + 4, row " << c.row;
+        }
+    }
+}
+
+// A cell's scroll bar stands at its right edge while its text is taller than its page; the text stays
+// left of it and moves up by the bar's position.
+TEST_F(GridViewTest, AnInCellScrollBarShowsWhileItsRangePassesItsPage) {
+    grid->SetRowHeights(2, 60);
+    grid->SetColWidths(2, 80);
+    grid->SetCells(2, 2, u"text");
+    const TRect cell = grid->CellRect(2, 2);
+    const Integer barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const auto barPixels = [&] {
+        grid->Invalidate();
+        Pump();
+        const COLORREF background = Pixel(cell.Left + 3, cell.Bottom - 3);
+        Integer other = 0;
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+            for (Integer x = cell.Right - barWidth; x < cell.Right - 1; ++x)
+                other += Pixel(x, y) != background;
+        return other;
+    };
+    const auto textAt = [&](const std::vector<std::string>& calls) {
+        for (const std::string& call : calls)
+            if (call.find("'text'") != std::string::npos)
+                return call;
+        return std::string();
+    };
+    const std::string plainText = textAt(PaintOne(2, 2));
+    EXPECT_EQ(barPixels(), 0);
+
+    grid->AddScrollBar(2, 2, false);
+    grid->SetScrollProp(2, 2, TScrollProp{60, 200});
+    EXPECT_GT(barPixels(), barWidth * 8) << "arrows and thumb";
+    const std::string besideTheBar = textAt(PaintOne(2, 2));
+    grid->SetScrollPosition(2, 2, 10);
+    const std::string scrolled = textAt(PaintOne(2, 2));
+    const auto y = [](const std::string& call) { return std::stoi(call.substr(call.find(',') + 1)); };
+    const auto clipRight = [](const std::string& call) {
+        const size_t clip = call.find(" clip ");
+        return clip == std::string::npos ? -1 : std::stoi(call.substr(call.find('-', clip) + 1));
+    };
+    EXPECT_EQ(clipRight(besideTheBar), clipRight(plainText) - barWidth) << besideTheBar;
+    EXPECT_EQ(y(scrolled), y(plainText) - 10) << scrolled;
+
+    grid->SetScrollProp(2, 2, TScrollProp{200, 100});
+    EXPECT_EQ(barPixels(), 0) << "the page holds the whole range";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "tests/grid/GridFixture.h"
 
@@ -82,6 +83,13 @@ protected:
         f();
         win32::input::Key(key, false);
         Pump();
+    }
+    // A pixel of the grid's window as its surface shows it.
+    COLORREF Pixel(Integer x, Integer y) {
+        HDC windowDC = GetDC(grid->Handle());
+        const COLORREF color = GetPixel(windowDC, x, y);
+        ReleaseDC(grid->Handle(), windowDC);
+        return color;
     }
     std::vector<std::string> Column(Integer col) {
         std::vector<std::string> texts;
