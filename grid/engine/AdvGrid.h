@@ -4294,6 +4294,27 @@ private:
         Integer cells = 0;
         TPoint first{0, 0}; // the place the first cell carrier names
     };
+    // A cell carrier without properties, kept from the checking read.
+    struct BinPlainCell {
+        Integer col;
+        Integer row;
+        String text;
+    };
+    // A cell stream read once to its end: its head and first cell, and for a stream without property
+    // records the texts of its cells, so that placing it need not read the stream again.
+    struct BinStreamScan {
+        std::unique_ptr<TGridPropIO> head;
+        Int64 cellBytes = 0; // from the first cell carrier to the end
+        BinCellsScan cells;
+        bool plainOnly = true;
+        std::vector<BinPlainCell> plain;
+    };
+    // Reads the stream from its position to its end; a stream that is not in the form raises the
+    // component reader's error, and nothing in the grid changes.
+    BinStreamScan ScanBinStream(TStream& Stream);
+    // Places a scanned stream as LoadAtPointFromBinStream does; a stream with property records is read
+    // again from Stream, which must be the one scanned, at the scan's start.
+    void PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream);
     void WriteBinHead(const TRect& Rect, TWriter& Writer);
     void WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer);
     void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TWriter& Writer);
@@ -4407,6 +4428,9 @@ private:
     TPasteCounts PasteTextBlock(Integer ACol, Integer ARow, const String& Text);
     TPasteCounts PasteRichText(Integer ACol, Integer ARow, const String& Text);
     TPasteCounts PasteCells(Integer ACol, Integer ARow, const std::vector<Byte>& Data);
+    // The paste of a scanned cell stream; Data holds the stream when the scan needs it to place cells.
+    TPasteCounts PasteScannedCells(Integer ACol, Integer ARow, const BinStreamScan& Scan,
+                                   const std::vector<Byte>& Data);
     // The cell may take a paste: editable, or AllowClipboardAlways.
     bool CanPasteInto(Integer ACol, Integer ARow);
     // Offers Value to the before events, writes it when allowed and tells the after events; true when

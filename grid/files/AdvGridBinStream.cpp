@@ -78,13 +78,6 @@ bool OwnsObjectKind(TCellType type) {
     }
 }
 
-// A cell carrier without properties, kept from the checking read of a paste.
-struct PlainBinCell {
-    Integer col;
-    Integer row;
-    String text;
-};
-
 template <class T> T* ObjectAs(const TBaseCellGraphic& graphic) {
     return dynamic_cast<T*>(graphic.CellBitmap());
 }
@@ -225,52 +218,68 @@ void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType Ca
 // ---- Reading
 
 void TAdvStringGrid::LoadAtPointFromBinStream(TPoint Point, TStream* Stream) {
-    TStream& stream = *Stream;
-    TGridPropIO head(this);
-    {
-        TReader reader(stream, 4096);
-        ReadCarrier(reader, head);
-    }
-    const Int64 cellsStart = stream.Position();
+    const Int64 start = Stream->Position();
+    const BinStreamScan scan = ScanBinStream(*Stream);
+    Stream->SetPosition(start);
+    PlaceBinStream(Point, scan, Stream);
+}
 
-    // The whole stream is read once before any cell changes, so that a stream that breaks off or does not
-    // hold together leaves the grid as it was. The texts of cells without properties are kept from that
-    // reading and placed from memory; a stream with properties is read again to place them.
-    std::vector<PlainBinCell> plain;
-    bool plainOnly = true;
-    BinCellsScan scan;
+// The whole stream is read once before any cell changes, so that a stream that breaks off or does not
+// hold together leaves the grid as it was. The texts of cells without properties are kept from that
+// reading and placed from memory; a stream with properties is read again to place them.
+TAdvStringGrid::BinStreamScan TAdvStringGrid::ScanBinStream(TStream& Stream) {
+    BinStreamScan scan;
+    scan.head = std::make_unique<TGridPropIO>(this);
     {
-        TReader reader(stream, 4096);
-        TGridCellIO cell(nullptr);
-        while (reader.Remaining() >= 2) {
-            cell.SetCell(u"");
-            ReadCarrier(reader, cell);
-            if (scan.cells++ == 0)
-                scan.first = TPoint(cell.Col(), cell.Row());
-            if (cell.HasProp()) {
-                plainOnly = false;
-                std::vector<PlainBinCell>().swap(plain);
-                ReadBinCellProps(reader, TPoint(-1, -1));
-            } else if (plainOnly) {
-                plain.push_back({cell.Col(), cell.Row(), cell.Cell()});
-            }
+        TReader reader(Stream, 4096);
+        ReadCarrier(reader, *scan.head);
+    }
+    scan.cellBytes = Stream.Size() - Stream.Position();
+    // The head's counts size the list when the stream is long enough to carry that many cells: a list
+    // grown cell by cell moves every text it holds each time it grows.
+    const Int64 headCells =
+        Int64(std::max<Integer>(scan.head->ColCount(), 0)) * std::max<Integer>(scan.head->RowCount(), 0);
+    if (headCells <= scan.cellBytes / MinCellCarrierBytes)
+        scan.plain.reserve(static_cast<size_t>(headCells));
+    TReader reader(Stream, 4096);
+    TGridCellIO cell(nullptr);
+    while (reader.Remaining() >= 2) {
+        cell.SetCell(u"");
+        ReadCarrier(reader, cell);
+        if (scan.cells.cells++ == 0)
+            scan.cells.first = TPoint(cell.Col(), cell.Row());
+        if (cell.HasProp()) {
+            scan.plainOnly = false;
+            std::vector<BinPlainCell>().swap(scan.plain);
+            ReadBinCellProps(reader, TPoint(-1, -1));
+        } else if (scan.plainOnly) {
+            scan.plain.push_back({cell.Col(), cell.Row(), cell.Cell()});
         }
     }
-    Int64 shiftCol = Int64(Point.X) - scan.first.X;
-    Int64 shiftRow = Int64(Point.Y) - scan.first.Y;
-    if (head.FullGrid()) {
-        ApplyBinHead(head, scan);
+    return scan;
+}
+
+void TAdvStringGrid::PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream) {
+    Int64 shiftCol = Int64(Point.X) - Scan.cells.first.X;
+    Int64 shiftRow = Int64(Point.Y) - Scan.cells.first.Y;
+    if (Scan.head->FullGrid()) {
+        ApplyBinHead(*Scan.head, Scan.cells);
         shiftCol = Point.X;
         shiftRow = Point.Y;
     }
-    if (!plainOnly) {
-        stream.SetPosition(cellsStart);
-        ReadBinCells(stream, true, shiftCol, shiftRow);
+    if (!Scan.plainOnly) {
+        // Past the head, which the scan already read.
+        TGridPropIO head(nullptr);
+        {
+            TReader reader(*Stream, 4096);
+            ReadCarrier(reader, head);
+        }
+        ReadBinCells(*Stream, true, shiftCol, shiftRow);
         return;
     }
     Int64 lastRow = -1;
     Integer progress = -1;
-    for (const PlainBinCell& cell : plain) {
+    for (const BinPlainCell& cell : Scan.plain) {
         const Int64 col = cell.col + shiftCol;
         const Int64 row = cell.row + shiftRow;
         // As ReadBinCells places them: a target outside the stored cells is dropped.

@@ -43,6 +43,83 @@ bool PutClipboardBlock(UINT format, const void* data, size_t size) {
     return true;
 }
 
+// A stream written straight into a movable global block, so that a large cell stream reaches the
+// clipboard without a second copy; the block grows in place as it is written.
+class GlobalBlockWriter : public TStream {
+public:
+    GlobalBlockWriter() : FMemory(GlobalAlloc(GMEM_MOVEABLE, 0)) {
+        if (FMemory == nullptr)
+            throw EOutOfMemory(Consts::SOutOfMemory);
+    }
+    ~GlobalBlockWriter() override {
+        if (FMemory != nullptr)
+            GlobalFree(FMemory);
+    }
+
+    using TStream::Seek;
+    Integer Read(void*, Integer) override { return 0; }
+
+    Integer Write(const void* buffer, Integer count) override {
+        if (count <= 0 || FPosition < 0)
+            return 0;
+        const Int64 end = FPosition + count;
+        if (end > FCapacity && !Grow(end))
+            return 0;
+        auto* bytes = static_cast<Byte*>(GlobalLock(FMemory));
+        if (FPosition > FSize)
+            std::memset(bytes + FSize, 0, static_cast<size_t>(FPosition - FSize));
+        std::memcpy(bytes + FPosition, buffer, static_cast<size_t>(count));
+        GlobalUnlock(FMemory);
+        FPosition = end;
+        FSize = std::max(FSize, end);
+        return count;
+    }
+
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override {
+        switch (origin) {
+        case soBeginning:
+            FPosition = offset;
+            break;
+        case soCurrent:
+            FPosition += offset;
+            break;
+        case soEnd:
+            FPosition = FSize + offset;
+            break;
+        }
+        return FPosition;
+    }
+
+    Int64 Size() override { return FSize; }
+
+    // The block cut to what was written; the caller owns it from here on.
+    HGLOBAL Release() {
+        HGLOBAL memory =
+            GlobalReAlloc(FMemory, static_cast<SIZE_T>(std::max<Int64>(FSize, 1)), GMEM_MOVEABLE);
+        if (memory == nullptr)
+            memory = FMemory;
+        FMemory = nullptr;
+        return memory;
+    }
+
+private:
+    // Half again as much each time keeps many small writes linear in the total size.
+    bool Grow(Int64 needed) {
+        const Int64 capacity = std::max(needed, FCapacity + FCapacity / 2);
+        if (HGLOBAL grown = GlobalReAlloc(FMemory, static_cast<SIZE_T>(capacity), GMEM_MOVEABLE)) {
+            FMemory = grown;
+            FCapacity = capacity;
+            return true;
+        }
+        return false;
+    }
+
+    HGLOBAL FMemory;
+    Int64 FCapacity = 0;
+    Int64 FSize = 0;
+    Int64 FPosition = 0;
+};
+
 bool PutClipboardText(UINT format, const String& text) {
     return PutClipboardBlock(format, text.c_str(), (text.size() + 1) * sizeof(Char));
 }
@@ -136,11 +213,13 @@ void TAdvStringGrid::CopyRectToClipboard(const TGridRect& Rect, bool Disjunct) {
             PutClipboardText(RegisterClipboardFormat(u"Rich Text Format"), rich);
     }
     if (FNavigation->AllowFmtClipboard()) {
-        TMemoryStream stream;
+        GlobalBlockWriter stream;
         SaveRectToBinStream(TRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom), &stream);
         const UINT format = GridCellsClipboardFormat != 0 ? GridCellsClipboardFormat
                                                           : RegisterClipboardFormat(u"TAdvStringGrid Cells");
-        PutClipboardBlock(format, stream.Memory(), size_t(stream.Size()));
+        HGLOBAL memory = stream.Release();
+        if (SetClipboardData(format, memory) == nullptr)
+            GlobalFree(memory);
     }
 }
 

@@ -26,22 +26,28 @@ namespace {
 // as much as reading it.
 class ReadOnlyBytesStream : public TCustomMemoryStream {
 public:
-    explicit ReadOnlyBytesStream(const std::vector<Byte>& bytes) {
-        SetPointer(const_cast<Byte*>(bytes.data()), static_cast<Int64>(bytes.size()));
+    explicit ReadOnlyBytesStream(const std::vector<Byte>& bytes)
+        : ReadOnlyBytesStream(bytes.data(), bytes.size()) {}
+    ReadOnlyBytesStream(const Byte* bytes, size_t size) {
+        SetPointer(const_cast<Byte*>(bytes), static_cast<Int64>(size));
     }
     Integer Write(const void*, Integer) override { return 0; }
 };
 
-// What a paste takes from the clipboard: the first usable format, copied out so that the clipboard is
-// closed again before any cell event runs.
+// What a paste takes from the clipboard: the first usable format, taken out so that the clipboard is
+// closed again before any cell event runs. The cells format is read where it lies, by ScanCells; only a
+// stream with property records, which is read a second time to place them, is copied out.
 struct TClipboardContent {
     enum class Kind { None, Cells, Rich, Text };
     Kind kind = Kind::None;
-    std::vector<Byte> bytes; // the cells format
+    std::vector<Byte> bytes; // the cells format, when ScanCells asked for it
     String text;             // rich or plain text
 };
 
-TClipboardContent ReadClipboard(bool Cells, bool Rich) {
+// Reads the cells format's block; answers whether the block must be kept for placing.
+using TCellsScanner = std::function<bool(TStream&)>;
+
+TClipboardContent ReadClipboard(const TCellsScanner* ScanCells, bool Rich) {
     TClipboardContent content;
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
@@ -49,10 +55,20 @@ TClipboardContent ReadClipboard(bool Cells, bool Rich) {
         const Word richFormat = static_cast<Word>(RegisterClipboardFormat(u"Rich Text Format"));
         // The cells format is registered again by name, which answers the number the copy used.
         const Word cellsFormat = static_cast<Word>(RegisterClipboardFormat(u"TAdvStringGrid Cells"));
-        if (Cells && clipboard->HasFormat(cellsFormat)) {
+        if (ScanCells != nullptr && clipboard->HasFormat(cellsFormat)) {
             HGLOBAL data = clipboard->GetAsHandle(cellsFormat);
             if (const auto* bytes = data != nullptr ? static_cast<const Byte*>(GlobalLock(data)) : nullptr) {
-                content.bytes.assign(bytes, bytes + GlobalSize(data));
+                const SIZE_T size = GlobalSize(data);
+                bool keep = false;
+                try {
+                    ReadOnlyBytesStream stream(bytes, size);
+                    keep = (*ScanCells)(stream);
+                } catch (...) {
+                    GlobalUnlock(data);
+                    throw;
+                }
+                if (keep)
+                    content.bytes.assign(bytes, bytes + size);
                 GlobalUnlock(data);
                 content.kind = TClipboardContent::Kind::Cells;
             }
@@ -391,14 +407,19 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer AR
                                                         const std::vector<Byte>& Data) {
     if (Data.size() > size_t(std::numeric_limits<Integer>::max()))
         return {};
-    BeforePaste();
     ReadOnlyBytesStream stream(Data);
-    TGridPropIO head(this);
-    ReadComponent(stream, &head);
-    head.SetName(u"");
+    const BinStreamScan scan = ScanBinStream(stream);
+    return PasteScannedCells(ACol, ARow, scan, Data);
+}
+
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteScannedCells(Integer ACol, Integer ARow,
+                                                               const BinStreamScan& Scan,
+                                                               const std::vector<Byte>& Data) {
+    BeforePaste();
+    const TGridPropIO& head = *Scan.head;
     const Int64 cols = std::max<Integer>(head.ColCount(), 0);
     const Int64 rows = std::max<Integer>(head.RowCount(), 0);
-    const Int64 carried = (stream.Size() - stream.Position()) / MinCellCarrierBytes;
+    const Int64 carried = Scan.cellBytes / MinCellCarrierBytes;
     const bool countsHold =
         cols > 0 && rows > 0 && cols <= carried && rows <= carried && cols * rows <= carried;
 
@@ -418,9 +439,9 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer AR
             InsertRows(ARow, inserted);
         }
     }
-    stream.SetPosition(0);
+    ReadOnlyBytesStream stream(Data);
     try {
-        LoadAtPointFromBinStream(TPoint(ACol, ARow), &stream);
+        PlaceBinStream(TPoint(ACol, ARow), Scan, &stream);
     } catch (...) {
         if (inserted > 0)
             RemoveRows(ARow, inserted);
@@ -452,11 +473,20 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteCells(Integer ACol, Integer AR
 }
 
 TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteAt(Integer ACol, Integer ARow) {
+    BinStreamScan scan;
+    const TCellsScanner scanCells = [this, &scan](TStream& Stream) {
+        if (Stream.Size() > std::numeric_limits<Integer>::max())
+            return false;
+        scan = ScanBinStream(Stream);
+        return !scan.plainOnly;
+    };
     const TClipboardContent content =
-        ReadClipboard(AllowFormattedClipboard(), FNavigation->AllowRTFClipboard());
+        ReadClipboard(AllowFormattedClipboard() ? &scanCells : nullptr, FNavigation->AllowRTFClipboard());
     switch (content.kind) {
     case TClipboardContent::Kind::Cells:
-        return PasteCells(ACol, ARow, content.bytes);
+        if (scan.head == nullptr)
+            return {};
+        return PasteScannedCells(ACol, ARow, scan, content.bytes);
     case TClipboardContent::Kind::Rich:
         return PasteRichText(ACol, ARow, content.text);
     case TClipboardContent::Kind::Text:

@@ -21,6 +21,15 @@ namespace {
 
 const char* const BmpMime = "image/bmp";
 
+// An item's bytes, made by its producer the first time they are asked for.
+const std::vector<std::uint8_t>& BytesOf(Item& item) {
+    if (item.produce) {
+        item.data = item.produce();
+        item.produce = nullptr;
+    }
+    return item.data;
+}
+
 // Counts our own changes and those the desktop reports.
 std::atomic<std::uint64_t> gGeneration{1};
 bool gConnected = false;
@@ -52,12 +61,12 @@ protected:
         const qsizetype at = FTypes.indexOf(type);
         if (at < 0)
             return QMimeData::retrieveData(type, preferred);
-        const std::vector<std::uint8_t>& data = FItems[static_cast<std::size_t>(at)].data;
+        const std::vector<std::uint8_t>& data = BytesOf(FItems[static_cast<std::size_t>(at)]);
         return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     }
 
 private:
-    std::vector<Item> FItems;
+    mutable std::vector<Item> FItems; // producers run when a reader first asks
     QStringList FTypes;
 };
 
@@ -145,9 +154,9 @@ bool Read(const std::string& mimeType, std::vector<std::uint8_t>& data) {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) {
         std::lock_guard<std::mutex> guard(gLocalLock);
-        for (const Item& item : gLocal)
+        for (Item& item : gLocal)
             if (item.mimeType == mimeType) {
-                data = item.data;
+                data = BytesOf(item);
                 return true;
             }
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@ namespace backend::clipboard {
 
 // One representation of the clipboard's content, named by its MIME type ("text/plain;charset=utf-8",
 // "text/html", "text/uri-list", or "application/x-qt-windows-mime;value=\"NAME\"" for a named format).
+// An item with a producer has its bytes made by it, once, when a reader first asks for them.
 struct Item {
     std::string mimeType;
     std::vector<std::uint8_t> data;
+    std::function<std::vector<std::uint8_t>()> produce;
 };
 
 // Replaces the whole content; an empty list clears the clipboard.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,10 +26,24 @@ const Trace::Channel TraceClipboard("clipboard");
 constexpr UINT FirstRegisteredFormat = 0xC000;
 const char* const NamedMime = "application/x-qt-windows-mime;value=\"";
 
+void FreeBlock(UINT format, HGLOBAL memory);
+
+// A block the desktop may still read after our entry let it go: what we published is read from it only
+// when another program asks, so it lives until both the entry and the publication are done with it.
+struct SharedBlock {
+    UINT format;
+    HGLOBAL memory;
+    SharedBlock(UINT format, HGLOBAL memory) : format(format), memory(memory) {}
+    ~SharedBlock() { FreeBlock(format, memory); }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+};
+
 struct Entry {
     UINT format = 0;
-    HGLOBAL memory = nullptr; // null: promised, rendered by the owner on demand
-    bool synthesized = false; // made from another text format when first asked for
+    HGLOBAL memory = nullptr;               // null: promised, rendered by the owner on demand
+    bool synthesized = false;               // made from another text format when first asked for
+    std::shared_ptr<SharedBlock> published; // set once memory went to the desktop: it frees memory
 };
 
 struct ClipboardState {
@@ -139,9 +155,9 @@ bool IsText(UINT format) {
 }
 
 // The text format a missing one is made from: Unicode first, then ANSI, then OEM, as Win32 prefers.
-const Entry* TextSource(ClipboardState& state) {
+Entry* TextSource(ClipboardState& state) {
     for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
-        if (const Entry* entry = Find(state, format); entry && !entry->synthesized)
+        if (Entry* entry = Find(state, format); entry && !entry->synthesized)
             return entry;
     return nullptr;
 }
@@ -275,10 +291,18 @@ HGLOBAL DibOfBmpFile(const std::vector<std::uint8_t>& file) {
     return BlockOf(file.data() + 14, file.size() - 14);
 }
 
+// Lets go of an entry's block: freed now, or when the desktop's last reader of it is done.
+void ReleaseMemory(Entry& entry) {
+    if (entry.published)
+        entry.published.reset();
+    else if (entry.memory)
+        FreeBlock(entry.format, entry.memory);
+    entry.memory = nullptr;
+}
+
 void FreeEntries(ClipboardState& state) {
     for (Entry& entry : state.entries)
-        if (entry.memory)
-            FreeBlock(entry.format, entry.memory);
+        ReleaseMemory(entry);
     state.entries.clear();
 }
 
@@ -408,17 +432,17 @@ HGLOBAL DropFilesBlock(const std::vector<std::string>& paths) {
 
 // A text entry as the desktop takes it: UTF-8 with LF line ends. A large copy is read straight from its
 // block rather than through temporaries.
-std::vector<std::uint8_t> DesktopTextOf(const Entry& text) {
+std::vector<std::uint8_t> DesktopTextOf(UINT format, HGLOBAL memory) {
     std::string utf8;
-    if (text.format == CF_UNICODETEXT) {
-        const SIZE_T size = GlobalSize(text.memory);
-        if (const auto* p = static_cast<const Char*>(GlobalLock(text.memory))) {
+    if (format == CF_UNICODETEXT) {
+        const SIZE_T size = GlobalSize(memory);
+        if (const auto* p = static_cast<const Char*>(GlobalLock(memory))) {
             const StringView whole(p, size / sizeof(Char));
             utf8 = StringToUtf8(whole.substr(0, std::min(whole.find(u'\0'), whole.size())));
-            GlobalUnlock(text.memory);
+            GlobalUnlock(memory);
         }
     } else {
-        utf8 = StringToUtf8(Decode(text.format == CF_TEXT ? CP_ACP : CP_OEMCP, NarrowTextOf(text.memory)));
+        utf8 = StringToUtf8(Decode(format == CF_TEXT ? CP_ACP : CP_OEMCP, NarrowTextOf(memory)));
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(utf8.size());
@@ -428,15 +452,28 @@ std::vector<std::uint8_t> DesktopTextOf(const Entry& text) {
     return bytes;
 }
 
+// The block of an entry as the publication keeps it (see SharedBlock).
+std::shared_ptr<SharedBlock> Publication(Entry& entry) {
+    if (!entry.published)
+        entry.published = std::make_shared<SharedBlock>(entry.format, entry.memory);
+    return entry.published;
+}
+
 // What the desktop gets for our entries: the standard types other programs read, and each named
-// format under its own name.
+// format under its own name. Texts and named formats are converted or copied only when a reader asks for
+// them, so a large copy costs nothing more until some program pastes it.
 std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
     std::vector<backend::clipboard::Item> items;
     auto add = [&](const std::string& mime, const std::string& data) {
-        items.push_back({mime, std::vector<std::uint8_t>(data.begin(), data.end())});
+        items.push_back({mime, std::vector<std::uint8_t>(data.begin(), data.end()), {}});
     };
-    if (const Entry* text = TextSource(state); text && text->memory)
-        items.push_back({"text/plain;charset=utf-8", DesktopTextOf(*text)});
+    auto offer = [&](const std::string& mime, std::shared_ptr<SharedBlock> block,
+                     std::vector<std::uint8_t> (*convert)(const SharedBlock&)) {
+        items.push_back({mime, {}, [block = std::move(block), convert] { return convert(*block); }});
+    };
+    if (Entry* text = TextSource(state); text && text->memory)
+        offer("text/plain;charset=utf-8", Publication(*text),
+              [](const SharedBlock& block) { return DesktopTextOf(block.format, block.memory); });
     // Pictures go to the desktop as one BMP file, made from the DIB.
     if (const Entry* image = ImageSource(state)) {
         HGLOBAL dib =
@@ -447,7 +484,7 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
                 GlobalFree(dib);
         }
     }
-    for (const Entry& entry : state.entries) {
+    for (Entry& entry : state.entries) {
         if (!entry.memory || entry.synthesized || IsText(entry.format) || IsImage(entry.format))
             continue;
         if (entry.format == CF_HDROP) {
@@ -459,11 +496,18 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
             ZFIXME(TraceClipboard, "format %u is not carried to the desktop", entry.format);
             continue;
         }
-        items.push_back({NamedMime + StringToUtf8(name) + "\"", BytesOf(entry.memory)});
+        offer(NamedMime + StringToUtf8(name) + "\"", Publication(entry),
+              [](const SharedBlock& block) { return BytesOf(block.memory); });
         if (AnsiSameText(name, u"HTML Format"))
-            add("text/html", HtmlOfClipboardHtml(NarrowTextOf(entry.memory)));
+            offer("text/html", Publication(entry), [](const SharedBlock& block) {
+                const std::string html = HtmlOfClipboardHtml(NarrowTextOf(block.memory));
+                return std::vector<std::uint8_t>(html.begin(), html.end());
+            });
         else if (AnsiSameText(name, u"Rich Text Format"))
-            add("text/rtf", RtfOfClipboardRtf(entry.memory));
+            offer("text/rtf", Publication(entry), [](const SharedBlock& block) {
+                const std::string rtf = RtfOfClipboardRtf(block.memory);
+                return std::vector<std::uint8_t>(rtf.begin(), rtf.end());
+            });
     }
     return items;
 }
@@ -485,27 +529,28 @@ void Import(ClipboardState& state) {
             continue;
         UINT format = Register(state, name);
         if (!have(format))
-            state.entries.push_back({format, BlockOf(data.data(), data.size()), false});
+            state.entries.push_back({format, BlockOf(data.data(), data.size()), false, nullptr});
     }
     for (const std::string& type : types) {
         if (!backend::clipboard::Read(type, data))
             continue;
         if ((type == "text/plain;charset=utf-8" || type == "text/plain") && !have(CF_UNICODETEXT))
             state.entries.push_back(
-                {CF_UNICODETEXT, WideBlock(Utf8ToString(WithCarriageReturns(Utf8(data)))), false});
+                {CF_UNICODETEXT, WideBlock(Utf8ToString(WithCarriageReturns(Utf8(data)))), false, nullptr});
         else if (type == "text/html" && !have(Register(state, u"HTML Format")))
-            state.entries.push_back(
-                {Register(state, u"HTML Format"), NarrowBlock(ClipboardHtmlOfHtml(Utf8(data))), false});
+            state.entries.push_back({Register(state, u"HTML Format"),
+                                     NarrowBlock(ClipboardHtmlOfHtml(Utf8(data))), false, nullptr});
         else if ((type == "text/rtf" || type == "application/rtf") &&
                  !have(Register(state, u"Rich Text Format")))
-            state.entries.push_back({Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false});
+            state.entries.push_back(
+                {Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false, nullptr});
         else if (type == "image/bmp" && !have(CF_DIB) && !have(CF_BITMAP)) {
             if (HGLOBAL dib = DibOfBmpFile(data))
-                state.entries.push_back({CF_DIB, dib, false});
+                state.entries.push_back({CF_DIB, dib, false, nullptr});
         } else if (type == "text/uri-list" && !have(CF_HDROP)) {
             std::vector<std::string> paths = backend::clipboard::PathsFromUriList(Utf8(data));
             if (!paths.empty())
-                state.entries.push_back({CF_HDROP, DropFilesBlock(paths), false});
+                state.entries.push_back({CF_HDROP, DropFilesBlock(paths), false, nullptr});
         }
     }
     state.generation = backend::clipboard::Generation();
@@ -606,20 +651,18 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL memory) {
         return nullptr;
     }
     if (Entry* entry = Find(state, format)) {
-        if (entry->memory && entry->memory != memory)
-            FreeBlock(entry->format, entry->memory);
+        if (entry->memory != memory)
+            ReleaseMemory(*entry);
         entry->memory = memory;
         entry->synthesized = false;
     } else {
-        state.entries.push_back({format, memory, false});
+        state.entries.push_back({format, memory, false, nullptr});
     }
     // A text or picture format set now replaces what was made from the old one.
     if (IsText(format) || IsImage(format))
         for (Entry& entry : state.entries)
-            if (entry.synthesized && entry.memory && IsImage(entry.format) == IsImage(format)) {
-                FreeBlock(entry.format, entry.memory);
-                entry.memory = nullptr;
-            }
+            if (entry.synthesized && entry.memory && IsImage(entry.format) == IsImage(format))
+                ReleaseMemory(entry);
     std::erase_if(state.entries, [](const Entry& entry) { return entry.synthesized && !entry.memory; });
     state.changed = true;
     ++state.sequence;
@@ -641,7 +684,7 @@ HGLOBAL GetClipboardData(UINT format) {
         if (!entry && (IsText(format) || IsImage(format))) {
             HGLOBAL made = IsText(format) ? Synthesize(state, format) : SynthesizeImage(state, format);
             if (made) {
-                state.entries.push_back({format, made, true});
+                state.entries.push_back({format, made, true, nullptr});
                 return made;
             }
         }

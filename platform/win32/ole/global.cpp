@@ -1,5 +1,6 @@
 // OLE's per-thread start-up, global memory blocks and the stream on a block (CreateStreamOnHGlobal).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,15 @@ thread_local int tOleInitCount = 0;
 // No block is allowed beyond this: the largest picture file anyone hands to a stream is far smaller.
 constexpr SIZE_T MaxBlock = SIZE_T{1} << 31;
 
+// Raw memory from malloc: a large block grows in place or moves without a copy (realloc), and its bytes
+// are not zeroed unless asked.
+struct FreeBytes {
+    void operator()(std::uint8_t* p) const noexcept { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t, FreeBytes>;
+
 struct Block {
-    std::unique_ptr<std::uint8_t[]> data;
+    Bytes data;
     SIZE_T size = 0;
     bool fixed = false;
     int locks = 0;
@@ -37,13 +45,11 @@ Blocks& TheBlocks() {
 }
 
 // Allocates size bytes (at least one, so that every block has an address); null when memory is short.
-std::unique_ptr<std::uint8_t[]> Allocate(SIZE_T size, bool zero) {
+Bytes Allocate(SIZE_T size, bool zero) {
     if (size > MaxBlock)
         return nullptr;
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
-    if (data && zero)
-        std::memset(data.get(), 0, size == 0 ? 1 : size);
-    return data;
+    const SIZE_T bytes = size == 0 ? 1 : size;
+    return Bytes(static_cast<std::uint8_t*>(zero ? std::calloc(bytes, 1) : std::malloc(bytes)));
 }
 
 Block* FindBlock(HGLOBAL memory) {
@@ -86,13 +92,19 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
         block->size = bytes;
         return memory;
     }
-    std::unique_ptr<std::uint8_t[]> data = Allocate(bytes, (flags & GMEM_ZEROINIT) != 0);
-    if (!data) {
+    if (bytes > MaxBlock) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::memcpy(data.get(), block->data.get(), std::min(bytes, block->size));
-    block->data = std::move(data);
+    void* moved = std::realloc(block->data.get(), bytes == 0 ? 1 : bytes);
+    if (!moved) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    (void)block->data.release();
+    block->data.reset(static_cast<std::uint8_t*>(moved));
+    if ((flags & GMEM_ZEROINIT) && bytes > block->size)
+        std::memset(block->data.get() + block->size, 0, bytes - block->size);
     block->size = bytes;
     if (!block->fixed)
         return memory;

@@ -161,6 +161,28 @@ TEST_F(Clipboard, BinaryFormatRoundTrip) {
               std::string(reinterpret_cast<const char*>(data), sizeof data));
 }
 
+// The desktop reads our content only when it asks, so what we published must outlive our own entries:
+// emptied or replaced here, it still reads as it was until the next content is published.
+TEST_F(Clipboard, PublishedContentOutlivesTheEntriesItCameFrom) {
+    UINT format = RegisterClipboardFormatW(u"Zelmor Late Reader");
+    const std::string mime = "application/x-qt-windows-mime;value=\"Zelmor Late Reader\"";
+    const String text = u"first";
+    Put(format, "abc", 3);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    SetClipboardData(CF_UNICODETEXT, Block(text.c_str(), (text.size() + 1) * sizeof(Char)));
+    CloseClipboard();
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, Block("xyz", 3));
+    // Not closed yet: the desktop still holds the earlier publication, whose blocks we let go of.
+    EXPECT_EQ(Desktop(mime), "abc");
+    EXPECT_EQ(Desktop("text/plain;charset=utf-8"), "first");
+    CloseClipboard();
+    EXPECT_EQ(Desktop(mime), "xyz");
+    EXPECT_EQ(Desktop("text/plain;charset=utf-8"), "<missing>");
+}
+
 TEST_F(Clipboard, HtmlFormatRoundTripAndTheDesktopsMarkup) {
     UINT html = RegisterClipboardFormatW(u"HTML Format");
     const std::string body =
@@ -219,7 +241,7 @@ TEST_F(Clipboard, FileListGoesAsUrls) {
 // What another program put on the desktop's clipboard comes in as the formats it stands for.
 TEST_F(Clipboard, DesktopContentComesIn) {
     auto item = [](const std::string& type, const std::string& data) {
-        return backend::clipboard::Item{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+        return backend::clipboard::Item{type, std::vector<std::uint8_t>(data.begin(), data.end()), {}};
     };
     backend::clipboard::Publish(
         {item("text/plain;charset=utf-8", "eins\nzwei"), item("text/html", "<i>x</i>"),

@@ -55,6 +55,19 @@ TEST(GlobalMemoryTest, BlocksLockAndFree) {
     ASSERT_EQ(GlobalReAlloc(block, 100, GMEM_MOVEABLE), block);
     EXPECT_EQ(static_cast<std::uint8_t*>(GlobalLock(block))[0], 42);
     GlobalUnlock(block);
+    // Grown far with GMEM_ZEROINIT: the old bytes stay and only the new ones are zero.
+    ASSERT_EQ(GlobalReAlloc(block, 1 << 22, GMEM_MOVEABLE | GMEM_ZEROINIT), block);
+    bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+    EXPECT_EQ(bytes[0], 42);
+    EXPECT_EQ(bytes[100], 0);
+    EXPECT_EQ(bytes[(1 << 22) - 1], 0);
+    GlobalUnlock(block);
+    // A locked movable block may shrink but not move.
+    GlobalLock(block);
+    EXPECT_EQ(GlobalReAlloc(block, 1 << 23, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalReAlloc(block, 50, GMEM_MOVEABLE), block);
+    EXPECT_EQ(GlobalSize(block), 50u);
+    GlobalUnlock(block);
     EXPECT_EQ(GlobalFree(block), nullptr);
     // A freed block is unknown from then on.
     EXPECT_EQ(GlobalSize(block), 0u);
