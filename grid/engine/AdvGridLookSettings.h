@@ -18,8 +18,8 @@ ZELMOR_ENUM(TControlStyle, csClassic, csFlat, csWinXP, csTarvel, csQEL, csGlyph,
 // The look of in-cell controls.
 // FIXME: holds the control style, the check, radio, progress and comment settings and glyphs the cell
 // objects and their painting read, the button look, whether editor buttons show without editing and the
-// fixed cells' gradient colours; its drop-down header and footer, drop-down count and hint width come
-// with the view.
+// fixed cells' gradient colours and the cell hints' width; its drop-down header and footer and
+// drop-down count come with the view.
 class TControlLook : public TPersistent {
     DECLARE_CLASS(TControlLook, TPersistent)
 
@@ -77,6 +77,9 @@ public:
     void SetDropDownAlwaysVisible(bool value) { FDropDownAlwaysVisible = value; }
     bool SpinButtonsAlwaysVisible() const { return FSpinButtonsAlwaysVisible; }
     void SetSpinButtonsAlwaysVisible(bool value) { FSpinButtonsAlwaysVisible = value; }
+    // The widest a cell hint wraps to, in pixels; 0 leaves the application's limit.
+    Integer HintMaxWidth() const { return FHintMaxWidth; }
+    void SetHintMaxWidth(Integer value) { FHintMaxWidth = value; }
     AdvGrid::TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(AdvGrid::TControlStyle Value) { FControlStyle = Value; }
     // The side of a check box and of a radio button, in pixels.
@@ -144,6 +147,7 @@ private:
     bool FSpinButtonsAlwaysVisible = false;
     bool FCheckAlwaysActive = false;
     bool FRadioAlwaysActive = false;
+    Integer FHintMaxWidth = 0;
     TColor FFixedGradientFrom = clNone;
     TColor FFixedGradientTo = clNone;
     TColor FFixedGradientMirrorFrom = clNone;

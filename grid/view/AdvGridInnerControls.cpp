@@ -1,6 +1,6 @@
-// The controls the grid owns and the view declares: their classes (the in-place editors, the mini-HTML
-// hint window, the search panel), their creation, the deleter the engine holds them through, and the few
-// services the engine asks of them.
+// The controls the grid owns and the view declares: their classes (the in-place editors, the search
+// panel), their creation, the deleter the engine holds them through, and the few services the engine
+// asks of them.
 #include "grid/engine/AdvGrid.h"
 
 #include "grid/engine/AdvGridUnit.h"
@@ -27,18 +27,7 @@ DEFINE_CLASS(TGridEditBtn)
 DEFINE_CLASS(TGridUnitEditBtn)
 DEFINE_CLASS(TGridButton)
 DEFINE_CLASS(TNoActiveForm)
-DEFINE_CLASS(THTMLHintWindow)
 DEFINE_CLASS(TSearchPanel)
-
-// ---- The mini-HTML hint window
-
-void THTMLHintWindow::ActivateHint(TRect rect, const String& hint) {
-    THintWindow::ActivateHint(rect, MiniHTMLToPlainText(hint));
-}
-
-TRect THTMLHintWindow::CalcHintRect(Integer maxWidth, const String& hint, void* data) {
-    return THintWindow::CalcHintRect(maxWidth, MiniHTMLToPlainText(hint), data);
-}
 
 // ---- The search panel
 

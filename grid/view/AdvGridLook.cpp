@@ -9,7 +9,7 @@ DEFINE_CLASS(TControlLook, PROPERTY(CheckSize).Default(15), PROPERTY(RadioSize).
              PROPERTY(CommentColor).Type(TypeInfoColor()).Default(clRed),
              PROPERTY(DropDownAlwaysVisible).Default(false),
              PROPERTY(SpinButtonsAlwaysVisible).Default(false), PROPERTY(CheckAlwaysActive).Default(false),
-             PROPERTY(RadioAlwaysActive).Default(false),
+             PROPERTY(RadioAlwaysActive).Default(false), PROPERTY(HintMaxWidth).Default(0),
              PROPERTY(FixedGradientFrom).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientTo).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientMirrorFrom).Type(TypeInfoColor()).Default(clNone),
@@ -71,6 +71,7 @@ void TControlLook::Assign(TPersistent* Source) {
     FSpinButtonsAlwaysVisible = source->FSpinButtonsAlwaysVisible;
     FCheckAlwaysActive = source->FCheckAlwaysActive;
     FRadioAlwaysActive = source->FRadioAlwaysActive;
+    FHintMaxWidth = source->FHintMaxWidth;
     FFixedGradientFrom = source->FFixedGradientFrom;
     FFixedGradientTo = source->FFixedGradientTo;
     FFixedGradientMirrorFrom = source->FFixedGradientMirrorFrom;

@@ -589,13 +589,11 @@ void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
         anchor = CellRect(sizedRowCol, sizedRow);
         text = u"rh=<b>" + IntToStr(Y - anchor.Top - Clickposdy) + u"</b>";
     }
-    // FIXME: the mini-HTML hint window is an empty control; it carries the hint's text and colour and
-    // shows at its place, but does not measure or paint the text yet.
-    FScrollHintWnd->SetText(text);
+    const TRect size = FScrollHintWnd->CalcHintRect(200, text, nullptr);
     FScrollHintWnd->SetColor(FHintColor);
     const TPoint at = ClientToScreen(TPoint(anchor.Left, anchor.Top));
-    FScrollHintWnd->SetBounds(at.X, at.Y, 200, FScrollHintWnd->Height());
-    FScrollHintWnd->SetVisible(true);
+    FScrollHintWnd->ActivateHint(Bounds(at.X, at.Y, size.Width(), size.Height()), text);
+    FScrollHintShow = true;
 }
 
 // ---- Entering and leaving, the cursor

@@ -1,6 +1,6 @@
 // Tests of the grid's mouse moves and drags: what a press would do and its cursor, hovered fixed cells,
-// links entered and left, the drag threshold, whole-row selection drags, sizing events, moved columns
-// and rows, and the drag auto-scroll on the clock.
+// links entered and left, the drag threshold, whole-row selection drags, sizing events and the sizing
+// hint, hot cell buttons, moved columns and rows, and the drag auto-scroll on the clock.
 #include "tests/grid/view/GridMouseTesting.h"
 
 #include "grid/view/AdvGridHint.h"
@@ -171,22 +171,61 @@ TEST_F(GridMoveTest, ColumnSizingReportsTheWidth) {
     EXPECT_EQ(grid->ColWidths(2), 50);
 }
 
-// With HintShowSizing the sizing hint carries the width the column would get, and goes with the release.
+// With HintShowSizing the sizing hint shows the width the column would get at the sized cell, painted
+// in the hint colour with its text, and goes with the release.
 TEST_F(GridMoveTest, SizingHintShowsTheWidth) {
     grid->SetOptions(grid->Options() + TGridOptions{goColSizing});
     grid->SetHintShowSizing(true);
-    THTMLHintWindow* hint = nullptr;
-    for (Integer i = 0; i < grid->ComponentCount(); ++i)
-        if (auto* candidate = dynamic_cast<THTMLHintWindow*>(grid->Components(i)))
-            hint = candidate;
+    grid->SetHintColor(clYellow);
+    THTMLHintWindow* hint = grid->ScrollHintWindow();
     ASSERT_NE(hint, nullptr);
     const TRect r = grid->CellRect(2, 0);
     Down(TPoint(r.Right, 10));
     MoveTo(TPoint(r.Right + 10, 10));
-    EXPECT_TRUE(hint->Visible());
+    ASSERT_TRUE(hint->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(hint->Handle()));
     EXPECT_EQ(hint->Text(), u"cw=<b>50</b>");
+    RECT placed{};
+    GetWindowRect(hint->Handle(), &placed);
+    const TPoint corner = grid->ClientToScreen(TPoint(r.Left, r.Top));
+    EXPECT_EQ(TPoint(placed.left, placed.top), corner);
+    EXPECT_GT(placed.right - placed.left, 16);
+
+    // The hint colour fills it and the text is drawn over it.
+    HDC dc = GetDC(hint->Handle());
+    Integer background = 0;
+    Integer ink = 0;
+    for (int y = 2; y < placed.bottom - placed.top - 2; ++y)
+        for (int x = 2; x < placed.right - placed.left - 2; ++x)
+            (GetPixel(dc, x, y) == ColorToRGB(clYellow) ? background : ink)++;
+    ReleaseDC(hint->Handle(), dc);
+    EXPECT_GT(background, 0);
+    EXPECT_GT(ink, 10);
+
     Up(TPoint(r.Right + 10, 10));
-    EXPECT_FALSE(hint->Visible());
+    EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+}
+
+// A cell button under the mouse is drawn hot, and normal again once the mouse leaves it.
+TEST_F(GridMoveTest, AButtonUnderTheMouseIsDrawnHot) {
+    grid->ControlLook()->SetNoDisabledButtonLook(true);
+    grid->AddButton(2, 3, 30, 14, u"", haLeft, vaTop);
+    const auto pixel = [&](TPoint p) {
+        Pump();
+        HDC dc = GetDC(grid->Handle());
+        const COLORREF color = GetPixel(dc, p.X, p.Y);
+        ReleaseDC(grid->Handle(), dc);
+        return color;
+    };
+    const TRect cell = grid->CellRect(2, 3);
+    const TPoint face(cell.Left + 15, cell.Top + 8);
+    const COLORREF normal = pixel(face);
+    MoveTo(face);
+    EXPECT_EQ(grid->HoverButton(), TPoint(2, 3));
+    EXPECT_NE(pixel(face), normal);
+    MoveTo(Centre(1, 6));
+    EXPECT_EQ(grid->HoverButton(), TPoint(-1, -1));
+    EXPECT_EQ(pixel(face), normal);
 }
 
 class GridMovingTest : public GridMouseTest {
