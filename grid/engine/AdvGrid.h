@@ -3212,9 +3212,13 @@ public:
     bool HintShowSizing() const { return FHintShowSizing; }
     void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
 
+    // The strip of HoverButtons over the row under the mouse; its buttons are made on its first showing.
+    TNoActiveForm* HoverButtonStrip() const { return FButtonForm.get(); }
+
     TAnchorHintEvent OnAnchorHint;
     TAnchorEvent OnAnchorEnter;
     TAnchorEvent OnAnchorExit;
+    THoverButtonClickEvent OnHoverButtonClick;
     TColumnMoveEvent OnColumnMove;
     TColumnMoveEvent OnColumnMoving;
     TRowMoveEvent OnRowMove;
@@ -3235,6 +3239,9 @@ protected:
     // The grid carries the floating footer as its fixed last row.
     bool FooterIsFixedLastRow() const;
     void HideMoveArrows();
+    // The OnClick of every hover button: fires OnHoverButtonClick with the current row and the button's
+    // item.
+    virtual void DoHoverButtonClick(TObject* Sender);
 
     THoverFixedCells FHoverFixedCells = hfNone;
     bool FNoMouseLeave = false;   // the hovered fixed cell is frozen
@@ -3252,6 +3259,12 @@ protected:
 private:
     // Steps 5 to 7 of the move: the hover row, the hovered fixed cell, the list-view hot cell.
     void HoverCell(Integer ACol, Integer ARow);
+    // The hover-button strip over row ARow: made current, its buttons made once, the strip placed by
+    // HoverButtons.Position at HoverButtons.Column and shown without activation.
+    void ShowHoverButtons(Integer ARow);
+    void CreateHoverButtonControls();
+    // Hides the strip unless the mouse is over it.
+    void HideButtonFormOffStrip();
     // Step 17: links, their events and the link cursor.
     void MouseMoveLinks(Integer X, Integer Y, bool& cursorKept);
     // Step 15: the header button, the drop arrows, scrolling and the drag cursor of a move.

@@ -233,8 +233,12 @@ void TAdvStringGrid::CreateScrollControls() {
 }
 
 void TAdvStringGrid::HideButtonForm() {
-    if (FButtonForm != nullptr)
-        FButtonForm->Hide();
+    if (FButtonForm == nullptr)
+        return;
+    // The strip is shown by its window alone, without activation, so it is hidden the same way.
+    if (FButtonForm->HandleAllocated())
+        ShowWindow(FButtonForm->Handle(), SW_HIDE);
+    FButtonForm->Hide();
 }
 
 void TAdvStringGrid::UpdateFooter() {
