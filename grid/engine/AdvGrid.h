@@ -426,10 +426,6 @@ public:
     TFormatType FormatType() const { return FFormatType; }
     // Repaints on a change.
     void SetFormatType(TFormatType Value);
-    bool UseHTMLHints() const { return FUseHTMLHints; }
-    // FIXME: stores the flag only; the program's hint windows do not switch to the mini-HTML hint
-    // window until that window is a hint window of the framework.
-    void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
     // Also remembered as the cursor the grid returns to after temporary cursors.
     void SetCursor(TCursor Value);
     // The colours of the styled look's gradients, stored as RGB (a system colour resolved when set).
@@ -1405,6 +1401,10 @@ public:
     // it when it is freed.
     TCustomImageList* GridImages() const { return FGridImages; }
     void SetGridImages(TCustomImageList* Value);
+    // The named pictures IMG tags of the grid's hints refer to; not owned. The grid lets go of it when it
+    // is freed.
+    TPictureContainer* PictureContainer() const { return FContainer; }
+    void SetPictureContainer(TPictureContainer* Value);
     // The change event of a multi-image cell's index list: repaints the cell the list belongs to.
     void CellImagesChanged(TObject* Sender, Integer ACol, Integer ARow);
 
@@ -1414,6 +1414,7 @@ private:
     TCellGraphic* OwnCellGraphic(Integer ACol, Integer ARow);
 
     TCustomImageList* FGridImages = nullptr;
+    TPictureContainer* FContainer = nullptr;
 
 public:
     // ---- Indicators, comments, markers and balloons (grid/engine/AdvGridIndicators.cpp)
@@ -3228,9 +3229,13 @@ public:
     bool HintShowSizing() const { return FHintShowSizing; }
     void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
 
+    // The strip of HoverButtons over the row under the mouse; its buttons are made on its first showing.
+    TNoActiveForm* HoverButtonStrip() const { return FButtonForm.get(); }
+
     TAnchorHintEvent OnAnchorHint;
     TAnchorEvent OnAnchorEnter;
     TAnchorEvent OnAnchorExit;
+    THoverButtonClickEvent OnHoverButtonClick;
     TColumnMoveEvent OnColumnMove;
     TColumnMoveEvent OnColumnMoving;
     TRowMoveEvent OnRowMove;
@@ -3251,6 +3256,9 @@ protected:
     // The grid carries the floating footer as its fixed last row.
     bool FooterIsFixedLastRow() const;
     void HideMoveArrows();
+    // The OnClick of every hover button: fires OnHoverButtonClick with the current row and the button's
+    // item.
+    virtual void DoHoverButtonClick(TObject* Sender);
 
     THoverFixedCells FHoverFixedCells = hfNone;
     bool FNoMouseLeave = false;   // the hovered fixed cell is frozen
@@ -3268,6 +3276,12 @@ protected:
 private:
     // Steps 5 to 7 of the move: the hover row, the hovered fixed cell, the list-view hot cell.
     void HoverCell(Integer ACol, Integer ARow);
+    // The hover-button strip over row ARow: made current, its buttons made once, the strip placed by
+    // HoverButtons.Position at HoverButtons.Column and shown without activation.
+    void ShowHoverButtons(Integer ARow);
+    void CreateHoverButtonControls();
+    // Hides the strip unless the mouse is over it.
+    void HideButtonFormOffStrip();
     // Step 17: links, their events and the link cursor.
     void MouseMoveLinks(Integer X, Integer Y, bool& cursorKept);
     // Step 15: the header button, the drop arrows, scrolling and the drag cursor of a move.
@@ -3990,6 +4004,16 @@ public:
     // With AnchorHint, the hint of an HTML cell's anchor is its title, or its address when it has none.
     bool AnchorHint() const { return FAnchorHint; }
     void SetAnchorHint(bool Value) { FAnchorHint = Value; }
+    // With HTMLHint the hint of a mini-HTML cell keeps its tags.
+    bool HTMLHint() const { return FHTMLHint; }
+    void SetHTMLHint(bool Value) { FHTMLHint = Value; }
+    // Mini-HTML and wide-text cell hints show in the grid's mini-HTML hint window.
+    bool UseInternalHintClass() const { return FUseInternalHintClass; }
+    void SetUseInternalHintClass(bool Value) { FUseInternalHintClass = Value; }
+    // Every hint of the program shows in the mini-HTML hint window while it is on, in the framework's
+    // plain one while it is off.
+    bool UseHTMLHints() const { return FUseHTMLHints; }
+    void SetUseHTMLHints(bool Value);
     // Fills the hint of the cell under HintInfo.CursorPos: its comment at the cell's top-right corner, the
     // anchor under the cursor (AnchorHint), its text with HintShowCells, or a text too large for it;
     // OnGridHint has the last word.

@@ -42,6 +42,8 @@ void TAdvStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
         FCellChecker = nullptr;
     if (Operation == opRemove && AComponent == FGridImages)
         FGridImages = nullptr;
+    if (Operation == opRemove && AComponent == FContainer)
+        FContainer = nullptr;
     // While the grid is destroyed its own parts notify after the control list is gone: there is no cell
     // left to free.
     if (Operation == opRemove && FControlList != nullptr && !ComponentState().Contains(csDestroying)) {

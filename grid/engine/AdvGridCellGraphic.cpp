@@ -190,6 +190,16 @@ void TAdvStringGrid::SetGridImages(TCustomImageList* Value) {
         FGridImages->FreeNotification(this);
 }
 
+void TAdvStringGrid::SetPictureContainer(TPictureContainer* Value) {
+    if (FContainer == Value)
+        return;
+    if (FContainer != nullptr)
+        FContainer->RemoveFreeNotification(this);
+    FContainer = Value;
+    if (FContainer != nullptr)
+        FContainer->FreeNotification(this);
+}
+
 // ---- Rotated text
 
 void TAdvStringGrid::AddRotated(Integer ACol, Integer ARow, SmallInt AAngle, const String& s) {

@@ -80,6 +80,9 @@ public:
     void SetDropDownAlwaysVisible(bool value) { Store(FDropDownAlwaysVisible, value); }
     bool SpinButtonsAlwaysVisible() const { return FSpinButtonsAlwaysVisible; }
     void SetSpinButtonsAlwaysVisible(bool value) { Store(FSpinButtonsAlwaysVisible, value); }
+    // The widest a cell hint wraps to, in pixels; 0 leaves the application's limit.
+    Integer HintMaxWidth() const { return FHintMaxWidth; }
+    void SetHintMaxWidth(Integer value) { FHintMaxWidth = value; }
     AdvGrid::TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(AdvGrid::TControlStyle Value) { Store(FControlStyle, Value); }
     // The side of a check box and of a radio button, in pixels.
@@ -156,6 +159,7 @@ private:
     bool FRadioAlwaysActive = false;
     bool FFixedDropDownButton = false;
     Integer FDropDownCount = 8;
+    Integer FHintMaxWidth = 0;
     TColor FFixedGradientFrom = clNone;
     TColor FFixedGradientTo = clNone;
     TColor FFixedGradientMirrorFrom = clNone;

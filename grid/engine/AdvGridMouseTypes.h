@@ -25,6 +25,10 @@ using TAnchorClickEvent =
     std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& Anchor, bool& AutoHandle)>;
 using TAnchorEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& Anchor)>;
 using TAnchorHintEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, String& Anchor)>;
+class THoverButtonsCollectionItem;
+// A button of the hover-button strip was clicked over row ARow.
+using THoverButtonClickEvent =
+    std::function<void(TObject* Sender, Integer ARow, THoverButtonsCollectionItem* AButton)>;
 using TNodeClickEvent = std::function<void(TObject* Sender, Integer ARow, Integer ARowReal)>;
 using TNodeAllowEvent = std::function<void(TObject* Sender, Integer ARow, Integer ARowReal, bool& Allow)>;
 using TCheckBoxMouseUpEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool State)>;

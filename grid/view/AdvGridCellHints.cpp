@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/commctrl.h"
@@ -21,6 +23,13 @@ constexpr size_t BalloonTitleKept = 97;
 
 // ---- The application hint
 
+void TAdvStringGrid::SetUseHTMLHints(bool Value) {
+    FUseHTMLHints = Value;
+    // The framework has one hint window class for every control of the program.
+    if (Application != nullptr)
+        Application->SetHintWindowClass(Value ? THTMLHintWindow::StaticClass() : THintWindow::StaticClass());
+}
+
 void TAdvStringGrid::CMHintShow(TMessage& Message) {
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
     if (info != nullptr)
@@ -32,8 +41,10 @@ void TAdvStringGrid::PrepareCellHint(String& HintStr, THintInfo& HintInfo) {
     Integer col = -1;
     Integer row = -1;
     MouseToCell(HintInfo.CursorPos.X, HintInfo.CursorPos.Y, col, row);
-    // FIXME: the control look keeps no hint width yet, so the platform's width limit stays; and the
-    // mini-HTML hint window does not take the grid's font name, having no font of its own yet.
+    if (FControlLook->HintMaxWidth() > 0)
+        HintInfo.HintMaxWidth = FControlLook->HintMaxWidth();
+    // The mini-HTML hint window draws wide text in the font of the grid it shows a hint for.
+    HintFontName = Font()->Name();
 
     if (col >= 0 && row >= 0) {
         const TPoint base = BaseCell(col, row);
@@ -99,8 +110,13 @@ void TAdvStringGrid::PrepareCellHint(String& HintStr, THintInfo& HintInfo) {
             String wide;
             DoGridHint(col, row, HintStr, wide);
         }
-        // FIXME: mini-HTML and wide-encoded hints should show in the grid's own hint window, which is
-        // not built yet; they show as the platform's plain hint.
+        // The hint window learns the grid from HintData, to draw the pictures of its image list and
+        // picture container.
+        const Integer hintKind = CellTextKind(HintStr, FEnableHTML);
+        if ((hintKind == CellKindHTML || hintKind == CellKindWide) && FUseInternalHintClass) {
+            HintInfo.HintWindowClass = THTMLHintWindow::StaticClass();
+            HintInfo.HintData = static_cast<TObject*>(this);
+        }
         HintInfo.HintPos = ClientToScreen(hintPos);
     }
     HintInfo.HintColor = FHintColor;

@@ -1,6 +1,6 @@
-// The controls the grid owns and the view declares: their classes (the in-place editors, the mini-HTML
-// hint window, the search panel), their creation, the deleter the engine holds them through, and the few
-// services the engine asks of them.
+// The controls the grid owns and the view declares: their classes (the in-place editors, the search
+// panel), their creation, the deleter the engine holds them through, and the few services the engine
+// asks of them.
 #include "grid/engine/AdvGrid.h"
 
 #include "grid/engine/AdvGridUnit.h"
@@ -27,17 +27,31 @@ DEFINE_CLASS(TGridEditBtn)
 DEFINE_CLASS(TGridUnitEditBtn)
 DEFINE_CLASS(TGridButton)
 DEFINE_CLASS(TNoActiveForm)
-DEFINE_CLASS(THTMLHintWindow)
 DEFINE_CLASS(TSearchPanel)
 
-// ---- The mini-HTML hint window
+// ---- The never-activating pop-up form
 
-void THTMLHintWindow::ActivateHint(TRect rect, const String& hint) {
-    THintWindow::ActivateHint(rect, MiniHTMLToPlainText(hint));
+void TNoActiveForm::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    params.Style = FEnabled ? WS_POPUP : WS_POPUP | WS_DISABLED | WS_BORDER;
+    params.WindowClass.style |= CS_SAVEBITS;
 }
 
-TRect THTMLHintWindow::CalcHintRect(Integer maxWidth, const String& hint, void* data) {
-    return THintWindow::CalcHintRect(maxWidth, MiniHTMLToPlainText(hint), data);
+void TNoActiveForm::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case WM_ACTIVATE:
+        TForm::WndProc(message);
+        message.Result = 1;
+        return;
+    case WM_MOUSEACTIVATE:
+        // A click works on the form's controls without taking the activation from the form beneath.
+        TWinControl::WndProc(message);
+        message.Result = MA_NOACTIVATE;
+        return;
+    default:
+        TForm::WndProc(message);
+        return;
+    }
 }
 
 // ---- The search panel
@@ -155,7 +169,10 @@ void TAdvStringGrid::CreateInnerControls() {
     FScrollBar = std::make_unique<TScrollBar>(this);
     FPaintScrollBar = std::make_unique<TScrollBar>(this);
     FButtonForm.reset(new TNoActiveForm(this));
+    FButtonForm->SetFormEnabled(true);
+    FButtonForm->SetBorderStyle(bsNone);
     FButtonForm->SetBounds(0, 0, 200, 22);
+    FButtonForm->OnMouseLeave = [this](TObject*) { HideButtonForm(); };
 }
 
 // The panels become children of the grid when its window is made.
@@ -216,8 +233,12 @@ void TAdvStringGrid::CreateScrollControls() {
 }
 
 void TAdvStringGrid::HideButtonForm() {
-    if (FButtonForm != nullptr)
-        FButtonForm->Hide();
+    if (FButtonForm == nullptr)
+        return;
+    // The strip is shown by its window alone, without activation, so it is hidden the same way.
+    if (FButtonForm->HandleAllocated())
+        ShowWindow(FButtonForm->Handle(), SW_HIDE);
+    FButtonForm->Hide();
 }
 
 void TAdvStringGrid::UpdateFooter() {

@@ -13,6 +13,7 @@ DEFINE_CLASS(TControlLook, PROPERTY(CheckSize).Default(15), PROPERTY(RadioSize).
              PROPERTY(SpinButtonsAlwaysVisible).Default(false), PROPERTY(CheckAlwaysActive).Default(false),
              PROPERTY(RadioAlwaysActive).Default(false), PROPERTY(ControlStyle).Default(AdvGrid::csTheme),
              PROPERTY(DropDownCount).Default(8), PROPERTY(FixedDropDownButton).Default(false),
+             PROPERTY(HintMaxWidth).Default(0),
              PROPERTY(FixedGradientFrom).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientTo).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(FixedGradientMirrorFrom).Type(TypeInfoColor()).Default(clNone),
@@ -84,6 +85,7 @@ void TControlLook::Assign(TPersistent* Source) {
     FSpinButtonsAlwaysVisible = source->FSpinButtonsAlwaysVisible;
     FCheckAlwaysActive = source->FCheckAlwaysActive;
     FRadioAlwaysActive = source->FRadioAlwaysActive;
+    FHintMaxWidth = source->FHintMaxWidth;
     FFixedGradientFrom = source->FFixedGradientFrom;
     FFixedGradientTo = source->FFixedGradientTo;
     FFixedGradientMirrorFrom = source->FFixedGradientMirrorFrom;

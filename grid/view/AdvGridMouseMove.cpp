@@ -8,6 +8,8 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/ASGEdit.h"
+#include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridHint.h"
 #include "grid/view/AdvObjControls.h"
 #include "platform/framework/Application.h"
@@ -357,10 +359,13 @@ void TAdvStringGrid::HoverCell(Integer ACol, Integer ARow) {
         } else {
             FScrollBar->SetVisible(false);
         }
-        // FIXME: the hover-button strip is not built; hovering a row of the strip only makes it current.
-        if (FHoverButtons->Enabled() && FHoverButtons->Buttons()->Count() > 0 &&
-            (FHoverButtons->Rows() == hrAll || ARow >= FixedRows()) && ARow != Row())
-            SetRow(ARow);
+        const bool rowFits = FHoverButtons->Rows() == hrAll || ARow >= FixedRows();
+        if (FHoverButtons->Enabled() && FHoverButtons->Buttons()->Count() > 0 && rowFits)
+            ShowHoverButtons(ARow);
+        else if (FHoverButtons->Enabled() && !rowFits)
+            HideButtonForm();
+    } else if (FHoverButtons->Enabled()) {
+        HideButtonForm();
     }
 
     // 6. The hovered fixed cell.
@@ -390,6 +395,90 @@ void TAdvStringGrid::HoverCell(Integer ACol, Integer ARow) {
         if (fixedCell(FHotFixedCell))
             RepaintCell(RealColIndex(ACol), ARow);
     }
+}
+
+// ---- The hover-button strip
+
+void TAdvStringGrid::CreateHoverButtonControls() {
+    THoverButtonsCollection* items = FHoverButtons->Buttons();
+    Integer left = 0;
+    for (Integer i = 0; i < items->Count(); ++i) {
+        THoverButtonsCollectionItem* item = items->Items(i);
+        auto* button = new TAsgSpeedButton(FButtonForm.get());
+        button->SetParent(FButtonForm.get());
+        button->SetImages(GridImages());
+        button->SetImageIndex(item->ImageIndex());
+        button->SetPicture(item->Picture());
+        button->SetHint(item->Hint());
+        button->SetShowHint(!item->Hint().empty());
+        button->SetFlat(item->Flat());
+        button->SetEnabled(item->Enabled());
+        button->SetCaption(item->Caption());
+        button->SetTop(0);
+        button->SetLeft(left);
+        button->SetTag(i);
+        button->OnClick = [this](TObject* Sender) { DoHoverButtonClick(Sender); };
+        // The buttons cover the strip, so the mouse leaves the strip from one of them; the strip itself
+        // hears no leave then.
+        button->OnMouseLeave = [this](TObject*) { HideButtonFormOffStrip(); };
+        if (item->Width() > 0)
+            button->SetWidth(item->Width());
+        left += button->Width();
+    }
+    if (left > 0)
+        FButtonForm->SetWidth(left);
+}
+
+void TAdvStringGrid::HideButtonFormOffStrip() {
+    if (FButtonForm == nullptr)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT strip{};
+    const bool onStrip = FButtonForm->HandleAllocated() && GetWindowRect(FButtonForm->Handle(), &strip) &&
+                         PtInRect(&strip, cursor);
+    if (!onStrip)
+        HideButtonForm();
+}
+
+void TAdvStringGrid::ShowHoverButtons(Integer ARow) {
+    if (ARow != Row())
+        SetRow(ARow);
+    if (FButtonForm->ControlCount() == 0)
+        CreateHoverButtonControls();
+    const TRect R = CellRect(FHoverButtons->Column(), ARow);
+    const Integer width = FButtonForm->Width();
+    TPoint at(R.Left, R.Top);
+    switch (FHoverButtons->Position()) {
+    case hbLeftFromColumnLeft:
+        at.X = R.Left - width;
+        break;
+    case hbRightFromColumnLeft:
+        break;
+    case hbLeftFromColumnRight:
+        at.X = R.Right - width;
+        break;
+    case hbRightFromColumnRight:
+        at.X = R.Right;
+        break;
+    }
+    at = ClientToScreen(at);
+    const Integer height = FButtonForm->Height();
+    FButtonForm->SetBounds(at.X, at.Y, width, height);
+    // The strip floats over the grid without taking the activation from the grid's form.
+    const HWND strip = FButtonForm->Handle();
+    SetWindowPos(strip, HWND_TOPMOST, at.X, at.Y, width, height, SWP_NOACTIVATE);
+    ShowWindow(strip, SW_SHOWNOACTIVATE);
+}
+
+void TAdvStringGrid::DoHoverButtonClick(TObject* Sender) {
+    if (!OnHoverButtonClick)
+        return;
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    THoverButtonsCollection* items = FHoverButtons->Buttons();
+    if (button == nullptr || button->Tag() < 0 || button->Tag() >= items->Count())
+        return;
+    OnHoverButtonClick(this, Row(), items->Items(static_cast<Integer>(button->Tag())));
 }
 
 void TAdvStringGrid::MouseMoveLinks(Integer X, Integer Y, bool& cursorKept) {
@@ -589,13 +678,11 @@ void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
         anchor = CellRect(sizedRowCol, sizedRow);
         text = u"rh=<b>" + IntToStr(Y - anchor.Top - Clickposdy) + u"</b>";
     }
-    // FIXME: the mini-HTML hint window is an empty control; it carries the hint's text and colour and
-    // shows at its place, but does not measure or paint the text yet.
-    FScrollHintWnd->SetText(text);
+    const TRect size = FScrollHintWnd->CalcHintRect(200, text, nullptr);
     FScrollHintWnd->SetColor(FHintColor);
     const TPoint at = ClientToScreen(TPoint(anchor.Left, anchor.Top));
-    FScrollHintWnd->SetBounds(at.X, at.Y, 200, FScrollHintWnd->Height());
-    FScrollHintWnd->SetVisible(true);
+    FScrollHintWnd->ActivateHint(Bounds(at.X, at.Y, size.Width(), size.Height()), text);
+    FScrollHintShow = true;
 }
 
 // ---- Entering and leaving, the cursor
@@ -630,6 +717,9 @@ void TAdvStringGrid::CMMouseLeave(TMessage& Message) {
         if (row < RowCount())
             RepaintRow(row);
     }
+    // The strip stays while the mouse moves from the grid onto its buttons.
+    if (FHoverButtons->Enabled())
+        HideButtonFormOffStrip();
 }
 
 void TAdvStringGrid::WMSetCursor(TMessage& Message) {

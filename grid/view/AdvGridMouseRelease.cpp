@@ -234,8 +234,8 @@ void TAdvStringGrid::ReleaseButtons(TLeftRelease& release) {
         ReleaseCapture();
     }
 
-    if ((IsDesigning() || FHintShowSizing) && FScrollHintWnd != nullptr && FScrollHintWnd->Visible())
-        FScrollHintWnd->SetVisible(false);
+    if ((IsDesigning() || FHintShowSizing) && FScrollHintWnd != nullptr && FScrollHintShow)
+        HideScrollHint();
 }
 
 // A release on a cell's button or expand toggle ends here, unless the grid carries out a move itself

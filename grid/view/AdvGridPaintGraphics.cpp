@@ -824,7 +824,7 @@ void TAdvStringGrid::DrawCellButton(TCellDrawContext& Context, TCellGraphic* Gra
     Integer state = 0;
     if (kind != ctExpand && Graphic->CellBoolean())
         state = 2;
-    else if (FHoverButton.X == Context.rcol && FHoverButton.Y == Context.row)
+    else if (FHoverButton.X == Context.col && FHoverButton.Y == Context.row)
         state = 1;
     if (!enabled && kind != ctExpand)
         state = 3;

@@ -6,6 +6,7 @@
 
 #include "tests/grid/view/GridKeysTesting.h"
 
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/commctrl.h"
@@ -183,6 +184,46 @@ TEST_F(CellHintsTest, AnAnchorUnderTheRestingMouseGivesItsTitleOrAddress) {
         EXPECT_EQ(info.HintStr, u"log") << dx;
     }
     Application->OnShowHint = nullptr;
+}
+
+// Mini-HTML and wide-text hints go to the mini-HTML hint window, which learns the grid from the hint's
+// data; plain hints, and every hint without UseInternalHintClass, stay with the application's class.
+// (A wide-text cell's own hint is its decoded text; a text too large for its cell keeps its wide form.)
+// The control look's hint width, when set, limits every cell hint.
+TEST_F(CellHintsTest, HTMLHintsTakeTheMiniHTMLHintWindow) {
+    FGrid->SetHintShowCells(true);
+    FGrid->SetHintShowLargeText(true);
+    FGrid->SetHTMLHint(true);
+    FGrid->SetCells(2, 3, u"<b>bold</b>");
+    FGrid->SetCells(2, 4, EncodeWideText(u"a wide text far too long for its cell"));
+    FGrid->SetCells(2, 5, u"plain");
+    const struct {
+        Integer row;
+        bool internal;
+        bool html;
+    } cases[] = {{3, true, true}, {4, true, true}, {5, true, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        FGrid->SetUseInternalHintClass(c.internal);
+        const TRect r = FGrid->CellRect(2, c.row);
+        THintInfo info;
+        info.HintMaxWidth = 1000;
+        info.CursorPos = TPoint(r.Left + 5, r.Top + 5);
+        FGrid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.HintWindowClass, c.html ? THTMLHintWindow::StaticClass() : nullptr) << c.row;
+        EXPECT_EQ(info.HintData, c.html ? static_cast<TObject*>(FGrid) : nullptr) << c.row;
+        EXPECT_EQ(info.HintMaxWidth, 1000) << c.row;
+    }
+    FGrid->ControlLook()->SetHintMaxWidth(150);
+    THintInfo info;
+    info.HintMaxWidth = 1000;
+    FGrid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.HintMaxWidth, 150);
+
+    // UseHTMLHints gives every hint of the program the mini-HTML window.
+    FGrid->SetUseHTMLHints(true);
+    EXPECT_EQ(Application->HintWindowClass(), THTMLHintWindow::StaticClass());
+    FGrid->SetUseHTMLHints(false);
+    EXPECT_EQ(Application->HintWindowClass(), THintWindow::StaticClass());
 }
 
 } // namespace

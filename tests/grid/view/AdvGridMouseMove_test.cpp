@@ -1,8 +1,10 @@
 // Tests of the grid's mouse moves and drags: what a press would do and its cursor, hovered fixed cells,
-// links entered and left, the drag threshold, whole-row selection drags, sizing events, moved columns
-// and rows, and the drag auto-scroll on the clock.
+// links entered and left, the drag threshold, whole-row selection drags, sizing events and the sizing
+// hint, hot cell buttons, the hover-button strip, moved columns and rows, and the drag auto-scroll on
+// the clock.
 #include "tests/grid/view/GridMouseTesting.h"
 
+#include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridHint.h"
 #include "platform/framework/StdScroll.h"
 
@@ -262,22 +264,159 @@ TEST_F(GridMoveTest, ColumnSizingReportsTheWidth) {
     EXPECT_EQ(grid->ColWidths(2), 50);
 }
 
-// With HintShowSizing the sizing hint carries the width the column would get, and goes with the release.
+// With HintShowSizing the sizing hint shows the width the column would get at the sized cell, painted
+// in the hint colour with its text, and goes with the release.
 TEST_F(GridMoveTest, SizingHintShowsTheWidth) {
     grid->SetOptions(grid->Options() + TGridOptions{goColSizing});
     grid->SetHintShowSizing(true);
-    THTMLHintWindow* hint = nullptr;
-    for (Integer i = 0; i < grid->ComponentCount(); ++i)
-        if (auto* candidate = dynamic_cast<THTMLHintWindow*>(grid->Components(i)))
-            hint = candidate;
+    grid->SetHintColor(clYellow);
+    THTMLHintWindow* hint = grid->ScrollHintWindow();
     ASSERT_NE(hint, nullptr);
     const TRect r = grid->CellRect(2, 0);
     Down(TPoint(r.Right, 10));
     MoveTo(TPoint(r.Right + 10, 10));
-    EXPECT_TRUE(hint->Visible());
+    ASSERT_TRUE(hint->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(hint->Handle()));
     EXPECT_EQ(hint->Text(), u"cw=<b>50</b>");
+    RECT placed{};
+    GetWindowRect(hint->Handle(), &placed);
+    const TPoint corner = grid->ClientToScreen(TPoint(r.Left, r.Top));
+    EXPECT_EQ(TPoint(placed.left, placed.top), corner);
+    EXPECT_GT(placed.right - placed.left, 16);
+
+    // The hint colour fills it and the text is drawn over it.
+    HDC dc = GetDC(hint->Handle());
+    Integer background = 0;
+    Integer ink = 0;
+    for (int y = 2; y < placed.bottom - placed.top - 2; ++y)
+        for (int x = 2; x < placed.right - placed.left - 2; ++x)
+            (GetPixel(dc, x, y) == ColorToRGB(clYellow) ? background : ink)++;
+    ReleaseDC(hint->Handle(), dc);
+    EXPECT_GT(background, 0);
+    EXPECT_GT(ink, 10);
+
     Up(TPoint(r.Right + 10, 10));
-    EXPECT_FALSE(hint->Visible());
+    EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+}
+
+// A cell button under the mouse is drawn hot, and normal again once the mouse leaves it.
+TEST_F(GridMoveTest, AButtonUnderTheMouseIsDrawnHot) {
+    grid->ControlLook()->SetNoDisabledButtonLook(true);
+    grid->AddButton(2, 3, 30, 14, u"", haLeft, vaTop);
+    const auto pixel = [&](TPoint p) {
+        Pump();
+        HDC dc = GetDC(grid->Handle());
+        const COLORREF color = GetPixel(dc, p.X, p.Y);
+        ReleaseDC(grid->Handle(), dc);
+        return color;
+    };
+    const TRect cell = grid->CellRect(2, 3);
+    const TPoint face(cell.Left + 15, cell.Top + 8);
+    const COLORREF normal = pixel(face);
+    MoveTo(face);
+    EXPECT_EQ(grid->HoverButton(), TPoint(2, 3));
+    EXPECT_NE(pixel(face), normal);
+    MoveTo(Centre(1, 6));
+    EXPECT_EQ(grid->HoverButton(), TPoint(-1, -1));
+    EXPECT_EQ(pixel(face), normal);
+}
+
+class HoverButtonsTest : public GridMouseTest {
+protected:
+    void SetUp() override {
+        GridMouseTest::SetUp();
+        THoverButtons* hover = grid->HoverButtons();
+        hover->SetEnabled(true);
+        hover->SetColumn(2);
+        hover->SetPosition(hbRightFromColumnLeft);
+        for (const char16_t* caption : {u"Add", u"Del"}) {
+            THoverButtonsCollectionItem* item = hover->Buttons()->Add();
+            item->SetCaption(caption);
+            item->SetWidth(30);
+        }
+    }
+    HWND Strip() const {
+        TWinControl* strip = grid->HoverButtonStrip();
+        return strip->HandleAllocated() ? strip->Handle() : nullptr;
+    }
+    bool StripShown() const { return Strip() != nullptr && IsWindowVisible(Strip()); }
+    RECT StripRect() const {
+        RECT r{};
+        GetWindowRect(Strip(), &r);
+        return r;
+    }
+};
+
+// Hovering a normal row makes it current and shows the strip at the hover column of that row, each
+// button as wide as its item asks; over the fixed row, and off the cells, the strip goes.
+TEST_F(HoverButtonsTest, TheStripFollowsTheHoveredRow) {
+    MoveTo(Centre(1, 3));
+    EXPECT_EQ(grid->Row(), 3);
+    ASSERT_TRUE(StripShown());
+    const TRect cell = grid->CellRect(2, 3);
+    const TPoint at = grid->ClientToScreen(TPoint(cell.Left, cell.Top));
+    const RECT r = StripRect();
+    EXPECT_EQ(TPoint(r.left, r.top), at);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_NE(GetForegroundWindow(), Strip()) << "the strip never takes the activation";
+
+    MoveTo(Centre(4, 5));
+    EXPECT_EQ(grid->Row(), 5);
+    EXPECT_EQ(StripRect().top, grid->ClientToScreen(TPoint(0, grid->CellRect(2, 5).Top)).Y);
+
+    MoveTo(Centre(3, 0));
+    EXPECT_FALSE(StripShown()) << "HoverButtons.Rows is hrNormal";
+    EXPECT_EQ(grid->Row(), 5);
+    grid->HoverButtons()->SetRows(hrAll);
+    MoveTo(Centre(3, 0));
+    EXPECT_TRUE(StripShown());
+    MoveTo(TPoint(grid->CellRect(5, 7).Right + 20, 190)); // inside the grid, below and beside the cells
+    EXPECT_FALSE(StripShown());
+}
+
+// The strip's positions against the hover column's left and right edges.
+TEST_F(HoverButtonsTest, PositionsAgainstTheColumnEdges) {
+    const TRect cell = grid->CellRect(2, 4);
+    const struct {
+        THoverButtonPosition position;
+        Integer left; // in the grid's client coordinates
+    } cases[] = {{hbLeftFromColumnLeft, cell.Left - 60},
+                 {hbRightFromColumnLeft, cell.Left},
+                 {hbLeftFromColumnRight, cell.Right - 60},
+                 {hbRightFromColumnRight, cell.Right}};
+    for (const auto& c : cases) {
+        grid->HoverButtons()->SetPosition(c.position);
+        MoveTo(Centre(1, 3));
+        MoveTo(Centre(1, 4));
+        EXPECT_EQ(StripRect().left, grid->ClientToScreen(TPoint(c.left, 0)).X) << c.position;
+    }
+}
+
+// A click on a button of the strip reports the current row and the button's item; leaving the grid for
+// the strip keeps it, leaving for elsewhere takes it away.
+TEST_F(HoverButtonsTest, AClickReportsTheRowAndTheButton) {
+    Strings clicks;
+    grid->OnHoverButtonClick = [&](TObject* Sender, Integer ARow, THoverButtonsCollectionItem* AButton) {
+        clicks.push_back(std::to_string(Sender == grid) + " " + std::to_string(ARow) + " " +
+                         StringToUtf8(AButton->Caption()));
+    };
+    MoveTo(Centre(1, 4));
+    ASSERT_TRUE(StripShown());
+    const RECT r = StripRect();
+    const TPoint second(r.left + 45, r.top + 10);
+    win32::input::MouseMove(second.X, second.Y);
+    Pump();
+    EXPECT_TRUE(StripShown()) << "the mouse moved from the grid onto the strip";
+    win32::input::MouseButton(win32::input::Button::Left, true, second.X, second.Y);
+    Pump();
+    win32::input::MouseButton(win32::input::Button::Left, false, second.X, second.Y);
+    Pump();
+    EXPECT_EQ(clicks, (Strings{"1 4 Del"}));
+    EXPECT_EQ(grid->Row(), 4);
+
+    win32::input::MouseMove(r.right + 200, r.top + 250);
+    Pump();
+    EXPECT_FALSE(StripShown());
 }
 
 class GridMovingTest : public GridMouseTest {

@@ -80,7 +80,7 @@ TEST_F(GridScrollTest, DraggingTheThumbShowsTheRowAndEndScrollTakesTheHintAway) 
     };
     VScroll(SB_THUMBTRACK, 40);
     EXPECT_EQ(named, 41);
-    EXPECT_EQ(grid->ScrollHintWindow()->Caption(), u"Module 41") << "tags are taken out";
+    EXPECT_EQ(grid->ScrollHintWindow()->Caption(), u"<b>Module</b> 41") << "the window draws the tags";
     EXPECT_EQ(grid->ScrollHintWindow()->Color(), clYellow);
 
     VScroll(SB_ENDSCROLL);
