@@ -331,7 +331,13 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
             canvas->FillRect(R);
         }
         canvas->Brush()->SetStyle(bsClear);
-        DrawCellRichText(rcol, row, R, canvas);
+        // The open rich editor covers its cell: drawing the text under it would load the whole document
+        // again at every repaint while the user types.
+        const bool underEditor = FEditMode && FEditControlType == edRichEdit && FInplaceRichEdit != nullptr &&
+                                 FInplaceRichEdit->Visible() &&
+                                 BaseCell(RealColIndex(Col()), Row()) == TPoint(rcol, row);
+        if (!underEditor)
+            DrawCellRichText(rcol, row, R, canvas);
         canvas->Brush()->SetStyle(bsSolid);
     } else {
         if (Context.filterButton)

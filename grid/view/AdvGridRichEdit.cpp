@@ -43,6 +43,10 @@ void TAdvStringGrid::ShowRichEditor(Integer ACol, Integer ARow) {
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     const Integer realCol = RealColIndex(ACol);
     RAviRidaVadi* editor = InplaceRichEdit();
+    // The window made again would carry the last cell's document over, to be replaced at once: it goes
+    // first, so that opening a long cell costs one load of it.
+    if (editor->HandleAllocated())
+        editor->Clear();
     editor->ReCreate();
     editor->SetParent(this);
     editor->SetBorderStyle(bsNone);
@@ -58,13 +62,14 @@ void TAdvStringGrid::ShowRichEditor(Integer ACol, Integer ARow) {
         RAviRidaVadi* editor;
         ~Unlock() { editor->Unlock(); }
     } unlock{editor};
+    // The formatting rectangle comes before the text, so that the text is laid out once, in it.
+    RECT format{2, 2, place.R.Right - place.L - 2, place.R.Bottom - place.T - 2};
+    SendMessageW(editor->Handle(), EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
     CellToRich(realCol, ARow, editor);
     if (FNavigation->EditSelectAll())
         editor->SelectAll();
     editor->SetVisible(true);
     editor->SetEnabled(true);
-    RECT format{2, 2, place.R.Right - place.L - 2, place.R.Bottom - place.T - 2};
-    SendMessageW(editor->Handle(), EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
     editor->SetColor(place.C);
     EditCtrl = editor;
     if (editor->CanFocus())
