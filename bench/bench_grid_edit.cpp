@@ -11,15 +11,18 @@
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditors.h"
+#include "grid/view/AdvGridRichEdit.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/wininput.h"
 
 namespace {
 
+using bench::SecondsOf;
 using bench::SecondsSince;
 using bench::StartPlatformOnce;
 
@@ -29,6 +32,7 @@ constexpr int Rounds = 20;
 struct EditedGrid {
     TForm* form = nullptr;
     TAdvStringGrid* grid = nullptr;
+    bool endByFocus = false; // the edit ends by the grid taking the focus, not by Enter
 
     EditedGrid(Integer rows, Integer row) {
         form = new TForm(nullptr, 0);
@@ -63,7 +67,12 @@ struct EditedGrid {
         for (int i = 0; i < 10; ++i)
             win32::input::TypeCharacter(static_cast<Char>(u'a' + (round + i) % 26));
         Application->ProcessMessages();
-        win32::input::PressKey(VK_RETURN);
+        if (endByFocus) {
+            // A rich-text editor takes Enter as a new line; the grid taking the focus back ends its edit.
+            grid->SetFocus();
+        } else {
+            win32::input::PressKey(VK_RETURN);
+        }
         Application->ProcessMessages();
     }
     double BestEdit() {
@@ -143,6 +152,93 @@ void BM_ComboEditMillionRowsAgainstHundred(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComboEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same edit on a rich-text cell: the rich editor loads the cell's rich text, takes the characters and
+// writes rich text back when the grid takes the focus.
+void BM_RichEditMillionRowsAgainstHundred(benchmark::State& state) {
+    StartPlatformOnce();
+    auto richCells = [](EditedGrid& edited) {
+        edited.grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) {
+            kind = edRichEdit;
+        };
+        edited.endByFocus = true;
+    };
+    for (auto _ : state) {
+        EditedGrid small(100, 50);
+        richCells(small);
+        const double smallBest = small.BestEdit();
+        EditedGrid large(1000000, 500000);
+        richCells(large);
+        const double largeBest = large.BestEdit();
+        if (large.grid->Cells(2, 500000).rfind(u"{\\rtf", 0) != 0 ||
+            small.grid->Cells(2, 50).rfind(u"{\\rtf", 0) != 0)
+            state.SkipWithError("the edits did not reach the cells as rich text");
+        small.grid->OnGetEditorType = nullptr;
+        large.grid->OnGetEditorType = nullptr;
+        state.counters["rows100_ms"] = smallBest * 1000;
+        state.counters["rows1000000_ms"] = largeBest * 1000;
+        state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+    }
+}
+BENCHMARK(BM_RichEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// About 20 KB of rich text: paragraphs of plain, bold, italic and coloured words.
+String TwentyKilobytesOfRichText() {
+    String rtf =
+        u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0\\fs20 ";
+    for (int paragraph = 0; rtf.size() < 20000; ++paragraph) {
+        rtf += u"Reading " + IntToStr(paragraph) +
+               u" of the module: {\\b bold value} and {\\i an italic note} with ";
+        rtf += u"{\\cf1 a coloured warning} before the plain rest of the line.\\par ";
+    }
+    return rtf + u"}";
+}
+
+// Opening a 20 KB rich-text cell in the rich editor (F2 to the editor shown and painted) against loading
+// the same rich text into a platform rich edit of the cell's size on the same form.
+void BM_OpenRichCellAgainstRichEditLoad(benchmark::State& state) {
+    StartPlatformOnce();
+    for (auto _ : state) {
+        EditedGrid edited(100, 50);
+        TAdvStringGrid* grid = edited.grid;
+        grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) { kind = edRichEdit; };
+        const String rtf = TwentyKilobytesOfRichText();
+        grid->SetCells(2, 50, rtf);
+        const TRect cell = grid->CellRect(2, 50);
+        auto* direct = new TRichEdit(edited.form);
+        direct->SetBorderStyle(bsNone);
+        direct->SetBounds(cell.Left, cell.Top, cell.Width() - 1, cell.Height() - 1);
+        direct->SetParent(edited.form);
+        Application->ProcessMessages();
+
+        double opened = 0;
+        double loaded = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            const double open = SecondsOf([&] {
+                win32::input::PressKey(VK_F2);
+                Application->ProcessMessages();
+            });
+            if (!grid->InplaceRichEdit()->Visible())
+                state.SkipWithError("the rich editor did not open");
+            grid->SetFocus();
+            Application->ProcessMessages();
+            const double load = SecondsOf([&] {
+                TStringStream stream(rtf);
+                stream.SetPosition(0);
+                direct->Lines()->LoadFromStream(stream);
+                Application->ProcessMessages();
+            });
+            opened = round == 0 ? open : std::min(opened, open);
+            loaded = round == 0 ? load : std::min(loaded, load);
+        }
+        grid->OnGetEditorType = nullptr;
+        state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+        state.counters["richedit_load_ms"] = loaded * 1000;
+        state.counters["cell_open_ms"] = opened * 1000;
+        state.counters["open_over_load"] = loaded > 0 ? opened / loaded : 0;
+    }
+}
+BENCHMARK(BM_OpenRichCellAgainstRichEditLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr int ComboItems = 10000;
 

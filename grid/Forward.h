@@ -54,6 +54,7 @@ class TControlEdit;
 class TControlCombo;
 class TScrollControl;
 class TGridSpin;
+class RAviRidaVadi;
 class TAdvCheckBox;
 class TArrowWindow;
 class TGridFocusWindow;

@@ -75,6 +75,9 @@
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
+//   the custom editor link                            (grid/view/AdvGridEditLink.cpp)
+//   the rich-text in-place editor and hidden rich edit
+//                                                     (grid/view/AdvGridRichEdit.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
@@ -2119,9 +2122,6 @@ public:
     const TIntList* SelectedRowList() const { return FSelectedRows.get(); }
     bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
     void SetExcelClipboardFormat(bool Value) { FExcelClipboardFormat = Value; }
-    // The hidden rich edit that turns rich text into plain text, made on first use.
-    TRichEdit* GetRichEdit();
-
     TRowDisjunctSelectEvent OnRowDisjunctSelect;
     TRowDisjunctSelectedEvent OnRowDisjunctSelected;
 
@@ -2141,8 +2141,6 @@ private:
     // (select) or 0 (unselect) for, -1 leaving a row alone. Only changes are written, and the list of
     // selected rows is brought in step once, so selecting a million rows costs a pass, not a pass per row.
     void SetRowSelects(Integer FromRow, Integer ToRow, const std::function<int(Integer)>& Wanted);
-
-    TRichEdit* FRichEdit = nullptr; // a component of the grid, freed with it
 
 public:
     // ---- Row flags (grid/engine/AdvGridRowFlags.cpp)
@@ -2908,13 +2906,11 @@ protected:
     // its column is sorted (the first of an indexed sort unless IndexShow), and it is not a fixed
     // column unless SortSettings.FixedCols.
     bool ShowsSortIndicator(Integer ACol, Integer ARow);
-    // The hidden rich edit that draws and measures rich text, made at first use.
+    // The hidden rich edit that draws and measures rich text (RichEdit); none at design time.
     TRichEdit* RichEditor();
 
     bool FSaveWithRTF = false;
     TColor FSelectionRectangleColor = clBlack;
-    Integer FReqWidth = 0; // the size the rich edit last asked for
-    Integer FReqHeight = 0;
 
 private:
     // Plain text: single-line, wrapped or line by line, with links, ellipsis and the 4096 limit.
@@ -2923,7 +2919,6 @@ private:
     static Integer SortIndicatorX(const TCellDrawContext& Context, const TRect& R, Integer TextWidth);
     void DrawSortArrow(TCanvas* Canvas, Integer Y, Integer X);
     void DrawSortIndexMark(TCanvas* Canvas, Integer ACol, Integer Y, Integer X);
-    std::unique_ptr<TRichEdit> RAviRidaVadi;
 
 public:
     // ---- Window procedure (grid/view/AdvGridWndProc.cpp)
@@ -3743,6 +3738,40 @@ protected:
     void HideClickEditor(TWinControl* Editor);
 
     bool FComboCancelled = false; // Escape ended the combo edit: the cell keeps its text
+
+public:
+    // ---- The custom editor link (grid/view/AdvGridEditLink.cpp)
+
+protected:
+    friend class TEditLink;
+    // Brings the EditLink's editor up over the cell (ACol displayed), in place or on its popup form;
+    // nothing without a link.
+    void ShowEditLinkEditor(Integer ACol, Integer ARow);
+    // The link's commit (ACol stored): its value goes into the cell and its control is hidden.
+    void EndEditLinkEditor(Integer ACol, Integer ARow);
+    // Puts EditLinkWndProc before Control's procedure, once; Unhook gives it back.
+    void HookEditLinkControl(TWinControl* Control);
+    void UnhookEditLinkControl();
+
+public:
+    // ---- The rich-text in-place editor and hidden rich edit (grid/view/AdvGridRichEdit.cpp)
+
+    // The editor of edRichEdit cells, made hidden on first read and kept for every cell.
+    RAviRidaVadi* InplaceRichEdit();
+    // The hidden rich edit that converts and measures rich text, made on first read.
+    RAviRidaVadi* RichEdit();
+    // The same control as the platform's rich edit, for the engine's and files' conversions.
+    TRichEdit* GetRichEdit();
+
+protected:
+    friend class RAviRidaVadi;
+    // Loads the cell's rich text (ACol displayed) into the in-place rich editor over the cell.
+    void ShowRichEditor(Integer ACol, Integer ARow);
+    // The rich editor's commit (ACol stored): its rich text goes into the cell and it hides.
+    void EndRichEditor(Integer ACol, Integer ARow);
+
+    TViewControlPtr<RAviRidaVadi> FInplaceRichEdit;
+    TViewControlPtr<RAviRidaVadi> FRichEdit;
 
 public:
     // ---- Inner controls (grid/view/AdvGridInnerControls.cpp)

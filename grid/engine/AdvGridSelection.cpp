@@ -363,16 +363,6 @@ bool TAdvStringGrid::IsSelected(Integer ACol, Integer ARow) {
 
 // ---- The text of the selection
 
-TRichEdit* TAdvStringGrid::GetRichEdit() {
-    if (FRichEdit == nullptr) {
-        FRichEdit = new TRichEdit(this);
-        FRichEdit->SetVisible(false);
-        FRichEdit->SetBounds(0, 0, 0, 0);
-        FRichEdit->SetParent(this);
-    }
-    return FRichEdit;
-}
-
 String TAdvStringGrid::SelectedText() {
     const TGridRect selection = Normalised(Selection());
     Integer left = selection.Left;

@@ -7,6 +7,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
 #include "grid/files/asgxlsfmt.h"
+#include "grid/view/AdvGridRichEdit.h"
 #include "platform/framework/RichEdit.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
@@ -168,21 +169,7 @@ void TAdvStringGrid::LoadCell(Integer ACol, Integer ARow, String Value) {
 TRichEdit* TAdvStringGrid::RichEditor() {
     if (IsDesigning())
         return nullptr;
-    if (RAviRidaVadi == nullptr) {
-        RAviRidaVadi = std::make_unique<TRichEdit>(nullptr);
-        RAviRidaVadi->SetVisible(false);
-        RAviRidaVadi->SetBounds(0, 0, 0, 0);
-        // The control asks for the room its text needs; measuring reads it back.
-        RAviRidaVadi->OnResizeRequest = [this](TObject*, const TRect& rect) {
-            FReqWidth = rect.Width();
-            FReqHeight = rect.Height();
-        };
-        if (HandleAllocated())
-            RAviRidaVadi->SetParent(this);
-    }
-    if (RAviRidaVadi->Parent() == nullptr && HandleAllocated())
-        RAviRidaVadi->SetParent(this);
-    return RAviRidaVadi.get();
+    return RichEdit();
 }
 
 // ---- Drawing
@@ -402,7 +389,13 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
             canvas->FillRect(R);
         }
         canvas->Brush()->SetStyle(bsClear);
-        DrawCellRichText(rcol, row, R, canvas);
+        // The open rich editor covers its cell: drawing the text under it would load the whole document
+        // again at every repaint while the user types.
+        const bool underEditor = FEditMode && FEditControlType == edRichEdit && FInplaceRichEdit != nullptr &&
+                                 FInplaceRichEdit->Visible() &&
+                                 BaseCell(RealColIndex(Col()), Row()) == TPoint(rcol, row);
+        if (!underEditor)
+            DrawCellRichText(rcol, row, R, canvas);
         canvas->Brush()->SetStyle(bsSolid);
     } else {
         const TRect textRect = R;
@@ -793,7 +786,7 @@ void TAdvStringGrid::CalcCellTextSize(Integer ACol, Integer DCol, TSize& Size, b
         HWND window = rich->Handle();
         SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
         SendMessageW(window, EM_REQUESTRESIZE, 0, 0);
-        Size = TSize{FReqWidth, FReqHeight + 4};
+        Size = TSize{FRichEdit->ReqWidth(), FRichEdit->ReqHeight() + 4};
         return;
     }
     Size = TSize{w, h};

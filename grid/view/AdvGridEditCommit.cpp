@@ -22,9 +22,10 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
 
     switch (FEditControlType) {
     case edCustom:
-        if (FControlLook->DropDownAlwaysVisible())
-            DoGetEditorTypeFixed(C, ARow, FEditControlType);
-        // FIXME: edit links are not activated yet, so a link has no value to write back.
+        EndEditLinkEditor(C, ARow);
+        break;
+    case edRichEdit:
+        EndRichEditor(C, ARow);
         break;
     case edSpinEdit:
     case edFloatSpinEdit:

@@ -11,14 +11,13 @@
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: date and time
-    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit), rich text (edRichEdit) and the drop-downs
+    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit) and the drop-downs
     // (edTrackbarDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
     // ShowSpecialEditor and EndCellEditor.
     case edDateEdit:
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-    case edRichEdit:
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
@@ -223,7 +222,11 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     // PostStartChar where the kind takes the start character.
     switch (FEditControlType) {
     case edCustom:
-        // FIXME: edit links are not activated yet; without a link nothing happens, as for any grid.
+        // Without a link nothing shows: edit mode stays on until the edit ends.
+        ShowEditLinkEditor(ACol, ARow);
+        break;
+    case edRichEdit:
+        ShowRichEditor(ACol, ARow);
         break;
     case edSpinEdit:
     case edFloatSpinEdit:

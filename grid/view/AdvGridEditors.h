@@ -59,15 +59,111 @@ private:
     Integer FKeyDownSelLength = 0;
 };
 
-// An editor the application links into a cell; the grid relays the notifications of the window control
-// it gives.
-// FIXME: the grid does not activate edit links yet; SetEditLink only links the control's procedure.
+ZELMOR_ENUM(TEditStyle, esInplace, esPopup)
+
+// The base of the editors an application links into edCustom cells through the grid's EditLink: a
+// descendant makes its own control in CreateEditor and hands its value through GetEditorValue and
+// SetEditorValue; the grid creates, places, fills and focuses it at each edit and reads it back at the
+// commit. EditKeyDown, hooked to the control's key-down event, ends editing and moves on; in esPopup style
+// the control sits on a borderless form the grid makes.
 class TEditLink : public TComponent {
     DECLARE_CLASS(TEditLink, TComponent)
 
 public:
-    using TComponent::TComponent;
+    explicit TEditLink(TComponent* AOwner);
+    // Frees the popup form: its deactivation handler calls into this link.
+    ~TEditLink() override;
+
+    // Navigation keys the link does not keep end the edit: Tab, Enter, Up and Down through validation,
+    // Escape with the cell's text from before the edit; see the key table in the .cpp.
+    virtual void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     virtual TWinControl* GetEditControl() { return nullptr; }
+    virtual void CreateEditor(TWinControl* /*AParent*/) {}
+    virtual void DestroyEditor() {}
+    // Value: the control is shown, enabled and focused, else the grid takes the focus. In esInplace
+    // style the grid's procedure stands before the control's from the first call of an edit on.
+    virtual void SetFocus(bool Value);
+    // The control inside R, less the grid's line width on the right and at the bottom.
+    virtual void SetRect(TRect R);
+    virtual void SetVisible(bool Value);
+    virtual void SetProperties() {}
+    virtual void SetCellProps(TColor /*AColor*/, TFont* /*AFont*/) {}
+    virtual String GetEditorValue() { return String(); }
+    virtual void SetEditorValue(const String& /*Value*/) {}
+
+    // The popup form for esPopup, else the grid.
+    TWinControl* GetParent();
+    // The current cell's text, and writing it through the grid's edit-text route.
+    String GetCellValue();
+    void SetCellValue(const String& s);
+    // Writes the editor's value into the cell, ends the grid's edit and gives the control its procedure
+    // back.
+    void HideEditor();
+    void RestoreWinProc();
+    // The control lost the focus: the edit ends; a popup's editor is destroyed and its form hidden.
+    void EditExit(TObject* Sender);
+    // The popup form was deactivated: the edit ends, unless the link itself sent the focus to the grid.
+    void FormExit(TObject* Sender);
+
+    TAdvStringGrid* Grid() const { return FOwner; }
+    TPoint EditCell() const { return FEditCell; } // stored column, row
+    TForm* PopupForm() const { return FPopupForm; }
+
+    bool WantKeyLeftRight() const { return FWantKeyLeftRight; }
+    void SetWantKeyLeftRight(bool Value) { FWantKeyLeftRight = Value; }
+    bool WantKeyUpDown() const { return FWantKeyUpDown; }
+    void SetWantKeyUpDown(bool Value) { FWantKeyUpDown = Value; }
+    bool WantKeyHomeEnd() const { return FWantKeyHomeEnd; }
+    void SetWantKeyHomeEnd(bool Value) { FWantKeyHomeEnd = Value; }
+    bool WantKeyPriorNext() const { return FWantKeyPriorNext; }
+    void SetWantKeyPriorNext(bool Value) { FWantKeyPriorNext = Value; }
+    bool WantKeyReturn() const { return FWantKeyReturn; }
+    void SetWantKeyReturn(bool Value) { FWantKeyReturn = Value; }
+    bool WantKeyEscape() const { return FWantKeyEscape; }
+    void SetWantKeyEscape(bool Value) { FWantKeyEscape = Value; }
+    TEditStyle EditStyle() const { return FEditStyle; }
+    void SetEditStyle(TEditStyle Value) { FEditStyle = Value; }
+    Integer PopupWidth() const { return FPopupWidth; }
+    void SetPopupWidth(Integer Value) { FPopupWidth = Value; }
+    Integer PopupHeight() const { return FPopupHeight; }
+    void SetPopupHeight(Integer Value) { FPopupHeight = Value; }
+    bool AutoPopupWidth() const { return FAutoPopupWidth; }
+    void SetAutoPopupWidth(bool Value) { FAutoPopupWidth = Value; }
+    // A fixed screen position of the popup; -1 in either places it at the cell.
+    Integer PopupLeft() const { return FPopupLeft; }
+    void SetPopupLeft(Integer Value) { FPopupLeft = Value; }
+    Integer PopupTop() const { return FPopupTop; }
+    void SetPopupTop(Integer Value) { FPopupTop = Value; }
+
+protected:
+    friend class TAdvStringGrid;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    TAdvStringGrid* FOwner = nullptr; // the grid, set at each activation
+    bool FWantKeyLeftRight = false;
+    bool FWantKeyUpDown = false;
+    bool FWantKeyHomeEnd = false;
+    bool FWantKeyPriorNext = false;
+    bool FWantKeyReturn = false;
+    bool FWantKeyEscape = false;
+    TEditStyle FEditStyle = esInplace;
+    TForm* FPopupForm = nullptr; // owned by the application, made by the grid at the first popup edit
+    Integer FPopupWidth = 0;
+    Integer FPopupHeight = 0;
+    bool FForcedExit = false; // the link itself is moving the focus to the grid
+    TPoint FEditCell;
+    bool FAutoPopupWidth = false;
+    Integer FPopupLeft = -1;
+    Integer FPopupTop = -1;
+    bool FSubClassed = false; // the grid's procedure stands before the control's
+    bool FWantReturns = false;
+    bool FWantTabs = false; // Tab stays in the editor
+
+private:
+    // Whether Key ends the edit, given the keys the link keeps.
+    bool IsNavigationKey(Word Key) const;
+    // The grid takes the focus without the control's focus loss being taken as the user leaving.
+    void FocusGrid();
 };
 
 // The check-box editor of edCheckBox cells: Space and a click toggle it, Enter and the cursor keys end

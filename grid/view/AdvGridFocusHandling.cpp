@@ -2,6 +2,7 @@
 // merged and pressed cells repaint, the disjunct row selection is completed, and the blocking flags let
 // the grid move the focus to its own popups and editors without enter and exit events.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridRichEdit.h"
 
 void TAdvStringGrid::WMSetFocus(TMessage& Message) {
     if (InvokedFocusChange)
@@ -9,7 +10,9 @@ void TAdvStringGrid::WMSetFocus(TMessage& Message) {
     TBaseGrid::WMSetFocus(Message);
     if (HasCheckBox(RealColIndex(Col()), Row()))
         return;
-    // FIXME: the rich-text in-place editor is not built yet; when it shows, it is to be hidden here.
+    // Coming back to the grid ends a rich-text edit that is still showing.
+    if (FInplaceRichEdit != nullptr && FInplaceRichEdit->Visible())
+        HideInplaceEdit();
 
     const bool inView = LeftCol() <= Col() && Col() < LeftCol() + VisibleColCount() && TopRow() <= Row() &&
                         Row() < TopRow() + VisibleRowCount();

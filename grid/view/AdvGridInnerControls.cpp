@@ -10,6 +10,7 @@
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvGridHint.h"
 #include "grid/view/AdvGridLook.h"
+#include "grid/view/AdvGridRichEdit.h"
 #include "grid/view/AdvGridScrollControl.h"
 #include "grid/view/AdvGridSearch.h"
 #include "grid/view/AdvObjControls.h"
@@ -22,6 +23,7 @@
 
 DEFINE_CLASS(TGridCombo)
 DEFINE_CLASS(TEditLink)
+DEFINE_CLASS(RAviRidaVadi)
 DEFINE_CLASS(TGridCheckBox)
 DEFINE_CLASS(TGridEditBtn)
 DEFINE_CLASS(TGridUnitEditBtn)
@@ -98,6 +100,7 @@ template struct TViewControlDelete<TControlCombo>;
 template struct TViewControlDelete<TNoActiveForm>;
 template struct TViewControlDelete<TScrollControl>;
 template struct TViewControlDelete<TGridSpin>;
+template struct TViewControlDelete<RAviRidaVadi>;
 template struct TViewControlDelete<TGridFocusWindow>;
 template struct TViewControlDelete<TArrowWindow>;
 template struct TViewControlDelete<THeaderDragButton>;

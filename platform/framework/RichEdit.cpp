@@ -408,6 +408,8 @@ void TCustomRichEdit::Dispatch(TMessage& message) {
         if (header->code == EN_REQUESTRESIZE) {
             const RECT& rc = reinterpret_cast<const REQRESIZE*>(message.LParam)->rc;
             RequestSize(TRect(rc.left, rc.top, rc.right, rc.bottom));
+        } else if (header->code == EN_SELCHANGE) {
+            SelectionChange();
         }
         return;
     }
@@ -417,6 +419,11 @@ void TCustomRichEdit::Dispatch(TMessage& message) {
 void TCustomRichEdit::RequestSize(const TRect& rect) {
     if (OnResizeRequest)
         OnResizeRequest(this, rect);
+}
+
+void TCustomRichEdit::SelectionChange() {
+    if (OnSelectionChange)
+        OnSelectionChange(this);
 }
 
 void TCustomRichEdit::CMFontChanged(TMessage& message) {

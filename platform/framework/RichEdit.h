@@ -97,6 +97,7 @@ public:
     TParaAttributes* Paragraph() const { return FParagraph.get(); }
 
     TRichEditResizeEvent OnResizeRequest;
+    TNotifyEvent OnSelectionChange;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -108,6 +109,8 @@ protected:
     void CMColorChanged(TMessage& message) override;
     // Fires OnResizeRequest with the rectangle the window asks for.
     virtual void RequestSize(const TRect& rect);
+    // Fires OnSelectionChange when the window reports a new selection.
+    virtual void SelectionChange();
 
 private:
     std::unique_ptr<TStrings> FRichLines;
