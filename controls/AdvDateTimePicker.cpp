@@ -408,6 +408,8 @@ void TAdvDateTimePicker::CreateTimePicker() {
     FTimePicker->TDateTimePicker::SetKind(dtkTime);
     FTimePicker->TDateTimePicker::SetDateTime(TDateTimePicker::DateTime());
     FTimePicker->OnChange = [this](TObject*) {
+        // The picker's own value takes the new time first, so that every reader of it sees the change.
+        DateTime();
         DoChange();
         if (OnTimeChange)
             OnTimeChange(this);

@@ -123,7 +123,12 @@ TEST_F(DateEditTest, EscapeOnACellThatIsNoDateShowsTodayAndKeepsTheCell) {
 TEST_F(DateEditTest, F4OpensTheCalendarAndAPickEndsTheEditWithDirectDateClose) {
     UseKind(edDateEdit);
     grid->MouseActions()->SetDirectDateClose(true);
+    Picker()->SetShowToday(false);
+    Picker()->SetWeeknumbers(true);
     std::vector<std::string> events;
+    grid->OnDatePickerDropDown = [&](TObject*, Integer row, Integer col) {
+        events.push_back("drop-down " + std::to_string(col) + "," + std::to_string(row));
+    };
     grid->OnDatePickerCloseUp = [&](TObject*, Integer row, Integer col) {
         events.push_back("close-up " + std::to_string(col) + "," + std::to_string(row) + " cell " +
                          Narrow(grid->Cells(col, row)));
@@ -133,13 +138,47 @@ TEST_F(DateEditTest, F4OpensTheCalendarAndAPickEndsTheEditWithDirectDateClose) {
     Press(VK_F4);
     ASSERT_TRUE(Picker()->DroppedDown());
     EXPECT_TRUE(HasFocus(Picker())) << "the calendar takes no focus";
+    const auto calendar = reinterpret_cast<HWND>(SendMessageW(Picker()->Handle(), DTM_GETMONTHCAL, 0, 0));
+    const auto style = static_cast<DWORD>(GetWindowLongW(calendar, GWL_STYLE));
+    EXPECT_EQ(style & (MCS_NOTODAY | MCS_NOTODAYCIRCLE | MCS_WEEKNUMBERS), MCS_NOTODAY | MCS_WEEKNUMBERS)
+        << "the editor's calendar options";
     Press(VK_RIGHT);
     Press(VK_RETURN);
     EXPECT_FALSE(Picker()->DroppedDown());
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(Narrow(grid->Cells(2, 3)), "16/06/2020");
-    EXPECT_EQ(events, (std::vector<std::string>{"close-up 2,3 cell 15/06/2020"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"drop-down 2,3", "close-up 2,3 cell 15/06/2020"}));
     EXPECT_TRUE(HasFocus(grid));
+}
+
+TEST_F(DateEditTest, TheEditorsChangesReachTheGridsEvents) {
+    std::vector<std::string> events;
+    grid->OnEditChange = [&](TObject*, Integer col, Integer row, const String& value) {
+        events.push_back("edit change " + std::to_string(col) + "," + std::to_string(row) + " " +
+                         Narrow(value));
+    };
+    grid->OnDateTimeChange = [&](TObject*, Integer col, Integer row, TDateTime value) {
+        events.push_back("date-time change " + std::to_string(col) + "," + std::to_string(row) + " " +
+                         Narrow(FormatDateTime(u"dd/mm/yyyy hh:nn:ss", value)));
+    };
+    UseKind(edDateEdit);
+    grid->SetCells(2, 3, u"15/06/2020");
+    EditAt(2, 3);
+    EXPECT_TRUE(events.empty()) << "filling the editor is no change";
+    Press(VK_UP);
+    Press(VK_ESCAPE);
+
+    UseKind(edDateTimeEdit);
+    grid->SetCells(2, 4, u"15/06/2020 07:45:10");
+    EditAt(2, 4);
+    DateTimePicker()->TimePicker()->SetFocus();
+    Pump();
+    Press(VK_UP);
+    Press(VK_ESCAPE);
+    // The grid hears the date picker's own change notification as well.
+    EXPECT_EQ(events, (std::vector<std::string>{"date-time change 2,3 16/06/2020 09:26:53",
+                                                "edit change 2,3 16/06/2020",
+                                                "date-time change 2,4 15/06/2020 08:45:10"}));
 }
 
 TEST_F(DateEditTest, ARefusedDateKeepsTheEditorOpenOnTheValidatedText) {
