@@ -219,7 +219,9 @@ void TCustomDateTimePicker::NCPaint() {
 }
 
 void TCustomDateTimePicker::WMPaint(TMessage& message) {
-    TDateTimePicker::WMPaint(message);
+    // The window class paints the fields itself, into the given DC or its own; the picker's only
+    // children are windows (the time part), which paint themselves.
+    DefaultHandler(message);
     if ((Ctl3D() && !Metro()) || !IsVistaOrLater() || !HandleAllocated())
         return;
     HDC dc = GetWindowDC(Handle());

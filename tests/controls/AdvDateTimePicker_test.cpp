@@ -63,6 +63,16 @@ TEST_F(AdvDateTimePickerTest, TheTimePartShowsTheTimeAndTheValueJoinsBothParts) 
     EXPECT_EQ(time->Parent(), picker);
     EXPECT_LE(time->Left() + time->Width(), picker->Width()) << "inside the picker's right part";
     EXPECT_EQ(time->Text(), u"07:45:10");
+    // The date part still paints its own fields beside the time part.
+    Pump();
+    HDC dc = GetWindowDC(picker->Handle());
+    int dark = 0;
+    for (int x = 2; x < time->Left(); ++x)
+        for (int y = 4; y < picker->Height() - 4; ++y)
+            if ((GetPixel(dc, x, y) & 0xFF) < 0x80)
+                ++dark;
+    ReleaseDC(picker->Handle(), dc);
+    EXPECT_GT(dark, 0) << "the date's text shows";
 
     // The user changes only the time part: the value is the date with that time.
     time->SetFocus();
