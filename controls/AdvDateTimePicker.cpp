@@ -178,9 +178,21 @@ void TCustomDateTimePicker::WndProc(TMessage& message) {
     case WM_SETFOCUS:
         TDateTimePicker::WndProc(message);
         // The first field takes the input: a press at its left edge selects it.
-        if (FAutoTab && HandleAllocated())
+        if (FAutoTab && HandleAllocated()) {
+            FSelectingFirstField = true;
             PostMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
                          ShowCheckbox() ? MAKELPARAM(24, 2) : MAKELPARAM(2, 2));
+        }
+        return;
+    case WM_LBUTTONDOWN:
+        // That press is the window class's only: no release follows it, so the control neither takes
+        // the mouse nor reports a click.
+        if (FSelectingFirstField) {
+            FSelectingFirstField = false;
+            DefaultHandler(message);
+            return;
+        }
+        TDateTimePicker::WndProc(message);
         return;
     case WM_GETDLGCODE: {
         TDateTimePicker::WndProc(message);

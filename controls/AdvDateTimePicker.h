@@ -93,6 +93,7 @@ protected:
     Word Fh = 0, Fm = 0, Fs = 0, Fms = 0; // the time before the last typed digit
     bool FIsTimePicker = false;           // the time part of a TAdvDateTimePicker
     bool FGridTabhandling = false;        // a grid's in-place editor: the parts take their own Tab
+    bool FSelectingFirstField = false;    // the press that selects the first field is on its way
 
 private:
     void SetFrameColor(TColor& field, TColor value);

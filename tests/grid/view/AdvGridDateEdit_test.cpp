@@ -222,6 +222,7 @@ TEST_F(DateEditTest, TabMovesFromTheDatePartToTheTimePartAndTabThereStoresDateAn
     EditAt(2, 3);
     ASSERT_TRUE(Shown(DateTimePicker()));
     EXPECT_TRUE(HasFocus(DateTimePicker()));
+    EXPECT_EQ(GetCapture(), nullptr) << "selecting the first field leaves the mouse free";
     ASSERT_NE(DateTimePicker()->TimePicker(), nullptr);
 
     Press(VK_TAB);
