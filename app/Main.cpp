@@ -8,6 +8,7 @@
 #include "app/MsrSettings.h"
 #include "app/RegHelpers.h"
 #include "app/Setup.h"
+#include "controls/AdvDateTimePicker.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "platform/rtl/Convert.h"
@@ -63,6 +64,7 @@ void RegisterConsoleClasses() {
         AdvEditStartup();
         AdvComboStartup();
         AdvSpinStartup();
+        AdvDateTimePickerStartup();
         AdvOfficeButtonsUnitStartup();
         VrButtonsStartup();
         VrLedsStartup();

@@ -10,12 +10,14 @@
 
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridRichEdit.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/wininput.h"
@@ -152,6 +154,60 @@ void BM_ComboEditMillionRowsAgainstHundred(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComboEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A date edit cycle: F2 brings the date picker up over a date cell, Up steps its day and Enter writes the
+// date back through validation.
+void BM_DateEditMillionRowsAgainstHundred(benchmark::State& state) {
+    StartPlatformOnce();
+    // The grid unit's start-up finds the common controls the date editor needs.
+    GridUnitStartup();
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DateSeparator = u'/';
+    FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
+    auto dateCell = [](EditedGrid& edited, Integer row) {
+        edited.grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) {
+            kind = edDateEdit;
+        };
+        edited.grid->SetCells(2, row, u"15/06/2020");
+    };
+    auto bestDateEdit = [](EditedGrid& edited) {
+        auto cycle = [&] {
+            win32::input::PressKey(VK_F2);
+            Application->ProcessMessages();
+            win32::input::PressKey(VK_UP);
+            Application->ProcessMessages();
+            win32::input::PressKey(VK_RETURN);
+            Application->ProcessMessages();
+        };
+        cycle();
+        double best = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            cycle();
+            const double seconds = SecondsSince(start);
+            best = round == 0 ? seconds : std::min(best, seconds);
+        }
+        return best;
+    };
+    for (auto _ : state) {
+        EditedGrid small(100, 50);
+        dateCell(small, 50);
+        const double smallBest = bestDateEdit(small);
+        EditedGrid large(1000000, 500000);
+        dateCell(large, 500000);
+        const double largeBest = bestDateEdit(large);
+        if (large.grid->Cells(2, 500000) == u"15/06/2020" || small.grid->Cells(2, 50) == u"15/06/2020")
+            state.SkipWithError("the edits did not reach the cells");
+        small.grid->OnGetEditorType = nullptr;
+        large.grid->OnGetEditorType = nullptr;
+        state.counters["rows100_ms"] = smallBest * 1000;
+        state.counters["rows1000000_ms"] = largeBest * 1000;
+        state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+    }
+    FormatSettings = saved;
+    GridUnitShutdown();
+}
+BENCHMARK(BM_DateEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same edit on a rich-text cell: the rich editor loads the cell's rich text, takes the characters and
 // writes rich text back when the grid takes the focus.

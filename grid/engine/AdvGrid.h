@@ -71,6 +71,7 @@
 //   form-control editors                              (grid/view/AdvGridControlEdit.cpp)
 //   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
+//   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
@@ -3701,6 +3702,41 @@ protected:
 
     TViewControlPtr<TGridSpin> FEditSpin;
     bool FSpinCancelled = false; // Escape ended the spin edit: the cell keeps its text
+
+public:
+    // ---- The date and time in-place editors (grid/view/AdvGridDateEdit.cpp)
+
+    // The date (or time) picker of edDateEdit, edDateEditUpDown and edTimeEdit cells, and the date-and-time
+    // picker of edDateTimeEdit cells; each made hidden and disabled on first read and kept for every cell.
+    TGridDatePicker* DateTimePicker();
+    TGridDateTimePicker* DateAndTimePicker();
+
+    // Turns a date cell's text into the picker's date (ADate starts as the current date and time).
+    using TCustomStrToDateEvent = std::function<void(TObject* Sender, const String& Value, TDateTime& ADate)>;
+    TCustomStrToDateEvent OnCustomStrToDate;
+
+protected:
+    friend class TGridDatePicker;
+    friend class TGridDateTimePicker;
+    // Fill the picker from the cell (ACol displayed), bring it up over the cell and focus it.
+    void ShowDateEditor(Integer ACol, Integer ARow);
+    void ShowDateTimeEditor(Integer ACol, Integer ARow);
+    // The commits (ACol stored): the picker's text (empty when its check box was cleared) through
+    // SetEditTextReal; the picker and its calendar hide. Nothing is written once edit mode is off or after
+    // Escape.
+    void EndDateEditor(Integer ACol, Integer ARow);
+    void EndDateTimeEditor(Integer ACol, Integer ARow);
+    void HideDateEditor(TDateTimePicker* Picker);
+    // The date a date cell's text S starts the picker at, inside the picker's range; never raises.
+    TDateTime DateEditorStartValue(const String& S, const TDateTimePicker* picker);
+    // The colour tones' button colours for the spin editor and the metro look for the pickers, for
+    // those that exist; nothing while the grid has no tones.
+    void ApplyTonesToLazyEditors();
+
+    TViewControlPtr<TGridDatePicker> FEditDate;
+    TViewControlPtr<TGridDateTimePicker> FEditDateTime;
+    TDateTime FOriginalDateTime = 0; // the date-time cell's value when its edit started
+    bool FDateCancelled = false;     // Escape ended the date edit: the cell keeps its text
 
 public:
     // ---- The edit-with-button and unit in-place editors (grid/view/AdvGridEditBtn.cpp)

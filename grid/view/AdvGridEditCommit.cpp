@@ -33,6 +33,14 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edDateSpinEdit:
         EndSpinEditor(C, ARow);
         break;
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+        EndDateEditor(C, ARow);
+        break;
+    case edDateTimeEdit:
+        EndDateTimeEditor(C, ARow);
+        break;
     case edEditBtn:
     case edNumericEditBtn:
     case edFloatEditBtn:

@@ -4,6 +4,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvObjControls.h"
@@ -284,6 +285,18 @@ void TAdvStringGrid::DatePickerDropDown(TObject* Sender) {
         return;
     if (picker->HandleAllocated()) {
         const auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+        // The grid's date editor takes its own calendar options.
+        if (const auto* editor = dynamic_cast<TGridDatePicker*>(picker);
+            editor != nullptr && calendar != nullptr) {
+            DWORD style = static_cast<DWORD>(GetWindowLongW(calendar, GWL_STYLE));
+            if (!editor->ShowToday())
+                style |= MCS_NOTODAY;
+            if (!editor->ShowTodayCircle())
+                style |= MCS_NOTODAYCIRCLE;
+            if (editor->Weeknumbers())
+                style |= MCS_WEEKNUMBERS;
+            SetWindowLongW(calendar, GWL_STYLE, static_cast<LONG>(style));
+        }
         RECT need{};
         if (calendar != nullptr &&
             SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need)))

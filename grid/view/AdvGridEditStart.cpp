@@ -10,14 +10,9 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: date and time
-    // (edDateEdit, edDateEditUpDown, edTimeEdit, edDateTimeEdit) and the drop-downs
+    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
     // (edTrackbarDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
     // ShowSpecialEditor and EndCellEditor.
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-    case edDateTimeEdit:
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
@@ -233,6 +228,14 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edTimeSpinEdit:
     case edDateSpinEdit:
         ShowSpinEditor(ACol, ARow);
+        break;
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+        ShowDateEditor(ACol, ARow);
+        break;
+    case edDateTimeEdit:
+        ShowDateTimeEditor(ACol, ARow);
         break;
     case edEditBtn:
     case edNumericEditBtn:

@@ -5,6 +5,7 @@
 
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridCarriers.h"
+#include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFilter.h"
 #include "grid/view/AdvGridFooter.h"
@@ -267,6 +268,8 @@ void RegisterGridClasses() {
     try {
         for (TClass aClass : classes)
             RegisterClass(aClass);
+        RegisterClass(TGridDatePicker::StaticClass());
+        RegisterClass(TGridDateTimePicker::StaticClass());
     } catch (const Exception&) {
     }
 }

@@ -20,6 +20,7 @@ TGridSpin* TAdvStringGrid::SpinEdit() {
         spin->SetParent(this);
         spin->SetIsWinXP(FIsWinXP);
         FEditSpin = std::move(spin);
+        ApplyTonesToLazyEditors();
     }
     return FEditSpin.get();
 }

@@ -380,8 +380,9 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
         host->SetButtonColorDown(ATones.Selected.BrushColor);
         host->SetButtonBorderColor(ATones.Background.BorderColor);
     }
-    // FIXME: the spin and date-time editors and the drop-down editors take the tones' button colours
-    // once the grid has them.
+    // The spin and date editors made later take the tones as they are made.
+    ApplyTonesToLazyEditors();
+    // FIXME: the drop-down editors take the tones' button colours once the grid has them.
 }
 
 // ---- XP colour schemes

@@ -1097,7 +1097,16 @@ private:
         GetWindowRect(FHwnd, &window);
         int width = need.right + 2, height = need.bottom + 2;
         int left = (Style() & DTS_RIGHTALIGN) ? window.right - width : window.left;
-        SetWindowPos(FMonthCal, HWND_TOPMOST, left, window.bottom, width, height, SWP_NOACTIVATE);
+        // The calendar opens below the field; when the work area ends before it does, it opens above,
+        // and it is kept inside the work area sideways.
+        int top = window.bottom;
+        RECT work{};
+        if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+            if (top + height > work.bottom)
+                top = std::max<int>(window.top - height, work.top);
+            left = std::max<int>(std::min<int>(left, work.right - width), work.left);
+        }
+        SetWindowPos(FMonthCal, HWND_TOPMOST, left, top, width, height, SWP_NOACTIVATE);
         FDropped = true;
         FCalendarPicked = false;
         Invalidate();
