@@ -472,9 +472,19 @@ bool TAdvStringGrid::RowMatchesMulti(Integer ARow) {
 Integer TAdvStringGrid::Search(const String& s) {
     if (RowCount() < 2)
         return -1;
-    // FIXME: the sort settings hold no sort indicator yet, so the type-ahead reads the first normal
-    // column, as it does while no sort indicator shows.
-    const Integer column = FixedCols();
+    // The column the user sees sorted: the first normal one while no sort indicator shows, else the
+    // first column of an indexed sort or the plain sort's column (none: nothing to search).
+    Integer column = FixedCols();
+    if (FSortSettings->Show()) {
+        if (FSortSettings->IndexShow()) {
+            if (FSortIndexes->Count() > 0)
+                column = FSortIndexes->SortColumns(0);
+        } else {
+            column = FSortSettings->Column();
+        }
+        if (column < 0)
+            return -1;
+    }
     String upper;
     for (Integer r = FixedRows(); r < RowCount(); ++r) {
         const String text = GetStrippedCell(column, r);

@@ -28,7 +28,6 @@ DEFINE_CLASS(TGridUnitEditBtn)
 DEFINE_CLASS(TGridButton)
 DEFINE_CLASS(TNoActiveForm)
 DEFINE_CLASS(THTMLHintWindow)
-DEFINE_CLASS(TSearchPanel)
 
 // ---- The mini-HTML hint window
 
@@ -38,27 +37,6 @@ void THTMLHintWindow::ActivateHint(TRect rect, const String& hint) {
 
 TRect THTMLHintWindow::CalcHintRect(Integer maxWidth, const String& hint, void* data) {
     return THintWindow::CalcHintRect(maxWidth, MiniHTMLToPlainText(hint), data);
-}
-
-// ---- The search panel
-
-TSearchPanel::TSearchPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-    auto child = [this](auto* control) {
-        control->SetParent(this);
-        return control;
-    };
-    FForwardButton.reset(child(new TAdvGridButton(nullptr)));
-    FBackwardButton.reset(child(new TAdvGridButton(nullptr)));
-    FHiliteButton.reset(child(new TAdvGridButton(nullptr)));
-    FExitButton.reset(child(new TAdvGridButton(nullptr)));
-    FMatchCase.reset(child(new TAdvCheckBox(nullptr)));
-}
-
-TSearchPanel::~TSearchPanel() = default;
-
-void TSearchPanel::SetColorTo(TColor Value) {
-    FColorTo = Value;
-    Invalidate();
 }
 
 // ---- The deleter the engine holds them through
@@ -96,6 +74,8 @@ void TAdvStringGrid::CreatePanels() {
     FSearchPanel.reset(new TSearchPanel(this));
     FSearchPanel->SetAlign(alBottom);
     FSearchPanel->SetHeight(0);
+    FSearchPanel->SetBorderWidth(0);
+    WireSearchPanel();
 }
 
 void TAdvStringGrid::CreateScrollHintWindow() {
@@ -315,10 +295,7 @@ void TAdvStringGrid::SearchFooterChanged(TObject* /*Sender*/) {
     panel.BackwardButton()->SetVisible(footer.ShowFindPrev());
     panel.ForwardButton()->SetVisible(footer.ShowFindNext());
 
-    panel.MatchCase()->SetLeft(panel.HiliteButton()->Visible() ? 425 : 330);
-    for (TAdvGridButton* button : buttons)
-        button->SetHeight(button->Visible() ? 23 : 0);
-    panel.MatchCase()->SetHeight(panel.MatchCase()->Visible() ? 18 : 0);
+    panel.LayoutControls();
     if (footer.Visible()) {
         panel.SetTop(Height() - 32);
         panel.SetHeight(32);
