@@ -141,9 +141,10 @@ void TSearchPanel::LayoutControls() {
     place(FBackwardButton.get(), 235, 5, 90, buttonHeight(FBackwardButton.get()));
     place(FExitButton.get(), 5, 7, 14, 14);
     place(FHiliteButton.get(), 330, 5, 90, buttonHeight(FHiliteButton.get()));
-    // The match-case box is not mirrored.
-    FMatchCase->SetBounds(FHiliteButton->Visible() ? 425 : 330, 8, FMatchCase->Width(),
-                          FMatchCase->Visible() ? 18 : 0);
+    // The match-case box stands beside the last button, on its mirrored side too: left where it stands
+    // reading left to right, it would cover the mirrored find buttons.
+    place(FMatchCase.get(), FHiliteButton->Visible() ? 425 : 330, 8, FMatchCase->Width(),
+          FMatchCase->Visible() ? 18 : 0);
 }
 
 void TSearchPanel::Resize() {

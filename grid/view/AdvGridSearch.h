@@ -50,8 +50,8 @@ public:
     const String& SearchText() const { return FSearchText; }
     const String& UpperSearchText() const { return FUpperSearchText; }
 
-    // Places the edit and the buttons, mirrored for right-to-left reading, and the match-case box
-    // beside the last button shown.
+    // Places the edit, the buttons and the match-case box (beside the last button shown), mirrored for
+    // right-to-left reading.
     void LayoutControls();
 
     TNotifyEvent OnEditChange;

@@ -203,7 +203,7 @@ TEST_F(SearchFooterTest, AcceleratorsRunTheButtonsAndCloseHidesTheFooter) {
     EXPECT_FALSE(Panel()->Visible());
 }
 
-TEST_F(SearchFooterTest, RightToLeftMirrorsTheEditAndButtonsButNotTheMatchCaseBox) {
+TEST_F(SearchFooterTest, RightToLeftMirrorsThePanel) {
     FGrid->SetWidth(500);
     FGrid->SetBiDiMode(bdRightToLeft);
     Show();
@@ -219,7 +219,8 @@ TEST_F(SearchFooterTest, RightToLeftMirrorsTheEditAndButtonsButNotTheMatchCaseBo
              Case{"find previous", Panel()->BackwardButton(), 500 - 90 - 235},
              Case{"close", Panel()->ExitButton(), 500 - 14 - 5},
              Case{"highlight", Panel()->HiliteButton(), 500 - 90 - 330},
-             Case{"match case", Panel()->MatchCase(), 425},
+             Case{"match case, clear of the buttons", Panel()->MatchCase(),
+                  500 - Panel()->MatchCase()->Width() - 425},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->Left(), c.left);
