@@ -57,37 +57,30 @@ TSearchPanel::TSearchPanel(TComponent* AOwner)
     FExitButton.reset(child(new TAdvGridButton(nullptr)));
     FMatchCase.reset(child(new TAdvCheckBox(nullptr)));
 
-    FEdit->OnChange = [this](TObject* Sender) { EditChanged(Sender); };
-    FEdit->OnReturn = [this](TObject* Sender) {
-        if (OnForwardClick)
-            OnForwardClick(Sender);
-    };
-    FEdit->OnCtrlReturn = [this](TObject* Sender) {
-        if (OnBackwardClick)
-            OnBackwardClick(Sender);
-    };
-    // The edit takes its keys for itself; none of them reaches the grid's key handling.
-    FEdit->OnKeyDown = [](TObject*, Word&, TShiftState) {};
-    auto forward = [](const TNotifyEvent& event) {
-        return [&event](TObject* Sender) {
-            if (event)
-                event(Sender);
+    // Each control's action fires the panel's event for it, as the event stands when the action comes.
+    auto forward = [this](TNotifyEvent TSearchPanel::*event) {
+        return [this, event](TObject* Sender) {
+            if (this->*event)
+                (this->*event)(Sender);
         };
     };
-    FForwardButton->OnClick = forward(OnForwardClick);
-    FBackwardButton->OnClick = forward(OnBackwardClick);
-    FExitButton->OnClick = forward(OnExitClick);
-    FHiliteButton->OnClick = forward(OnHighlightClick);
-    FMatchCase->OnClick = forward(OnMatchCaseClick);
+    FEdit->OnChange = [this](TObject* Sender) { EditChanged(Sender); };
+    FEdit->OnReturn = forward(&TSearchPanel::OnForwardClick);
+    FEdit->OnCtrlReturn = forward(&TSearchPanel::OnBackwardClick);
+    FForwardButton->OnClick = forward(&TSearchPanel::OnForwardClick);
+    FBackwardButton->OnClick = forward(&TSearchPanel::OnBackwardClick);
+    FExitButton->OnClick = forward(&TSearchPanel::OnExitClick);
+    FHiliteButton->OnClick = forward(&TSearchPanel::OnHighlightClick);
+    FMatchCase->OnClick = forward(&TSearchPanel::OnMatchCaseClick);
 
     FHiliteButton->SetStyle(tasCheck);
     FExitButton->SetShowCaption(false);
+    for (TAdvGridButton* button :
+         {FForwardButton.get(), FBackwardButton.get(), FHiliteButton.get(), FExitButton.get()})
+        button->SetParentFont(true);
+    // Nothing to search yet.
     for (TAdvGridButton* button : {FForwardButton.get(), FBackwardButton.get(), FHiliteButton.get()})
         button->SetEnabled(false);
-    for (TControl* control :
-         {static_cast<TControl*>(FForwardButton.get()), static_cast<TControl*>(FBackwardButton.get()),
-          static_cast<TControl*>(FHiliteButton.get()), static_cast<TControl*>(FExitButton.get())})
-        control->SetParentFont(true);
 }
 
 TSearchPanel::~TSearchPanel() = default;
