@@ -80,6 +80,7 @@
 //   the rich-text in-place editor and hidden rich edit
 //                                                     (grid/view/AdvGridRichEdit.cpp)
 //   inner controls                                    (grid/view/AdvGridInnerControls.cpp)
+//   search footer                                     (grid/view/AdvGridSearchFooter.cpp)
 //   keyboard handling                                 (grid/view/AdvGridKeyboard.cpp)
 //   selected cells                                    (grid/view/AdvGridSelectedCells.cpp)
 //   a picture of a selection                          (grid/view/AdvGridSelectionForm.cpp)
@@ -3840,6 +3841,47 @@ private:
 protected:
     // Lays the search panel out as the search footer says.
     void SearchFooterChanged(TObject* Sender);
+
+public:
+    // ---- Search footer (grid/view/AdvGridSearchFooter.cpp)
+    //
+    // The search panel's actions: typing searches as the user types (AutoSearch), Enter and the find
+    // buttons step to the next or previous match, the highlight button marks every match in the cells,
+    // the match-case box searches again, the close button hides the footer.
+
+    // The panel's edit changed: fired before the grid's own search, which DefaultSearch false skips.
+    TSearchEditChangeEvent OnSearchEditChange;
+    TNotifyEvent OnSearchFooterClose;
+    // The panel's window was made and its controls laid out.
+    TNotifyEvent OnCreatedSearchFooter;
+    TSearchPanel* SearchPanel() const { return FSearchPanel.get(); }
+    // The text the search panel searches for.
+    String SearchFooterText() const;
+
+protected:
+    void SearchFooterEditChange(TObject* Sender);
+    void SearchFooterFindNext(TObject* Sender);
+    void SearchFooterFindPrev(TObject* Sender);
+    // Repaints the searched column, or the whole grid when every column is searched.
+    void InvalidateSearchColumn(TObject* Sender);
+    void SearchFooterMatchCaseClick(TObject* Sender);
+    void SearchFooterClose(TObject* Sender);
+    // Whether the cells show the matches of the search panel's text: its highlight button is down or
+    // the footer always highlights.
+    bool SearchHighlighting() const;
+    // Marked: the text of (stored column, row) with the search panel's matches wrapped in "hi" tags;
+    // false, leaving Marked alone, when the cell shows no match.
+    bool MarkSearchMatches(Integer RealCol, Integer ARow, StringView Text, String& Marked) const;
+
+private:
+    // Wires the panel's events to the handlers above.
+    void WireSearchPanel();
+    // The find options the footer's settings and the panel's state give; a preset search column is
+    // stored in FindCol.
+    TFindParams SearchFooterParams(bool Stepping);
+    void SearchFooterStep(bool Backward);
+    // Lays the search panel out again when the footer shows and the user is not typing into it.
+    void RelayoutSearchFooter();
 
 public:
     // ---- Keyboard handling (grid/view/AdvGridKeyboard.cpp)

@@ -226,27 +226,29 @@ void TAdvStringGrid::WalkFind(TPoint StartCell, TFindParams FindParams, Hit&& hi
         return hit(col, row, storedCol, text);
     };
 
-    // Down a column every cell lies in another row's storage. A read-only walk reads a run of rows
-    // first, so that the memory reads of many rows overlap, then tests them in order; a walk that
-    // writes cannot, since a write may move the text a view of the run points into.
+    // Down a column every cell lies in another row's storage: a read-only walk asks for the rows it
+    // reaches next ahead of reading them (PrefetchRow and its stages). A walk that writes does not,
+    // since a write may move what was asked for.
     if (!leftRight && ReadOnly && inPlace) {
-        constexpr Integer Run = 32;
-        StringView views[Run];
+        // Rows between the stages: enough for one stage's reads to arrive before the next needs them.
+        constexpr Integer Ahead = 8;
         for (bool first = true; c >= c0 && c <= c1; c += step, first = false) {
             const Integer storedCol = stored[static_cast<size_t>(c - c0)];
             Integer row = first ? r : (backward ? r1 : r0);
-            while (row >= r0 && row <= r1) {
-                const Integer left = backward ? row - r0 + 1 : r1 - row + 1;
-                const Integer count = std::min(Run, left);
-                for (Integer i = 0; i < count; ++i) {
-                    views[i] = viewOf(storedCol, row + i * step);
-                    __builtin_prefetch(views[i].data());
-                }
-                for (Integer i = 0; i < count; ++i, row += step) {
-                    ExportNotification(esExportNextRow, row);
-                    if (!hit(c, row, storedCol, views[i]))
-                        return;
-                }
+            // The row `rows` steps on, or -1 past the range (where nothing is asked for).
+            auto on = [&](Integer rows) {
+                const Int64 at = Int64(row) + Int64(rows) * step;
+                return at >= r0 && at <= r1 ? static_cast<Integer>(at) : -1;
+            };
+            for (Integer i = 1; i <= 3 * Ahead; ++i)
+                PrefetchRow(on(i));
+            for (; row >= r0 && row <= r1; row += step) {
+                PrefetchRow(on(3 * Ahead));
+                PrefetchCellSlot(storedCol, on(2 * Ahead));
+                PrefetchCellText(storedCol, on(Ahead));
+                ExportNotification(esExportNextRow, row);
+                if (!hit(c, row, storedCol, viewOf(storedCol, row)))
+                    return;
             }
         }
         return;
@@ -472,9 +474,19 @@ bool TAdvStringGrid::RowMatchesMulti(Integer ARow) {
 Integer TAdvStringGrid::Search(const String& s) {
     if (RowCount() < 2)
         return -1;
-    // FIXME: the sort settings hold no sort indicator yet, so the type-ahead reads the first normal
-    // column, as it does while no sort indicator shows.
-    const Integer column = FixedCols();
+    // The column the user sees sorted: the first normal one while no sort indicator shows, else the
+    // first column of an indexed sort or the plain sort's column (none: nothing to search).
+    Integer column = FixedCols();
+    if (FSortSettings->Show()) {
+        if (FSortSettings->IndexShow()) {
+            if (FSortIndexes->Count() > 0)
+                column = FSortIndexes->SortColumns(0);
+        } else {
+            column = FSortSettings->Column();
+        }
+        if (column < 0)
+            return -1;
+    }
     String upper;
     for (Integer r = FixedRows(); r < RowCount(); ++r) {
         const String text = GetStrippedCell(column, r);

@@ -35,6 +35,8 @@ using TCanEditCellEvent = std::function<void(TObject* Sender, Integer ARow, Inte
 using TCanSortEvent = std::function<void(TObject* Sender, Integer ACol, bool& DoSort)>;
 using TSearchFooterActionEvent = std::function<void(TObject* Sender, const String& Value, Integer ACol,
                                                     Integer ARow, TSearchAction SearchAction)>;
+// The search panel's text changed; DefaultSearch false keeps the grid from searching it.
+using TSearchEditChangeEvent = std::function<void(TObject* Sender, const String& Value, bool& DefaultSearch)>;
 using TExpandClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, bool Expanded)>;
 // Date picker notifications of a cell, row first.
 using TCellRowColEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol)>;

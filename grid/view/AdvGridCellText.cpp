@@ -218,8 +218,16 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         }
         return owned;
     };
-    // FIXME: matches of the search panel are highlighted once the panel has its search edit.
-    Integer kind = CellTextKind(text, FEnableHTML);
+    // While the search footer highlights, the cell's matches are marked; the marks are mini-HTML,
+    // which the cell then draws as such, whatever EnableHTML says of the texts the cells hold.
+    bool searchMarked = false;
+    if (String marked; MarkSearchMatches(rcol, row, text, marked)) {
+        owned = std::move(marked);
+        text = owned;
+        inPlace = false;
+        searchMarked = true;
+    }
+    Integer kind = CellTextKind(text, FEnableHTML || searchMarked);
     if (kind == CellKindFormula) {
         String& formula = ownText();
         GetSaveCellText(rcol, row, formula);

@@ -30,7 +30,6 @@ DEFINE_CLASS(TGridEditBtn)
 DEFINE_CLASS(TGridUnitEditBtn)
 DEFINE_CLASS(TGridButton)
 DEFINE_CLASS(TNoActiveForm)
-DEFINE_CLASS(TSearchPanel)
 
 // ---- The never-activating pop-up form
 
@@ -55,27 +54,6 @@ void TNoActiveForm::WndProc(TMessage& message) {
         TForm::WndProc(message);
         return;
     }
-}
-
-// ---- The search panel
-
-TSearchPanel::TSearchPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-    auto child = [this](auto* control) {
-        control->SetParent(this);
-        return control;
-    };
-    FForwardButton.reset(child(new TAdvGridButton(nullptr)));
-    FBackwardButton.reset(child(new TAdvGridButton(nullptr)));
-    FHiliteButton.reset(child(new TAdvGridButton(nullptr)));
-    FExitButton.reset(child(new TAdvGridButton(nullptr)));
-    FMatchCase.reset(child(new TAdvCheckBox(nullptr)));
-}
-
-TSearchPanel::~TSearchPanel() = default;
-
-void TSearchPanel::SetColorTo(TColor Value) {
-    FColorTo = Value;
-    Invalidate();
 }
 
 // ---- The deleter the engine holds them through
@@ -114,6 +92,8 @@ void TAdvStringGrid::CreatePanels() {
     FSearchPanel.reset(new TSearchPanel(this));
     FSearchPanel->SetAlign(alBottom);
     FSearchPanel->SetHeight(0);
+    FSearchPanel->SetBorderWidth(0);
+    WireSearchPanel();
 }
 
 void TAdvStringGrid::CreateScrollHintWindow() {
@@ -342,10 +322,7 @@ void TAdvStringGrid::SearchFooterChanged(TObject* /*Sender*/) {
     panel.BackwardButton()->SetVisible(footer.ShowFindPrev());
     panel.ForwardButton()->SetVisible(footer.ShowFindNext());
 
-    panel.MatchCase()->SetLeft(panel.HiliteButton()->Visible() ? 425 : 330);
-    for (TAdvGridButton* button : buttons)
-        button->SetHeight(button->Visible() ? 23 : 0);
-    panel.MatchCase()->SetHeight(panel.MatchCase()->Visible() ? 18 : 0);
+    panel.LayoutControls();
     if (footer.Visible()) {
         panel.SetTop(Height() - 32);
         panel.SetHeight(32);

@@ -192,7 +192,10 @@ bool TAdvStringGrid::EditKeyRefused(TKeyDown& down) {
         return true;
     }
 
-    // FIXME: Ctrl+F should put the focus into the search panel's edit box, which is not built yet.
+    // Ctrl+F goes to the search footer's edit; the key then takes its usual way.
+    if (down.entryKey == 'F' && down.shift.Contains(ssCtrl) && FSearchFooter->Visible() &&
+        FSearchPanel->Edit()->CanFocus())
+        FSearchPanel->Edit()->SetFocus();
 
     if (down.enterOrF2) {
         if (Options().Contains(goEditing) && !IsEditable(Col(), Row())) {
@@ -1065,14 +1068,23 @@ void TAdvStringGrid::CMDialogChar(TMessage& Message) {
     if (!FSearchFooter->Visible())
         return;
     const Word key = static_cast<Word>(Message.WParam);
-    const TAdvGridButton* buttons[] = {FSearchPanel->ForwardButton(), FSearchPanel->BackwardButton(),
-                                       FSearchPanel->HiliteButton()};
-    for (const TAdvGridButton* button : buttons)
-        if (button != nullptr && IsAccel(key, button->Caption()) && button->Visible() && button->Enabled()) {
-            // FIXME: the search panel finds nothing yet, so its accelerators only take the key.
+    struct Accelerator {
+        const TAdvGridButton* button;
+        void (TAdvStringGrid::*action)(TObject*);
+    };
+    const Accelerator accelerators[] = {
+        {FSearchPanel->ForwardButton(), &TAdvStringGrid::SearchFooterFindNext},
+        {FSearchPanel->BackwardButton(), &TAdvStringGrid::SearchFooterFindPrev},
+        {FSearchPanel->HiliteButton(), &TAdvStringGrid::InvalidateSearchColumn},
+    };
+    for (const Accelerator& accelerator : accelerators) {
+        const TAdvGridButton* button = accelerator.button;
+        if (IsAccel(key, button->Caption()) && button->Visible() && button->Enabled()) {
+            (this->*accelerator.action)(this);
             Message.Result = 1;
             return;
         }
+    }
 }
 
 // ---- Rows inserted and removed by key

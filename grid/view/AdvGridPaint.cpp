@@ -251,5 +251,5 @@ void TAdvStringGrid::EndUpdate() {
     SendMessage(WindowHandle(), WM_SETREDRAW, 1, 0);
     InvalidateRect(WindowHandle(), nullptr, FALSE);
     DrawGridBorder();
-    // FIXME: a visible search footer is laid out again here once the grid has its search panel.
+    RelayoutSearchFooter();
 }

@@ -814,6 +814,25 @@ protected:
         return FFar.empty() ? nullptr : FarObjectSlot(ACol, ARow);
     }
     void SetObjectSlot(Integer ACol, Integer ARow, TObject* value);
+    // A walk down a column meets a separately allocated row at every cell, and behind it the row's
+    // cells and the cell's text: three reads that each wait for the one before. A walk that knows the
+    // rows it reaches next asks for them ahead in three stages, each a few rows before the next one
+    // needs it, so that the reads of many rows overlap: the row first, then (with the row at hand) the
+    // cell, then (with the cell at hand) its text. Any index may be asked for; each stage only hints.
+    void PrefetchRow(Integer ARow) const {
+        if (static_cast<size_t>(ARow) < FData.size())
+            __builtin_prefetch(FData[static_cast<size_t>(ARow)].get());
+    }
+    void PrefetchCellSlot(Integer ACol, Integer ARow) const {
+        const CellRow* row = NearRow(ARow);
+        if (row != nullptr && static_cast<size_t>(ACol) < row->texts.size())
+            __builtin_prefetch(&row->texts[static_cast<size_t>(ACol)]);
+    }
+    void PrefetchCellText(Integer ACol, Integer ARow) const {
+        const CellRow* row = NearRow(ARow);
+        if (row != nullptr && static_cast<size_t>(ACol) < row->texts.size())
+            __builtin_prefetch(row->texts[static_cast<size_t>(ACol)].View().data());
+    }
     // Calls fn for each non-null object slot in the inclusive block, in no set order; costs what is
     // stored in the block, not its area. fn must not write to the store.
     void ForEachObjectSlot(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,

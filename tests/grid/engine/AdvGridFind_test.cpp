@@ -1,5 +1,6 @@
 // Tests of the full string grid's find, replace, multi-column row search and type-ahead search.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -307,6 +308,41 @@ TEST_F(AdvGridFindTest, TypeAheadBuildsTheTextAndClearingEmptiesIt) {
     FGrid->SetOptions(FGrid->Options() + goEditing);
     FGrid->TypeAheadKey(u'c');
     EXPECT_EQ(FGrid->IncrSearchText(), u"");
+}
+
+TEST_F(AdvGridFindTest, TypeAheadReadsTheColumnTheSortIndicatorShows) {
+    // Column 1 and 3 start their rows differently: the row found tells which column was read.
+    const std::vector<std::pair<String, String>> rows = {
+        {u"kiwi", u"plum"}, {u"plum", u"kiwi"}, {u"fig", u"lime"}, {u"lime", u"fig"}};
+    for (Integer r = 1; r <= 4; ++r) {
+        FGrid->SetCells(1, r, rows[static_cast<size_t>(r - 1)].first);
+        FGrid->SetCells(3, r, rows[static_cast<size_t>(r - 1)].second);
+    }
+    TSortSettings* sort = FGrid->SortSettings();
+    struct Case {
+        const char* name;
+        bool show;
+        bool indexShow;
+        Integer column;     // SortSettings.Column
+        Integer firstIndex; // the first sort index's column, -1 for none
+        Integer expected;   // the row "k" goes to
+    };
+    for (const Case& c : {
+             Case{"no indicator: the first normal column", false, false, 3, -1, 1},
+             Case{"the sorted column", true, false, 3, -1, 2},
+             Case{"the first index column", true, true, 1, 3, 2},
+             Case{"no index yet: the first normal column", true, true, 3, -1, 1},
+             Case{"nothing sorted", true, false, -1, -1, -1},
+         }) {
+        SCOPED_TRACE(c.name);
+        sort->SetShow(c.show);
+        sort->SetIndexShow(c.indexShow);
+        sort->SetColumn(c.column);
+        FGrid->SortIndexes()->Clear();
+        if (c.firstIndex != -1)
+            FGrid->SortIndexes()->AddIndex(c.firstIndex, true);
+        EXPECT_EQ(FGrid->Search(u"K"), c.expected);
+    }
 }
 
 } // namespace
