@@ -7,6 +7,7 @@
 #include "grid/view/AsgCombo.h"
 #include "grid/view/asgspin.h"
 #include "platform/framework/Controls.h"
+#include "platform/framework/Forms.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/framework/StdLists.h"
 
@@ -172,12 +173,25 @@ private:
     void LeaveToGrid(TAdvStringGrid* grid);
 };
 
-// FIXME: shows no hover buttons yet.
-class TNoActiveForm : public TCustomControl {
-    DECLARE_CLASS(TNoActiveForm, TCustomControl)
+// A pop-up form that never becomes the active window, so the form under it keeps the focus and its
+// caption: the host of the hover buttons, and the picture of a dragged selection. It reads no stored
+// description.
+class TNoActiveForm : public TForm {
+    DECLARE_CLASS(TNoActiveForm, TForm)
 
 public:
-    using TCustomControl::TCustomControl;
+    explicit TNoActiveForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+    // Enabled, the form is a bare pop-up that takes clicks; otherwise it is disabled and bordered, a
+    // picture the mouse goes through to the window beneath. Read when the window is made.
+    bool FormEnabled() const { return FEnabled; }
+    void SetFormEnabled(bool Value) { FEnabled = Value; }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void WndProc(TMessage& message) override;
+
+private:
+    bool FEnabled = false;
 };
 
 // While a time editor's text is read for the cell, the process-wide long time format is the editor's

@@ -30,6 +30,31 @@ DEFINE_CLASS(TNoActiveForm)
 DEFINE_CLASS(THTMLHintWindow)
 DEFINE_CLASS(TSearchPanel)
 
+// ---- The never-activating pop-up form
+
+void TNoActiveForm::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    params.Style = FEnabled ? WS_POPUP : WS_POPUP | WS_DISABLED | WS_BORDER;
+    params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TNoActiveForm::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case WM_ACTIVATE:
+        TForm::WndProc(message);
+        message.Result = 1;
+        return;
+    case WM_MOUSEACTIVATE:
+        // A click works on the form's controls without taking the activation from the form beneath.
+        TWinControl::WndProc(message);
+        message.Result = MA_NOACTIVATE;
+        return;
+    default:
+        TForm::WndProc(message);
+        return;
+    }
+}
+
 // ---- The mini-HTML hint window
 
 void THTMLHintWindow::ActivateHint(TRect rect, const String& hint) {
@@ -155,7 +180,10 @@ void TAdvStringGrid::CreateInnerControls() {
     FScrollBar = std::make_unique<TScrollBar>(this);
     FPaintScrollBar = std::make_unique<TScrollBar>(this);
     FButtonForm.reset(new TNoActiveForm(this));
+    FButtonForm->SetFormEnabled(true);
+    FButtonForm->SetBorderStyle(bsNone);
     FButtonForm->SetBounds(0, 0, 200, 22);
+    FButtonForm->OnMouseLeave = [this](TObject*) { HideButtonForm(); };
 }
 
 // The panels become children of the grid when its window is made.
