@@ -189,10 +189,10 @@ void TAdvStringGrid::CreateFilterObjects() {
     FFilterList->SetDuplicates(dupIgnore);
     FFilterList->SetSorted(true);
     FFilterEdit = std::make_unique<TFilterEdit>(this);
-    // FIXME: the filter type icons and the menu's seven items come with the filter row.
     FFltrList = std::make_unique<TImageList>(this);
     FFltrPopup = std::make_unique<TPopupMenu>(this);
     FFltrPopup->SetImages(FFltrList.get());
+    BuildFilterTypeMenu();
     FHoverButtons = std::make_unique<THoverButtons>(this);
 }
 

@@ -163,8 +163,10 @@ void TAdvStringGrid::AutoSizeColumnCore(Integer ACol, bool GrowOnly) {
         Integer w = object.X + GetCellTextSize(stored, r, false, WordWrap()).cx;
         if (FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, r, edNone))
             w += ComboButtonRoom;
-        // FIXME: room for the filter drop-down of the filter row and for the sort indicator comes with
-        // filtering and sorting.
+        // The filter button of the filter row; whether the column has values is all that counts.
+        if (FFilterDropDownAuto && r == FFilterDropDownRow && BuildFilterList(stored, true))
+            w += 12;
+        // FIXME: room for the sort indicator comes with sorting.
         // An object laid over the whole width counts alone, less the inset and lines added below.
         const TCellGraphic* graphic = GetCellGraphic(stored, r);
         if (graphic != nullptr && graphic->CellHAlign() == haFull)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
 #include "grid/files/asgxlsfmt.h"
 #include "platform/framework/RichEdit.h"
@@ -216,6 +217,8 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         R.Left += GridLineWidth();
         R.Top += GridLineWidth();
     }
+    if (Context.filterButton)
+        DrawFilterButton(canvas, rcol, R);
 
     // With the disjunct selections the cells outside them show unselected while no button is held.
     if (!Context.isFixed && GridState() != gsSelecting &&
@@ -320,7 +323,15 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         R.Bottom -= Context.graphicHeight;
     if (rcol == 0 && HasNodes() && !IsNode(row))
         R.Left += GetRowIndent(row);
-    // FIXME: filter-edit cells show their filter-type glyph and name with the filter-edit settings.
+    // A filter-row cell starts with the button of its filter type; while empty it names the type.
+    String placeholder;
+    if (row == FFilterEdit->Row() && HasFilterEdit(col, row)) {
+        const TFilterType type = FFilter->HasFilterType(rcol);
+        FFltrList->Draw(canvas, R.Left, R.Top, type);
+        R.Left += 18;
+        if (type < FFilterEdit->TypeNames()->Count())
+            placeholder = FFilterEdit->TypeNames()->Strings(type);
+    }
 
     // The handlers called since may have written cells, which moves what a view reads.
     if (inPlace)
@@ -359,6 +370,13 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
             canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsUnderline});
             canvas->Font()->SetColor(linkColor);
             DrawPlainCellText(Context, text, R);
+        } else if (text.empty() && !placeholder.empty()) {
+            const FontStyleScope style(canvas->Font());
+            const TColor color = canvas->Font()->Color();
+            canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsItalic});
+            canvas->Font()->SetColor(0x00808080);
+            DrawPlainCellText(Context, placeholder, R);
+            canvas->Font()->SetColor(color);
         } else {
             DrawPlainCellText(Context, text, R);
         }
@@ -367,6 +385,16 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         // FIXME: the sort indicator of a sorted column's header is drawn with the sort settings.
     }
     SetBkMode(dc, savedBkMode);
+}
+
+void TAdvStringGrid::DrawFilterButton(TCanvas* Canvas, Integer RCol, const TRect& R) {
+    TBitmap* glyph = FFilter->HasFilter(RCol) ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
+    if (!glyph->Empty()) {
+        Canvas->Draw(R.Right - 16, R.Top, glyph);
+        return;
+    }
+    RegisterFilterGlyphs();
+    DrawResourceBitmap(Canvas, FixedColor(), TRect(R.Right - 16, R.Top, R.Right, R.Top + 16), u"ASGFILT");
 }
 
 void TAdvStringGrid::DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R) {
