@@ -101,7 +101,7 @@ void BM_OpenValueListAgainstDistinctSort(benchmark::State& state) {
     // The values come in a scattered order, each 1,000 times.
     std::vector<String> column(static_cast<size_t>(Rows));
     for (Integer r = 0; r < Rows; ++r)
-        column[static_cast<size_t>(r)] = u"value" + IntToStr((r * 7919) % Distinct);
+        column[static_cast<size_t>(r)] = u"value" + IntToStr((r % Distinct) * 7919 % Distinct);
     auto* form = new TForm(nullptr, 0);
     form->SetBounds(0, 0, 400, 300);
     auto* grid = new TBenchGrid(form);

@@ -335,10 +335,11 @@ bool TAdvStringGrid::BuildFilterList(Integer ACol, bool FirstOnly) {
             // A column holds few values many times over: each value goes through the sorted list once.
             // Stored texts are read in place where they are what the cell shows.
             const bool inPlace = DisplayTextIsStored();
+            const bool nodes = HasNodes();
             std::unordered_set<String, TextViewHash, std::equal_to<>> seen;
             String shown;
             for (Integer r = FixedRows(); r <= last && !full; ++r) {
-                if (IsNode(r))
+                if (nodes && IsNode(r))
                     continue;
                 StringView text;
                 if (inPlace) {
