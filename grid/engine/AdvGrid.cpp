@@ -180,6 +180,7 @@ void TAdvStringGrid::CreateFilterObjects() {
     FOfficeHint = std::make_unique<TAdvHintInfo>();
     FIgnoreColumns = std::make_unique<TIntList>(-1, -1);
     FFilterDropDown = std::make_unique<TFilterDropDown>();
+    FFilterDropDown->OnChange = [this](TObject*) { Invalidate(); };
     if (FDesignTimeInit) {
         FFilterDropDown->SetTextChecked(u"Checked");
         FFilterDropDown->SetTextUnChecked(u"Unchecked");

@@ -269,3 +269,39 @@ TEST_F(GridMouseTest, NoActiveFormTakesClicksWithoutActivation) {
 }
 
 } // namespace
+
+#include "tests/grid/view/GridViewTesting.h"
+
+namespace {
+
+using gridview_fixtures::GridViewTest;
+
+// A header of the filter drop-down row shows the funnel at its top right when its column has values; a
+// cell of the filter row takes the filter row's colour and, while empty, names its filter type.
+TEST_F(GridViewTest, FilterButtonsAndFilterRowCellsPaint) {
+    grid->SetLook(glClassic);
+    grid->SetFixedRows(2);
+    grid->SetColWidths(1, 100);
+    grid->SetCells(1, 3, u"ab");
+    grid->SetFilterDropDownAuto(true);
+    grid->FilterEdit()->SetRow(1);
+    grid->FilterEdit()->SetColor(0x00C0FFFF);
+    grid->FilterEdit()->SetEnabled(true);
+    grid->Repaint();
+
+    // The funnel's frame starts 2 pixels into the button's square.
+    const TRect header = grid->CellRect(1, 0);
+    const COLORREF frame =
+        Pixel(header.Right - 16 + 2 + grid->GridLineWidth(), header.Top + 2 + grid->GridLineWidth());
+    EXPECT_EQ(frame, RGB(48, 48, 48));
+    const TRect beside = grid->CellRect(0, 0);
+    EXPECT_NE(Pixel(beside.Right - 14, beside.Top + 3), RGB(48, 48, 48)) << "a fixed column has no button";
+
+    const TRect filterCell = grid->CellRect(1, 1);
+    EXPECT_EQ(Pixel(filterCell.Right - 3, filterCell.Bottom - 3), RGB(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(Texts(PaintOne(1, 1)), (std::vector<std::string>{"Contains"}));
+    grid->SetCells(1, 1, u"ab");
+    EXPECT_EQ(Texts(PaintOne(1, 1)), (std::vector<std::string>{"ab"}));
+}
+
+} // namespace
