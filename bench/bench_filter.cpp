@@ -1,18 +1,23 @@
-// Benchmark of the full string grid's filtering, in one run: ApplyFilter on 1,000,000 rows of 8
+// Benchmarks of the full string grid's filtering, in one run each: ApplyFilter on 1,000,000 rows of 8
 // columns hiding every other row, against the same condition matched over the same texts in a plain
-// loop. It reports the two times and their ratio.
+// loop; and opening the value list of a header's filter button over a column of 1,000,000 rows holding
+// 1,000 distinct values, against building the sorted distinct list of the same texts in plain code. Each
+// reports the two times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridFilter.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
+#include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
@@ -33,11 +38,7 @@ String TextOf(Integer c, Integer r) {
 }
 
 void BM_ApplyFilterAgainstMatcherLoop(benchmark::State& state) {
-    backend::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
-    static char name[] = "bench_filter";
-    static char* argv[] = {name, nullptr};
-    if (!backend::StartPlatform(1, argv))
-        std::abort();
+    bench::StartPlatformOnce();
 
     // The matcher's loop reads the same texts, kept in a plain vector.
     std::vector<String> column(static_cast<size_t>(Rows));
@@ -85,5 +86,63 @@ void BM_ApplyFilterAgainstMatcherLoop(benchmark::State& state) {
     state.counters["applyfilter_over_loop"] = loopBest > 0 ? filterBest / loopBest : 0;
 }
 BENCHMARK(BM_ApplyFilterAgainstMatcherLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr Integer Distinct = 1000;
+
+// The grid with its list opening open to the benchmark.
+class TBenchGrid : public TAdvStringGrid {
+public:
+    using TAdvStringGrid::ShowFilterList;
+    using TAdvStringGrid::TAdvStringGrid;
+};
+
+void BM_OpenValueListAgainstDistinctSort(benchmark::State& state) {
+    bench::StartPlatformOnce();
+    // The values come in a scattered order, each 1,000 times.
+    std::vector<String> column(static_cast<size_t>(Rows));
+    for (Integer r = 0; r < Rows; ++r)
+        column[static_cast<size_t>(r)] = u"value" + IntToStr((r % Distinct) * 7919 % Distinct);
+    auto* form = new TForm(nullptr, 0);
+    form->SetBounds(0, 0, 400, 300);
+    auto* grid = new TBenchGrid(form);
+    grid->SetColCount(2);
+    grid->SetRowCount(Rows + 1);
+    grid->SetFixedRows(1);
+    for (Integer r = 0; r < Rows; ++r)
+        grid->SetGridCell(1, r + 1, column[static_cast<size_t>(r)]);
+    grid->SetFilterDropDownAuto(true);
+    grid->SetParent(form);
+    form->Show();
+
+    double plainBest = 0;
+    double openBest = 0;
+    Integer entries = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            double plain = bench::SecondsOf([&] {
+                std::unordered_set<String> distinct(column.begin(), column.end());
+                std::vector<String> sorted(distinct.begin(), distinct.end());
+                std::sort(sorted.begin(), sorted.end());
+                benchmark::DoNotOptimize(sorted.data());
+            });
+            double open = bench::SecondsOf([&] {
+                if (grid->BuildFilterList(1, false))
+                    grid->ShowFilterList(1, 1, grid->CellRect(1, 0));
+            });
+            entries = grid->DropList()->Items()->Count();
+            if (entries != Distinct + 1)
+                std::abort();
+            grid->HideFilterLists();
+            plainBest = round == 0 ? plain : std::min(plainBest, plain);
+            openBest = round == 0 ? open : std::min(openBest, open);
+        }
+    }
+    form->Free();
+    state.counters["entries"] = entries;
+    state.counters["distinct_sort_ms"] = plainBest * 1000;
+    state.counters["open_list_ms"] = openBest * 1000;
+    state.counters["open_over_plain"] = plainBest > 0 ? openBest / plainBest : 0;
+}
+BENCHMARK(BM_OpenValueListAgainstDistinctSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -180,6 +180,7 @@ void TAdvStringGrid::CreateFilterObjects() {
     FOfficeHint = std::make_unique<TAdvHintInfo>();
     FIgnoreColumns = std::make_unique<TIntList>(-1, -1);
     FFilterDropDown = std::make_unique<TFilterDropDown>();
+    FFilterDropDown->OnChange = [this](TObject*) { Invalidate(); };
     if (FDesignTimeInit) {
         FFilterDropDown->SetTextChecked(u"Checked");
         FFilterDropDown->SetTextUnChecked(u"Unchecked");
@@ -189,10 +190,10 @@ void TAdvStringGrid::CreateFilterObjects() {
     FFilterList->SetDuplicates(dupIgnore);
     FFilterList->SetSorted(true);
     FFilterEdit = std::make_unique<TFilterEdit>(this);
-    // FIXME: the filter type icons and the menu's seven items come with the filter row.
     FFltrList = std::make_unique<TImageList>(this);
     FFltrPopup = std::make_unique<TPopupMenu>(this);
     FFltrPopup->SetImages(FFltrList.get());
+    BuildFilterTypeMenu();
     FHoverButtons = std::make_unique<THoverButtons>(this);
 }
 

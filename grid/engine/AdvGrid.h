@@ -2921,6 +2921,9 @@ private:
     static Integer SortIndicatorX(const TCellDrawContext& Context, const TRect& R, Integer TextWidth);
     void DrawSortArrow(TCanvas* Canvas, Integer Y, Integer X);
     void DrawSortIndexMark(TCanvas* Canvas, Integer ACol, Integer Y, Integer X);
+    // The filter button at the top right of R: FilterDropDown's glyph for a column with a condition
+    // (GlyphActive) or without one, or the built-in funnel.
+    void DrawFilterButton(TCanvas* Canvas, Integer RCol, const TRect& R);
 
 public:
     // ---- Window procedure (grid/view/AdvGridWndProc.cpp)
@@ -3361,16 +3364,33 @@ protected:
 
     // ---- Filter drop-down, filter row and fixed-cell editors (grid/view/AdvGridFilter.cpp)
 
-    // FIXME: there is no filter edit row yet; no cell has a filter edit.
-    bool HasFilterEdit(Integer ACol, Integer ARow);
+    // Opens the value list or the check list of stored column realCol under the filter button of cell
+    // rect R (grid coordinates), from the entries BuildFilterList left in FilterList.
+    void ShowFilterList(Integer ACol, Integer realCol, const TRect& R);
+    // The open filter list's share of the grid's messages: the keys while it is open, the cancel mode of
+    // a press elsewhere, and the grid's loss of the focus. True when the message is the list's alone.
+    bool FilterListMessage(TMessage& Message);
+    // The filter row's type menu: one item per filter type with its icon.
+    void BuildFilterTypeMenu();
 
     Integer FFixedColEdit = -1; // the fixed cell being edited
     Integer FFixedRowEdit = -1;
-    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>(); // the fixed combo's
+    // The fixed combo's items as OnFixedEdit leaves them; they go into the combo when it opens.
+    std::unique_ptr<TStringList> FFixedComboItems = std::make_unique<TStringList>();
     TGridFixedCellEditor FFixedEditKind = fceEdit; // the kind of the last fixed-cell editor opened
     bool FFixedEditFilter = false;                 // it edits a filter-row cell
 
 public:
+    // Whether cell (ACol, ARow) is a cell of the enabled filter row with an editor: not in a fixed column
+    // unless FilterEdit.Columns is fdAll; OnHasFilterEdit may change the answer.
+    virtual bool HasFilterEdit(Integer ACol, Integer ARow);
+    // A check or uncheck of entry ItemIndex in the open check list: the checked entries of column
+    // FilterCol become its one condition (every entry checked: none) and the filter is applied again.
+    virtual void FilterCheckListSelect(TObject* Sender, Integer ItemIndex);
+    // Hides whichever filter list is open, with DoFilterClose for its column, which then is none.
+    void HideFilterLists();
+    TDropList* DropList() const { return FDropList.get(); }
+    TDropCheckList* DropCheckList() const { return FDropCheckList.get(); }
     // Opens the fixed-cell edit or combo box over fixed cell (ACol, ARow); AFilter edits the filter text
     // of a filter-row cell.
     void EditFixedCell(Integer ACol, Integer ARow, bool AFilter);
@@ -3393,6 +3413,9 @@ public:
     TFixedEditEvent OnFixedEdit;
     TFilterShowEvent OnFilterShow;
     TFilterCloseEvent OnFilterClose;
+    THasFilterEditEvent OnHasFilterEdit;
+    TFilterCheckEvent OnFilterCheck;
+    TFilterCheckClickEvent OnFilterCheckClick;
 
     // ---- In-place editor hand-over and scroll follow-up (grid/view/AdvGridEditHandOver.cpp)
 
@@ -4392,10 +4415,12 @@ protected:
     bool FSaveHiddenCells = false;
     bool FOwnsObjects = false;
     bool FLoaded = false;
-    bool FEditChange = false;  // an in-place edit changed the text: swallow the next repaint
-    Integer FUpdateCount = 0;  // BeginUpdate depth
-    Integer FFixedRowsMin = 0; // the counts and sizes of the stored description, set by Loaded
-    Integer FFixedColsMin = 0;
+    bool FEditChange = false; // an in-place edit changed the text: swallow the next repaint
+    Integer FUpdateCount = 0; // BeginUpdate depth
+    // The counts and sizes of the stored description, set by Loaded and SetFixedRows / SetFixedCols; a
+    // grid made without a description starts with the framework grid's one fixed row and column.
+    Integer FFixedRowsMin = 1;
+    Integer FFixedColsMin = 1;
     Integer FMinRowHeight = 0;
     Integer FMinColWidth = 0;
 

@@ -1,8 +1,12 @@
 // The grid's filter conditions and the settings of its filter drop-down and filter row.
 #pragma once
 
+#include <memory>
+
 #include "platform/framework/Collection.h"
+#include "platform/framework/Graphics.h"
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/TypeInfo.h"
 
 ZELMOR_ENUM(TFilterOperation, foSHORT, foNONE, foAND, foXOR, foOR)
@@ -10,6 +14,8 @@ ZELMOR_ENUM(TFilterCells, fcVirtual, fcNormal, fcStripHTML, fcCalculated, fcRow)
 ZELMOR_ENUM(TFilterMethod, fmExpression, fmLiteral)
 ZELMOR_ENUM(TFilterType, ftStartsWith, ftEndsWith, ftContains, ftNotContains, ftEqual, ftNotEqual, ftClear,
             ftNone)
+// Which columns have a filter drop-down or a filter-row editor: fdAll also the fixed ones.
+ZELMOR_ENUM(TFilterDropDownColumns, fdNormal, fdAll)
 
 // One condition of the grid's row filter: the column it tests, the condition text and how the cell's
 // text is read and the result combined with the conditions before it.
@@ -80,8 +86,8 @@ public:
 
     // A new condition at the end: foNONE when it is the only one, foAND otherwise.
     TFilterData* Add();
-    // A new condition at the end as the plain collection adds it; the index is not used and the
-    // operation stays foSHORT.
+    // A new condition at index (0 makes it the first); its operation stays foSHORT. An index outside the
+    // list raises EListError "List index out of bounds (%d)" and adds nothing.
     TFilterData* Insert(Integer index);
     TFilterData* Items(Integer index) const {
         return static_cast<TFilterData*>(TOwnedCollection::Items(index));
@@ -102,50 +108,94 @@ private:
     TComponent* FOwner;
 };
 
-// FIXME: holds only the texts of the checked and unchecked entries.
+// The look of the filter drop-down lists: their size, colour and font, the header button's glyphs and
+// the entries offered for check-box columns. OnChange (the grid's repaint) follows a change of either
+// glyph.
 class TFilterDropDown : public TPersistent {
     DECLARE_CLASS(TFilterDropDown, TPersistent)
 
 public:
-    // Copies from the same class only.
-    void Assign(TPersistent* Source) override {
-        auto* source = dynamic_cast<TFilterDropDown*>(Source);
-        if (source == nullptr) {
-            TPersistent::Assign(Source);
-            return;
-        }
-        FTextChecked = source->FTextChecked;
-        FTextUnChecked = source->FTextUnChecked;
-    }
+    TFilterDropDown();
+    ~TFilterDropDown() override;
+    // Copies everything but AutoSize from the same class.
+    void Assign(TPersistent* Source) override;
+
+    Integer Width() const { return FWidth; }
+    void SetWidth(Integer Value) { FWidth = Value; }
+    Integer Height() const { return FHeight; }
+    void SetHeight(Integer Value) { FHeight = Value; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    // The list takes the width of the column whose button opened it.
+    bool ColumnWidth() const { return FColumnWidth; }
+    void SetColumnWidth(bool Value) { FColumnWidth = Value; }
+    // The list is sized to its entries, within the grid's height.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value) { FAutoSize = Value; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    // The header button of a column without a filter, and of one with a filter; empty glyphs draw the
+    // built-in funnel.
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+    TBitmap* GlyphActive() const { return FGlyphActive.get(); }
+    void SetGlyphActive(TBitmap* Value) { FGlyphActive->Assign(Value); }
     String TextChecked() const { return FTextChecked; }
     void SetTextChecked(const String& value) { FTextChecked = value; }
     String TextUnChecked() const { return FTextUnChecked; }
     void SetTextUnChecked(const String& value) { FTextUnChecked = value; }
 
+    TNotifyEvent OnChange;
+
 private:
+    void GlyphChanged(TObject* Sender);
+
+    Integer FWidth = 150;
+    Integer FHeight = 150;
+    TColor FColor = clWindow;
+    bool FColumnWidth = false;
+    bool FAutoSize = false;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TBitmap> FGlyph;
+    std::unique_ptr<TBitmap> FGlyphActive;
     String FTextChecked;
     String FTextUnChecked;
 };
 
-// FIXME: holds only the filter row's index, stored without repainting; the grid creates it.
+// The filter row: one row whose cells take a typed value per column, each with a button that chooses
+// the filter type (the captions of TypeNames, in TFilterType order). Switching it on or off starts
+// without any filter. Changes repaint the grid.
 class TFilterEdit : public TPersistent {
     DECLARE_CLASS(TFilterEdit, TPersistent)
 
 public:
-    // Copies from the same class only.
-    void Assign(TPersistent* Source) override {
-        auto* source = dynamic_cast<TFilterEdit*>(Source);
-        if (source == nullptr) {
-            TPersistent::Assign(Source);
-            return;
-        }
-        FRow = source->FRow;
-    }
-    explicit TFilterEdit(TComponent* /*AOwner*/) {}
+    // AOwner is the grid the settings belong to; without one the settings only store.
+    explicit TFilterEdit(TComponent* AOwner);
+    ~TFilterEdit() override;
+    // Copies the settings (without the clearing Enabled does) and the type names from the same class.
+    void Assign(TPersistent* Source) override;
+
+    bool Enabled() const { return FEnabled; }
+    // A change switches the grid's filter off, deletes its conditions and empties the filter row.
+    void SetEnabled(bool Value);
     // The row whose cells hold the typed filter values.
     Integer Row() const { return FRow; }
-    void SetRow(Integer Value) { FRow = Value; }
+    void SetRow(Integer Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    // fdAll gives the fixed columns a filter editor too.
+    TFilterDropDownColumns Columns() const { return FColumns; }
+    void SetColumns(TFilterDropDownColumns Value);
+    TStrings* TypeNames() const { return FTypeNames.get(); }
+    void SetTypeNames(TStrings* Value) { FTypeNames->Assign(Value); }
 
 private:
+    void Changed();
+
+    TComponent* FOwner;
+    bool FEnabled = false;
     Integer FRow = 0;
+    TColor FColor = 0x00FFFFFF;
+    TFilterDropDownColumns FColumns = fdNormal;
+    std::unique_ptr<TStringList> FTypeNames;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 
 #include "grid/engine/AdvUtil.h"
 #include "platform/rtl/SysStrings.h"
@@ -29,6 +31,23 @@ String FilterListEntry(const String& text) {
 }
 
 // The part of an entry before its first "=" (all of it when there is none), and the part after.
+// Lets the set of values seen look up a text without copying it.
+struct TextViewHash {
+    using is_transparent = void;
+    size_t operator()(StringView text) const { return std::hash<StringView>{}(text); }
+};
+
+// The text without the blanks and control characters at its ends, as Trim cuts them.
+StringView TrimmedView(StringView text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] <= u' ')
+        ++first;
+    while (last > first && text[last - 1] <= u' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
 String EntryName(const String& entry) {
     const size_t equals = entry.find(u'=');
     return equals == String::npos ? entry : entry.substr(0, equals);
@@ -313,10 +332,27 @@ bool TAdvStringGrid::BuildFilterList(Integer ACol, bool FirstOnly) {
         } else {
             bool full = false;
             const Integer last = RowCount() - FFixedFooters - 1;
+            // A column holds few values many times over: each value goes through the sorted list once.
+            // Stored texts are read in place where they are what the cell shows.
+            const bool inPlace = DisplayTextIsStored();
+            const bool nodes = HasNodes();
+            std::unordered_set<String, TextViewHash, std::equal_to<>> seen;
+            String shown;
             for (Integer r = FixedRows(); r <= last && !full; ++r) {
-                if (IsNode(r))
+                if (nodes && IsNode(r))
                     continue;
-                FFilterList->Add(FilterListEntry(Trim(Cells(ACol, r))));
+                StringView text;
+                if (inPlace) {
+                    text = BaseCellView(ACol, r);
+                } else {
+                    shown = Cells(ACol, r);
+                    text = shown;
+                }
+                text = TrimmedView(text);
+                if (seen.find(text) != seen.end())
+                    continue;
+                const String& value = *seen.emplace(text).first;
+                FFilterList->Add(FilterListEntry(value));
                 full = FirstOnly;
             }
             // The values of rows hidden by other columns' conditions come in as well, in the same

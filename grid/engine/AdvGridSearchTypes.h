@@ -18,9 +18,6 @@ using TFindParams = TSet<TFindParameters>;
 // How a condition of FindMulti tests its column.
 ZELMOR_ENUM(TSearchType, stStartsWith, stEndsWith, stContains, stEqual, stNotEqual, stNotContains)
 
-// Which columns get a filter drop-down: the normal ones, or the fixed ones as well.
-ZELMOR_ENUM(TFilterDropDownColumns, fdNormal, fdAll)
-
 using TCustomFilterEvent = std::function<void(TObject* Sender, Integer ARow, bool& AcceptRow)>;
 using TFilterProgressEvent = std::function<void(TObject* Sender, SmallInt progress)>;
 using TGetColumnFilterEvent = std::function<void(TObject* Sender, Integer Column, TStrings* Filter)>;

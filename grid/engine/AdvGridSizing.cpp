@@ -165,7 +165,9 @@ void TAdvStringGrid::AutoSizeColumnCore(Integer ACol, bool GrowOnly) {
         Integer w = object.X + GetCellTextSize(stored, r, false, WordWrap()).cx;
         if (FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, r, edNone))
             w += ComboButtonRoom;
-        // FIXME: room for the filter drop-down of the filter row comes with the filter lists.
+        // The filter button of the filter row; whether the column has values is all that counts.
+        if (FFilterDropDownAuto && r == FFilterDropDownRow && BuildFilterList(stored, true))
+            w += 12;
         if (stored == FSortSettings->Column() && IsSortIndicatorCell(stored, r))
             w += SortIndicatorRoom;
         // An object laid over the whole width counts alone, less the inset and lines added below.

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 
 class TAdvStringGrid;
+class TCheckListBox;
 class TEditLink;
 class TStrings;
 
@@ -117,6 +118,13 @@ using TAutoDeleteRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
 // Asked before the filter drop-down of a column opens; told after it closed.
 using TFilterShowEvent = std::function<void(TObject* Sender, Integer ACol, bool& Allow)>;
 using TFilterCloseEvent = std::function<void(TObject* Sender, Integer ACol)>;
+using THasFilterEditEvent = std::function<void(TObject* Sender, Integer ACol, bool& HasFilter)>;
+// FilterCondition may be changed; CheckList is the open check list.
+using TFilterCheckEvent =
+    std::function<void(TObject* Sender, Integer Column, Integer ItemIndex, const String& FriendlyName,
+                       String& FilterCondition, TCheckListBox* CheckList)>;
+using TFilterCheckClickEvent = std::function<void(TObject* Sender, Integer Column, Integer ItemIndex,
+                                                  bool State, TCheckListBox* CheckList)>;
 
 // ---- In-place editing events
 

@@ -6,6 +6,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/ole/ole.h"
 
@@ -24,6 +25,28 @@ String HintFontName;
 void RegisterWheelPanBitmaps();
 void RegisterWheelPanCursors();
 void RegisterSelectCursors();
+void RegisterFilterBitmaps();
+void RegisterFilterIcons();
+
+void RegisterFilterGlyphs() {
+    RegisterFilterBitmaps();
+    RegisterFilterIcons();
+}
+
+void LoadIconResource(TIcon* icon, NativeUInt instance, const String& resName) {
+    auto* module = reinterpret_cast<HMODULE>(instance);
+    HRSRC resource = FindResourceW(module, resName.c_str(), RT_GROUP_ICON);
+    if (resource == nullptr)
+        return;
+    const auto* bytes = static_cast<const Byte*>(LockResource(LoadResource(module, resource)));
+    const DWORD size = SizeofResource(module, resource);
+    if (bytes == nullptr || size == 0)
+        return;
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes, static_cast<Integer>(size));
+    stream.SetPosition(0);
+    icon->LoadFromStream(stream);
+}
 
 void RegisterGridResources() {
     RegisterWheelPanBitmaps();

@@ -37,6 +37,11 @@ void RegisterGridClasses();
 // 8008) known to LoadBitmap and LoadCursor of the program's instance; the start-up calls it, later calls
 // do nothing.
 void RegisterGridResources();
+// Makes the filter button's funnel "ASGFILT" and the filter-type icons "QELGRDSTARTSWITH" ..
+// "QELGRDCLEAR" known to LoadBitmap and LoadIcon of the program's instance; later calls do nothing.
+void RegisterFilterGlyphs();
+// Loads the named icon resource of instance into icon; a missing resource leaves the icon empty.
+void LoadIconResource(TIcon* icon, NativeUInt instance, const String& resName);
 // Runs once after a start-up: OLE released, the hook removed, HintFontName emptied.
 void GridUnitShutdown();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
 #include "grid/files/asgxlsfmt.h"
 #include "grid/view/AdvGridRichEdit.h"
@@ -255,6 +256,8 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         R.Left += GridLineWidth();
         R.Top += GridLineWidth();
     }
+    if (Context.filterButton)
+        DrawFilterButton(canvas, rcol, R);
     // A cell scrolled by its own scroll bar shows its text moved up by the position, inside the cell.
     ClipScope clip;
     if (cellType == ctScrollbar) {
@@ -368,7 +371,15 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         R.Bottom -= Context.graphicHeight;
     if (rcol == 0 && HasNodes() && !IsNode(row))
         R.Left += GetRowIndent(row);
-    // FIXME: filter-edit cells show their filter-type glyph and name with the filter-edit settings.
+    // A filter-row cell starts with the button of its filter type; while empty it names the type.
+    String placeholder;
+    if (row == FFilterEdit->Row() && HasFilterEdit(col, row)) {
+        const TFilterType type = FFilter->HasFilterType(rcol);
+        FFltrList->Draw(canvas, R.Left, R.Top, type);
+        R.Left += 18;
+        if (type < FFilterEdit->TypeNames()->Count())
+            placeholder = FFilterEdit->TypeNames()->Strings(type);
+    }
 
     // The handlers called since may have written cells, which moves what a view reads.
     if (inPlace)
@@ -421,6 +432,13 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
             canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsUnderline});
             canvas->Font()->SetColor(linkColor);
             DrawPlainCellText(Context, text, R);
+        } else if (text.empty() && !placeholder.empty()) {
+            const FontStyleScope style(canvas->Font());
+            const TColor color = canvas->Font()->Color();
+            canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsItalic});
+            canvas->Font()->SetColor(0x00808080);
+            DrawPlainCellText(Context, placeholder, R);
+            canvas->Font()->SetColor(color);
         } else {
             DrawPlainCellText(Context, text, R);
         }
@@ -535,6 +553,16 @@ void TAdvStringGrid::DrawSortIndexMark(TCanvas* Canvas, Integer ACol, Integer Y,
     Canvas->TextOut(X - 2, descending ? Y - 4 : Y - 2, number);
     font->SetColor(fontColor);
     font->SetSize(fontSize);
+}
+
+void TAdvStringGrid::DrawFilterButton(TCanvas* Canvas, Integer RCol, const TRect& R) {
+    TBitmap* glyph = FFilter->HasFilter(RCol) ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
+    if (!glyph->Empty()) {
+        Canvas->Draw(R.Right - 16, R.Top, glyph);
+        return;
+    }
+    RegisterFilterGlyphs();
+    DrawResourceBitmap(Canvas, FixedColor(), TRect(R.Right - 16, R.Top, R.Right, R.Top + 16), u"ASGFILT");
 }
 
 void TAdvStringGrid::DrawPlainCellText(TCellDrawContext& Context, StringView Text, TRect R) {

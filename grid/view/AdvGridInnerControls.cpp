@@ -106,10 +106,14 @@ void TAdvStringGrid::CreateDropLists() {
     FDropList->SetParent(this);
     FDropList->SetBounds(0, 0, 0, 0);
     FDropList->SetVisible(false);
+    FDropList->OnSelect = [this](TObject* Sender, Integer Index) { FilterListSelect(Sender, Index); };
     FDropCheckList.reset(new TDropCheckList(this));
     FDropCheckList->SetParent(this);
     FDropCheckList->SetBounds(0, 0, 0, 0);
     FDropCheckList->SetVisible(false);
+    FDropCheckList->OnSelect = [this](TObject* Sender, Integer Index) {
+        FilterCheckListSelect(Sender, Index);
+    };
 }
 
 // The editors and helper windows; a grid in design mode has none.

@@ -206,15 +206,26 @@ void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // 3. The filter-type button of the filter row.
     if (ACol >= 0 && ARow >= 0 && HasFilterEdit(ACol, ARow) && GridState() != gsColSizing && r.Left < X &&
         X < r.Left + 16 && Y < r.Top + 16 && FFltrPopPressCol == ACol) {
-        // FIXME: the filter-type menu holds no items yet, so its captions take no type names.
         FFltrPopup->SetTag(ACol);
+        TStrings* names = FFilterEdit->TypeNames();
+        TMenuItem* items = FFltrPopup->Items();
+        for (Integer i = 0; i < names->Count() && i < items->Count(); ++i)
+            items->Items(i)->SetCaption(names->Strings(i));
         const TPoint at = ClientToScreen(TPoint(r.Left, r.Bottom));
         FFltrPopup->Popup(at.X, at.Y);
         return;
     }
 
-    // 4. FIXME: the filter drop-down lists are empty controls, so a press on a header's filter button
-    // opens no list.
+    // 4. The header's filter button opens its column's list; a second click on it, or a release
+    // anywhere else, closes an open one.
+    if (ACol >= 0 && ARow >= 0) {
+        if (ARow != FFilterDropDownRow || realCol == FFilterCol || GridState() == gsColSizing)
+            HideFilterLists();
+        else if (r.Right - 16 < X && X < r.Right - 3 && Y < r.Top + 19 && BuildFilterList(realCol, false))
+            ShowFilterList(ACol, realCol, r);
+        else
+            HideFilterLists();
+    }
 
     // 5.
     FDropDownDown = false;

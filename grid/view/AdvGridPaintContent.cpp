@@ -57,7 +57,9 @@ void TAdvStringGrid::DrawCellContent(TCanvas* Canvas, Integer ACol, Integer ARow
     ctx.rect = Rect;
     TRect& R = ctx.rect;
 
-    // FIXME: the filter drop-down row shows no filter button until the filter lists are built.
+    // A header of the filter drop-down row shows the filter button when its column has values to offer.
+    if (ARow == FFilterDropDownRow)
+        ctx.filterButton = BuildFilterList(ctx.rcol, true);
     DrawCellScrollBar(ctx);
 
     TColor colorTo = clNone;
@@ -130,7 +132,7 @@ void TAdvStringGrid::DrawCellContent(TCanvas* Canvas, Integer ACol, Integer ARow
     DrawCellBorders(Canvas, ctx.rcol, ARow, R);
     R.Left -= indicatorWidth;
 
-    if (ctx.isFixed && !FFlat)
+    if (ctx.isFixed && !FFlat && !HasFilterEdit(ACol, ARow))
         DrawFixedCellEdges(ctx, R);
     if (FFlat && FLook != glClassic && ctx.rcol >= ColCount() - FFixedRightCols) {
         const PenScope pen(Canvas->Pen());

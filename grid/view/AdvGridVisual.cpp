@@ -182,7 +182,13 @@ void TAdvStringGrid::GetVisualProperties(Integer ACol, Integer ARow, TGridDrawSt
             AMirrorColorTo = FQELGradMirrorTo;
         }
     }
-    // FIXME: the filter-edit row's colour comes with the filter-edit settings.
+    // The filter row's cells show that they take a typed value.
+    if (ARow == FFilterEdit->Row() && HasFilterEdit(ACol, ARow)) {
+        ABrush->SetColor(FFilterEdit->Color());
+        AColorTo = FFilterEdit->Color();
+        AMirrorColor = FFilterEdit->Color();
+        AMirrorColorTo = FFilterEdit->Color();
+    }
 
     const TColorSetting* negative = FAutoColor->NegativeNumber();
     const TColorSetting* positive = FAutoColor->PositiveNumber();

@@ -69,6 +69,10 @@ void TAdvStringGrid::WndProc(TMessage& Message) {
         return;
     }
 
+    // An open filter list takes the keys; the grid keeps the focus for it.
+    if (FilterListMessage(Message))
+        return;
+
     const TGridRect oldSelection = Selection();
     const Integer oldRow = Row();
     bool handled = false;
