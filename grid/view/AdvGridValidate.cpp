@@ -36,13 +36,9 @@ void TAdvStringGrid::ReopenRefusedEdit(Integer ACol, Integer ARow, const String&
 }
 
 void TAdvStringGrid::ShowInvalidEntryBalloon() {
-    // FIXME: of the special editors only the spin, edit-button, unit and combo editors take the tip;
-    // while another one is open the tip goes to the default text editor.
-    TWinControl* editor = InplaceEditor();
-    if (FSpecialEditor && FEditSpin != nullptr && EditCtrl == FEditSpin.get())
-        editor = FEditSpin.get();
-    if (FSpecialEditor && EditCtrl != nullptr && (EditCtrl == EditBtn.get() || EditCtrl == UnitEditBtn.get()))
-        editor = EditCtrl;
+    // The open special editor's own window takes the tip; a control that is no edit (a date picker)
+    // shows none.
+    TWinControl* editor = FSpecialEditor || !EditMode() ? EditCtrl : InplaceEditor();
     if (editor == nullptr || !editor->HandleAllocated())
         editor = nullptr;
     HWND window = editor != nullptr ? editor->WindowHandle() : nullptr;

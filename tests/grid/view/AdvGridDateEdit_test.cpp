@@ -188,10 +188,23 @@ TEST_F(DateEditTest, ARefusedDateKeepsTheEditorOpenOnTheValidatedText) {
         if (!valid)
             value = u"01/01/2021";
     };
+    grid->SetInvalidEntryText(u"Not that day");
     grid->SetCells(2, 3, u"15/06/2020");
     EditAt(2, 3);
+    // The refusal's tip is sent to the open editor's own window, not to the hidden text editor.
+    std::vector<std::string> tips;
+    TWndMethod own = Picker()->WindowProc;
+    Picker()->WindowProc = [&](TMessage& message) {
+        if (message.Msg == EM_SHOWBALLOONTIP)
+            tips.push_back(Narrow(reinterpret_cast<const Char*>(
+                reinterpret_cast<const EDITBALLOONTIP*>(message.LParam)->pszText)));
+        own(message);
+    };
     Press(VK_UP);
     Press(VK_RETURN);
+    Picker()->WindowProc = own;
+    grid->SetInvalidEntryText(u"");
+    EXPECT_EQ(tips, (std::vector<std::string>{"Not that day"}));
     EXPECT_TRUE(grid->EditMode());
     EXPECT_TRUE(Shown(Picker()));
     EXPECT_EQ(WholeDay(Picker()->Date()), Day(2021, 1, 1));
