@@ -72,6 +72,7 @@
 //   the default text editor                           (grid/view/AdvGridInplaceEdit.cpp)
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
+//   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -3693,6 +3694,13 @@ protected:
     // unit kinds the text followed by the unit; both hide their editor.
     void EndEditBtnEditor(Integer ACol, Integer ARow);
     void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
+
+public:
+    // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
+
+protected:
+    // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
+    friend class TGridDropDownLink;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

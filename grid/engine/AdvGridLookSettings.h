@@ -9,6 +9,8 @@
 #include "platform/rtl/Persistent.h"
 
 class TAdvStringGrid;
+class THeaderAppearance;
+class TFooterAppearance;
 
 namespace AdvGrid {
 // How in-cell controls and the search panel's buttons are drawn.
@@ -17,9 +19,9 @@ ZELMOR_ENUM(TControlStyle, csClassic, csFlat, csWinXP, csTarvel, csQEL, csGlyph,
 
 // The look of in-cell controls.
 // FIXME: holds the control style, the check, radio, progress and comment settings and glyphs the cell
-// objects and their painting read, the button look, whether editor buttons show without editing and the
-// fixed cells' gradient colours; its drop-down header and footer, drop-down count and hint width come
-// with the view.
+// objects and their painting read, the button look, whether editor buttons show without editing, the
+// fixed cells' gradient colours and the header and footer of the drop-down editors; its drop-down count
+// and hint width come with the view.
 class TControlLook : public TPersistent {
     DECLARE_CLASS(TControlLook, TPersistent)
 
@@ -122,6 +124,12 @@ public:
     // gradient, white to grey hover and silver to grey pressed gradients without mirror colours.
     void Init();
 
+    // The header and footer the grid's drop-down editors copy; the setters copy the given one in.
+    THeaderAppearance* DropDownHeader() const { return FDropDownHeader.get(); }
+    void SetDropDownHeader(THeaderAppearance* Value);
+    TFooterAppearance* DropDownFooter() const { return FDropDownFooter.get(); }
+    void SetDropDownFooter(TFooterAppearance* Value);
+
 private:
     TAdvStringGrid* FGrid; // not owned
     AdvGrid::TControlStyle FControlStyle = AdvGrid::csClassic;
@@ -158,6 +166,8 @@ private:
     TColor FFixedGradientDownMirrorFrom = clNone;
     TColor FFixedGradientDownMirrorTo = clNone;
     TColor FFixedGradientDownBorder = 0x00808080;
+    std::unique_ptr<THeaderAppearance> FDropDownHeader;
+    std::unique_ptr<TFooterAppearance> FDropDownFooter;
 };
 
 // Where empty texts go when blanks are sorted apart.
