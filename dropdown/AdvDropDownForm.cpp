@@ -18,11 +18,7 @@ TDropDownForm::TDropDownForm(TComponent* owner, Integer dummy) : TForm(owner, du
     FCancelOnDeActivate = true;
 }
 
-TDropDownForm::~TDropDownForm() {
-    if (OnDestroy)
-        OnDestroy(this);
-    OnDestroy = nullptr;
-}
+TDropDownForm::~TDropDownForm() = default;
 
 void TDropDownForm::CreateParams(TCreateParams& params) {
     TForm::CreateParams(params);

@@ -180,6 +180,7 @@ TEST_F(DropDownStripTest, TheSizeGripSizesTheWindow) {
         Pump();
         EXPECT_EQ(WindowBounds(edit).Width(), sizeable ? 270 : 240);
         EXPECT_EQ(WindowBounds(edit).Height(), sizeable ? 170 : 150);
+        EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button is up again once the sizing is over";
         EXPECT_TRUE(edit->DroppedDown());
         edit->HideDropDown(false);
     }
