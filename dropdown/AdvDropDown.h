@@ -347,7 +347,6 @@ protected:
     // Sets the parent form's modal result and closes the drop-down on a closing one.
     void DoClick() override;
     void Paint() override;
-    void Dispatch(TMessage& message) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

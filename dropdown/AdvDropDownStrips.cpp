@@ -396,10 +396,6 @@ void TAdvButton::UnHotTimerOnTime(TObject*) {
     Invalidate();
 }
 
-void TAdvButton::Dispatch(TMessage& message) {
-    TCustomControl::Dispatch(message);
-}
-
 // The strip's background shows around the button's transparent corners: the parent paints itself into
 // the button's canvas with its origin moved to the button.
 void TAdvButton::PaintParentBackground(TCanvas* canvas) {
