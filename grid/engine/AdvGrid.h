@@ -73,6 +73,7 @@
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
+//   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -3779,6 +3780,13 @@ protected:
     // unit kinds the text followed by the unit; both hide their editor.
     void EndEditBtnEditor(Integer ACol, Integer ARow);
     void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
+
+public:
+    // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
+
+protected:
+    // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
+    friend class TGridDropDownLink;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

@@ -9,14 +9,16 @@
 #include "platform/rtl/Persistent.h"
 
 class TAdvStringGrid;
+class THeaderAppearance;
+class TFooterAppearance;
 
 namespace AdvGrid {
 // How in-cell controls and the search panel's buttons are drawn.
 ZELMOR_ENUM(TControlStyle, csClassic, csFlat, csWinXP, csTarvel, csQEL, csGlyph, csTheme)
 } // namespace AdvGrid
 
-// The look of in-cell controls. The setters of what painting reads repaint the grid; the others store.
-// FIXME: the drop-down editors' header and footer come with the drop-down editors.
+// The look of in-cell controls, with the header and footer the drop-down editors copy. The setters of what
+// painting reads repaint the grid; the others store.
 class TControlLook : public TPersistent {
     DECLARE_CLASS(TControlLook, TPersistent)
 
@@ -128,6 +130,12 @@ public:
     // gradient, white to grey hover and silver to grey pressed gradients without mirror colours.
     void Init();
 
+    // The header and footer the grid's drop-down editors copy; the setters copy the given one in.
+    THeaderAppearance* DropDownHeader() const { return FDropDownHeader.get(); }
+    void SetDropDownHeader(THeaderAppearance* Value);
+    TFooterAppearance* DropDownFooter() const { return FDropDownFooter.get(); }
+    void SetDropDownFooter(TFooterAppearance* Value);
+
 private:
     template <class T> void Store(T& field, T value) {
         field = value;
@@ -174,6 +182,8 @@ private:
     TColor FFixedGradientDownMirrorFrom = clNone;
     TColor FFixedGradientDownMirrorTo = clNone;
     TColor FFixedGradientDownBorder = 0x00808080;
+    std::unique_ptr<THeaderAppearance> FDropDownHeader;
+    std::unique_ptr<TFooterAppearance> FDropDownFooter;
 };
 
 // Where empty texts go when blanks are sorted apart.

@@ -1,6 +1,7 @@
 // The look of in-cell controls, the sort settings and the form-control editors.
 #include "grid/view/AdvGridLook.h"
 
+#include "dropdown/AdvDropDown.h"
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/Idents.h"
 #include "platform/rtl/Convert.h"
@@ -32,12 +33,16 @@ DEFINE_CLASS(TControlLook, PROPERTY(CheckSize).Default(15), PROPERTY(RadioSize).
              PROPERTY(ProgressBorderColor).Type(TypeInfoColor()).Default(0x00808080),
              PROPERTY(ProgressMarginX).Default(2), PROPERTY(ProgressMarginY).Default(2),
              PROPERTY(ProgressXP).Default(false), PROPERTY(FlatButton).Default(false),
-             PROPERTY(NoDisabledCheckRadioLook).Default(false), PROPERTY(NoDisabledButtonLook).Default(false))
+             PROPERTY(NoDisabledCheckRadioLook).Default(false), PROPERTY(NoDisabledButtonLook).Default(false),
+             PROPERTY(DropDownHeader), PROPERTY(DropDownFooter))
 
 TControlLook::TControlLook(TComponent* AOwner)
     : FGrid(dynamic_cast<TAdvStringGrid*>(AOwner)), FCheckedGlyph(std::make_unique<TBitmap>()),
       FUnCheckedGlyph(std::make_unique<TBitmap>()), FRadioOnGlyph(std::make_unique<TBitmap>()),
-      FRadioOffGlyph(std::make_unique<TBitmap>()) {}
+      FRadioOffGlyph(std::make_unique<TBitmap>()) {
+    FDropDownHeader = std::make_unique<THeaderAppearance>(AOwner);
+    FDropDownFooter = std::make_unique<TFooterAppearance>(AOwner);
+}
 
 TControlLook::~TControlLook() = default;
 
@@ -49,6 +54,14 @@ void TControlLook::Repaint() {
 void TControlLook::StoreGlyph(TBitmap& glyph, TBitmap* value) {
     glyph.Assign(value);
     Repaint();
+}
+
+void TControlLook::SetDropDownHeader(THeaderAppearance* Value) {
+    FDropDownHeader->Assign(Value);
+}
+
+void TControlLook::SetDropDownFooter(TFooterAppearance* Value) {
+    FDropDownFooter->Assign(Value);
 }
 
 void TControlLook::Init() {
@@ -109,6 +122,8 @@ void TControlLook::Assign(TPersistent* Source) {
     FRadioOnGlyph->Assign(source->FRadioOnGlyph.get());
     FRadioOffGlyph->Assign(source->FRadioOffGlyph.get());
     FDropDownCount = source->FDropDownCount;
+    FDropDownHeader->Assign(source->FDropDownHeader.get());
+    FDropDownFooter->Assign(source->FDropDownFooter.get());
 }
 
 void TControlLook::SetFixedGradientFrom(TColor value) {

@@ -509,8 +509,10 @@ void TCustomForm::SetActive(bool value) {
         return;
     FActive = value;
     if (value) {
-        if (FActiveControl == nullptr)
-            SelectFirst();
+        // Only a tab stop takes the focus on activation; a form without one keeps it itself (a drop-down
+        // window, whose header and footer strips must not swallow its keys).
+        if (FActiveControl == nullptr && !ComponentState().Contains(csDesigning))
+            SetActiveControl(FindNextControl(nullptr, true, true, false));
         Screen()->SetFocusedForm(this, FActiveControl);
         Perform(CM_ACTIVATE, 0, 0);
         SetWindowFocus();

@@ -1208,8 +1208,15 @@ void MouseButton(Button button, bool down, int x, int y) {
         }
     }
     if (Tracker* tracker = ActiveTracker()) {
-        if (!down)
+        if (!down) {
+            // The tracking loop reads the release itself, as a modal loop would: the key state of the
+            // queue follows, or the button would stay down for GetKeyState once the loop is over.
+            {
+                InputGuard guard(state.lock);
+                SetKeyDown(state.keys, vk, false);
+            }
             tracker->ButtonUp(screen);
+        }
         return;
     }
     if (button == Button::X1 || button == Button::X2)

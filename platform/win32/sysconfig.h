@@ -25,5 +25,8 @@ void SetSystemSettings(const SystemSettings& settings);
 void ResetSystemSettings();
 // How many times MessageBeep was called, for tests.
 int BeepCount();
+// The desktop reports a new screen size (the backend, or a test that places windows near its edges): the
+// screen and the work area become 0, 0, width, height, and the desktop window takes that size.
+void SetScreenSize(int width, int height);
 
 } // namespace win32

@@ -13,7 +13,8 @@ Display* gDisplay = nullptr;
 
 bool Open() {
     int event = 0, error = 0, major = 0, minor = 0;
-    gDisplay = XOpenDisplay(nullptr);
+    if (gDisplay == nullptr)
+        gDisplay = XOpenDisplay(nullptr);
     return gDisplay != nullptr && XTestQueryExtension(gDisplay, &event, &error, &major, &minor);
 }
 

@@ -1,0 +1,77 @@
+// The grid's drop-down in-place editors: each derives from a member of the drop-down family and ties it
+// to the grid through one TGridDropDownLink, which turns the grid's editing keys into commit, cancel and
+// navigation, reports text changes, ends editing on focus loss and places the caret where a click opened
+// the editor. The wrappers differ only in the link's policy.
+#pragma once
+
+#include <functional>
+
+#include "dropdown/AdvControlDropDown.h"
+
+class TAdvStringGrid;
+
+// The common behaviour of the drop-down wrappers, written once.
+class TGridDropDownLink {
+public:
+    // Where a wrapper departs from the common behaviour.
+    struct TPolicy {
+        bool formattedText = false;          // put text into the editor through SetText (EditType applied)
+        bool wantsEnterAndEscape = false;    // Enter and Esc always reach the editor as keys
+        bool caretOnFocus = false;           // a click that opened the editor puts the caret there
+        bool cancelDropDownOnEscape = false; // Esc first closes the drop-down with cancel
+        bool colorKeys = false;              // the colour picker's key set: only Enter commits; Home too
+    };
+
+    // owner must be a TAdvStringGrid: any other raises EInvalidCast, failing the wrapper's construction.
+    TGridDropDownLink(TAdvCustomDropDown* editor, TComponent* owner, TPolicy policy);
+
+    TAdvStringGrid* Grid() const;
+
+    // What a committing key stores; the edit text without prefix and suffix unless the wrapper says.
+    std::function<String()> CommitText;
+    // Runs before Enter commits (the calculator completes its pending operation).
+    std::function<void()> BeforeEnter;
+
+    using TInheritedKeyDown = std::function<void(Word& key, TShiftState shift)>;
+    using TInheritedKeyPress = std::function<void(Char& key)>;
+    using TInherited = std::function<void()>;
+    using TInheritedMessage = std::function<void(TMessage& message)>;
+
+    void KeyDown(Word& key, TShiftState shift, const TInheritedKeyDown& inherited);
+    void KeyPress(Char& key, const TInheritedKeyPress& inherited);
+    void Change(const TInherited& inherited);
+    void DoExit(const TInherited& inherited);
+    void WMSetFocus(TMessage& message, const TInheritedMessage& inherited);
+    void CMWantSpecialKey(TMessage& message, const TInheritedMessage& inherited);
+
+private:
+    bool IsEditingKey(Word key, TShiftState shift) const;
+    void PutText(const String& text);
+    // Stores the text in the current cell and validates it; false when it was refused, with the corrected
+    // text put back (all selected, or the caret at its end).
+    bool Commit(bool selectAll);
+
+    TAdvCustomDropDown* FEditor; // the wrapper itself
+    TAdvStringGrid* FGrid;       // the owning grid, not owned
+    TPolicy FPolicy;
+};
+
+// The grid's control editor: any control in a drop-down window.
+class TGridControlDropDown : public TAdvControlDropDown {
+    DECLARE_CLASS(TGridControlDropDown, TAdvControlDropDown)
+
+public:
+    explicit TGridControlDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};

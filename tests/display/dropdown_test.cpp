@@ -1,0 +1,146 @@
+// A drop-down edit's window on a real X server, bare and under a window manager: it opens below the edit
+// where the edit asked, keeps the activation while the desktop's focus events come and go, closes as a
+// cancel when the user clicks the owner form (through the server's test extension, as a mouse would),
+// and follows a drag of its footer's size grip. Without an X server or its test extension the tests skip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "dropdown/AdvDropDown.h"
+#include "platform/backend/windowing.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/Forms.h"
+#include "platform/win32/winuser.h"
+#include "tests/display/DisplayTesting.h"
+#include "tests/display/FakePointer.h"
+
+extern bool gDisplayStarted;
+
+namespace {
+
+using display_testing::ServeUntil;
+using display_testing::Settle;
+
+class DropDownDisplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!gDisplayStarted || !backend::HostWindowsAvailable())
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        if (!fake_pointer::Open())
+            GTEST_SKIP() << "the X server has no test extension";
+        FForm = new TForm(nullptr, 0);
+        FForm->SetCaption(u"Drop-down test");
+        FForm->SetBounds(150, 150, 420, 300);
+        FEdit = new TAdvDropDown(FForm);
+        FEdit->SetParent(FForm);
+        FEdit->SetBounds(40, 30, 200, 21);
+        FEdit->DropDownHeader()->SetCaption(u"Header");
+        FEdit->DropDownFooter()->SetCaption(u"Footer");
+        FEdit->SetDropDownWidth(300);
+        FEdit->SetDropDownHeight(200);
+        FForm->Show();
+        FEdit->SetFocus();
+        ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == FForm->Handle(); }))
+            << "the form never became active";
+        Settle(300);
+    }
+    void TearDown() override {
+        delete FForm;
+        fake_pointer::Close();
+        Settle(50);
+    }
+
+    static void MovePointer(TPoint screen) { fake_pointer::MoveTo(screen.X, screen.Y); }
+    static void LeftButton(bool down) { fake_pointer::LeftButton(down); }
+    RECT DropDownRect() {
+        RECT r{};
+        GetWindowRect(FEdit->DropDownForm()->Handle(), &r);
+        return r;
+    }
+
+    TForm* FForm = nullptr;
+    TAdvDropDown* FEdit = nullptr;
+};
+
+// Opened, the window lies below the edit over its bottom border and keeps the activation for half a
+// second of the desktop's events; a click on the owner form closes it and brings the text back.
+TEST_F(DropDownDisplayTest, OpensKeepsTheFocusAndClosesOnAClickElsewhere) {
+    FEdit->SetText(u"Kept");
+    FEdit->ShowDropDown();
+    FEdit->SetTextDirect(u"Changed while open");
+    ASSERT_TRUE(FEdit->DroppedDown());
+    TPoint edit = FEdit->ClientToScreen(TPoint(0, 0));
+    RECT outer{};
+    GetWindowRect(FEdit->Handle(), &outer);
+    RECT expected{outer.left, outer.bottom - 1, outer.left + 300, outer.bottom - 1 + 200};
+    EXPECT_EQ(DropDownRect().left, expected.left);
+    EXPECT_EQ(DropDownRect().top, expected.top);
+    EXPECT_EQ(DropDownRect().right, expected.right);
+    EXPECT_EQ(DropDownRect().bottom, expected.bottom);
+    (void)edit;
+    HWND dropDown = FEdit->DropDownForm()->Handle();
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) {
+        Settle(20);
+        ASSERT_TRUE(FEdit->DroppedDown()) << "the drop-down closed by itself";
+        ASSERT_EQ(GetActiveWindow(), dropDown) << "the drop-down lost the activation";
+    }
+    // A click on the form, away from the edit and the window.
+    MovePointer(FForm->ClientToScreen(TPoint(380, 260)));
+    Settle(100);
+    LeftButton(true);
+    LeftButton(false);
+    EXPECT_TRUE(ServeUntil([&] { return !FEdit->DroppedDown(); })) << "the click did not close the drop-down";
+    EXPECT_FALSE(IsWindowVisible(dropDown));
+    EXPECT_EQ(FEdit->Text(), u"Kept") << "a cancel brings back the text last set";
+}
+
+// The footer's grip sizes the window as the pointer drags it back towards the edit, and the sizing ends
+// with the release; the next opening keeps the size. (A drag that grows the window past where the pointer
+// left it loses its release on X: the size loop then ends only with the next click.)
+TEST_F(DropDownDisplayTest, TheSizeGripSizesTheWindow) {
+    FEdit->ShowDropDown();
+    ASSERT_TRUE(FEdit->DroppedDown());
+    Settle(200);
+    RECT before = DropDownRect();
+    TPoint grip(before.right - 5, before.bottom - 5);
+    MovePointer(grip);
+    Settle(100);
+    LeftButton(true);
+    Settle(100);
+    for (int step = 1; step <= 4; ++step) {
+        MovePointer(TPoint(grip.X - 15 * step, grip.Y - 10 * step));
+        Settle(50);
+    }
+    LeftButton(false);
+    ASSERT_TRUE(ServeUntil([&] { return DropDownRect().right == before.right - 60; }))
+        << "the window is " << DropDownRect().right - DropDownRect().left << " wide";
+    EXPECT_EQ(DropDownRect().bottom, before.bottom - 40);
+    EXPECT_TRUE(ServeUntil([] { return GetKeyState(VK_LBUTTON) >= 0; })) << "the sizing never ended";
+    EXPECT_TRUE(FEdit->DroppedDown());
+    if (const char* path = std::getenv("ZELMOR_DROPDOWN_SHOT")) {
+        // A look at the window for a person: a PPM of what the screen shows.
+        std::vector<std::uint32_t> shot = backend::GrabScreen(before.left, before.top, 240, 160);
+        if (FILE* f = std::fopen(path, "wb")) {
+            std::fprintf(f, "P6\n240 160\n255\n");
+            for (std::uint32_t pixel : shot) {
+                unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                        static_cast<unsigned char>(pixel >> 8),
+                                        static_cast<unsigned char>(pixel)};
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
+    }
+    FEdit->HideDropDown(false);
+    EXPECT_TRUE(ServeUntil([&] { return !FEdit->DroppedDown(); }));
+    FEdit->ShowDropDown();
+    EXPECT_EQ(DropDownRect().right - DropDownRect().left, 240);
+    EXPECT_EQ(DropDownRect().bottom - DropDownRect().top, 160);
+    FEdit->HideDropDown(false);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// The header and footer of the drop-down window: their settings, the buttons' layout, clicks and modal
+// results, the footer's size grip, custom painting, and strips that follow their settings while open.
+#include <gtest/gtest.h>
+
+#include "platform/win32/wininput.h"
+#include "tests/dropdown/DropDownTesting.h"
+
+using namespace AdvDropDown;
+
+namespace {
+
+TEST(DropDownStripSettings, DefaultsAssignAndNotifications) {
+    TAdvButtonAppearance buttons;
+    EXPECT_EQ(buttons.ColorChecked(), 0xF5D8CA);
+    EXPECT_EQ(buttons.ColorCheckedTo(), 0xF9BDA0);
+
+    THeaderAppearance source(nullptr), target(nullptr);
+    int changes = 0, buttonChanges = 0;
+    target.OnChange = [&](TObject*) { ++changes; };
+    target.OnButtonsChanged = [&](TObject*) { ++buttonChanges; };
+    source.SetCaption(u"Caption");
+    source.SetHeight(30);
+    source.SetColor(0x112233);
+    source.Buttons()->Add()->SetCaption(u"Go");
+    target.Assign(&source);
+    EXPECT_EQ(target.Caption(), u"Caption");
+    EXPECT_EQ(target.Height(), 30);
+    EXPECT_EQ(target.Buttons()->Count(), 1);
+    EXPECT_EQ(changes, 0) << "Visible did not change";
+    EXPECT_GT(buttonChanges, 0);
+    source.SetVisible(false);
+    target.Assign(&source);
+    EXPECT_EQ(changes, 1);
+    // AssignColors takes the colours and font only.
+    THeaderAppearance colours(nullptr);
+    colours.AssignColors(&source);
+    EXPECT_EQ(colours.Color(), 0x112233);
+    EXPECT_EQ(colours.Caption(), u"");
+    EXPECT_TRUE(colours.Visible());
+    // A header's settings never go into a footer.
+    TFooterAppearance footer(nullptr);
+    footer.Assign(&source);
+    EXPECT_EQ(footer.Caption(), u"");
+    // Item changes of caption, enabled state and width notify; the height does not.
+    buttonChanges = 0;
+    target.Buttons()->Items(0)->SetHeight(40);
+    EXPECT_EQ(buttonChanges, 0);
+    target.Buttons()->Items(0)->SetWidth(40);
+    EXPECT_EQ(buttonChanges, 1);
+}
+
+TEST(DropDownStripSettings, TheDebugListRefusesIndexesOutOfRange) {
+    TDbgList list;
+    int item = 0;
+    list.Add(&item);
+    EXPECT_EQ(list.Items(0), &item);
+    try {
+        list.Items(1);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Index out of bounds in list read access");
+    }
+    try {
+        list.SetItems(1, &item);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Index out of bounds in list write access");
+    }
+}
+
+class DropDownStripTest : public DropDownTest {
+protected:
+    TAdvDropDown* OpenWithButtons(TAdvDropDown* edit) {
+        edit->SetDropDownWidth(300);
+        edit->SetDropDownHeight(160);
+        edit->DropDownHeader()->SetCaption(u"A caption long enough to reach the buttons of the strip");
+        for (const Char* caption : {u"One", u"Two", u"Three"})
+            edit->DropDownHeader()->Buttons()->Add()->SetCaption(caption);
+        edit->ShowDropDown();
+        Pump();
+        return edit;
+    }
+};
+
+// With baRight the first item is the rightmost button and the caption ends two pixels left of the
+// leftmost one; with baLeft they follow each other from the left.
+TEST_F(DropDownStripTest, HeaderButtonsLineUpFromTheRight) {
+    TAdvDropDown* edit = OpenWithButtons(ShownEdit());
+    TAdvHeader* header = edit->DropDownForm()->Header();
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->ButtonCount(), 3);
+    TAdvButton* one = header->Button(0);
+    TAdvButton* three = header->Button(2);
+    EXPECT_EQ(one->Left() + one->Width(), header->Width() - 2);
+    EXPECT_EQ(header->Button(1)->Left() + header->Button(1)->Width(), one->Left());
+    EXPECT_EQ(three->Left() + three->Width(), header->Button(1)->Left());
+    EXPECT_EQ(header->GetTextRect(TRect(1, 1, header->Width() - 1, 21)).Right, three->Left() - 2);
+    EXPECT_EQ(one->Top(), 2);
+
+    edit->DropDownHeader()->SetButtonAlignment(baLeft);
+    edit->HideDropDown(false);
+    edit->ShowDropDown();
+    header = edit->DropDownForm()->Header();
+    EXPECT_EQ(header->Button(0)->Left(), 2);
+    EXPECT_EQ(header->Button(1)->Left(), 2 + header->Button(0)->Width());
+}
+
+// A header click reports the button's index; footer buttons close with their modal result: mrOk keeps
+// the text, mrCancel restores it and mrRetry leaves the window open.
+TEST_F(DropDownStripTest, ButtonClicksAndModalResults) {
+    TAdvDropDown* edit = ShownEdit();
+    std::vector<Integer> headerClicks, footerClicks;
+    edit->OnDropDownHeaderButtonClick = [&](TObject* sender, Integer index) {
+        EXPECT_EQ(sender, edit);
+        headerClicks.push_back(index);
+    };
+    edit->OnDropDownFooterButtonClick = [&](TObject*, Integer index) { footerClicks.push_back(index); };
+    struct Row {
+        const Char* caption;
+        TModalResult result;
+    } rows[] = {{u"OK", mrOk}, {u"Cancel", mrCancel}, {u"Retry", mrRetry}};
+    for (const Row& row : rows) {
+        TFooterButton* button = edit->DropDownFooter()->Buttons()->Add();
+        button->SetCaption(row.caption);
+        button->SetModalResult(row.result);
+    }
+    OpenWithButtons(edit);
+    TAdvHeader* header = edit->DropDownForm()->Header();
+    TAdvFooter* footer = edit->DropDownForm()->Footer();
+    ClickAt(header->Button(1), 3, 3);
+    EXPECT_EQ(headerClicks, std::vector<Integer>{1});
+
+    struct Step {
+        const char* name;
+        Integer button;
+        bool open;
+        const Char* text;
+    } steps[] = {{"retry stays open", 2, true, u"typed"},
+                 {"ok keeps the text", 0, false, u"typed"},
+                 {"cancel restores it", 1, false, u"set"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        edit->SetText(u"set");
+        if (!edit->DroppedDown())
+            edit->ShowDropDown();
+        edit->SetTextDirect(u"typed");
+        ClickAt(footer->Button(step.button), 3, 3);
+        EXPECT_EQ(edit->DroppedDown(), step.open);
+        EXPECT_EQ(edit->Text(), step.text);
+    }
+    EXPECT_EQ(footerClicks, (std::vector<Integer>{2, 0, 1}));
+}
+
+// A press on the footer's grip starts sizing the window as its bottom-right corner; without
+// DropDownSizeable there is no grip and the press does nothing.
+TEST_F(DropDownStripTest, TheSizeGripSizesTheWindow) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->SetDropDownWidth(240);
+    edit->SetDropDownHeight(150);
+    for (bool sizeable : {true, false}) {
+        SCOPED_TRACE(sizeable ? "sizeable" : "not sizeable");
+        edit->SetDropDownSizeable(sizeable);
+        // New sizes forget the size of the round before.
+        edit->SetDropDownWidth(0);
+        edit->SetDropDownWidth(240);
+        edit->SetDropDownHeight(0);
+        edit->SetDropDownHeight(150);
+        edit->ShowDropDown();
+        TAdvFooter* footer = edit->DropDownForm()->Footer();
+        ASSERT_NE(footer, nullptr);
+        EXPECT_EQ(footer->HasSizeGrip(), sizeable);
+        // The pointer's way in screen points, fixed before the window moves its footer.
+        TPoint grip = footer->ClientToScreen(TPoint(footer->Width() - 4, footer->Height() - 4));
+        win32::input::MouseMove(grip.X, grip.Y);
+        win32::input::MouseButton(win32::input::Button::Left, true, grip.X, grip.Y);
+        Pump();
+        win32::input::MouseMove(grip.X + 30, grip.Y + 20);
+        Pump();
+        win32::input::MouseButton(win32::input::Button::Left, false, grip.X + 30, grip.Y + 20);
+        Pump();
+        EXPECT_EQ(WindowBounds(edit).Width(), sizeable ? 270 : 240);
+        EXPECT_EQ(WindowBounds(edit).Height(), sizeable ? 170 : 150);
+        EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button is up again once the sizing is over";
+        EXPECT_TRUE(edit->DroppedDown());
+        edit->HideDropDown(false);
+    }
+}
+
+// A strip whose OnDrawBackGround is set shows only what the handler paints (and its buttons); the
+// caption can be replaced through OnGetHeaderText.
+TEST_F(DropDownStripTest, CustomPaintingAndCaptions) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->SetDropDownWidth(240);
+    edit->SetDropDownHeight(150);
+    int painted = 0;
+    edit->OnDrawHeader = [&](TObject*, TCanvas* canvas, TRect r) {
+        ++painted;
+        canvas->Brush()->SetColor(0x0000FF);
+        canvas->FillRect(r);
+    };
+    String asked;
+    edit->OnGetFooterText = [&](TObject*, String& text) {
+        asked = text;
+        text = u"Replaced";
+    };
+    edit->DropDownFooter()->SetCaption(u"Original");
+    edit->ShowDropDown();
+    TDropDownForm* form = edit->DropDownForm();
+    form->Repaint();
+    Pump();
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(asked, u"Original");
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetSize(form->Width(), form->Height());
+    form->PaintTo(shot->Canvas()->Handle(), 0, 0);
+    TAdvHeader* header = form->Header();
+    EXPECT_EQ(shot->Canvas()->Pixels(header->Left() + 5, header->Top() + 5), 0x0000FF);
+    EXPECT_EQ(
+        shot->Canvas()->Pixels(header->Left() + header->Width() - 5, header->Top() + header->Height() - 2),
+        0x0000FF)
+        << "the handler's painting is all: no border line";
+}
+
+// Hiding the header of an open drop-down hides it at once; showing it again brings back the same strip.
+TEST_F(DropDownStripTest, StripsFollowTheirSettingsWhileOpen) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->ShowDropDown();
+    TAdvHeader* header = edit->DropDownForm()->Header();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->Visible());
+    edit->DropDownHeader()->SetVisible(false);
+    EXPECT_FALSE(header->Visible());
+    edit->DropDownHeader()->SetVisible(true);
+    EXPECT_EQ(edit->DropDownForm()->Header(), header);
+    EXPECT_TRUE(header->Visible());
+    // A button added while open shows at once.
+    edit->DropDownHeader()->Buttons()->Add()->SetCaption(u"New");
+    EXPECT_EQ(header->ButtonCount(), 1);
+}
+
+} // namespace
