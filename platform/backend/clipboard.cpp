@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QStringList>
 #include <QThread>
 #include <QUrl>
@@ -14,6 +13,8 @@
 #include <atomic>
 #include <mutex>
 #include <utility>
+
+#include "platform/backend/mimedata_p.h"
 
 namespace backend::clipboard {
 
@@ -27,39 +28,6 @@ bool gConnected = false;
 // The content while no Qt application runs.
 std::vector<Item> gLocal;
 std::mutex gLocalLock;
-
-// Our content as the desktop sees it. Each type's bytes are copied for Qt only when a reader asks for
-// them: a large copy costs nothing more until some program pastes it.
-class OfferedMimeData : public QMimeData {
-public:
-    explicit OfferedMimeData(std::vector<Item> items) : FItems(std::move(items)) {
-        for (const Item& item : FItems)
-            FTypes.append(QString::fromStdString(item.mimeType));
-    }
-
-    QStringList formats() const override {
-        QStringList types = FTypes;
-        for (const QString& type : QMimeData::formats())
-            if (!types.contains(type))
-                types.append(type);
-        return types;
-    }
-
-    bool hasFormat(const QString& type) const override { return formats().contains(type); }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
-        const qsizetype at = FTypes.indexOf(type);
-        if (at < 0)
-            return QMimeData::retrieveData(type, preferred);
-        const std::vector<std::uint8_t>& data = FItems[static_cast<std::size_t>(at)].data;
-        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    }
-
-private:
-    std::vector<Item> FItems;
-    QStringList FTypes;
-};
 
 bool OnGuiThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/win_private.h"
 #include "platform/win32/wingdi.h"
 
 namespace {
@@ -58,11 +60,15 @@ bool IsOpenHere(ClipboardState& state) {
     return state.openThread != 0 && state.openThread == ThisThread();
 }
 
-Entry* Find(ClipboardState& state, UINT format) {
-    for (Entry& entry : state.entries)
+Entry* FindIn(std::vector<Entry>& entries, UINT format) {
+    for (Entry& entry : entries)
         if (entry.format == format)
             return &entry;
     return nullptr;
+}
+
+Entry* Find(ClipboardState& state, UINT format) {
+    return FindIn(state.entries, format);
 }
 
 HGLOBAL BlockOf(const void* data, std::size_t size) {
@@ -139,11 +145,15 @@ bool IsText(UINT format) {
 }
 
 // The text format a missing one is made from: Unicode first, then ANSI, then OEM, as Win32 prefers.
-const Entry* TextSource(ClipboardState& state) {
+const Entry* TextSourceIn(std::vector<Entry>& entries) {
     for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
-        if (const Entry* entry = Find(state, format); entry && !entry->synthesized)
+        if (const Entry* entry = FindIn(entries, format); entry && !entry->synthesized)
             return entry;
     return nullptr;
+}
+
+const Entry* TextSource(ClipboardState& state) {
+    return TextSourceIn(state.entries);
 }
 
 HGLOBAL Synthesize(ClipboardState& state, UINT format) {
@@ -232,11 +242,15 @@ HBITMAP BitmapOfDib(HGLOBAL memory) {
 }
 
 // The image format a missing one is made from.
-const Entry* ImageSource(ClipboardState& state) {
+const Entry* ImageSourceIn(std::vector<Entry>& entries) {
     for (UINT format : {CF_DIB, CF_BITMAP})
-        if (const Entry* entry = Find(state, format); entry && !entry->synthesized && entry->memory)
+        if (const Entry* entry = FindIn(entries, format); entry && !entry->synthesized && entry->memory)
             return entry;
     return nullptr;
+}
+
+const Entry* ImageSource(ClipboardState& state) {
+    return ImageSourceIn(state.entries);
 }
 
 HGLOBAL SynthesizeImage(ClipboardState& state, UINT format) {
@@ -430,15 +444,15 @@ std::vector<std::uint8_t> DesktopTextOf(const Entry& text) {
 
 // What the desktop gets for our entries: the standard types other programs read, and each named
 // format under its own name.
-std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
+std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::vector<Entry>& entries) {
     std::vector<backend::clipboard::Item> items;
     auto add = [&](const std::string& mime, const std::string& data) {
         items.push_back({mime, std::vector<std::uint8_t>(data.begin(), data.end())});
     };
-    if (const Entry* text = TextSource(state); text && text->memory)
+    if (const Entry* text = TextSourceIn(entries); text && text->memory)
         items.push_back({"text/plain;charset=utf-8", DesktopTextOf(*text)});
     // Pictures go to the desktop as one BMP file, made from the DIB.
-    if (const Entry* image = ImageSource(state)) {
+    if (const Entry* image = ImageSourceIn(entries)) {
         HGLOBAL dib =
             image->format == CF_DIB ? image->memory : DibOfBitmap(static_cast<HBITMAP>(image->memory));
         if (dib) {
@@ -447,7 +461,7 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
                 GlobalFree(dib);
         }
     }
-    for (const Entry& entry : state.entries) {
+    for (const Entry& entry : entries) {
         if (!entry.memory || entry.synthesized || IsText(entry.format) || IsImage(entry.format))
             continue;
         if (entry.format == CF_HDROP) {
@@ -468,46 +482,59 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
     return items;
 }
 
-// Takes what another program put on the desktop's clipboard: named formats as they are, and the
-// standard types as the formats they stand for when no named copy came along.
-void Import(ClipboardState& state) {
-    FreeEntries(state);
-    state.owner = nullptr;
+std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
+    return ExportItemsOf(state, state.entries);
+}
+
+using DesktopReader = std::function<bool(const std::string&, std::vector<std::uint8_t>&)>;
+
+// What another program offers, as our formats: named formats as they are, and the standard types as the
+// formats they stand for when no named copy came along.
+std::vector<Entry> ImportEntries(ClipboardState& state, const std::vector<std::string>& types,
+                                 const DesktopReader& read) {
+    std::vector<Entry> entries;
     std::vector<std::uint8_t> data;
-    auto have = [&](UINT format) { return Find(state, format) != nullptr; };
-    std::vector<std::string> types = backend::clipboard::Types();
+    auto have = [&](UINT format) { return FindIn(entries, format) != nullptr; };
     for (const std::string& type : types) {
         if (type.rfind(NamedMime, 0) != 0 || type.size() < std::strlen(NamedMime) + 1)
             continue;
         String name =
             Utf8ToString(type.substr(std::strlen(NamedMime), type.size() - std::strlen(NamedMime) - 1));
-        if (name.empty() || !backend::clipboard::Read(type, data))
+        if (name.empty() || !read(type, data))
             continue;
         UINT format = Register(state, name);
         if (!have(format))
-            state.entries.push_back({format, BlockOf(data.data(), data.size()), false});
+            entries.push_back({format, BlockOf(data.data(), data.size()), false});
     }
     for (const std::string& type : types) {
-        if (!backend::clipboard::Read(type, data))
+        if (!read(type, data))
             continue;
         if ((type == "text/plain;charset=utf-8" || type == "text/plain") && !have(CF_UNICODETEXT))
-            state.entries.push_back(
+            entries.push_back(
                 {CF_UNICODETEXT, WideBlock(Utf8ToString(WithCarriageReturns(Utf8(data)))), false});
         else if (type == "text/html" && !have(Register(state, u"HTML Format")))
-            state.entries.push_back(
+            entries.push_back(
                 {Register(state, u"HTML Format"), NarrowBlock(ClipboardHtmlOfHtml(Utf8(data))), false});
         else if ((type == "text/rtf" || type == "application/rtf") &&
                  !have(Register(state, u"Rich Text Format")))
-            state.entries.push_back({Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false});
+            entries.push_back({Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false});
         else if (type == "image/bmp" && !have(CF_DIB) && !have(CF_BITMAP)) {
             if (HGLOBAL dib = DibOfBmpFile(data))
-                state.entries.push_back({CF_DIB, dib, false});
+                entries.push_back({CF_DIB, dib, false});
         } else if (type == "text/uri-list" && !have(CF_HDROP)) {
             std::vector<std::string> paths = backend::clipboard::PathsFromUriList(Utf8(data));
             if (!paths.empty())
-                state.entries.push_back({CF_HDROP, DropFilesBlock(paths), false});
+                entries.push_back({CF_HDROP, DropFilesBlock(paths), false});
         }
     }
+    return entries;
+}
+
+// Takes what another program put on the desktop's clipboard.
+void Import(ClipboardState& state) {
+    FreeEntries(state);
+    state.owner = nullptr;
+    state.entries = ImportEntries(state, backend::clipboard::Types(), backend::clipboard::Read);
     state.generation = backend::clipboard::Generation();
     ++state.sequence;
 }
@@ -742,4 +769,23 @@ DWORD GetClipboardSequenceNumber() {
     if (!state.openThread)
         Refresh(state);
     return state.sequence;
+}
+
+std::vector<backend::clipboard::Item> win32::DesktopItemsOf(const std::vector<FormatBlock>& blocks) {
+    ClipboardState& state = State();
+    Guard guard(state.lock);
+    std::vector<Entry> entries;
+    for (const FormatBlock& block : blocks)
+        entries.push_back({block.format, block.memory, false});
+    return ExportItemsOf(state, entries);
+}
+
+std::vector<win32::FormatBlock> win32::BlocksOfDesktopItems(const std::vector<std::string>& types,
+                                                            const DesktopReader& read) {
+    ClipboardState& state = State();
+    Guard guard(state.lock);
+    std::vector<FormatBlock> blocks;
+    for (const Entry& entry : ImportEntries(state, types, read))
+        blocks.push_back({entry.format, entry.memory});
+    return blocks;
 }

@@ -1544,6 +1544,7 @@ void ConnectInputSink() {
     if (!connected) {
         connected = true;
         backend::SetInputSink(&sink);
+        ConnectDesktopDrops();
     }
 }
 
