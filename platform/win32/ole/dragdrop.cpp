@@ -80,6 +80,18 @@ bool LeavesForTheDesktop(const MSG& msg, DWORD keys) {
            backend::dragdrop::DesktopDragAvailable() && WindowFromPoint(msg.pt) == nullptr;
 }
 
+// A window of the thread to hold the mouse while the drag runs: the one under the cursor, else the
+// focus or the active window; null when the thread has none of them.
+HWND CaptureForDrag(POINT pt) {
+    HWND candidates[] = {WindowFromPoint(pt), GetFocus(), GetActiveWindow()};
+    for (HWND hwnd : candidates)
+        if (hwnd != nullptr && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+            SetCapture(hwnd);
+            return hwnd;
+        }
+    return nullptr;
+}
+
 // The desktop's drag ended with the button's release, which it kept: the window manager hears of it, and
 // the release it queues is the drag's, as a release inside the loop would have been.
 void ReleaseAfterDesktopDrag() {
@@ -228,6 +240,8 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
     std::optional<DWORD> desktopEffect; // set when the desktop ran the drag to its end
     POINT pt{};
     GetCursorPos(&pt);
+    // The mouse belongs to the drag wherever it goes, as it does with a capture of the loop's own.
+    HWND captured = GetCapture() == nullptr ? CaptureForDrag(pt) : nullptr;
     DWORD keys = CurrentKeyState();
     // The drag starts where the cursor is, before any further input arrives.
     HRESULT result = source->QueryContinueDrag(FALSE, keys);
@@ -275,6 +289,8 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         tracker.Leave();
         result = DRAGDROP_S_CANCEL;
     }
+    if (captured != nullptr && GetCapture() == captured)
+        ReleaseCapture();
     ZTRACE(TraceDragDrop, "drag ended: %s, effect %u", result == DRAGDROP_S_DROP ? "drop" : "cancel",
            static_cast<unsigned>(*effect));
     source->Release();
