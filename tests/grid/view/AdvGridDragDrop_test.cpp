@@ -195,6 +195,45 @@ TEST_F(GridDragTest, ColumnsReorderByTheirHeaders) {
     EXPECT_EQ(drops, (std::vector<Integer>{5, 2, 3, 1}));
 }
 
+// The shown top-level windows of the thread that do not take the activation: the snapshots of dragged
+// cells, with their widths.
+std::vector<int> ShownSnapshots() {
+    std::vector<int> widths;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) -> BOOL {
+            if (IsWindowVisible(hwnd) && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0) {
+                RECT r{};
+                GetWindowRect(hwnd, &r);
+                reinterpret_cast<std::vector<int>*>(found)->push_back(r.right - r.left);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&widths));
+    return widths;
+}
+
+// With ShowCells a moved column and dragged cells show a snapshot of their cells while the gesture lasts,
+// in place of the header button.
+TEST_F(GridDragTest, ShowCellsShowsTheDraggedCellsWhileTheGestureLasts) {
+    grid->DragDropSettings()->SetShowCells(true);
+    grid->SetOptions(grid->Options() + TGridOptions{goColMoving});
+    Down(Centre(2, 0));
+    MoveTo(Centre(3, 0));
+    MoveTo(Centre(4, 0));
+    EXPECT_EQ(ShownSnapshots(), std::vector<int>{grid->ColWidths(2) + 1});
+    EXPECT_FALSE(grid->MoveButton->Visible());
+    Up(Centre(4, 0));
+    EXPECT_TRUE(ShownSnapshots().empty());
+
+    std::vector<int> during;
+    other->OnOleDragOver = [&](TObject*, Integer, Integer, bool&) { during = ShownSnapshots(); };
+    grid->SetSelection(TGridRect{1, 2, 2, 3});
+    Drag(Centre(1, 2), other, Centre(1, 1));
+    EXPECT_EQ(during, std::vector<int>{grid->ColWidths(1) + grid->ColWidths(2) + 1});
+    EXPECT_TRUE(ShownSnapshots().empty());
+}
+
 // ---- The drop target called directly
 
 class GridDropTargetTest : public GridDragTest {
