@@ -229,7 +229,6 @@ bool TEnumFormats::BlockBytes(CLIPFORMAT format, std::vector<BYTE>& bytes) {
 }
 
 String TEnumFormats::Text() {
-    std::vector<BYTE> bytes;
     if (!HasFormat(CF_UNICODETEXT))
         return String();
     HGLOBAL block = GlobalHandle();

@@ -197,8 +197,8 @@ public:
             FData = new DesktopDataObject(offer);
         const POINT pt{x, y};
         DWORD effect = DROPEFFECT_NONE;
-        if (FEffect != DROPEFFECT_NONE || FTarget == nullptr)
-            Track(x, y, keys, allowed);
+        // The target under the drop point has the last word on whether it takes the drop.
+        Track(x, y, keys, allowed);
         if (FTarget != nullptr && FEffect != DROPEFFECT_NONE) {
             IDropTarget* target = FTarget;
             FTarget = nullptr;
