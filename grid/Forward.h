@@ -31,6 +31,9 @@ class TSortSettings;
 class TDragScrollOptions;
 class TPrintSettings;
 class THiddenRows;
+namespace AsgDD {
+class TASGDropTarget;
+}
 struct TCellDrawContext;
 struct TPrintPassContext;
 
@@ -43,6 +46,8 @@ class TGridEditBtn;
 class TGridUnitEditBtn;
 class TGridButton;
 class TNoActiveForm;
+class TGridDropTarget;
+class TGridDropSource;
 class TDropList;
 class TDropCheckList;
 class TGridTransEdit;

@@ -113,6 +113,7 @@ void TAdvStringGrid::CreateOwnedObjects() {
     FHTMLSettings = std::make_unique<THTMLSettings>();
     FSortSettings = std::make_unique<TSortSettings>(this);
     FDragDropSettings = std::make_unique<TDragDropSettings>(this);
+    FDragDropSettings->OnOleDropTargetChange = [this](TObject*) { OleDropTargetChanged(); };
     FDragScrollOptions = std::make_unique<TDragScrollOptions>();
     FControlLook = std::make_unique<TControlLook>(this);
     FNavigation = std::make_unique<TNavigation>();
@@ -246,6 +247,7 @@ TAdvStringGrid::~TAdvStringGrid() {
         FocusWindowGrid = nullptr;
     if (FLoaded)
         SetCursor(FOldCursor);
+    ReleaseOleDropTarget();
     // The owned objects go with their unique pointers, before the base grid frees its components.
 }
 
@@ -443,6 +445,7 @@ void TAdvStringGrid::CreateWnd() {
         LoadColSizes();
 
     FGridTimerID = SetTimer(WindowHandle(), GridTimerID, GridTimerPeriod, nullptr);
+    RegisterOleDropTarget();
 
     if (IsDesigning() && !FLoaded && !ComponentState().Contains(csLoading))
         Font()->SetName(u"Tahoma");
@@ -488,6 +491,7 @@ void TAdvStringGrid::Loaded() {
     if (FBalloonSettings->Enable())
         BalloonInit();
     ApplyScrollBarAlways(false);
+    ApplyOleAcceptSettings();
 }
 
 void TAdvStringGrid::ApplyScrollBarAlways(bool HideWhenFit) {

@@ -60,6 +60,8 @@
 //                                                     (grid/view/AdvGridMouseMove.cpp)
 //   column and row moving                             (grid/view/AdvGridMoving.cpp)
 //   drag auto-scroll                                  (grid/view/AdvGridDragScroll.cpp)
+//   OLE drag and drop of cells, columns, text and files
+//                                                     (grid/view/AdvGridDragDrop.cpp)
 //   editor commit and cancel                          (grid/view/AdvGridEditCommit.cpp)
 //   cell selection change                             (grid/view/AdvGridSelectCell.cpp)
 //   filter drop-down, filter row and fixed-cell editors
@@ -3329,6 +3331,83 @@ private:
 
     bool FInDragScrollTick = false; // the timer's handler runs
     bool FDragTmrStopped = false;   // stopped in its own tick: freed at the next event
+
+public:
+    // ---- OLE drag and drop of cells, columns, text and files (grid/view/AdvGridDragDrop.cpp)
+    // The grid is a drop target while DragDropSettings.OleDropTarget is on, and the source of a drag of its
+    // selection's cells or of a column when a press on the selection moves on with OleDropSource.
+
+    TOleDragDropEvent OnOleDrag;
+    TOleDragDropEvent OnOleDrop;
+    TOleDragOverEvent OnOleDragOver;
+    TOleDragStartEvent OnOleDragStart;
+    TOleDragStopEvent OnOleDragStop;
+    TOleDropColEvent OnOleDropCol;
+    TOleDroppedEvent OnOleDropped;
+    TOleDropFileEvent OnOleDropFile;
+    TOleDropURLEvent OnOleDropURL;
+
+    // The target registered for the window; null while none is.
+    AsgDD::TASGDropTarget* GridDropTarget() const {
+        return FOleDropTargetAssigned ? FGridDropTarget : nullptr;
+    }
+
+protected:
+    // DragDropSettings.OleDropTarget changed: registers the window (once it exists) or revokes it.
+    void OleDropTargetChanged();
+    // Registers the window when OleDropTarget asks for it and it is not registered yet.
+    void RegisterOleDropTarget();
+    void RevokeOleDropTarget();
+    // Revokes and lets the target go; a drag that still holds it finds no grid behind it.
+    void ReleaseOleDropTarget();
+    // Copies the accept settings into the registered target.
+    void ApplyOleAcceptSettings();
+    // Step 13 of the mouse move: asks OnOleDrag and runs the drag of a column (from a fixed row) or of the
+    // selection's cells; false when the drag was not allowed.
+    bool StartOleDrag(Integer X, Integer Y, Integer ACol, Integer ARow);
+
+private:
+    friend class TGridDropTarget;
+    friend class TGridDropSource;
+
+    // The grid as source.
+    void RunOleDrag(bool columnDrag, Integer realCol, Integer ARow, TPoint P);
+    void OleDragColumn(Integer RealCol);
+    void OleDragCells(Integer RealCol, Integer ARow);
+    // After a cell drag that moved its cells elsewhere: removes the dragged rows or clears the dragged
+    // cells, leaving what a drop on this grid wrote meanwhile.
+    void RemoveMovedCells();
+    // The snapshot of the dragged cells (ShowCells): made once per gesture, then shown without activation
+    // at a screen point; freed when the gesture ends.
+    void BuildMoveForm(const TGridRect& ARect);
+    void PlaceMoveForm(TPoint P);
+    void FreeMoveForm();
+    // Follows the cursor during the drag (QueryDrag).
+    void OleDragFollowCursor();
+
+    // The grid as target. Each drop answers whether it took the data.
+    // The cell under a screen point and whether it lies below the last row for an append.
+    void OleDropCell(TPoint pt, bool columnDrag, Integer& ACol, Integer& ARow, bool& appendBelow);
+    void OleDragMouseMove(TPoint pt, bool& Allow, bool columnDrag, bool fileDrag, bool cellsDrag);
+    void HideDropArrows();
+    bool OleDropText(TPoint pt, const String& Text);
+    bool OleDropStream(TPoint pt, TMemoryStream& Stream);
+    bool OleDropCol(TPoint pt, Integer Col);
+    bool OleDropCellText(TPoint pt, const String& Text, bool url);
+    bool OleDropFiles(TPoint pt, TStringList* Files);
+    // Rows a drop on this grid inserted at ARow while the grid is the source of the drag, and the cells
+    // it wrote: the dragged rows move along, and the written cells are kept from the move's clean-up.
+    void OleDropInsertedRows(Integer ARow, Integer Count);
+    void OleDropWrote(const TGridRect& Written);
+
+    AsgDD::TASGDropTarget* FGridDropTarget = nullptr; // referenced while the grid has one
+    bool FOleDropTargetAssigned = false;              // the window is registered with it
+    TForm* MoveForm = nullptr;                        // owned by the grid; the dragged cells' snapshot
+    bool FOleDragSource = false;                      // a cell drag of this grid runs
+    // The dragged rows as ranges, first to last: a drop on the grid itself may insert rows before or
+    // inside them.
+    std::vector<std::pair<Integer, Integer>> FOleDragRows;
+    std::vector<TGridRect> FOleDropWritten; // cells drops on this grid wrote during its own drag
 
 public:
     // ---- Editor commit and cancel (grid/view/AdvGridEditCommit.cpp)

@@ -105,6 +105,18 @@ using TClipboardAllowEvent = std::function<void(TObject* Sender, bool& Allow)>;
 // The selection as it was before the cut or copy.
 using TClipboardDoneEvent = std::function<void(TObject* Sender, const TGridRect& CellRect)>;
 using TAutoInsertRowEvent = std::function<void(TObject* Sender, Integer ARow)>;
+// OLE drag and drop: data is the dragged cell's text, or the dropped text or file name.
+using TOleDragDropEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& data, bool& Allow)>;
+using TOleDragOverEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, bool& Allow)>;
+using TOleDragStartEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol)>;
+using TOleDragStopEvent = std::function<void(TObject* Sender, Integer OLEEffect)>;
+using TOleDropColEvent = std::function<void(TObject* Sender, Integer ARow, Integer ACol, Integer DropCol)>;
+using TOleDroppedEvent = std::function<void(TObject* Sender, const TGridRect& ARect)>;
+using TOleDropFileEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& FileName, bool& Allow)>;
+using TOleDropURLEvent =
+    std::function<void(TObject* Sender, Integer ARow, Integer ACol, const String& URL, bool& Allow)>;
 using TCanDeleteRowEvent = std::function<void(TObject* Sender, Integer ARow, bool& CanDelete)>;
 using TCellValidateEvent =
     std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& Value, bool& Valid)>;

@@ -1,6 +1,660 @@
-// The OLE drag-and-drop layer's program-wide state.
+// The OLE drag-and-drop layer: the format reader, the drop-target and drop-source bases, the data object
+// and its format enumerator, and the drag runners.
 #include "grid/engine/AsgDD.h"
 
-// FIXME: the drop-target and drop-source bases, the data object and its format enumerator come with
-// the drag-and-drop layer itself; only the rich-text switch that the grid's settings write lives here.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/framework/Application.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Trace.h"
+#include "platform/rtl/UString.h"
+#include "platform/win32/clipboard.h"
+
 bool RTFDropEnabled = false;
+
+namespace AsgDD {
+
+namespace {
+
+const Trace::Channel TraceGridDrag("grid");
+
+} // namespace
+
+// Registered at start-up, so that a format test never compares with 0 before some reader registered them.
+const UINT CF_RTF = RegisterClipboardFormatW(u"Rich Text Format");
+const UINT CF_GRIDCOLUMN = RegisterClipboardFormatW(u"Grid Column");
+const UINT CF_GRIDCELLS = RegisterClipboardFormatW(u"TAdvStringGrid Cells");
+const UINT CF_URL = RegisterClipboardFormatW(u"UniformResourceLocator");
+
+namespace {
+
+// The cells block: the stream's size, four zero bytes, then the stream.
+constexpr std::size_t CellsHeadSize = 8;
+
+template <class Interface> HRESULT Answer(Interface* self, REFIID wanted, REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, wanted)) {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Ctrl copies; otherwise a move where the source allows one. Shift and Alt play no part.
+DWORD EffectRule(DWORD keyState, DWORD allowed) {
+    if ((keyState & MK_CONTROL) != 0)
+        return DROPEFFECT_COPY;
+    return (allowed & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+}
+
+TPoint PointOf(POINTL pt) {
+    return TPoint(pt.x, pt.y);
+}
+
+// An exception must not cross the drag loop's COM boundary: the application shows it as its message
+// loop would, and the call answers as if nothing could be done.
+void ShowCallbackException() {
+    if (Application != nullptr) {
+        Application->HandleException(nullptr);
+        return;
+    }
+    ZTRACE(TraceGridDrag, "a drag and drop callback failed with no application to show it");
+}
+
+HGLOBAL BlockWith(const void* bytes, SIZE_T size, SIZE_T terminatorSize) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, size + terminatorSize);
+    if (block == nullptr)
+        return nullptr;
+    void* memory = GlobalLock(block);
+    if (memory == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    if (size > 0)
+        std::memcpy(memory, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+FORMATETC HGlobalFormat(UINT format) {
+    return FORMATETC{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+std::uint32_t ReadUInt32(const BYTE* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// The names of a CF_HDROP block; false for a list that does not fit in its block.
+bool FileNamesOf(const std::vector<BYTE>& block, TStringList* files) {
+    DROPFILES head{};
+    if (block.size() < sizeof head)
+        return false;
+    std::memcpy(&head, block.data(), sizeof head);
+    std::size_t at = head.pFiles;
+    if (at < sizeof head || at > block.size())
+        return false;
+    const std::size_t unit = head.fWide ? 2 : 1;
+    for (;;) {
+        // Every name, the last empty one included, must end in a zero inside the block.
+        std::size_t end = at;
+        while (end + unit <= block.size()) {
+            const bool zero = head.fWide ? (block[end] == 0 && block[end + 1] == 0) : block[end] == 0;
+            if (zero)
+                break;
+            end += unit;
+        }
+        if (end + unit > block.size())
+            return false;
+        if (end == at)
+            return true;
+        String name;
+        if (head.fWide) {
+            for (std::size_t i = at; i < end; i += 2)
+                name.push_back(static_cast<Char>(block[i] | (block[i + 1] << 8)));
+        } else {
+            name = AnsiToString(AnsiString(reinterpret_cast<const char*>(block.data() + at), end - at));
+        }
+        files->Add(name);
+        at = end + unit;
+    }
+}
+
+} // namespace
+
+// ---- TEnumFormats ----
+
+namespace {
+
+// The reader of a drag's data object; null for an object that cannot list its formats, which offers
+// nothing a target could take.
+std::unique_ptr<TEnumFormats> FormatsOf(IDataObject* data) {
+    if (data == nullptr)
+        return nullptr;
+    try {
+        return std::make_unique<TEnumFormats>(data);
+    } catch (EAssertionFailed&) {
+        ZTRACE(TraceGridDrag, "a dragged object without a format enumerator is refused");
+        return nullptr;
+    }
+}
+
+} // namespace
+
+TEnumFormats::TEnumFormats(IDataObject* dataObject) : FDataObject(dataObject) {
+    if (FDataObject != nullptr)
+        FDataObject->AddRef();
+    if (FDataObject == nullptr || FAILED(FDataObject->EnumFormatEtc(DATADIR_GET, &FEnumerator)) ||
+        FEnumerator == nullptr) {
+        if (FDataObject != nullptr)
+            FDataObject->Release();
+        throw EAssertionFailed(String(u"Cannot get the format enumerator"));
+    }
+    Reset();
+    FFiles = std::make_unique<TStringList>();
+}
+
+TEnumFormats::~TEnumFormats() {
+    FEnumerator->Release();
+    FDataObject->Release();
+}
+
+bool TEnumFormats::Reset() {
+    FValid = false;
+    FCount = 0;
+    return SUCCEEDED(FEnumerator->Reset());
+}
+
+bool TEnumFormats::Next() {
+    ULONG fetched = 0;
+    ++FCount;
+    FValid = FEnumerator->Next(1, &FFormatEtc, &fetched) == S_OK && fetched == 1;
+    return FValid;
+}
+
+bool TEnumFormats::HasFormat(CLIPFORMAT format) {
+    if (format == 0 || !Reset())
+        return false;
+    while (Next())
+        if (FFormatEtc.cfFormat == format)
+            return true;
+    return false;
+}
+
+HGLOBAL TEnumFormats::Handle(DWORD tymed) {
+    if (!FValid || (FFormatEtc.tymed & tymed) == 0)
+        return nullptr;
+    FORMATETC format = FFormatEtc;
+    format.tymed = tymed;
+    STGMEDIUM medium{};
+    if (FAILED(FDataObject->GetData(&format, &medium)))
+        return nullptr;
+    if (medium.tymed != TYMED_HGLOBAL || medium.hGlobal == nullptr) {
+        ReleaseStgMedium(&medium);
+        return nullptr;
+    }
+    if (medium.pUnkForRelease == nullptr)
+        return medium.hGlobal;
+    // The block stays its owner's: hand back a copy the caller can free.
+    HGLOBAL copy = nullptr;
+    if (const void* memory = GlobalLock(medium.hGlobal)) {
+        copy = BlockWith(memory, GlobalSize(medium.hGlobal), 0);
+        GlobalUnlock(medium.hGlobal);
+    }
+    ReleaseStgMedium(&medium);
+    return copy;
+}
+
+bool TEnumFormats::BlockBytes(CLIPFORMAT format, std::vector<BYTE>& bytes) {
+    bytes.clear();
+    if (!HasFormat(format))
+        return false;
+    HGLOBAL block = GlobalHandle();
+    if (block == nullptr)
+        return false;
+    const SIZE_T size = GlobalSize(block);
+    bool read = false;
+    if (const auto* memory = static_cast<const BYTE*>(GlobalLock(block))) {
+        bytes.assign(memory, memory + size);
+        GlobalUnlock(block);
+        read = true;
+    }
+    GlobalFree(block);
+    return read;
+}
+
+String TEnumFormats::Text() {
+    if (!HasFormat(CF_UNICODETEXT))
+        return String();
+    HGLOBAL block = GlobalHandle();
+    if (block == nullptr)
+        return String();
+    String text;
+    if (const auto* memory = static_cast<const Char*>(GlobalLock(block))) {
+        const SIZE_T limit = GlobalSize(block) / sizeof(Char);
+        text.assign(memory, std::find(memory, memory + limit, Char(0)));
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return text;
+}
+
+String TEnumFormats::RTF() {
+    std::vector<BYTE> bytes;
+    if (!BlockBytes(static_cast<CLIPFORMAT>(CF_RTF), bytes))
+        return String();
+    const auto end = std::find(bytes.begin(), bytes.end(), BYTE(0));
+    return AnsiToString(AnsiString(bytes.begin(), end));
+}
+
+Integer TEnumFormats::Col() {
+    std::vector<BYTE> bytes;
+    if (!BlockBytes(static_cast<CLIPFORMAT>(CF_GRIDCOLUMN), bytes) || bytes.size() < 4)
+        return -1;
+    return static_cast<Integer>(ReadUInt32(bytes.data()));
+}
+
+std::unique_ptr<TMemoryStream> TEnumFormats::Stream() {
+    std::vector<BYTE> bytes;
+    if (!BlockBytes(static_cast<CLIPFORMAT>(CF_GRIDCELLS), bytes) || bytes.size() < CellsHeadSize)
+        return nullptr;
+    const std::size_t size = ReadUInt32(bytes.data());
+    if (size > bytes.size() - CellsHeadSize ||
+        size > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) {
+        ZTRACE(TraceGridDrag, "cells block of %zu bytes declares %zu", bytes.size(), size);
+        return nullptr;
+    }
+    auto stream = std::make_unique<TMemoryStream>();
+    if (size > 0)
+        stream->WriteBuffer(bytes.data() + CellsHeadSize, static_cast<Integer>(size));
+    stream->SetPosition(0);
+    return stream;
+}
+
+bool TEnumFormats::ReadFiles() {
+    FFiles->Clear();
+    std::vector<BYTE> bytes;
+    if (!BlockBytes(CF_HDROP, bytes))
+        return false;
+    if (!FileNamesOf(bytes, FFiles.get())) {
+        ZTRACE(TraceGridDrag, "malformed file list of %zu bytes refused", bytes.size());
+        FFiles->Clear();
+        return false;
+    }
+    return FFiles->Count() > 0;
+}
+
+// ---- TASGDropTarget ----
+
+HRESULT TASGDropTarget::QueryInterface(REFIID riid, void** object) {
+    return Answer<IDropTarget>(this, IID_IDropTarget, riid, object);
+}
+
+bool TASGDropTarget::Enter(IDataObject* data) {
+    std::unique_ptr<TEnumFormats> formats = FormatsOf(data);
+    if (formats == nullptr)
+        return false;
+    const bool text = formats->HasText();
+    const bool file = formats->HasFile();
+    const bool rtf = formats->HasRTF();
+    const bool col = formats->HasCol();
+    const bool url = formats->HasURL();
+    const bool cells = formats->HasGridCells();
+    FDropFormats = TDropFormats();
+    if (text)
+        FDropFormats.Include(dfText);
+    if (file)
+        FDropFormats.Include(dfFile);
+    if (rtf)
+        FDropFormats.Include(dfRTF);
+    if (col)
+        FDropFormats.Include(dfCol);
+    if (url)
+        FDropFormats.Include(dfURL);
+    if (cells)
+        FDropFormats.Include(dfGridCells);
+    // A drag that carries grid cells is always accepted.
+    return (text && FAcceptText) || (file && FAcceptFiles) || (rtf && RTFDropEnabled && FAcceptText) ||
+           (col && FAcceptCols) || (url && FAcceptURLs) || cells;
+}
+
+HRESULT TASGDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
+    const DWORD allowed = effect != nullptr ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    FOk = false;
+    FDropFormats = TDropFormats();
+    try {
+        FOk = Enter(data);
+        if (effect != nullptr)
+            *effect = FOk ? EffectRule(keyState, allowed) : DROPEFFECT_NONE;
+        DragMouseEnter();
+    } catch (...) {
+        FOk = false;
+        if (effect != nullptr)
+            *effect = DROPEFFECT_NONE;
+        ShowCallbackException();
+    }
+    return S_OK;
+}
+
+HRESULT TASGDropTarget::DragOver(DWORD keyState, POINTL pt, DWORD* effect) {
+    const DWORD allowed = effect != nullptr ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    DWORD answer = FOk ? EffectRule(keyState, allowed) : DROPEFFECT_NONE;
+    try {
+        bool allow = answer != DROPEFFECT_NONE;
+        DragMouseMove(PointOf(pt), allow, FDropFormats);
+        if (!allow)
+            answer = DROPEFFECT_NONE;
+    } catch (...) {
+        answer = DROPEFFECT_NONE;
+        ShowCallbackException();
+    }
+    if (effect != nullptr)
+        *effect = answer;
+    return S_OK;
+}
+
+HRESULT TASGDropTarget::DragLeave() {
+    try {
+        DragMouseLeave();
+    } catch (...) {
+        ShowCallbackException();
+    }
+    return S_OK;
+}
+
+bool TASGDropTarget::DropData(IDataObject* data, TPoint pt) {
+    std::unique_ptr<TEnumFormats> reader = FormatsOf(data);
+    if (reader == nullptr)
+        return false;
+    TEnumFormats& formats = *reader;
+    if (formats.HasCol()) {
+        // A column block too short to hold a column is no column drop.
+        const Integer column = formats.Col();
+        return column != -1 && DropCol(pt, column);
+    }
+    bool taken = false;
+    if (formats.HasGridCells()) {
+        // A cells block that cannot be had, or that is shorter than it says, is no drop.
+        if (std::unique_ptr<TMemoryStream> stream = formats.Stream())
+            taken = DropStream(pt, std::move(stream));
+    } else if (formats.HasRTF() && RTFDropEnabled) {
+        taken = DropRTF(pt, formats.RTF());
+    } else if (formats.HasText()) {
+        taken = DropText(pt, formats.Text());
+    }
+    if (formats.HasFile() && formats.ReadFiles())
+        taken = DropFiles(pt, formats.Files()) || taken;
+    if (formats.HasURL())
+        taken = DropURL(pt, formats.Text()) || taken;
+    return taken;
+}
+
+HRESULT TASGDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) {
+    const DWORD allowed = effect != nullptr ? *effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    DWORD answer = DROPEFFECT_NONE;
+    if (FOk && data != nullptr) {
+        try {
+            // The effect tells the source what became of its data: a drop that took nothing has none, so
+            // that a move never deletes what was refused.
+            if (DropData(data, PointOf(pt)))
+                answer = EffectRule(keyState, allowed);
+        } catch (...) {
+            answer = DROPEFFECT_NONE;
+            ShowCallbackException();
+        }
+    }
+    if (effect != nullptr)
+        *effect = answer;
+    return S_OK;
+}
+
+bool TASGDropTarget::DropText(TPoint, const String&) {
+    return false;
+}
+
+bool TASGDropTarget::DropStream(TPoint, std::unique_ptr<TMemoryStream>) {
+    return false;
+}
+
+bool TASGDropTarget::DropCol(TPoint, Integer) {
+    return false;
+}
+
+bool TASGDropTarget::DropRTF(TPoint, const String&) {
+    return false;
+}
+
+bool TASGDropTarget::DropFiles(TPoint, TStringList*) {
+    return false;
+}
+
+bool TASGDropTarget::DropURL(TPoint, const String&) {
+    return false;
+}
+
+void TASGDropTarget::DragMouseMove(TPoint, bool&, TDropFormats) {}
+
+void TASGDropTarget::DragMouseEnter() {}
+
+void TASGDropTarget::DragMouseLeave() {}
+
+// ---- TASGDropSource ----
+
+HRESULT TASGDropSource::QueryInterface(REFIID riid, void** object) {
+    return Answer<IDropSource>(this, IID_IDropSource, riid, object);
+}
+
+HRESULT TASGDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
+    HRESULT result = S_OK;
+    try {
+        if (escapePressed) {
+            DragFinished();
+            result = DRAGDROP_S_CANCEL;
+        } else if ((keyState & MK_LBUTTON) == 0) {
+            DragFinished();
+            result = DRAGDROP_S_DROP;
+        }
+        QueryDrag();
+    } catch (...) {
+        ShowCallbackException();
+        result = DRAGDROP_S_CANCEL;
+    }
+    return result;
+}
+
+HRESULT TASGDropSource::GiveFeedback(DWORD effect) {
+    FNoAccept = effect == DROPEFFECT_NONE;
+    try {
+        CurrentEffect(effect);
+    } catch (...) {
+        ShowCallbackException();
+    }
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+}
+
+void TASGDropSource::DragFinished() {}
+
+void TASGDropSource::CurrentEffect(DWORD) {}
+
+void TASGDropSource::QueryDrag() {}
+
+// ---- TSourceDataObject ----
+
+HRESULT TSourceDataObject::QueryInterface(REFIID riid, void** object) {
+    return Answer<IDataObject>(this, IID_IDataObject, riid, object);
+}
+
+HRESULT TSourceDataObject::QueryGetData(FORMATETC* format) {
+    if (format == nullptr || format->dwAspect != DVASPECT_CONTENT || format->tymed != TYMED_HGLOBAL)
+        return DV_E_FORMATETC;
+    const UINT asked = format->cfFormat;
+    const bool text = asked == CF_TEXT || asked == CF_UNICODETEXT || (asked == CF_RTF && RTFDropEnabled);
+    if (!textdata.empty() && text)
+        return S_OK;
+    if (memstr != nullptr && asked == CF_GRIDCELLS)
+        return S_OK;
+    if (scolidx != -1 && asked == CF_GRIDCOLUMN)
+        return S_OK;
+    return DV_E_FORMATETC;
+}
+
+HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
+    if (medium == nullptr)
+        return E_POINTER;
+    *medium = STGMEDIUM{};
+    if (QueryGetData(format) != S_OK)
+        return DV_E_FORMATETC;
+    HGLOBAL block = nullptr;
+    const UINT asked = format->cfFormat;
+    if (asked == CF_UNICODETEXT) {
+        block = BlockWith(textdata.data(), textdata.size() * sizeof(Char), sizeof(Char));
+    } else if (asked == CF_TEXT || asked == CF_RTF) {
+        // The 8-bit text takes as many bytes as the code page needs.
+        const AnsiString bytes = StringToAnsi(asked == CF_TEXT ? textdata : rtfdata);
+        block = BlockWith(bytes.data(), bytes.size(), 1);
+    } else if (asked == CF_GRIDCOLUMN) {
+        const std::uint32_t value = static_cast<std::uint32_t>(scolidx);
+        const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+        block = BlockWith(bytes, sizeof bytes, 0);
+    } else {
+        const auto size = static_cast<std::uint32_t>(memstr->Size());
+        block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, size + CellsHeadSize);
+        if (block != nullptr) {
+            if (auto* memory = static_cast<BYTE*>(GlobalLock(block))) {
+                const BYTE head[4] = {BYTE(size), BYTE(size >> 8), BYTE(size >> 16), BYTE(size >> 24)};
+                std::memcpy(memory, head, sizeof head);
+                if (size > 0)
+                    std::memcpy(memory + CellsHeadSize, memstr->Memory(), size);
+                GlobalUnlock(block);
+            }
+        }
+    }
+    if (block == nullptr)
+        return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+}
+
+HRESULT TSourceDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) {
+    return DV_E_FORMATETC;
+}
+
+HRESULT TSourceDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* formatOut) {
+    if (formatOut != nullptr)
+        formatOut->ptd = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TSourceDataObject::SetData(FORMATETC*, STGMEDIUM*, BOOL) {
+    return DV_E_FORMATETC;
+}
+
+HRESULT TSourceDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** enumerator) {
+    if (enumerator == nullptr)
+        return E_POINTER;
+    *enumerator = nullptr;
+    if (direction != DATADIR_GET)
+        return E_NOTIMPL;
+    *enumerator = new TSourceEnumFormatEtc(scolidx != -1, memstr != nullptr);
+    (*enumerator)->AddRef();
+    return S_OK;
+}
+
+HRESULT TSourceDataObject::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) {
+    return OLE_E_ADVISENOTSUPPORTED;
+}
+
+HRESULT TSourceDataObject::DUnadvise(DWORD) {
+    return OLE_E_ADVISENOTSUPPORTED;
+}
+
+HRESULT TSourceDataObject::EnumDAdvise(IEnumSTATDATA** enumerator) {
+    if (enumerator != nullptr)
+        *enumerator = nullptr;
+    return OLE_E_ADVISENOTSUPPORTED;
+}
+
+// ---- TSourceEnumFormatEtc ----
+
+HRESULT TSourceEnumFormatEtc::QueryInterface(REFIID riid, void** object) {
+    return Answer<IEnumFORMATETC>(this, IID_IEnumFORMATETC, riid, object);
+}
+
+ULONG TSourceEnumFormatEtc::Entries() const {
+    return 3 + (FHasCol ? 1 : 0) + (FHasGridCells ? 1 : 0);
+}
+
+HRESULT TSourceEnumFormatEtc::Next(ULONG count, FORMATETC* formats, ULONG* fetched) {
+    if (formats == nullptr && count > 0)
+        return E_POINTER;
+    std::vector<UINT> list = {CF_TEXT, CF_UNICODETEXT, CF_RTF};
+    if (FHasCol)
+        list.push_back(CF_GRIDCOLUMN);
+    if (FHasGridCells)
+        list.push_back(CF_GRIDCELLS);
+    ULONG copied = 0;
+    while (copied < count && FIndex < list.size())
+        formats[copied++] = HGlobalFormat(list[FIndex++]);
+    if (fetched != nullptr)
+        *fetched = copied;
+    return copied == count ? S_OK : S_FALSE;
+}
+
+HRESULT TSourceEnumFormatEtc::Skip(ULONG count) {
+    if (static_cast<std::uint64_t>(FIndex) + count > Entries()) {
+        FIndex = Entries();
+        return S_FALSE;
+    }
+    FIndex += count;
+    return S_OK;
+}
+
+HRESULT TSourceEnumFormatEtc::Reset() {
+    FIndex = 0;
+    return S_OK;
+}
+
+HRESULT TSourceEnumFormatEtc::Clone(IEnumFORMATETC** clone) {
+    if (clone == nullptr)
+        return E_POINTER;
+    auto* copy = new TSourceEnumFormatEtc(FHasCol, FHasGridCells);
+    copy->FIndex = FIndex;
+    copy->AddRef();
+    *clone = copy;
+    return S_OK;
+}
+
+// ---- Drag runners ----
+
+namespace {
+
+HRESULT RunDrag(TASGDropSource* dropSource, TSourceDataObject* data, DWORD okEffects, DWORD& effect) {
+    dropSource->AddRef();
+    data->AddRef();
+    HRESULT result = DoDragDrop(data, dropSource, okEffects, &effect);
+    if (dropSource->NoAccept())
+        result = DRAGDROP_S_CANCEL;
+    data->Release();
+    dropSource->Release();
+    return result;
+}
+
+} // namespace
+
+HRESULT StartDataDrag(TASGDropSource* dropSource, const String& text, const String& rtf, TMemoryStream* cells,
+                      DWORD okEffects, DWORD& effect) {
+    return RunDrag(dropSource, new TSourceDataObject(text, rtf, -1, cells), okEffects, effect);
+}
+
+HRESULT StartColumnDrag(TASGDropSource* dropSource, Integer column, DWORD okEffects, DWORD& effect) {
+    return RunDrag(dropSource, new TSourceDataObject(String(), String(), column, nullptr), okEffects, effect);
+}
+
+} // namespace AsgDD

@@ -224,9 +224,8 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         (std::abs(X - Clickposx) > 3 || std::abs(Y - Clickposy) > 3) && FDragDropSettings->OleDropSource() &&
         GridState() != gsColSizing && !onHandle) {
         FSelectionClick = false;
-        // FIXME: the OLE drag of cells and columns is not built; the gesture goes on as a range selection,
-        // as it does after OnOleDrag refuses.
-        if (GridState() == gsNormal)
+        // A drag that is not allowed goes on as a range selection.
+        if (!StartOleDrag(X, Y, ACol, ARow) && GridState() == gsNormal)
             SetGridState(gsSelecting);
     }
 
@@ -556,8 +555,13 @@ void TAdvStringGrid::EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, In
     bool mayDrop = true;
     DoStartBlockFocus();
     const bool columns = GridState() == gsColMoving;
-    // FIXME: DragDropSettings.ShowCells shows no snapshot of the moved cells yet; the header button
-    // follows the mouse.
+    const bool showCells = FDragDropSettings->ShowCells();
+    // With ShowCells a snapshot of the moved line's visible cells follows the mouse instead of the header
+    // button.
+    if (showCells && columns && Movecell >= FixedCols() && ARow >= 0)
+        BuildMoveForm(TGridRect{Movecell, 0, Movecell, TopRow() + VisibleRowCount() - FixedRows()});
+    else if (showCells && !columns && Movecell >= FixedRows() && ACol >= 0)
+        BuildMoveForm(TGridRect{0, Movecell, LeftCol() + VisibleColCount() - FixedCols(), Movecell});
     if (columns && Movecell >= FixedCols() && ARow >= 0) {
         MoveButton->SetCaption(Cells(RealColIndex(Movecell), 0));
         MoveButton->SetWidth(ColWidths(Movecell));
@@ -570,8 +574,12 @@ void TAdvStringGrid::EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, In
         MoveButton->Invalidate();
     }
     const TPoint at = ClientToScreen(TPoint(X - MoveOfsX, Y - MoveOfsY));
-    MoveButton->SetLeft(at.X);
-    MoveButton->SetTop(at.Y);
+    if (showCells) {
+        PlaceMoveForm(at);
+    } else {
+        MoveButton->SetLeft(at.X);
+        MoveButton->SetTop(at.Y);
+    }
 
     if (columns) {
         if (FMoveColInd >= FixedCols() && FMoveColInd >= 0 && ACol >= 0) {
@@ -635,7 +643,8 @@ void TAdvStringGrid::EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, In
     }
 
     if (!MoveButton->Visible()) {
-        MoveButton->SetVisible(true);
+        if (!showCells)
+            MoveButton->SetVisible(true);
         if (Parent() != nullptr && Parent()->HandleAllocated())
             ::SetFocus(Parent()->Handle());
     }

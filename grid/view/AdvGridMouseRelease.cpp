@@ -358,6 +358,7 @@ void TAdvStringGrid::EndEnhancedMove(TLeftRelease& release) {
         MoveButton->SetEnabled(false);
         MoveButton->SetVisible(false);
     }
+    FreeMoveForm();
     DoEndBlockFocus();
     const bool dropped = Screen()->Cursor() != crNoDrop;
     Screen()->SetCursor(crDefault);

@@ -57,7 +57,7 @@ void TAdvStringGrid::WndProc(TMessage& Message) {
             StopWheelPan();
         if (!Application->IsLibrary() && !IsDesigning() && FAutoThemeAdapt)
             SharedThemeNotifier(this)->UnRegisterWindow(WindowHandle());
-        // FIXME: the window is not registered as an OLE drop target yet, so there is none to revoke.
+        RevokeOleDropTarget();
         if (FGridTimerID != 0)
             KillTimer(WindowHandle(), FGridTimerID);
         FGridTimerID = 0;
@@ -99,6 +99,7 @@ void TAdvStringGrid::WndProc(TMessage& Message) {
                 MoveButton->SetEnabled(false);
                 MoveButton->SetVisible(false);
             }
+            FreeMoveForm();
             KillTimer(WindowHandle(), 1);
             SetGridState(gsNormal);
         }

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QStringList>
 #include <QThread>
 #include <QUrl>
@@ -15,20 +14,13 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/backend/mimedata_p.h"
+
 namespace backend::clipboard {
 
 namespace {
 
 const char* const BmpMime = "image/bmp";
-
-// An item's bytes, made by its producer the first time they are asked for.
-const std::vector<std::uint8_t>& BytesOf(Item& item) {
-    if (item.produce) {
-        item.data = item.produce();
-        item.produce = nullptr;
-    }
-    return item.data;
-}
 
 // Counts our own changes and those the desktop reports.
 std::atomic<std::uint64_t> gGeneration{1};
@@ -36,39 +28,6 @@ bool gConnected = false;
 // The content while no Qt application runs.
 std::vector<Item> gLocal;
 std::mutex gLocalLock;
-
-// Our content as the desktop sees it. Each type's bytes are copied for Qt only when a reader asks for
-// them: a large copy costs nothing more until some program pastes it.
-class OfferedMimeData : public QMimeData {
-public:
-    explicit OfferedMimeData(std::vector<Item> items) : FItems(std::move(items)) {
-        for (const Item& item : FItems)
-            FTypes.append(QString::fromStdString(item.mimeType));
-    }
-
-    QStringList formats() const override {
-        QStringList types = FTypes;
-        for (const QString& type : QMimeData::formats())
-            if (!types.contains(type))
-                types.append(type);
-        return types;
-    }
-
-    bool hasFormat(const QString& type) const override { return formats().contains(type); }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
-        const qsizetype at = FTypes.indexOf(type);
-        if (at < 0)
-            return QMimeData::retrieveData(type, preferred);
-        const std::vector<std::uint8_t>& data = BytesOf(FItems[static_cast<std::size_t>(at)]);
-        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    }
-
-private:
-    mutable std::vector<Item> FItems; // producers run when a reader first asks
-    QStringList FTypes;
-};
 
 bool OnGuiThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -156,7 +115,7 @@ bool Read(const std::string& mimeType, std::vector<std::uint8_t>& data) {
         std::lock_guard<std::mutex> guard(gLocalLock);
         for (Item& item : gLocal)
             if (item.mimeType == mimeType) {
-                data = BytesOf(item);
+                data = ProducedBytes(item);
                 return true;
             }
         return false;

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <cstring>
 
+#include "platform/backend/dragdrop_p.h"
 #include "platform/backend/raster_p.h"
 
 namespace backend {
@@ -327,6 +328,8 @@ protected:
             gSink->MouseMove(p.x(), p.y());
         } else if (gSink && event->type() == QEvent::Leave) {
             gSink->MouseLeft(FOptions.window);
+        } else if (dragdrop::HandleHostDragEvent(this, event)) {
+            return true;
         }
         return QRasterWindow::event(event);
     }

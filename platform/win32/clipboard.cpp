@@ -17,6 +17,7 @@
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/win_private.h"
 #include "platform/win32/wingdi.h"
 
 namespace {
@@ -74,11 +75,15 @@ bool IsOpenHere(ClipboardState& state) {
     return state.openThread != 0 && state.openThread == ThisThread();
 }
 
-Entry* Find(ClipboardState& state, UINT format) {
-    for (Entry& entry : state.entries)
+Entry* FindIn(std::vector<Entry>& entries, UINT format) {
+    for (Entry& entry : entries)
         if (entry.format == format)
             return &entry;
     return nullptr;
+}
+
+Entry* Find(ClipboardState& state, UINT format) {
+    return FindIn(state.entries, format);
 }
 
 HGLOBAL BlockOf(const void* data, std::size_t size) {
@@ -155,11 +160,15 @@ bool IsText(UINT format) {
 }
 
 // The text format a missing one is made from: Unicode first, then ANSI, then OEM, as Win32 prefers.
-Entry* TextSource(ClipboardState& state) {
+Entry* TextSourceIn(std::vector<Entry>& entries) {
     for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
-        if (Entry* entry = Find(state, format); entry && !entry->synthesized)
+        if (Entry* entry = FindIn(entries, format); entry && !entry->synthesized)
             return entry;
     return nullptr;
+}
+
+const Entry* TextSource(ClipboardState& state) {
+    return TextSourceIn(state.entries);
 }
 
 HGLOBAL Synthesize(ClipboardState& state, UINT format) {
@@ -248,11 +257,15 @@ HBITMAP BitmapOfDib(HGLOBAL memory) {
 }
 
 // The image format a missing one is made from.
-const Entry* ImageSource(ClipboardState& state) {
+const Entry* ImageSourceIn(std::vector<Entry>& entries) {
     for (UINT format : {CF_DIB, CF_BITMAP})
-        if (const Entry* entry = Find(state, format); entry && !entry->synthesized && entry->memory)
+        if (const Entry* entry = FindIn(entries, format); entry && !entry->synthesized && entry->memory)
             return entry;
     return nullptr;
+}
+
+const Entry* ImageSource(ClipboardState& state) {
+    return ImageSourceIn(state.entries);
 }
 
 HGLOBAL SynthesizeImage(ClipboardState& state, UINT format) {
@@ -460,22 +473,29 @@ std::shared_ptr<SharedBlock> Publication(Entry& entry) {
 }
 
 // What the desktop gets for our entries: the standard types other programs read, and each named
-// format under its own name. Texts and named formats are converted or copied only when a reader asks for
-// them, so a large copy costs nothing more until some program pastes it.
-std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
+// format under its own name. For the clipboard (Lazy) texts and named formats are converted or copied
+// only when a reader asks for them, so a large copy costs nothing more until some program pastes it; a
+// drag's blocks belong to its data object, so they are copied now.
+std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::vector<Entry>& entries,
+                                                    bool Lazy) {
     std::vector<backend::clipboard::Item> items;
     auto add = [&](const std::string& mime, const std::string& data) {
         items.push_back({mime, std::vector<std::uint8_t>(data.begin(), data.end()), {}});
     };
-    auto offer = [&](const std::string& mime, std::shared_ptr<SharedBlock> block,
-                     std::vector<std::uint8_t> (*convert)(const SharedBlock&)) {
-        items.push_back({mime, {}, [block = std::move(block), convert] { return convert(*block); }});
+    using Convert = std::vector<std::uint8_t> (*)(UINT format, HGLOBAL memory);
+    auto offer = [&](const std::string& mime, Entry& entry, Convert convert) {
+        if (!Lazy) {
+            items.push_back({mime, convert(entry.format, entry.memory), {}});
+            return;
+        }
+        items.push_back({mime, {}, [block = Publication(entry), convert] {
+                             return convert(block->format, block->memory);
+                         }});
     };
-    if (Entry* text = TextSource(state); text && text->memory)
-        offer("text/plain;charset=utf-8", Publication(*text),
-              [](const SharedBlock& block) { return DesktopTextOf(block.format, block.memory); });
+    if (Entry* text = TextSourceIn(entries); text && text->memory)
+        offer("text/plain;charset=utf-8", *text, DesktopTextOf);
     // Pictures go to the desktop as one BMP file, made from the DIB.
-    if (const Entry* image = ImageSource(state)) {
+    if (const Entry* image = ImageSourceIn(entries)) {
         HGLOBAL dib =
             image->format == CF_DIB ? image->memory : DibOfBitmap(static_cast<HBITMAP>(image->memory));
         if (dib) {
@@ -484,7 +504,7 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
                 GlobalFree(dib);
         }
     }
-    for (Entry& entry : state.entries) {
+    for (Entry& entry : entries) {
         if (!entry.memory || entry.synthesized || IsText(entry.format) || IsImage(entry.format))
             continue;
         if (entry.format == CF_HDROP) {
@@ -496,63 +516,74 @@ std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
             ZFIXME(TraceClipboard, "format %u is not carried to the desktop", entry.format);
             continue;
         }
-        offer(NamedMime + StringToUtf8(name) + "\"", Publication(entry),
-              [](const SharedBlock& block) { return BytesOf(block.memory); });
+        offer(NamedMime + StringToUtf8(name) + "\"", entry, [](UINT, HGLOBAL memory) { return BytesOf(memory); });
         if (AnsiSameText(name, u"HTML Format"))
-            offer("text/html", Publication(entry), [](const SharedBlock& block) {
-                const std::string html = HtmlOfClipboardHtml(NarrowTextOf(block.memory));
+            offer("text/html", entry, [](UINT, HGLOBAL memory) {
+                const std::string html = HtmlOfClipboardHtml(NarrowTextOf(memory));
                 return std::vector<std::uint8_t>(html.begin(), html.end());
             });
         else if (AnsiSameText(name, u"Rich Text Format"))
-            offer("text/rtf", Publication(entry), [](const SharedBlock& block) {
-                const std::string rtf = RtfOfClipboardRtf(block.memory);
+            offer("text/rtf", entry, [](UINT, HGLOBAL memory) {
+                const std::string rtf = RtfOfClipboardRtf(memory);
                 return std::vector<std::uint8_t>(rtf.begin(), rtf.end());
             });
     }
     return items;
 }
 
-// Takes what another program put on the desktop's clipboard: named formats as they are, and the
-// standard types as the formats they stand for when no named copy came along.
-void Import(ClipboardState& state) {
-    FreeEntries(state);
-    state.owner = nullptr;
+std::vector<backend::clipboard::Item> ExportItems(ClipboardState& state) {
+    return ExportItemsOf(state, state.entries, true);
+}
+
+using DesktopReader = std::function<bool(const std::string&, std::vector<std::uint8_t>&)>;
+
+// What another program offers, as our formats: named formats as they are, and the standard types as the
+// formats they stand for when no named copy came along.
+std::vector<Entry> ImportEntries(ClipboardState& state, const std::vector<std::string>& types,
+                                 const DesktopReader& read) {
+    std::vector<Entry> entries;
     std::vector<std::uint8_t> data;
-    auto have = [&](UINT format) { return Find(state, format) != nullptr; };
-    std::vector<std::string> types = backend::clipboard::Types();
+    auto have = [&](UINT format) { return FindIn(entries, format) != nullptr; };
     for (const std::string& type : types) {
         if (type.rfind(NamedMime, 0) != 0 || type.size() < std::strlen(NamedMime) + 1)
             continue;
         String name =
             Utf8ToString(type.substr(std::strlen(NamedMime), type.size() - std::strlen(NamedMime) - 1));
-        if (name.empty() || !backend::clipboard::Read(type, data))
+        if (name.empty() || !read(type, data))
             continue;
         UINT format = Register(state, name);
         if (!have(format))
-            state.entries.push_back({format, BlockOf(data.data(), data.size()), false, nullptr});
+            entries.push_back({format, BlockOf(data.data(), data.size()), false, nullptr});
     }
     for (const std::string& type : types) {
-        if (!backend::clipboard::Read(type, data))
+        if (!read(type, data))
             continue;
         if ((type == "text/plain;charset=utf-8" || type == "text/plain") && !have(CF_UNICODETEXT))
-            state.entries.push_back(
+            entries.push_back(
                 {CF_UNICODETEXT, WideBlock(Utf8ToString(WithCarriageReturns(Utf8(data)))), false, nullptr});
         else if (type == "text/html" && !have(Register(state, u"HTML Format")))
-            state.entries.push_back({Register(state, u"HTML Format"),
-                                     NarrowBlock(ClipboardHtmlOfHtml(Utf8(data))), false, nullptr});
+            entries.push_back({Register(state, u"HTML Format"), NarrowBlock(ClipboardHtmlOfHtml(Utf8(data))),
+                               false, nullptr});
         else if ((type == "text/rtf" || type == "application/rtf") &&
                  !have(Register(state, u"Rich Text Format")))
-            state.entries.push_back(
-                {Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false, nullptr});
+            entries.push_back({Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false, nullptr});
         else if (type == "image/bmp" && !have(CF_DIB) && !have(CF_BITMAP)) {
             if (HGLOBAL dib = DibOfBmpFile(data))
-                state.entries.push_back({CF_DIB, dib, false, nullptr});
+                entries.push_back({CF_DIB, dib, false, nullptr});
         } else if (type == "text/uri-list" && !have(CF_HDROP)) {
             std::vector<std::string> paths = backend::clipboard::PathsFromUriList(Utf8(data));
             if (!paths.empty())
-                state.entries.push_back({CF_HDROP, DropFilesBlock(paths), false, nullptr});
+                entries.push_back({CF_HDROP, DropFilesBlock(paths), false, nullptr});
         }
     }
+    return entries;
+}
+
+// Takes what another program put on the desktop's clipboard.
+void Import(ClipboardState& state) {
+    FreeEntries(state);
+    state.owner = nullptr;
+    state.entries = ImportEntries(state, backend::clipboard::Types(), backend::clipboard::Read);
     state.generation = backend::clipboard::Generation();
     ++state.sequence;
 }
@@ -785,4 +816,23 @@ DWORD GetClipboardSequenceNumber() {
     if (!state.openThread)
         Refresh(state);
     return state.sequence;
+}
+
+std::vector<backend::clipboard::Item> win32::DesktopItemsOf(const std::vector<FormatBlock>& blocks) {
+    ClipboardState& state = State();
+    Guard guard(state.lock);
+    std::vector<Entry> entries;
+    for (const FormatBlock& block : blocks)
+        entries.push_back({block.format, block.memory, false, nullptr});
+    return ExportItemsOf(state, entries, false);
+}
+
+std::vector<win32::FormatBlock> win32::BlocksOfDesktopItems(const std::vector<std::string>& types,
+                                                            const DesktopReader& read) {
+    ClipboardState& state = State();
+    Guard guard(state.lock);
+    std::vector<FormatBlock> blocks;
+    for (const Entry& entry : ImportEntries(state, types, read))
+        blocks.push_back({entry.format, entry.memory});
+    return blocks;
 }

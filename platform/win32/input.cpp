@@ -1551,6 +1551,7 @@ void ConnectInputSink() {
     if (!connected) {
         connected = true;
         backend::SetInputSink(&sink);
+        ConnectDesktopDrops();
     }
 }
 

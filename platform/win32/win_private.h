@@ -4,12 +4,15 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/backend/clipboard.h"
 #include "platform/backend/device.h"
 #include "platform/backend/region.h"
 #include "platform/rtl/Trace.h"
@@ -19,6 +22,9 @@ namespace backend {
 class HostWindow;
 struct HostWindowOptions;
 } // namespace backend
+
+struct IDataObject;
+struct IDropTarget;
 
 namespace win32 {
 
@@ -265,11 +271,33 @@ LRESULT DefaultHitTest(Window* window, POINT screen);
 // The scroll bars' rectangles in window coordinates; empty when the bar is not shown.
 RECT ScrollBarRect(const Window* window, int bar);
 
+// ---- Clipboard formats on the desktop ----
+// One block of one format; who frees it is the caller's business.
+struct FormatBlock {
+    UINT format;
+    HGLOBAL memory;
+};
+// The desktop's representations of our blocks, as the clipboard publishes them: text as UTF-8, files as a
+// "text/uri-list", the named formats under their names. The blocks stay the caller's.
+std::vector<backend::clipboard::Item> DesktopItemsOf(const std::vector<FormatBlock>& blocks);
+// The blocks another program's representations stand for, read through read; the caller frees them
+// with GlobalFree.
+std::vector<FormatBlock>
+BlocksOfDesktopItems(const std::vector<std::string>& types,
+                     const std::function<bool(const std::string&, std::vector<std::uint8_t>&)>& read);
+
 // ---- OLE ----
 // Whether OleInitialize is in force on the calling thread.
 bool OleInitializedOnThread();
 // Drops the drop target registered for a window being destroyed.
 void RevokeDragDropOf(HWND hwnd);
+// The drop target registered for the window itself, with a reference for the caller; null when none.
+IDropTarget* DropTargetOf(HWND hwnd);
+// Hands the desktop's drags over our windows to the drop targets registered for them (once).
+void ConnectDesktopDrops();
+// Carries a drag of ours that left our windows on as the desktop's drag, until the user drops or cancels;
+// answers the effect the other program took (DROPEFFECT_NONE when it refused or nothing took it).
+DWORD RunDesktopDrag(IDataObject* data, DWORD allowedEffects);
 
 // ---- Input ----
 // Forgets focus, activation, capture and tracking that name a window being destroyed.

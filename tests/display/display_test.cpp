@@ -631,6 +631,8 @@ bool gDisplayStarted = false;
 std::string gProgramPath;
 int PrintClipboardForTest();
 int PasteClipboardForTest();
+int DragFileForTest(const std::string& path);
+int TakeDropForTest();
 
 int main(int argc, char** argv) {
     // A second process of the program, started by a clipboard test, only reads the clipboard.
@@ -646,6 +648,15 @@ int main(int argc, char** argv) {
         if (!backend::StartPlatform(argc, argv))
             return 1;
         const int result = PasteClipboardForTest();
+        backend::StopPlatform();
+        return result;
+    }
+    // Others take part in drags with a grid here: one drags a file, one takes a drop.
+    if ((argc == 3 && std::strcmp(argv[1], "--drag-file") == 0) ||
+        (argc == 2 && std::strcmp(argv[1], "--take-drop") == 0)) {
+        if (!backend::StartPlatform(argc, argv))
+            return 1;
+        const int result = argc == 3 ? DragFileForTest(argv[2]) : TakeDropForTest();
         backend::StopPlatform();
         return result;
     }

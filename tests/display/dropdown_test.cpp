@@ -15,7 +15,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
-#include "tests/display/FakePointer.h"
+#include "tests/display/PointerTesting.h"
 
 extern bool gDisplayStarted;
 
@@ -26,10 +26,13 @@ using display_testing::Settle;
 
 class DropDownDisplayTest : public testing::Test {
 protected:
+    // The X server's pointer, driven through its test extension.
+    display_testing::Pointer FPointer;
+
     void SetUp() override {
         if (!gDisplayStarted || !backend::HostWindowsAvailable())
             GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!fake_pointer::Open())
+        if (!FPointer.Usable())
             GTEST_SKIP() << "the X server has no test extension";
         FForm = new TForm(nullptr, 0);
         FForm->SetCaption(u"Drop-down test");
@@ -49,12 +52,11 @@ protected:
     }
     void TearDown() override {
         delete FForm;
-        fake_pointer::Close();
         Settle(50);
     }
 
-    static void MovePointer(TPoint screen) { fake_pointer::MoveTo(screen.X, screen.Y); }
-    static void LeftButton(bool down) { fake_pointer::LeftButton(down); }
+    void MovePointer(TPoint screen) { FPointer.Move(screen.X, screen.Y); }
+    void LeftButton(bool down) { FPointer.Button(down); }
     RECT DropDownRect() {
         RECT r{};
         GetWindowRect(FEdit->DropDownForm()->Handle(), &r);

@@ -13,7 +13,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
-#include "tests/display/FakePointer.h"
+#include "tests/display/PointerTesting.h"
 
 namespace {
 
@@ -22,10 +22,13 @@ using display_testing::Settle;
 
 class FilterListTest : public testing::Test {
 protected:
+    // The X server's pointer, driven through its test extension.
+    display_testing::Pointer FPointer;
+
     void SetUp() override {
         if (!backend::HostWindowsAvailable())
             GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!fake_pointer::Open())
+        if (!FPointer.Usable())
             GTEST_SKIP() << "the X server has no test extension";
         GridUnitStartup();
         FForm = new TForm(nullptr, 0);
@@ -49,16 +52,15 @@ protected:
     void TearDown() override {
         if (FForm != nullptr)
             FForm->Free();
-        fake_pointer::Close();
         Settle(50);
     }
 
     // The server presses and releases the left button at a point of the screen.
     void ClickAt(TPoint at) {
-        fake_pointer::MoveTo(at.X, at.Y);
+        FPointer.Move(at.X, at.Y);
         Settle(100);
-        fake_pointer::LeftButton(true);
-        fake_pointer::LeftButton(false);
+        FPointer.Button(true);
+        FPointer.Button(false);
     }
     TPoint FilterButton(Integer col) const {
         const TRect r = FGrid->CellRect(col, 0);

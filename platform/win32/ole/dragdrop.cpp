@@ -4,10 +4,13 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "platform/backend/dragdrop.h"
 #include "platform/rtl/Trace.h"
 #include "platform/win32/win_private.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/wininput.h"
 #include "platform/win32/winuser.h"
 
 namespace {
@@ -24,7 +27,6 @@ TargetTable& Targets() {
     return table;
 }
 
-// The target registered for the window itself, with a reference for the caller; null when none.
 IDropTarget* TargetOf(HWND hwnd) {
     std::lock_guard<std::mutex> guard(Targets().lock);
     auto it = Targets().targets.find(hwnd);
@@ -71,6 +73,35 @@ bool IsDragInput(UINT message) {
 
 // One drag under way per thread: a drop handler that started another drag would read the same queue.
 thread_local bool tDragging = false;
+
+// On a real display a drag that leaves our windows with the button held goes to the other programs.
+bool LeavesForTheDesktop(const MSG& msg, DWORD keys) {
+    return msg.message == WM_MOUSEMOVE && (keys & MK_LBUTTON) != 0 &&
+           backend::dragdrop::DesktopDragAvailable() && WindowFromPoint(msg.pt) == nullptr;
+}
+
+// A window of the thread to hold the mouse while the drag runs: the one under the cursor, else the
+// focus or the active window; null when the thread has none of them.
+HWND CaptureForDrag(POINT pt) {
+    HWND candidates[] = {WindowFromPoint(pt), GetFocus(), GetActiveWindow()};
+    for (HWND hwnd : candidates)
+        if (hwnd != nullptr && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+            SetCapture(hwnd);
+            return hwnd;
+        }
+    return nullptr;
+}
+
+// The desktop's drag ended with the button's release, which it kept: the window manager hears of it, and
+// the release it queues is the drag's, as a release inside the loop would have been.
+void ReleaseAfterDesktopDrag() {
+    POINT pt{};
+    GetCursorPos(&pt);
+    win32::input::MouseButton(win32::input::Button::Left, false, pt.x, pt.y);
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+}
 
 // The state of one DoDragDrop: the target under the cursor and the effect it last answered.
 class DragTracker {
@@ -150,6 +181,10 @@ private:
 
 } // namespace
 
+IDropTarget* win32::DropTargetOf(HWND hwnd) {
+    return TargetOf(hwnd);
+}
+
 void win32::RevokeDragDropOf(HWND hwnd) {
     IDropTarget* target = nullptr;
     {
@@ -202,8 +237,11 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
     source->AddRef();
 
     DragTracker tracker(data, source, allowedEffects);
+    std::optional<DWORD> desktopEffect; // set when the desktop ran the drag to its end
     POINT pt{};
     GetCursorPos(&pt);
+    // The mouse belongs to the drag wherever it goes, as it does with a capture of the loop's own.
+    HWND captured = GetCapture() == nullptr ? CaptureForDrag(pt) : nullptr;
     DWORD keys = CurrentKeyState();
     // The drag starts where the cursor is, before any further input arrives.
     HRESULT result = source->QueryContinueDrag(FALSE, keys);
@@ -226,12 +264,24 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         keys = CurrentKeyState();
         if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
             pt = msg.pt;
+        if (LeavesForTheDesktop(msg, keys)) {
+            tracker.Leave();
+            const DWORD taken = win32::RunDesktopDrag(data, allowedEffects) & allowedEffects;
+            ReleaseAfterDesktopDrag();
+            source->GiveFeedback(taken);
+            source->QueryContinueDrag(FALSE, CurrentKeyState() & ~static_cast<DWORD>(MK_LBUTTON));
+            desktopEffect = taken;
+            result = taken != DROPEFFECT_NONE ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
+            break;
+        }
         result = source->QueryContinueDrag(escape ? TRUE : FALSE, keys);
         if (result == S_OK)
             tracker.Track(pt, keys);
     }
 
-    if (result == DRAGDROP_S_DROP) {
+    if (desktopEffect.has_value()) {
+        *effect = *desktopEffect;
+    } else if (result == DRAGDROP_S_DROP) {
         *effect = tracker.Drop(pt, keys);
         if (*effect == DROPEFFECT_NONE)
             result = DRAGDROP_S_CANCEL;
@@ -239,6 +289,8 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         tracker.Leave();
         result = DRAGDROP_S_CANCEL;
     }
+    if (captured != nullptr && GetCapture() == captured)
+        ReleaseCapture();
     ZTRACE(TraceDragDrop, "drag ended: %s, effect %u", result == DRAGDROP_S_DROP ? "drop" : "cancel",
            static_cast<unsigned>(*effect));
     source->Release();

@@ -1,6 +1,7 @@
-// OLE drag and drop inside the process: data objects and their formats, drop targets registered per
-// window, drop sources and the modal drag loop (DoDragDrop) on the GUI thread. Drags never leave the
-// process. Nothing here throws.
+// OLE drag and drop: data objects and their formats, drop targets registered per window, drop sources
+// and the modal drag loop (DoDragDrop) on the GUI thread. On a real display, drags of other programs
+// reach the registered targets and a drag that leaves our windows goes on as the desktop's, their formats
+// carried as the clipboard carries them. Nothing here throws.
 #pragma once
 
 #include "platform/win32/clipboard.h"
@@ -150,11 +151,14 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target);
 // DRAGDROP_E_NOTREGISTERED when the window has no target (DRAGDROP_E_INVALIDHWND when it is gone).
 HRESULT RevokeDragDrop(HWND hwnd);
 
-// Runs the drag until the source drops or cancels. It reads mouse and key messages from the thread's
-// queue without dispatching them (other messages are dispatched meanwhile), keeps the target under the
-// cursor (the window there or its nearest ancestor with a registered target) informed, asks the
-// source whether to go on at every input and gives it the effect as feedback. Effects answered by a
-// target are limited to allowedEffects. Answers DRAGDROP_S_DROP with *effect the target's effect of
-// the drop, or DRAGDROP_S_CANCEL with DROPEFFECT_NONE (also when a drop met no target or was
-// refused); E_INVALIDARG for a null argument, E_UNEXPECTED when a drag is already under way.
+// Runs the drag until the source drops or cancels. It holds the mouse (capturing it to a window of the
+// thread when none has it), reads mouse and key messages from the thread's queue without dispatching
+// them (other messages are dispatched meanwhile), keeps the target under the cursor (the window there or
+// its nearest ancestor with a registered target) informed, asks the source whether to go on at every
+// input and gives it the effect as feedback. On a real display, a move with the left button held off
+// every window of ours hands the rest of the drag to the desktop, whose target's effect it answers.
+// Effects answered by a target are limited to allowedEffects. Answers DRAGDROP_S_DROP with *effect the
+// target's effect of the drop, or DRAGDROP_S_CANCEL with DROPEFFECT_NONE (also when a drop met no
+// target or was refused); E_INVALIDARG for a null argument, E_UNEXPECTED when a drag is already under
+// way.
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects, DWORD* effect);

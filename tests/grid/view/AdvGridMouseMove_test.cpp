@@ -232,16 +232,38 @@ TEST_F(GridMoveTest, AnchorsAreEnteredAndLeft) {
     EXPECT_EQ(grid->Cursor(), crDefault);
 }
 
-// A press on the selection becomes a drag only after more than 3 pixels; until the cell drag is built
-// the drag goes on as a range selection.
+// A press on the selection becomes a drag only after more than 3 pixels; a drag OnOleDrag refuses goes
+// on as a range selection.
 TEST_F(GridMoveTest, DragThresholdIsFourPixels) {
     grid->DragDropSettings()->SetOleDropSource(true);
+    Strings events;
+    bool allow = true;
+    grid->OnOleDrag = [&](TObject*, Integer, Integer, const String&, bool& a) {
+        a = allow;
+        events.push_back("drag");
+    };
     const TPoint p = Centre(2, 3);
+    // The drag loop reads the release queued when the drag starts.
+    grid->OnOleDragStart = [&](TObject*, Integer, Integer) {
+        events.push_back("start");
+        const TPoint s = ToScreen(TPoint(p.X + 4, p.Y));
+        win32::input::MouseButton(win32::input::Button::Left, false, s.X, s.Y);
+    };
     Click(p);
     Down(p);
     MoveTo(TPoint(p.X + 3, p.Y + 3));
     EXPECT_EQ(grid->GridState(), gsNormal);
+    EXPECT_TRUE(events.empty());
     MoveTo(TPoint(p.X + 4, p.Y));
+    EXPECT_EQ(events, (Strings{"drag", "start"}));
+    EXPECT_EQ(grid->GridState(), gsNormal);
+
+    allow = false;
+    events.clear();
+    Click(p);
+    Down(p);
+    MoveTo(TPoint(p.X + 4, p.Y));
+    EXPECT_EQ(events, Strings{"drag"});
     EXPECT_EQ(grid->GridState(), gsSelecting);
     Up(TPoint(p.X + 4, p.Y));
     EXPECT_EQ(grid->GridState(), gsNormal);

@@ -1,0 +1,304 @@
+// Drag and drop between programs through the desktop's drag protocol, the pointer driven through the X
+// server's test extension: a second process of this test program drags a file onto a grid here and the
+// file loads (--drag-file), and a grid's cells dragged from here arrive in a second process as text
+// (--take-drop), which prints what it got.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "grid/engine/AsgDD.h"
+#include "platform/backend/file.h"
+#include "platform/backend/process.h"
+#include "platform/framework/Forms.h"
+#include "platform/rtl/UString.h"
+#include "platform/win32/ole/dragdrop.h"
+#include "tests/display/DisplayTesting.h"
+#include "tests/display/PointerTesting.h"
+#include "tests/grid/DragDataTesting.h"
+
+extern std::string gProgramPath;
+extern bool gDisplayStarted;
+
+namespace {
+
+using display_testing::Pointer;
+using display_testing::ServeUntil;
+using display_testing::Settle;
+
+std::string Hex(const String& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (Char c : text)
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += digits[(c >> shift) & 15];
+    return hex;
+}
+
+// Waits for the child's line that starts with prefix, up to 20 seconds; empty when none came.
+std::string LineStarting(backend::ChildProcess& child, const std::string& prefix) {
+    std::string line;
+    for (int i = 0; i < 2000; ++i) {
+        if (child.ReadLine(line, 10) && line.rfind(prefix, 0) == 0)
+            return line;
+        Settle(0);
+    }
+    return std::string();
+}
+
+class DesktopDragTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gDisplayStarted)
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        if (!Pointer().Usable())
+            GTEST_SKIP() << "the X server has no test extension";
+        GridUnitStartup();
+        FForm = new TForm(nullptr, 0);
+        FForm->SetBounds(100, 100, 400, 300);
+        FGrid = new TAdvStringGrid(FForm);
+        FGrid->SetParent(FForm);
+        FGrid->SetBounds(0, 0, 380, 260);
+        FGrid->DragDropSettings()->SetShowCells(false);
+        FForm->Show();
+        Settle(200);
+    }
+    void TearDown() override {
+        if (FForm != nullptr)
+            FForm->Free();
+        if (!IsSkipped()) {
+            Settle(50);
+            GridUnitShutdown();
+        }
+    }
+
+    TPoint CellCentre(Integer col, Integer row) {
+        const TRect r = FGrid->CellRect(col, row);
+        return FGrid->ClientToScreen(TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+
+    TForm* FForm = nullptr;
+    TAdvStringGrid* FGrid = nullptr;
+};
+
+TEST_F(DesktopDragTest, AFileDraggedFromAnotherProgramLoadsIntoTheGrid) {
+    FGrid->DragDropSettings()->SetOleDropTarget(true);
+    bool over = false;
+    FGrid->OnOleDragOver = [&](TObject*, Integer, Integer, bool&) { over = true; };
+    const std::string dir = backend::MakeTemporaryDirectory("zelmor-dragfile-");
+    const std::string csv = dir + "/data.csv";
+    std::ofstream(csv) << "a,b\nc,d\n";
+
+    backend::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start({gProgramPath, "--drag-file", csv}, &error)) << error;
+    ASSERT_EQ(LineStarting(child, "ready"), "ready");
+
+    // Press in the other program's window, then carry the file over the grid a step at a time until the
+    // grid's target hears the drag.
+    Pointer pointer;
+    pointer.Move(700, 170);
+    Settle(200);
+    pointer.Button(true);
+    Settle(100);
+    const TPoint target = CellCentre(2, 2);
+    for (int x = 690; x > target.X && !over; x -= 10) {
+        pointer.Move(x, target.Y);
+        ServeUntil([&] { return over; }, 30);
+    }
+    for (int i = 0; i < 100 && !over; ++i) {
+        pointer.Move(target.X + i % 2, target.Y);
+        ServeUntil([&] { return over; }, 30);
+    }
+    EXPECT_TRUE(over) << "the grid never heard the drag";
+    pointer.Button(false);
+    EXPECT_TRUE(ServeUntil([&] { return FGrid->Cells(1, 1) == u"d"; }, 5000));
+    EXPECT_EQ(StringToUtf8(FGrid->Cells(0, 0)), "a");
+    EXPECT_EQ(LineStarting(child, "effect"), "effect 2");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DesktopDragTest, CellsDraggedFromTheGridArriveInAnotherProgramAsText) {
+    FGrid->DragDropSettings()->SetOleDropSource(true);
+    FGrid->SetCells(1, 1, u"a");
+    FGrid->SetCells(2, 1, u"b\u00e9");
+    FGrid->SetSelection(TGridRect{1, 1, 2, 1});
+    Integer stopped = -1;
+    FGrid->OnOleDragStop = [&](TObject*, Integer effect) { stopped = effect; };
+
+    backend::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start({gProgramPath, "--take-drop"}, &error)) << error;
+    ASSERT_EQ(LineStarting(child, "ready"), "ready");
+
+    Pointer pointer;
+    const TPoint from = CellCentre(1, 1);
+    pointer.Move(from.X, from.Y);
+    Settle(200);
+    pointer.Button(true);
+    Settle(100);
+    // Once the grid's drag runs, this thread is inside its loop: another one carries the pointer on to
+    // the other program, once the drag started (the desktop would merge the moves otherwise), and
+    // releases it there once that program hears the drag.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false;
+    FGrid->OnOleDragStart = [&](TObject*, Integer, Integer) {
+        std::lock_guard<std::mutex> guard(lock);
+        started = true;
+        changed.notify_all();
+    };
+    std::atomic<bool> done{false};
+    std::vector<std::string> lines;
+    std::thread script([&] {
+        Pointer driver;
+        driver.Move(from.X + 6, from.Y);
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait_for(guard, std::chrono::seconds(5), [&] { return started; });
+        }
+        // The second move the other program hears comes after its answer to the first, which lets the
+        // drop through.
+        std::string line;
+        int heard = 0;
+        for (int i = 0; i < 400 && heard < 2; ++i) {
+            driver.Move(760 + i % 2, 200);
+            if (!child.ReadLine(line, 10))
+                continue;
+            if (line == "over")
+                ++heard;
+            else if (line == "enter")
+                lines.push_back(line);
+        }
+        driver.Button(false);
+        for (int i = 0; i < 500 && lines.size() < 2; ++i)
+            if (child.ReadLine(line, 10) && line.rfind("text", 0) == 0)
+                lines.push_back(line);
+        done = true;
+    });
+    ServeUntil([&] { return done.load(); }, 20000);
+    script.join();
+    const String sent = u"a\tb\u00e9";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "enter");
+    EXPECT_EQ(lines[1], "text " + Hex(sent));
+    EXPECT_TRUE(ServeUntil([&] { return stopped != -1; }, 2000));
+    EXPECT_EQ(stopped, static_cast<Integer>(DROPEFFECT_COPY));
+    // A copy leaves the cells.
+    EXPECT_EQ(StringToUtf8(FGrid->Cells(1, 1)), "a");
+}
+
+// ---- The second process's sides
+
+// A window of its own on the screen's right, for the pointer to press in or drop on.
+HWND ChildWindow(WNDPROC proc) {
+    WNDCLASSW window{};
+    window.lpfnWndProc = proc;
+    window.lpszClassName = u"DragChild";
+    window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    RegisterClassW(&window);
+    return CreateWindowExW(0, u"DragChild", u"drag", WS_POPUP | WS_VISIBLE, 600, 100, 300, 200, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+bool gChildDone = false;
+std::string gDraggedFile;
+
+LRESULT DragFileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LBUTTONDOWN)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    SetCapture(hwnd);
+    auto* source = new AsgDD::TASGDropSource();
+    source->AddRef();
+    IDataObject* data = drag_testing::DataObject({{CF_HDROP, drag_testing::FileList({gDraggedFile})}});
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    data->Release();
+    source->Release();
+    ReleaseCapture();
+    std::printf("effect %u\n", static_cast<unsigned>(effect));
+    std::fflush(stdout);
+    gChildDone = true;
+    return 0;
+}
+
+// A target that says when a drag comes over it and prints the Unicode text dropped.
+class TPrintingTarget : public AsgDD::TASGDropTarget {
+public:
+    void DragMouseEnter() override {
+        std::printf("enter\n");
+        std::fflush(stdout);
+    }
+    void DragMouseMove(TPoint, bool&, AsgDD::TDropFormats) override {
+        std::printf("over\n");
+        std::fflush(stdout);
+    }
+    // Copies only, whatever keys the drag comes with, so that the source keeps its cells.
+    HRESULT DragOver(DWORD keyState, POINTL pt, DWORD* effect) override {
+        return CopyOnly(TASGDropTarget::DragOver(keyState, pt, effect), effect);
+    }
+    HRESULT Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override {
+        return CopyOnly(TASGDropTarget::Drop(data, keyState, pt, effect), effect);
+    }
+    static HRESULT CopyOnly(HRESULT result, DWORD* effect) {
+        if (*effect != DROPEFFECT_NONE)
+            *effect = DROPEFFECT_COPY;
+        return result;
+    }
+    bool DropText(TPoint, const String& text) override {
+        std::printf("text %s\n", Hex(text).c_str());
+        std::fflush(stdout);
+        gChildDone = true;
+        return true;
+    }
+};
+
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void ServeChild() {
+    ServeUntil([] { return gChildDone; }, 20000);
+}
+
+} // namespace
+
+int DragFileForTest(const std::string& path) {
+    OleInitialize(nullptr);
+    gDraggedFile = path;
+    HWND window = ChildWindow(DragFileProc);
+    Settle(200);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ServeChild();
+    DestroyWindow(window);
+    OleUninitialize();
+    return gChildDone ? 0 : 1;
+}
+
+int TakeDropForTest() {
+    OleInitialize(nullptr);
+    HWND window = ChildWindow(PlainProc);
+    auto* target = new TPrintingTarget();
+    target->AddRef();
+    RegisterDragDrop(window, target);
+    Settle(200);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ServeChild();
+    RevokeDragDrop(window);
+    target->Release();
+    DestroyWindow(window);
+    OleUninitialize();
+    return gChildDone ? 0 : 1;
+}
