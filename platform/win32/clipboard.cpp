@@ -516,7 +516,8 @@ std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::
             ZFIXME(TraceClipboard, "format %u is not carried to the desktop", entry.format);
             continue;
         }
-        offer(NamedMime + StringToUtf8(name) + "\"", entry, [](UINT, HGLOBAL memory) { return BytesOf(memory); });
+        offer(NamedMime + StringToUtf8(name) + "\"", entry,
+              [](UINT, HGLOBAL memory) { return BytesOf(memory); });
         if (AnsiSameText(name, u"HTML Format"))
             offer("text/html", entry, [](UINT, HGLOBAL memory) {
                 const std::string html = HtmlOfClipboardHtml(NarrowTextOf(memory));
@@ -566,7 +567,8 @@ std::vector<Entry> ImportEntries(ClipboardState& state, const std::vector<std::s
                                false, nullptr});
         else if ((type == "text/rtf" || type == "application/rtf") &&
                  !have(Register(state, u"Rich Text Format")))
-            entries.push_back({Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false, nullptr});
+            entries.push_back(
+                {Register(state, u"Rich Text Format"), NarrowBlock(Utf8(data)), false, nullptr});
         else if (type == "image/bmp" && !have(CF_DIB) && !have(CF_BITMAP)) {
             if (HGLOBAL dib = DibOfBmpFile(data))
                 entries.push_back({CF_DIB, dib, false, nullptr});
