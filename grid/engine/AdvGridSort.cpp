@@ -131,6 +131,80 @@ bool SeparatorInPlace(StringView text, size_t pos0) {
     return pos0 != StringView::npos && p >= 2 && p < text.size() && p < 4;
 }
 
+// Answers first, or second when takeSecond, chosen by arithmetic: a branch on the comparison of shuffled
+// keys would be mispredicted half the time.
+template <class T> const T* Choose(bool takeSecond, const T* first, const T* second) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(second);
+    return reinterpret_cast<const T*>(a ^ ((a ^ b) & (0 - std::uintptr_t(takeSecond))));
+}
+
+// One merge of two sorted runs into out, a step at a time.
+template <class T> struct RunMerge {
+    const T* left;
+    const T* leftEnd;
+    const T* right;
+    const T* rightEnd;
+    T* out;
+
+    bool Open() const { return left < leftEnd && right < rightEnd; }
+    // The outcome of comparing shuffled keys cannot be predicted: a step advances by it without a
+    // branch.
+    template <class Less> void Step(Less& less) {
+        const bool takeRight = less(*right, *left);
+        *out++ = *Choose(takeRight, left, right);
+        right += takeRight;
+        left += !takeRight;
+    }
+    // Copies the rest of the run that is left once the other is used up.
+    void Finish() {
+        out = std::copy(left, leftEnd, out);
+        std::copy(right, rightEnd, out);
+    }
+};
+
+// Merges the sorted runs of width items of from pairwise into to, over the items lo .. end - 1; end is
+// the list's end or a multiple of 2 * width past lo.
+template <class T, class Less>
+void MergeRuns(const T* from, T* to, size_t width, size_t lo, size_t end, Less& less) {
+    // Sets up the merge of the pair of runs at `at`; a pair already in order (as in presorted data) is
+    // copied after one comparison instead, and answers false.
+    const auto start = [&](size_t at, RunMerge<T>& merge) {
+        const size_t mid = std::min(end, at + width);
+        const size_t hi = std::min(end, at + 2 * width);
+        if (mid < hi && !less(from[mid], from[mid - 1])) {
+            std::copy(from + at, from + hi, to + at);
+            return false;
+        }
+        merge = RunMerge<T>{from + at, from + mid, from + mid, from + hi, to + at};
+        return true;
+    };
+    // Two pairs merge side by side: every step waits on its own comparison, and the steps of two
+    // independent merges overlap in the processor. Each pair meets the comparisons it would alone.
+    for (; lo < end; lo += 4 * width) {
+        RunMerge<T> first{};
+        RunMerge<T> second{};
+        const bool firstOpen = start(lo, first);
+        const bool secondOpen = lo + 2 * width < end && start(lo + 2 * width, second);
+        if (firstOpen && secondOpen) {
+            while (first.Open() && second.Open()) {
+                first.Step(less);
+                second.Step(less);
+            }
+        }
+        if (firstOpen) {
+            while (first.Open())
+                first.Step(less);
+            first.Finish();
+        }
+        if (secondOpen) {
+            while (second.Open())
+                second.Step(less);
+            second.Finish();
+        }
+    }
+}
+
 // Sorts items stably by less: insertion sort of short runs, then merges of runs, every index checked
 // against its run's bounds, so that a comparison that contradicts itself can misorder items but never
 // reach outside the list. O(n log n) comparisons in every case.
@@ -150,29 +224,26 @@ template <class T, class Less> void StableSort(T* items, size_t n, T* buffer, Le
     }
     if (n <= run)
         return;
-    T* from = items;
-    T* to = buffer;
-    for (size_t width = run; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(n, lo + width);
-            const size_t hi = std::min(n, lo + 2 * width);
-            size_t i = lo;
-            size_t j = mid;
-            size_t k = lo;
-            // Runs already in order (as in presorted data) are copied after one comparison.
-            if (j < hi && !less(from[j], from[j - 1])) {
-                std::copy(from + lo, from + hi, to + lo);
-                continue;
-            }
-            while (i < mid && j < hi)
-                to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
-            k = static_cast<size_t>(std::copy(from + i, from + mid, to + k) - to);
-            std::copy(from + j, from + hi, to + k);
-        }
-        std::swap(from, to);
+    // The passes whose runs are shorter than a block, where a block and its merge buffer stay in the
+    // processor's cache, take one block at a time through all of them; the merges, and so the
+    // comparisons, are the ones that pass by pass over the whole list would make.
+    constexpr size_t blockBytes = 256 * 1024;
+    size_t block = run;
+    while (block * 2 * sizeof(T) <= blockBytes)
+        block *= 2;
+    size_t width = run;
+    bool inBuffer = false;
+    for (size_t lo = 0; lo < n; lo += block) {
+        const size_t end = std::min(n, lo + block);
+        width = run;
+        inBuffer = false;
+        for (; width < block && width < n; width *= 2, inBuffer = !inBuffer)
+            MergeRuns(inBuffer ? buffer : items, inBuffer ? items : buffer, width, lo, end, less);
     }
-    if (from != items)
-        std::copy(from, from + n, items);
+    for (; width < n; width *= 2, inBuffer = !inBuffer)
+        MergeRuns(inBuffer ? buffer : items, inBuffer ? items : buffer, width, 0, n, less);
+    if (inBuffer)
+        std::copy(buffer, buffer + n, items);
 }
 
 // As above with a merge buffer of its own.
@@ -230,9 +301,22 @@ template <bool NoCase> Integer CompareTextKeys(const TextKey& a, const TextKey& 
         return Sign(rest1.compare(rest2));
 }
 
-// Orders keys as the merge sort orders the items, one counted comparison of the key column per pair,
-// ties of the key column going to tieBreak(row1, row2); answers the rows in their new order.
-// The count goes to compares also when a tie-break raises. buffer holds n keys more.
+// How two keys of the key column order: before when the first belongs first in an ascending sort,
+// after when the second does, neither when they tie. Two flags rather than one sign: the merge takes
+// its next key by the flag without a branch, and only a tie branches off.
+struct KeyOrder {
+    bool before;
+    bool after;
+};
+
+KeyOrder OrderOf(Integer result) {
+    return KeyOrder{result<0, result> 0};
+}
+
+// Orders keys as the merge sort orders the items, one counted comparison of the key column per pair
+// (compareKeys answering its KeyOrder), ties of the key column going to tieBreak(row1, row2); answers
+// the rows in their new order. The count goes to compares also when a tie-break raises. buffer holds
+// n keys more.
 template <Integer direction, class Key, class CompareKeys, class TieBreak>
 std::vector<Integer> SortKeys(Key* keys, size_t n, Key* buffer, Integer& compares, CompareKeys compareKeys,
                               TieBreak tieBreak) {
@@ -244,9 +328,9 @@ std::vector<Integer> SortKeys(Key* keys, size_t n, Key* buffer, Integer& compare
     } count{compares, counted};
     StableSort(keys, n, buffer, [&](const Key& a, const Key& b) {
         ++counted;
-        const Integer result = compareKeys(a, b);
-        if (result != 0)
-            return direction * result < 0;
+        const KeyOrder order = compareKeys(a, b);
+        if (order.before != order.after) [[likely]]
+            return direction > 0 ? order.before : order.after;
         return direction * tieBreak(a.row, b.row) < 0;
     });
     std::vector<Integer> order(n);
@@ -295,8 +379,18 @@ public:
         // Cells that leave the numbers' or the texts' single rule.
         std::uint16_t seen = 0;
         bool numbersClean = true;
+        // Each cell lies in another row's storage, behind the row and the row's cells: the walk asks for
+        // the rows it reaches next in stages, as a find down a column does, so that their reads overlap.
+        constexpr Integer Ahead = 8;
+        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
+        const auto on = [last](Integer row) { return row <= last ? row : -1; };
+        for (Integer i = 0; i < 3 * Ahead; ++i)
+            FGrid.PrefetchRow(on(FFirst + i));
         for (size_t i = 0; i < FCount; ++i) {
             const Integer row = FFirst + static_cast<Integer>(i);
+            FGrid.PrefetchRow(on(row + 3 * Ahead));
+            FGrid.PrefetchCellSlot(keyCol, on(row + 2 * Ahead));
+            FGrid.PrefetchCellText(keyCol, on(row + Ahead));
             Learn(column, facts, keyCol, row);
             SortItem item;
             item.text = facts.text.data();
@@ -959,7 +1053,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 }
                 NumberKey* keys = std::launder(reinterpret_cast<NumberKey*>(storage));
                 order = sortBy(keys, n, keys + n, [](const NumberKey& a, const NumberKey& b) {
-                    return CompareValues(a.value, b.value);
+                    return KeyOrder{a.value < b.value, b.value < a.value};
                 });
             } else if (kind == kkTexts || kind == kkTextsNoCase) {
                 const bool noCase = kind == kkTextsNoCase;
@@ -984,12 +1078,12 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 if (noCase)
                     order = sortBy(keys.data(), keys.size(), buffer.get(),
                                    [&](const TextKey& a, const TextKey& b) {
-                                       return withBlanks(a, b, CompareTextKeys<true>(a, b));
+                                       return OrderOf(withBlanks(a, b, CompareTextKeys<true>(a, b)));
                                    });
                 else
                     order = sortBy(keys.data(), keys.size(), buffer.get(),
                                    [&](const TextKey& a, const TextKey& b) {
-                                       return withBlanks(a, b, CompareTextKeys<false>(a, b));
+                                       return OrderOf(withBlanks(a, b, CompareTextKeys<false>(a, b)));
                                    });
             } else {
                 StableSort(items,

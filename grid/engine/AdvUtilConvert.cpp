@@ -78,6 +78,22 @@ Integer NumberTextKind(StringView text) {
         return NumberKindNone;
     const Char thousand = GetThousandSeparator();
     const Char decimal = GetDecimalSeparator();
+    // Most numbers are ASCII digits with an optional leading minus and a decimal separator: such a text
+    // is decided in one short walk, with the answers the full rules below give it.
+    if ((decimal == u'.' || decimal == u',') && decimal != thousand) {
+        size_t index = text.front() == u'-' ? 1 : 0;
+        Integer separators = 0;
+        for (; index < text.size(); ++index) {
+            const Char c = text[index];
+            if (c >= u'0' && c <= u'9')
+                continue;
+            if (c != decimal)
+                break;
+            ++separators;
+        }
+        if (index == text.size())
+            return separators == 0 ? NumberKindInteger : separators == 1 ? NumberKindDecimal : NumberKindNone;
+    }
     bool integerForm = true;
     bool decimalForm = true;
     bool exponentForm = true;
@@ -88,7 +104,8 @@ Integer NumberTextKind(StringView text) {
     for (size_t index = 0; index < text.size(); ++index) {
         const Char c = text[index];
         const size_t i = index + 1;
-        const bool number = IsNumberChar(c);
+        // Digits of the ASCII range need no look-up: nearly every number is written with them.
+        const bool number = c < 128 ? c >= u'0' && c <= u'9' : IsNumberChar(c);
         const bool exponent = c == u'e' || c == u'E';
         if (!(number || c == u'-') || (c == u'-' && i > 1))
             integerForm = false;

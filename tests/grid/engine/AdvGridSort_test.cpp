@@ -1,7 +1,9 @@
 // Tests of sorting the grid's rows: the comparison rules, the plain and indexed sorts, returning to the
 // order before the sorts, the grid's shape when a handler raises, and the work a sort does.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -736,6 +738,50 @@ TEST_F(AdvGridSortTest, ALongNumberColumnSortsInOrderWithTiesByTheNextColumn) {
     ExpectCrossReferenceMatchesRows();
     grid->QUnSort();
     EXPECT_EQ(Column(1), numbers);
+}
+
+// Columns longer than the blocks the merge sort finishes within the cache before it merges across them:
+// numbers and texts come out in the stable order, ties keeping their rows' order in both directions,
+// with the comparisons a format handler that makes every comparison go the full way counts too.
+TEST_F(AdvGridSortTest, ColumnsLongerThanAMergeBlockSortStablyAndCountAlike) {
+    constexpr Integer n = 10000;
+    std::vector<Integer> keys;
+    std::vector<String> numbers;
+    std::vector<String> words;
+    for (Integer i = 0; i < n; ++i) {
+        keys.push_back((i * 7919) % 997);
+        numbers.push_back(IntToStr(keys.back()));
+        words.push_back(u"w");
+        words.back() += numbers.back();
+    }
+    Fill({numbers, words});
+    grid->SortSettings()->SetFull(false);
+    for (const Integer col : {1, 2})
+        for (const TSortDirection direction : {sdAscending, sdDescending}) {
+            std::vector<Integer> rows(static_cast<size_t>(n));
+            std::iota(rows.begin(), rows.end(), 0);
+            std::stable_sort(rows.begin(), rows.end(), [&](Integer a, Integer b) {
+                const size_t x = static_cast<size_t>(direction == sdAscending ? a : b);
+                const size_t y = static_cast<size_t>(direction == sdAscending ? b : a);
+                return col == 1 ? keys[x] < keys[y] : words[x] < words[y];
+            });
+            std::vector<String> expected;
+            for (const Integer row : rows)
+                expected.push_back(IntToStr(row + 1));
+            Integer compares[2] = {0, 0};
+            for (const bool handler : {false, true}) {
+                grid->OnGetFormat = nullptr;
+                if (handler)
+                    grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                const Integer before = grid->Compares;
+                grid->Sort(col, direction);
+                compares[handler] = grid->Compares - before;
+                EXPECT_EQ(Column(0), expected) << "column " << col << ", direction "
+                                               << static_cast<int>(direction) << ", handler " << handler;
+                grid->QUnSort();
+            }
+            EXPECT_EQ(compares[0], compares[1]) << "column " << col;
+        }
 }
 
 // ---- Moving the sorted rows in one pass

@@ -54,6 +54,7 @@ TEST(AdvUtilConvertTest, NumberTextKindEnglish) {
         {u"1,234.5", NumberKindDecimal}, {u"1,234,567", NumberKindDecimal},
         {u"1,23", NumberKindDecimal},    {u"1,23,4", NumberKindNone},
         {u".5", NumberKindDecimal},      {u"1.5.5", NumberKindNone},
+        {u"-0.25", NumberKindDecimal},   {u"7.", NumberKindDecimal},
         {u"1e5", NumberKindExponent},    {u"-1.5e-3", NumberKindExponent},
         {u"1.5E+3", NumberKindExponent}, {u"1,5e3", NumberKindNone},
         {u"1e5e5", NumberKindNone},      {u"-1e-5-", NumberKindNone},
