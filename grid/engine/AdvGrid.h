@@ -1182,7 +1182,11 @@ protected:
     // Resolves a column aggregate's rows (-1 at either end: the data rows) and cuts them to the rows
     // the grid holds; answers whether they are stored rows (the range reaches past the displayed ones).
     bool ColumnCalcRows(Integer& FromRow, Integer& ToRow) const;
-    double ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows);
+    // The column aggregate Calc (acSUM, acAVG, acMIN, acMAX, acSTDDEV or acDISTINCT; 0 for the others)
+    // over the resolved rows FromRow .. ToRow, read by stored row when StoredRows, leaving out SkipRow
+    // (-1: none). The floating footer reads its stored data rows through it, past its own row.
+    double ColumnAggregate(TColumnCalcType Calc, Integer ACol, Integer FromRow, Integer ToRow,
+                           bool StoredRows, Integer SkipRow = -1);
     // Cuts a row aggregate's columns to the stored ones.
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
