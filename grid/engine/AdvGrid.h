@@ -2635,6 +2635,10 @@ public:
     bool IsOnFixedSizingBorder(Integer X, Integer Y);
     // Fires OnUpdateColumnSize for a width the user has just set with the mouse.
     virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
+    // Keeps AListener (referenced) as the one selection listener, in place of any other; null keeps
+    // none. Unregistering drops the listener, whatever is passed.
+    void RegisterSelListener(ITAdvStringGridSelect* AListener);
+    void UnRegisterSelListener(ITAdvStringGridSelect* AListener);
 
     TEndColumnSizeEvent OnEndColumnSize;
     TEndRowSizeEvent OnEndRowSize;
@@ -2658,6 +2662,8 @@ protected:
     Integer Rowclicked = -1;     // the row being sized with the mouse, -1 for none
     Integer Colclickedsize = 0;  // the width of Colclicked when its sizing began
     Integer Rowclickedsize = 0;  // the height of Rowclicked when its sizing began
+    // The selection listener, referenced while kept.
+    std::unique_ptr<ITAdvStringGridSelect, TReleaseInterface> FISelect;
 
     // With ColumnSize.SynchWithGrid the columns keep their shares of the width InitOrigColSizes recorded;
     // with ColumnSize.Stretch the stretch column takes the rest of the new width, and the framework grid
