@@ -2352,8 +2352,9 @@ public:
     void SizeToRows();
     void SizeToCells();
     // Exchange two rows (columns) completely: texts, property records with their cell objects, colours
-    // and merges, the heights (widths) and the cell controls; a swapped sort column follows its column.
-    // The stores are exchanged by reference, whatever the rows hold.
+    // and merges, the heights (widths) and the cell controls. The stores are exchanged by reference,
+    // whatever the rows hold. Swapped columns also carry the sort column and sort indexes and the
+    // floating footer's column, and a synchronised grid that moves columns swaps its own two.
     void SwapRows(Integer ARow1, Integer ARow2);
     void SwapColumns(Integer ACol1, Integer ACol2);
     // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
@@ -2369,6 +2370,12 @@ public:
 protected:
     Integer FZoomFactor = 0;  // the zoom steps taken, within -20 .. 20
     bool FScrollLock = false; // set while zooming
+
+private:
+    // What follows two swapped columns (displayed ACol1 and ACol2, stored Real1 and Real2): the sort
+    // column and indexes and the floating footer's column; then the synchronised grid's swap.
+    void SwapColumnSettings(Integer ACol1, Integer ACol2, Integer Real1, Integer Real2);
+    void SwapSyncedColumns(Integer ACol1, Integer ACol2);
 
 public:
     // ---- Look presets (grid/engine/AdvGridLookPresets.cpp)
