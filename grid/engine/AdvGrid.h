@@ -2041,11 +2041,10 @@ public:
     virtual bool ToggleCheck(Integer ACol, Integer ARow, bool AskCanEdit);
     bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheck(ACol, ARow, false); }
     virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
-    // Whether a click at (XPos, YPos) hits the cell's check box or radio button: anywhere in such a
-    // cell, false in any other.
-    // FIXME: with MouseActions.PreciseCheckBoxCheck the box should be hit only inside its square, placed
-    // by the cell's alignment and the control look's check size, which are not built yet; until then it
-    // answers as without.
+    // Whether a click at client point (XPos, YPos) hits the check box or radio button of stored column
+    // ACol and displayed row ARow: anywhere in such a cell, or with MouseActions.PreciseCheckBoxCheck
+    // only inside its square of ControlLook.CheckSize, placed by the object's vertical placement and the
+    // cell's alignment (before a right-aligned text). False in any other cell.
     bool IsInCheckBox(Integer ACol, Integer ARow, Integer XPos, Integer YPos);
 
     TCheckBoxChangeEvent OnCheckBoxChange;
@@ -2055,6 +2054,8 @@ private:
     // row's record, shown or hidden (ViaRecord true); otherwise, or when the row has no record, what
     // GetCellGraphic finds at (ACol, ARow).
     TCellGraphic* CheckBoxObject(Integer ACol, Integer ARow, bool& ViaRecord);
+    // The square IsInCheckBox answers for with PreciseCheckBoxCheck; right and bottom edges outside.
+    TRect CheckBoxHitRect(Integer ACol, Integer ARow, const TCellGraphic* Graphic);
     // The text a data check box at stored column ACol and real row ARow is read by.
     String CheckBoxText(Integer ACol, Integer ARow, bool ViaRecord);
     TCellVAlign CheckBoxVAlign() const;
