@@ -3,8 +3,9 @@
 // with the same writes; and InsertRows of 100,000 rows amid 1,000,000 against InsertRows of one row
 // there; HideRows and UnHideRows of 100,000 rows amid 1,000,000, HideRowList of every tenth row and
 // UnHideRowsAll against the framework grid's block delete of 100,000 rows there; RemoveRows of 100,000
-// rows amid 1,000,000 against RemoveRows of one row there; and RealRowIndex and DisplRowIndex with
-// 100,000 rows hidden against 10. Each reports the two times and their ratio.
+// rows amid 1,000,000 against RemoveRows of one row there; RealRowIndex and DisplRowIndex with
+// 100,000 rows hidden against 10; and the floating footer's sum over 1,000,000 rows with 1,000 of them
+// hidden against ColumnSum over the same stored rows. Each reports the two times and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -277,5 +278,44 @@ void BM_RowMappingManyHiddenAgainstFew(benchmark::State& state) {
     state.counters["many_over_few"] = fewBest > 0 ? manyBest / fewBest : 0;
 }
 BENCHMARK(BM_RowMappingManyHiddenAgainstFew)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 1,000,000 data rows of numbers above the floating footer's row, every 1,000th hidden: the footer's sum
+// of its column, which reads every stored data row, against ColumnSum over the stored rows.
+void BM_FooterSumWithHiddenRowsAgainstColumnSum(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    auto* grid = new TAdvStringGrid(nullptr);
+    grid->SetColCount(4);
+    grid->SetRowCount(Rows + 2);
+    for (Integer r = 1; r <= Rows; ++r)
+        grid->SetGridCell(1, r, f.TextOf(1, r));
+    TFloatingFooter* footer = grid->FloatingFooter();
+    footer->SetVisible(true);
+    TIntList hidden(0, 0);
+    for (Integer r = 1000; r <= Rows; r += 1000)
+        hidden.Add(r);
+    grid->HideRowList(&hidden);
+    footer->SetColumnCalc(1, acSUM);
+    double sumBest = 0;
+    double footerBest = 0;
+    double checksum = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            checksum += grid->ColumnSum(1, grid->FixedRows(), grid->TotalRowCount() - 2);
+            const double sum = SecondsSince(start);
+            start = std::chrono::steady_clock::now();
+            grid->CalcFooter(1);
+            const double calc = SecondsSince(start);
+            sumBest = round == 0 ? sum : std::min(sumBest, sum);
+            footerBest = round == 0 ? calc : std::min(footerBest, calc);
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+    grid->Free();
+    state.counters["column_sum_ms"] = sumBest * 1000;
+    state.counters["footer_ms"] = footerBest * 1000;
+    state.counters["footer_over_column_sum"] = sumBest > 0 ? footerBest / sumBest : 0;
+}
+BENCHMARK(BM_FooterSumWithHiddenRowsAgainstColumnSum)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,6 +20,13 @@ DEFINE_CLASS(TAdvStringGrid, PROPERTY(AutoColor), PROPERTY(Balloon), PROPERTY(Ba
              PROPERTY(PrintSettings), PROPERTY(ProgressAppearance), PROPERTY(SearchFooter),
              PROPERTY(ShowModified), PROPERTY(SizeWhileTyping), PROPERTY(SortSettings), PROPERTY(SyncGrid),
              PROPERTY(ColumnHeaders), PROPERTY(RowHeaders), PROPERTY(FixedFont),
+             // The counts and sizes again, so that a stored form reaches the grid's own setters (the
+             // footer row, FixedRowAlways and the display events follow them); the defaults are the
+             // constructor's.
+             PROPERTY(ColCount).Default(5), PROPERTY(RowCount).Default(10), PROPERTY(FixedCols).Default(1),
+             PROPERTY(FixedRows).Default(1), PROPERTY(DefaultRowHeight).Default(22),
+             PROPERTY(FixedRowHeight).Default(22), PROPERTY(FixedFooters).Default(0),
+             PROPERTY(FixedRightCols).Default(0),
              // The scroll bars; ScrollBars again, so that a stored form reaches the grid's own copy.
              PROPERTY(ScrollBars).Default(ssBoth), PROPERTY(ScrollBarAlways).Default(saNone),
              PROPERTY(ScrollColor).Type(TypeInfoColor()).Default(clNone),

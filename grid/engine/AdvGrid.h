@@ -1185,7 +1185,11 @@ protected:
     // Resolves a column aggregate's rows (-1 at either end: the data rows) and cuts them to the rows
     // the grid holds; answers whether they are stored rows (the range reaches past the displayed ones).
     bool ColumnCalcRows(Integer& FromRow, Integer& ToRow) const;
-    double ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows);
+    // The column aggregate Calc (acSUM, acAVG, acMIN, acMAX, acSTDDEV or acDISTINCT; 0 for the others)
+    // over the resolved rows FromRow .. ToRow, read by stored row when StoredRows, leaving out SkipRow
+    // (-1: none). The floating footer reads its stored data rows through it, past its own row.
+    double ColumnAggregate(TColumnCalcType Calc, Integer ACol, Integer FromRow, Integer ToRow,
+                           bool StoredRows, Integer SkipRow = -1);
     // Cuts a row aggregate's columns to the stored ones.
     void RowCalcCols(Integer& fromCol, Integer& toCol);
 
@@ -2040,11 +2044,10 @@ public:
     virtual bool ToggleCheck(Integer ACol, Integer ARow, bool AskCanEdit);
     bool ToggleCheckBox(Integer ACol, Integer ARow) { return ToggleCheck(ACol, ARow, false); }
     virtual void DoCheckBoxChange(Integer ACol, Integer ARow, bool State);
-    // Whether a click at (XPos, YPos) hits the cell's check box or radio button: anywhere in such a
-    // cell, false in any other.
-    // FIXME: with MouseActions.PreciseCheckBoxCheck the box should be hit only inside its square, placed
-    // by the cell's alignment and the control look's check size, which are not built yet; until then it
-    // answers as without.
+    // Whether a click at client point (XPos, YPos) hits the check box or radio button of stored column
+    // ACol and displayed row ARow: anywhere in such a cell, or with MouseActions.PreciseCheckBoxCheck
+    // only inside its square of ControlLook.CheckSize, placed by the object's vertical placement and the
+    // cell's alignment (before a right-aligned text). False in any other cell.
     bool IsInCheckBox(Integer ACol, Integer ARow, Integer XPos, Integer YPos);
 
     TCheckBoxChangeEvent OnCheckBoxChange;
@@ -2054,6 +2057,8 @@ private:
     // row's record, shown or hidden (ViaRecord true); otherwise, or when the row has no record, what
     // GetCellGraphic finds at (ACol, ARow).
     TCellGraphic* CheckBoxObject(Integer ACol, Integer ARow, bool& ViaRecord);
+    // The square IsInCheckBox answers for with PreciseCheckBoxCheck; right and bottom edges outside.
+    TRect CheckBoxHitRect(Integer ACol, Integer ARow, const TCellGraphic* Graphic);
     // The text a data check box at stored column ACol and real row ARow is read by.
     String CheckBoxText(Integer ACol, Integer ARow, bool ViaRecord);
     TCellVAlign CheckBoxVAlign() const;
@@ -2351,8 +2356,9 @@ public:
     void SizeToRows();
     void SizeToCells();
     // Exchange two rows (columns) completely: texts, property records with their cell objects, colours
-    // and merges, the heights (widths) and the cell controls; a swapped sort column follows its column.
-    // The stores are exchanged by reference, whatever the rows hold.
+    // and merges, the heights (widths) and the cell controls. The stores are exchanged by reference,
+    // whatever the rows hold. Swapped columns also carry the sort column and sort indexes and the
+    // floating footer's column, and a synchronised grid that moves columns swaps its own two.
     void SwapRows(Integer ARow1, Integer ARow2);
     void SwapColumns(Integer ACol1, Integer ACol2);
     // The row exchange of sorting: the sort cross-reference entries (when both rows have one), the
@@ -2368,6 +2374,12 @@ public:
 protected:
     Integer FZoomFactor = 0;  // the zoom steps taken, within -20 .. 20
     bool FScrollLock = false; // set while zooming
+
+private:
+    // What follows two swapped columns (displayed ACol1 and ACol2, stored Real1 and Real2): the sort
+    // column and indexes and the floating footer's column; then the synchronised grid's swap.
+    void SwapColumnSettings(Integer ACol1, Integer ACol2, Integer Real1, Integer Real2);
+    void SwapSyncedColumns(Integer ACol1, Integer ACol2);
 
 public:
     // ---- Look presets (grid/engine/AdvGridLookPresets.cpp)
@@ -2634,6 +2646,10 @@ public:
     bool IsOnFixedSizingBorder(Integer X, Integer Y);
     // Fires OnUpdateColumnSize for a width the user has just set with the mouse.
     virtual void DoUpdateColumnSize(Integer ACol, Integer& AWidth);
+    // Keeps AListener (referenced) as the one selection listener, in place of any other; null keeps
+    // none. Unregistering drops the listener, whatever is passed.
+    void RegisterSelListener(ITAdvStringGridSelect* AListener);
+    void UnRegisterSelListener(ITAdvStringGridSelect* AListener);
 
     TEndColumnSizeEvent OnEndColumnSize;
     TEndRowSizeEvent OnEndRowSize;
@@ -2657,6 +2673,8 @@ protected:
     Integer Rowclicked = -1;     // the row being sized with the mouse, -1 for none
     Integer Colclickedsize = 0;  // the width of Colclicked when its sizing began
     Integer Rowclickedsize = 0;  // the height of Rowclicked when its sizing began
+    // The selection listener, referenced while kept.
+    std::unique_ptr<ITAdvStringGridSelect, TReleaseInterface> FISelect;
 
     // With ColumnSize.SynchWithGrid the columns keep their shares of the width InitOrigColSizes recorded;
     // with ColumnSize.Stretch the stretch column takes the rest of the new width, and the framework grid

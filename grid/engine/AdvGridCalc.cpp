@@ -58,12 +58,15 @@ bool TAdvStringGrid::ColumnCalcRows(Integer& FromRow, Integer& ToRow) const {
 }
 
 // Walks the used rows of a column range as ColumnSum defines them and hands each value that reads as a
-// number to take. Rows are stored ones when the range reaches past the displayed rows.
+// number to take. Rows are stored ones when the range reaches past the displayed rows; skipRow (-1 for
+// none) is passed over.
 template <class Take>
 static void WalkUsedColumnValues(TAdvStringGrid& grid, Integer ACol, Integer FromRow, Integer ToRow,
-                                 bool storedRows, bool grouped, Take take,
+                                 bool storedRows, Integer skipRow, bool grouped, Take take,
                                  const std::function<void(Integer)>& nextRow) {
     for (Integer r = FromRow; r <= ToRow; ++r) {
+        if (r == skipRow)
+            continue;
         const Integer displayed = storedRows ? grid.DisplRowIndex(r) : r;
         const bool hidden = storedRows && grid.IsHiddenRow(r);
         if (grouped && !hidden && (grid.IsNode(displayed) || grid.IsSummary(displayed)))
@@ -83,82 +86,101 @@ static void WalkUsedColumnValues(TAdvStringGrid& grid, Integer ACol, Integer Fro
 
 double TAdvStringGrid::ColumnSum(Integer ACol, Integer FromRow, Integer ToRow) {
     const bool storedRows = ColumnCalcRows(FromRow, ToRow);
-    return ColumnSumCore(ACol, FromRow, ToRow, storedRows);
-}
-
-double TAdvStringGrid::ColumnSumCore(Integer ACol, Integer FromRow, Integer ToRow, bool StoredRows) {
-    ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
-    double sum = 0;
-    WalkUsedColumnValues(
-        *this, ACol, FromRow, ToRow, StoredRows, FGroupColumn != -1, [&](double v) { sum += v; },
-        [&](Integer r) { walk.NextRow(r); });
-    return sum;
+    return ColumnAggregate(acSUM, ACol, FromRow, ToRow, storedRows);
 }
 
 double TAdvStringGrid::ColumnAvg(Integer ACol, Integer FromRow, Integer ToRow) {
     const bool storedRows = ColumnCalcRows(FromRow, ToRow);
-    const Integer rows = LineCount(FromRow, ToRow);
-    if (rows <= 0)
-        return 0;
-    return ColumnSumCore(ACol, FromRow, ToRow, storedRows) / rows;
+    return ColumnAggregate(acAVG, ACol, FromRow, ToRow, storedRows);
 }
 
 double TAdvStringGrid::ColumnMin(Integer ACol, Integer FromRow, Integer ToRow) {
     const bool storedRows = ColumnCalcRows(FromRow, ToRow);
-    double result = GetFloats(ACol, FromRow);
-    ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
-    WalkUsedColumnValues(
-        *this, ACol, FromRow, ToRow, storedRows, FGroupColumn != -1,
-        [&](double v) {
-            if (v < result)
-                result = v;
-        },
-        [&](Integer r) { walk.NextRow(r); });
-    return result;
+    return ColumnAggregate(acMIN, ACol, FromRow, ToRow, storedRows);
 }
 
 double TAdvStringGrid::ColumnMax(Integer ACol, Integer FromRow, Integer ToRow) {
     const bool storedRows = ColumnCalcRows(FromRow, ToRow);
-    double result = GetFloats(ACol, FromRow);
-    ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
-    WalkUsedColumnValues(
-        *this, ACol, FromRow, ToRow, storedRows, FGroupColumn != -1,
-        [&](double v) {
-            if (v > result)
-                result = v;
-        },
-        [&](Integer r) { walk.NextRow(r); });
-    return result;
+    return ColumnAggregate(acMAX, ACol, FromRow, ToRow, storedRows);
 }
 
 double TAdvStringGrid::ColumnStdDev(Integer ACol, Integer FromRow, Integer ToRow) {
-    ColumnCalcRows(FromRow, ToRow);
-    const Integer rows = LineCount(FromRow, ToRow);
-    // No rows have no spread; dividing would make a quiet NaN of it.
-    if (rows <= 0)
-        return 0;
-    const double mean = ColumnAvg(ACol, FromRow, ToRow);
-    ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
-    double squares = 0;
-    for (Integer r = FromRow; r <= ToRow; ++r) {
-        const double d = GetFloats(ACol, r) - mean;
-        squares += d * d;
-    }
-    return std::sqrt(squares / rows);
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
+    return ColumnAggregate(acSTDDEV, ACol, FromRow, ToRow, storedRows);
 }
 
 double TAdvStringGrid::ColumnDistinct(Integer ACol, Integer FromRow, Integer ToRow) {
-    ColumnCalcRows(FromRow, ToRow);
+    const bool storedRows = ColumnCalcRows(FromRow, ToRow);
+    return ColumnAggregate(acDISTINCT, ACol, FromRow, ToRow, storedRows);
+}
+
+double TAdvStringGrid::ColumnAggregate(TColumnCalcType Calc, Integer ACol, Integer FromRow, Integer ToRow,
+                                       bool StoredRows, Integer SkipRow) {
+    Integer rows = LineCount(FromRow, ToRow);
+    if (SkipRow >= FromRow && SkipRow <= ToRow)
+        --rows;
+    const bool grouped = FGroupColumn != -1;
+    auto floats = [this, StoredRows](Integer c, Integer r) {
+        return StoredRows ? GetAllFloats(c, r) : GetFloats(c, r);
+    };
     ExportWalk walk([this](TGridExportState s, Integer r) { ExportNotification(s, r); }, FromRow);
-    TStringList values;
-    values.SetSorted(true);
-    values.SetDuplicates(dupIgnore);
-    values.SetCaseSensitive(false);
-    for (Integer r = FromRow; r <= ToRow; ++r) {
-        values.Add(Cells(ACol, r));
-        walk.NextRow(r);
+    const auto next = [&walk](Integer r) { walk.NextRow(r); };
+    switch (Calc) {
+    case acSUM:
+    case acAVG: {
+        double sum = 0;
+        WalkUsedColumnValues(
+            *this, ACol, FromRow, ToRow, StoredRows, SkipRow, grouped, [&sum](double v) { sum += v; }, next);
+        if (Calc == acSUM)
+            return sum;
+        return rows > 0 ? sum / rows : 0;
     }
-    return values.Count();
+    case acMIN:
+    case acMAX: {
+        const Integer first = FromRow == SkipRow ? FromRow + 1 : FromRow;
+        double result = floats(ACol, first);
+        WalkUsedColumnValues(
+            *this, ACol, FromRow, ToRow, StoredRows, SkipRow, grouped,
+            [&result, Calc](double v) {
+                if (Calc == acMIN ? v < result : v > result)
+                    result = v;
+            },
+            next);
+        return result;
+    }
+    case acSTDDEV: {
+        // No rows have no spread; dividing would make a quiet NaN of it.
+        if (rows <= 0)
+            return 0;
+        double sum = 0;
+        WalkUsedColumnValues(
+            *this, ACol, FromRow, ToRow, StoredRows, SkipRow, grouped, [&sum](double v) { sum += v; }, next);
+        const double mean = sum / rows;
+        double squares = 0;
+        for (Integer r = FromRow; r <= ToRow; ++r) {
+            if (r == SkipRow)
+                continue;
+            const double d = floats(ACol, r) - mean;
+            squares += d * d;
+        }
+        return std::sqrt(squares / rows);
+    }
+    case acDISTINCT: {
+        TStringList values;
+        values.SetSorted(true);
+        values.SetDuplicates(dupIgnore);
+        values.SetCaseSensitive(false);
+        for (Integer r = FromRow; r <= ToRow; ++r) {
+            if (r == SkipRow)
+                continue;
+            values.Add(StoredRows ? AllCells(ACol, r) : Cells(ACol, r));
+            walk.NextRow(r);
+        }
+        return values.Count();
+    }
+    default:
+        return 0;
+    }
 }
 
 double TAdvStringGrid::ColumnCount(Integer /*ACol*/, Integer FromRow, Integer ToRow) {

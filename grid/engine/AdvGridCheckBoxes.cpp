@@ -374,8 +374,45 @@ void TAdvStringGrid::DoCheckBoxChange(Integer ACol, Integer ARow, bool State) {
         OnCheckBoxChange(this, ACol, ARow, State);
 }
 
-bool TAdvStringGrid::IsInCheckBox(Integer ACol, Integer ARow, Integer, Integer) {
+bool TAdvStringGrid::IsInCheckBox(Integer ACol, Integer ARow, Integer XPos, Integer YPos) {
     TCellGraphic* graphic = GetCellGraphic(ACol, ARow);
-    return graphic != nullptr &&
-           (CheckKinds.Contains(graphic->CellType()) || graphic->CellType() == ctRadioButton);
+    if (graphic == nullptr ||
+        !(CheckKinds.Contains(graphic->CellType()) || graphic->CellType() == ctRadioButton))
+        return false;
+    if (!FMouseActions->PreciseCheckBoxCheck())
+        return true;
+    const TRect box = CheckBoxHitRect(ACol, ARow, graphic);
+    return XPos >= box.Left && XPos < box.Right && YPos >= box.Top && YPos < box.Bottom;
+}
+
+TRect TAdvStringGrid::CheckBoxHitRect(Integer ACol, Integer ARow, const TCellGraphic* Graphic) {
+    const Integer side = FControlLook->CheckSize();
+    const TRect cell = CellRect(DisplColIndex(ACol), ARow);
+    Integer top = 0;
+    switch (Graphic->CellVAlign()) {
+    case vaTop:
+        top = cell.Top + 2;
+        break;
+    case vaBottom:
+        top = cell.Bottom - side - 2;
+        break;
+    case vaCenter:
+        top = cell.Top + (cell.Height() - side) / 2;
+        break;
+    default:
+        break;
+    }
+    TAlignment across = taLeftJustify;
+    TVAlignment down = vtaTop;
+    ResolveCellAlignment(ACol, ARow, across, down);
+    Integer left = cell.Left + 2;
+    if (across == taRightJustify) {
+        // The box stands before the text, which keeps to the right edge.
+        left = cell.Right - side - 2;
+        if (!GridCells(ACol, ARow).empty())
+            left -= GetCellTextSize(ACol, ARow, false, false).cx;
+    } else if (across == taCenter) {
+        left = cell.Left + (cell.Width() - side) / 2;
+    }
+    return TRect(left, top, left + side, top + side);
 }

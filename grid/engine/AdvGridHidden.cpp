@@ -284,6 +284,9 @@ void TAdvStringGrid::PutRowFlags(const std::vector<Integer>& places,
 void TAdvStringGrid::HideRowRange(Integer FromRow, Integer ToRow, bool Append) {
     FromRow = std::max(FromRow, 0);
     ToRow = std::min(ToRow, TotalRowCount() - 1);
+    // A visible floating footer's row is no data row: it stays shown, and last.
+    if (FFloatingFooter->Visible() && RowCount() > 0)
+        ToRow = std::min(ToRow, RealRowIndex(RowCount() - 1) - 1);
     if (FromRow > ToRow)
         return;
     const std::vector<Integer>& lookup = HiddenRowLookup();
@@ -390,6 +393,8 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records) {
     // less every record below it, these included) and the rows of these restored before it. Records
     // of other origins may lie between these; each is counted where it lies.
     std::vector<Integer> places(n);
+    // A visible floating footer's row stays last: a row stored past it comes back above it.
+    const Integer lastPlace = FFloatingFooter->Visible() && oldCount > 0 ? oldCount - 1 : oldCount;
     {
         const std::vector<Integer>& lookup = HiddenRowLookup();
         size_t allBelow = 0; // records of the whole store below the j-th one's Idx
@@ -398,7 +403,7 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records) {
             while (allBelow < lookup.size() && lookup[allBelow] < idx)
                 ++allBelow;
             const Integer place = idx - static_cast<Integer>(allBelow);
-            places[j] = std::clamp(place, 0, oldCount) + static_cast<Integer>(j);
+            places[j] = std::clamp(place, 0, lastPlace) + static_cast<Integer>(j);
             // Records of different filter levels may share an Idx: those come back one after another,
             // and the rows after them go below them. Each place stays at most oldCount + j.
             if (j > 0)
@@ -463,7 +468,8 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
     // as filtering makes it, needs no sort.
     std::vector<Integer> rows;
     rows.reserve(static_cast<size_t>(RowList->Count()));
-    const Integer count = RowCount();
+    // A visible floating footer's row is no data row: it stays shown, and last.
+    const Integer count = FFloatingFooter->Visible() && RowCount() > 0 ? RowCount() - 1 : RowCount();
     void* const* slots = RowList->List();
     bool sorted = true;
     for (Integer i = 0; i < RowList->Count(); ++i) {

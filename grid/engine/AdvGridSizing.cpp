@@ -426,12 +426,7 @@ void TAdvStringGrid::SwapColumns(Integer ACol1, Integer ACol2) {
         SetColWidths(ACol1, w2);
         SetColWidths(ACol2, w1);
     }
-    // The sort column follows its cells.
-    const Integer sortCol = FSortSettings->Column();
-    if (sortCol >= 0 && sortCol == RealColIndex(ACol1))
-        FSortSettings->SetColumn(RealColIndex(ACol2));
-    else if (sortCol >= 0 && sortCol == RealColIndex(ACol2))
-        FSortSettings->SetColumn(RealColIndex(ACol1));
+    SwapColumnSettings(ACol1, ACol2, real1, real2);
     if (FControlList->Count() > 0) {
         for (Integer i = 0; i < FControlList->Count(); ++i) {
             TControlItem* item = FControlList->Control(i);
@@ -444,6 +439,49 @@ void TAdvStringGrid::SwapColumns(Integer ACol1, Integer ACol2) {
         CellControlsUpdate(false);
     }
     Invalidate();
+    SwapSyncedColumns(ACol1, ACol2);
+}
+
+namespace {
+
+// b where a stood and a where b stood; any other value stays.
+Integer SwappedIndex(Integer value, Integer a, Integer b) {
+    return value == a ? b : value == b ? a : value;
+}
+
+} // namespace
+
+void TAdvStringGrid::SwapColumnSettings(Integer ACol1, Integer ACol2, Integer Real1, Integer Real2) {
+    // The sort indicator stays on the data it sorted by, each sort index keeping its direction.
+    if (FSortSettings->Column() >= 0)
+        FSortSettings->SetColumn(SwappedIndex(FSortSettings->Column(), Real1, Real2));
+    if (FSortSettings->IndexShow()) {
+        TSortIndexList* indexes = FSortIndexes.get();
+        for (Integer i = 0; i < indexes->Count(); ++i)
+            indexes->SetSortColumns(i, SwappedIndex(indexes->SortColumns(i), Real1, Real2));
+    }
+    // The footer previews the column it showed; its calculations live in the swapped cells already.
+    if (FFloatingFooter->Column() == ACol1 || FFloatingFooter->Column() == ACol2)
+        FFloatingFooter->SetColumn(SwappedIndex(FFloatingFooter->Column(), ACol1, ACol2));
+    if (FFloatingFooter->Visible())
+        FFloatingFooter->Invalidate();
+}
+
+void TAdvStringGrid::SwapSyncedColumns(Integer ACol1, Integer ACol2) {
+    // A synchronised grid swaps its columns once; its own swap does not pass it back. Columns it does
+    // not have leave it alone.
+    auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
+    if (other == nullptr || FSyncedMove || !FSyncGrid->MoveColumn() ||
+        std::max(ACol1, ACol2) >= other->ColCount())
+        return;
+    other->FSyncedMove = true;
+    try {
+        other->SwapColumns(ACol1, ACol2);
+    } catch (...) {
+        other->FSyncedMove = false;
+        throw;
+    }
+    other->FSyncedMove = false;
 }
 
 namespace {

@@ -8,11 +8,28 @@
 #include "grid/engine/BaseGrid.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win32/ole/com.h"
 
 class TAdvStringGrid;
 class TCheckListBox;
 class TEditLink;
 class TStrings;
+
+// ---- Selection listener
+
+// The one selection listener a grid keeps (RegisterSelListener): told the column and row of every cell
+// the current cell is asked to move to, accepted or not. The grid holds a reference while it keeps it.
+inline constexpr IID IID_ITAdvStringGridSelect = {
+    0x5B8E9C21, 0x3F47, 0x4D0A, {0x9A, 0x61, 0x2C, 0x7E, 0x14, 0xB8, 0x53, 0xD6}};
+
+struct ITAdvStringGridSelect : IUnknown {
+    virtual void SelectionChanged(Integer ACol, Integer ARow) = 0;
+};
+
+// Gives back the reference a holder took.
+struct TReleaseInterface {
+    void operator()(IUnknown* Intf) const { Intf->Release(); }
+};
 
 // ---- Enumerations
 

@@ -150,29 +150,24 @@ void TAdvStringGrid::CalcFooterColumns(Integer ACol) {
     const Integer last = ACol == -1 ? AllColCount() - 1 : ACol;
     const Integer footerRow = RowCount() - 1;
     const Integer hidden = FFloatingFooter->CalculateHiddenRows() ? NumHiddenRows() : 0;
-    const Integer toRow = RowCount() - 2 + hidden;
+    // With hidden rows counted the data rows are the stored ones, read by stored index past the footer
+    // row wherever that is stored; otherwise the displayed rows above the footer row.
+    const bool stored = hidden > 0;
+    const Integer toRow = stored ? TotalRowCount() - 1 : footerRow - 1;
+    const Integer skipRow = stored ? RealRowIndex(footerRow) : -1;
     for (Integer c = first; c <= last; ++c) {
         const TCellProperties* record = AssignedProps(c, footerRow);
         if (record == nullptr)
             continue;
-        switch (record->CalcType()) {
+        const TColumnCalcType calc = record->CalcType();
+        switch (calc) {
         case acSUM:
-            SetFloats(c, footerRow, ColumnSum(c, FixedRows(), toRow));
-            break;
         case acAVG:
-            SetFloats(c, footerRow, ColumnAvg(c, FixedRows(), toRow));
-            break;
         case acMIN:
-            SetFloats(c, footerRow, ColumnMin(c, FixedRows(), toRow));
-            break;
         case acMAX:
-            SetFloats(c, footerRow, ColumnMax(c, FixedRows(), toRow));
-            break;
         case acDISTINCT:
-            SetFloats(c, footerRow, ColumnDistinct(c, FixedRows(), toRow));
-            break;
         case acSTDDEV:
-            SetFloats(c, footerRow, ColumnStdDev(c, FixedRows(), toRow));
+            SetFloats(c, footerRow, ColumnAggregate(calc, c, FixedRows(), toRow, stored, skipRow));
             break;
         case acCOUNT:
             SetInts(c, footerRow, RowCount() - FixedRows() - 1 + hidden);

@@ -53,8 +53,8 @@ void TAdvStringGrid::ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Int
 }
 
 void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
-    // The floating footer's row stays the last one.
-    if (FooterIsFixedLastRow() && ToIndex == RowCount() - 1)
+    // The floating footer's row stays the last one: no row passes it, and it moves nowhere itself.
+    if (FooterIsFixedLastRow() && (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))
         return;
     // The framework's handling moves the cells; OnRowMoved fires once, below, after the heights moved
     // (the framework grid moves them before this notification).

@@ -147,10 +147,18 @@ bool TAdvStringGrid::SelectCell(Integer ACol, Integer ARow) {
         RepaintCell(0, oldRow);
         RepaintCell(0, ARow);
     }
+    // The listener hears of the cell asked for, whether the move is taken or not.
+    if (FISelect)
+        FISelect->SelectionChanged(ACol, ARow);
     if (FActiveCellShow) {
         RepaintHeaderCells(oldCol, oldRow, ACol, ARow);
         if (selLeft != oldCol && selTop != oldRow)
             RepaintHeaderCells(selLeft, selTop, ACol, ARow);
+    }
+    // The active row's colour leaves the old row and comes to the new one.
+    if (ActiveRowShow()) {
+        RepaintRow(ARow);
+        RepaintRow(selTop);
     }
     if (FSelectionRectangle) {
         const TGridRect selection = Selection();

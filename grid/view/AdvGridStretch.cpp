@@ -202,6 +202,19 @@ void TAdvStringGrid::DoUpdateColumnSize(Integer ACol, Integer& AWidth) {
         OnUpdateColumnSize(this, ACol, AWidth);
 }
 
+// ---- Selection listener
+
+void TAdvStringGrid::RegisterSelListener(ITAdvStringGridSelect* AListener) {
+    // The new reference first: registering the listener already kept keeps it.
+    if (AListener != nullptr)
+        AListener->AddRef();
+    FISelect.reset(AListener);
+}
+
+void TAdvStringGrid::UnRegisterSelListener(ITAdvStringGridSelect*) {
+    FISelect.reset();
+}
+
 // ---- Coordinates
 
 void TAdvStringGrid::ScreenToCell(TPoint pt, Integer& ACol, Integer& ARow) {

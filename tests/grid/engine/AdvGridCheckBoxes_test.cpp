@@ -291,6 +291,47 @@ TEST_F(AdvGridCheckBoxesTest, ColumnsOfCheckBoxesSkipSummariesAndFootersAndGiveN
     EXPECT_FALSE(FGrid->IsInCheckBox(1, 5, 0, 0)) << "a cell without a box";
 }
 
+// With PreciseCheckBoxCheck only the 15-pixel square hits, right and bottom edges outside: at the top
+// left of a left-aligned cell 2 pixels in, centred across a centred cell, and centred down for a box
+// placed at the centre.
+TEST_F(AdvGridCheckBoxesTest, PreciseCheckBoxCheckHitsOnlyTheBox) {
+    FGrid->AddCheckBox(1, 2, false, false);
+    FGrid->SetVAlignment(vtaCenter);
+    FGrid->AddCheckBox(2, 3, false, false);
+    FGrid->OnGetAlignment = [](TObject*, Integer, Integer ACol, TAlignment& HAlign, TVAlignment&) {
+        if (ACol == 2)
+            HAlign = taCenter;
+    };
+    const TRect left = FGrid->CellRect(1, 2);
+    const TRect centred = FGrid->CellRect(2, 3);
+    const Integer across = centred.Left + (centred.Width() - 15) / 2;
+    const Integer down = centred.Top + (centred.Height() - 15) / 2;
+    struct Case {
+        Integer col, row, x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {1, 2, left.Left + 2, left.Top + 2, true},
+        {1, 2, left.Left + 16, left.Top + 16, true},
+        {1, 2, left.Left + 17, left.Top + 2, false},
+        {1, 2, left.Left + 1, left.Top + 2, false},
+        {1, 2, left.Left + 2, left.Top + 17, false},
+        {1, 2, left.Left + 40, left.Top + 10, false},
+        {2, 3, across, down, true},
+        {2, 3, across + 14, down + 14, true},
+        {2, 3, centred.Left + 2, centred.Top + 2, false},
+        {2, 3, across, down - 1, false},
+    };
+    for (const Case& c : cases) {
+        FGrid->MouseActions()->SetPreciseCheckBoxCheck(false);
+        EXPECT_TRUE(FGrid->IsInCheckBox(c.col, c.row, c.x, c.y)) << "anywhere in the cell without it";
+        FGrid->MouseActions()->SetPreciseCheckBoxCheck(true);
+        EXPECT_EQ(FGrid->IsInCheckBox(c.col, c.row, c.x, c.y), c.hit)
+            << c.col << "," << c.row << " at " << c.x << "," << c.y;
+    }
+    EXPECT_FALSE(FGrid->IsInCheckBox(1, 3, left.Left + 2, left.Top + 24)) << "a cell without a box";
+}
+
 TEST_F(AdvGridCheckBoxesTest, RemoveCheckedRowsRemovesExactlyTheRowsInTheAskedState) {
     FGrid->SetFixedRows(1);
     FGrid->AddCheckBox(1, 0, true, false); // fixed row: stays whatever its state

@@ -11,6 +11,7 @@
 #include "tests/grid/engine/AdvGridTesting.h"
 
 #include "grid/engine/AdvGrid.h"
+#include "platform/framework/FormResources.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
@@ -73,6 +74,27 @@ TEST_F(AdvGridRowsTest, FixedRowAlwaysKeepsAFixedRowAndReappliesTheAskedCount) {
     g.SetRowCount(4);
     EXPECT_EQ(g.FixedRows(), 3) << "applied once the count exceeds it";
     EXPECT_EQ(g.MaxRowCount(), 10) << "the highest count ever set";
+}
+
+// A stored form's counts and sizes reach the grid's own setters: the rows past the constructor's ten
+// take the display events as the grid's own rows do, and the footer follows the default row height.
+TEST_F(AdvGridRowsTest, AStoredFormSetsTheCountsThroughTheGridsSetters) {
+    TAdvStringGrid grid(nullptr);
+    ReadComponentText("object Grid: TAdvStringGrid\n"
+                      "  ColCount = 7\n"
+                      "  RowCount = 50\n"
+                      "  FixedCols = 0\n"
+                      "  FixedRows = 2\n"
+                      "  DefaultRowHeight = 30\n"
+                      "end\n",
+                      &grid);
+    EXPECT_EQ(grid.RowCount(), 50);
+    EXPECT_EQ(grid.ColCount(), 7);
+    EXPECT_EQ(grid.FixedCols(), 0);
+    EXPECT_EQ(grid.FixedRows(), 2);
+    EXPECT_EQ(grid.FloatingFooter()->Height(), 30);
+    grid.OnGetDisplText = [](TObject*, Integer, Integer, String& Value) { Value = u"shown"; };
+    EXPECT_EQ(grid.Cells(1, 49), u"shown");
 }
 
 TEST_F(AdvGridRowsTest, FixedSizesApplyToTheFixedLinesUnlessTheDefault) {

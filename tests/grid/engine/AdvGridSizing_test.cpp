@@ -161,6 +161,42 @@ TEST_F(AdvGridSizingTest, SwapsMoveTheControlsOfTheDisplayedRowsAndColumnsPastHi
     delete second;
 }
 
+// The sort indicator, each sort index with its direction and the footer's preview column stay on
+// their data; a synchronised grid that moves columns swaps its own once, and one without the columns
+// is left alone.
+TEST_F(AdvGridSizingTest, SwapColumnsCarriesTheSortTheFooterAndTheSynchronisedGrid) {
+    grid->SetColCount(6);
+    grid->SortSettings()->SetShow(true);
+    grid->SortSettings()->SetColumn(2);
+    grid->SortSettings()->SetIndexShow(true);
+    grid->SortIndexes()->AddIndex(2, true);
+    grid->SortIndexes()->AddIndex(4, false);
+    grid->SortIndexes()->AddIndex(1, true);
+    grid->FloatingFooter()->SetColumn(4);
+    TAdvStringGrid other(nullptr);
+    other.SetColCount(6);
+    other.SetCells(2, 0, u"two");
+    for (TAdvStringGrid* g : {grid, &other})
+        g->SyncGrid()->SetMoveColumn(true);
+    grid->SyncGrid()->SetGrid(&other);
+    other.SyncGrid()->SetGrid(grid);
+
+    grid->SwapColumns(2, 4);
+    EXPECT_EQ(grid->SortSettings()->Column(), 4);
+    EXPECT_EQ(grid->SortIndexes()->SaveToString(), u"u4;d2;u1");
+    EXPECT_EQ(grid->FloatingFooter()->Column(), 2);
+    EXPECT_EQ(other.Cells(4, 0), u"two") << "swapped once, not back again";
+
+    TAdvStringGrid narrow(nullptr);
+    narrow.SetColCount(3);
+    grid->SyncGrid()->SetGrid(&narrow);
+    grid->SwapColumns(4, 1);
+    EXPECT_EQ(grid->SortSettings()->Column(), 1);
+    EXPECT_EQ(narrow.ColCount(), 3);
+    grid->SyncGrid()->SetGrid(nullptr);
+    other.SyncGrid()->SetGrid(nullptr);
+}
+
 TEST_F(AdvGridSizingTest, SortSwapRowsCarriesTextsRecordsAndHeights) {
     grid->SetColCount(2);
     grid->SetRowCount(4);

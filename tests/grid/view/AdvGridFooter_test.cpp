@@ -30,17 +30,76 @@ TEST_F(FooterTest, SumCountsHiddenRowsWhileCalculateHiddenRowsIsOn) {
     footer->SetColumnCalc(2, acSUM);
     EXPECT_EQ(grid->Cells(2, 10), u"45.00") << "rows 1 .. 9, the footer's own row left out";
 
-    for (Integer hidden : {2, 3}) {
+    // One hidden row used to end the range on the footer row itself, which then counted its own sum.
+    for (Integer hidden : {0, 1, 2, 3}) {
         grid->HideRows(3, 2 + hidden);
         grid->CalcFooter(2);
         EXPECT_EQ(grid->Cells(2, grid->RowCount() - 1), u"45.00") << hidden;
         footer->SetCalculateHiddenRows(false);
         grid->CalcFooter(2);
-        const Integer shown = hidden == 2 ? 45 - 3 - 4 : 45 - 3 - 4 - 5;
+        Integer shown = 45;
+        for (Integer r = 3; r <= 2 + hidden; ++r)
+            shown -= r;
         EXPECT_EQ(grid->Cells(2, grid->RowCount() - 1), IntToStr(shown) + u".00") << hidden;
         footer->SetCalculateHiddenRows(true);
         grid->UnHideRows(3, 2 + hidden);
     }
+}
+
+// Every calculation reads the stored data rows when rows are hidden, the footer's own value never: the
+// last data row (9) hidden alone, and the footer cell holding a value above every data row.
+TEST_F(FooterTest, CalculationsWithAHiddenRowReadTheStoredDataRows) {
+    for (Integer r = 1; r <= 9; ++r)
+        grid->SetInts(2, r, r);
+    struct Case {
+        TColumnCalcType calc;
+        const char16_t* expected;
+    };
+    for (const Case& c :
+         {Case{acSUM, u"45.00"}, Case{acAVG, u"5.00"}, Case{acMIN, u"1.00"}, Case{acMAX, u"9.00"},
+          Case{acDISTINCT, u"9.00"}, Case{acSTDDEV, u"2.58"}, Case{acCOUNT, u"9"}}) {
+        grid->SetCells(2, 10, u"1000");
+        grid->HideRow(9);
+        footer->SetColumnCalc(2, c.calc);
+        EXPECT_EQ(grid->Cells(2, grid->RowCount() - 1), String(c.expected)) << c.calc;
+        grid->UnHideRow(9);
+    }
+}
+
+// The footer's row stays last and shown: moves stop above it, hiding leaves it out, and rows shown again
+// come back above it.
+TEST_F(FooterTest, NoRowPassesTheFooterRow) {
+    for (Integer r = 1; r < 10; ++r)
+        grid->SetCells(1, r, IntToStr(r));
+    grid->SetCells(1, 10, u"footer");
+    const auto expectFooterLast = [&](const char* what) {
+        EXPECT_EQ(grid->Cells(1, grid->RowCount() - 1), u"footer") << what;
+    };
+    grid->MoveRow(3, 10);
+    expectFooterLast("MoveRow onto the footer row");
+    EXPECT_EQ(grid->Cells(1, 3), u"3");
+    grid->MoveRow(10, 3);
+    expectFooterLast("MoveRow from the footer row");
+    grid->RowMoved(10, 2);
+    expectFooterLast("a dragged footer row");
+    EXPECT_EQ(grid->Cells(1, 2), u"2");
+    grid->MoveRows(2, 11, 3);
+    expectFooterLast("MoveRows past the footer row");
+    EXPECT_EQ(grid->Cells(1, 9), u"4") << "the block lands above the footer";
+
+    grid->HideRows(8, 10);
+    expectFooterLast("hiding the footer's row with the rows above it");
+    EXPECT_EQ(grid->RowCount(), 9);
+    TIntList list(0, 0);
+    list.Add(grid->RowCount() - 1);
+    list.Add(1);
+    grid->HideRowList(&list);
+    expectFooterLast("hiding the footer's row by list");
+    EXPECT_EQ(grid->RowCount(), 8);
+    grid->UnHideRowList();
+    grid->UnHideRowsAll();
+    EXPECT_EQ(grid->RowCount(), 11);
+    expectFooterLast("showing the rows again");
 }
 
 struct CalcCase {

@@ -80,6 +80,70 @@ TEST_F(SelectCellTest, RowChangedFiresOncePerRowWithThePreviousReportedRow) {
     EXPECT_EQ(fired, (std::vector<std::pair<Integer, Integer>>{{-1, 3}, {3, 5}, {5, 6}}));
 }
 
+// A listener that records what it is told and counts the references the grid holds.
+class TRecordingListener : public ITAdvStringGridSelect {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override { return --references; }
+    void SelectionChanged(Integer ACol, Integer ARow) override { told.emplace_back(ACol, ARow); }
+
+    ULONG references = 0;
+    std::vector<std::pair<Integer, Integer>> told;
+};
+
+// Every move asked for reaches the listener, by code, key or a refused change; one listener is kept at
+// a time, referenced while kept.
+TEST_F(SelectCellTest, TheSelectionListenerIsToldOfEveryMove) {
+    TRecordingListener first;
+    TRecordingListener second;
+    grid->RegisterSelListener(&first);
+    grid->SetRow(3);
+    grid->SetCol(2);
+    Press(VK_DOWN);
+    grid->OnRowChanging = [](TObject*, Integer, Integer, bool& allow) { allow = false; };
+    grid->SetRow(6);
+    EXPECT_EQ(grid->Row(), 4);
+    using Told = std::vector<std::pair<Integer, Integer>>;
+    EXPECT_EQ(first.told, (Told{{1, 3}, {2, 3}, {2, 4}, {2, 6}}));
+    EXPECT_EQ(first.references, 1u);
+
+    grid->RegisterSelListener(&second);
+    EXPECT_EQ(first.references, 0u) << "replaced";
+    grid->SetCol(3);
+    EXPECT_EQ(first.told.size(), 4u);
+    EXPECT_EQ(second.told, (Told{{3, 4}}));
+    grid->UnRegisterSelListener(&first);
+    EXPECT_EQ(second.references, 0u) << "any argument removes the one listener";
+    grid->SetCol(1);
+    EXPECT_EQ(second.told.size(), 1u);
+}
+
+// With ActiveRowShow the whole old and new rows are repainted, not only the cells the current cell
+// leaves and enters.
+TEST_F(SelectCellTest, ActiveRowShowRepaintsTheRowsAMoveLeavesAndEnters) {
+    const auto pending = [&](Integer c, Integer r) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(grid->Handle(), region, FALSE);
+        const TRect cell = grid->CellRect(c, r);
+        const bool result = PtInRegion(region, cell.Left + 2, cell.Top + 2) != FALSE;
+        DeleteObject(region);
+        return result;
+    };
+    for (bool show : {false, true}) {
+        grid->SetActiveRowShow(show);
+        grid->SetCol(1);
+        grid->SetRow(2);
+        Pump();
+        grid->SetRow(5);
+        EXPECT_EQ(pending(4, 2), show) << show;
+        EXPECT_EQ(pending(4, 5), show) << show;
+    }
+}
+
 TEST_F(SelectCellTest, EditOnDblClickOnlyTakesEditingOffTheSelectedCell) {
     grid->MouseActions()->SetEditOnDblClickOnly(true);
     grid->SetRow(3);
