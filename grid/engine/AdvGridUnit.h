@@ -37,7 +37,8 @@ void RegisterGridClasses();
 // 8008) known to LoadBitmap and LoadCursor of the program's instance; the start-up calls it, later calls
 // do nothing.
 void RegisterGridResources();
-// Runs once after a start-up: OLE released, the hook removed, HintFontName emptied.
+// Runs once after a start-up: OLE released, the hook removed, HintFontName emptied. The start-up adds it
+// to the exit procedures, so the end of the program's main block runs it.
 void GridUnitShutdown();
 
 // The hook: on WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED to any window of the thread, FocusWindowGrid
