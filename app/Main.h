@@ -296,3 +296,6 @@ extern std::array<Integer, kModuleCount> PickedDataIndex;
 
 // Registers the console's classes and forms for streaming; once.
 void RegisterConsoleClasses();
+// The program's end after its message loop: the windows freed with their components, then the units'
+// shutdowns (the grid unit's hook and OLE), the last started first, while the platform still runs.
+void EndConsole();

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     Application->CreateForm(TModulesDataSet::StaticClass(), ModulesDataSet);
     Application->Run();
     // The framework frees every window with its components when the program ends; the port's event
-    // thread ends with the Setup window.
-    Application->DestroyComponents();
+    // thread ends with the Setup window. The units finish after them.
+    EndConsole();
     backend::StopPlatform();
     return 0;
 }

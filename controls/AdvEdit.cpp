@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
@@ -31,12 +32,12 @@ DEFINE_CLASS(
     PROPERTY(ModifiedColor).Type(TypeInfoColor()).Default(clHighlight), PROPERTY(ShowModified).Default(false),
     PROPERTY(ShowURL).Default(false), PROPERTY(URLColor).Type(TypeInfoColor()).Default(clBlue),
     PROPERTY(DisabledColor).Type(TypeInfoColor()).Default(clSilver),
-    PROPERTY(HintShowLargeText).Default(false), PROPERTY(Version).Stored(false),
-    PROPERTY(OleDropSource).Default(false), PROPERTY(OleDropTarget).Default(false),
-    PROPERTY(Color).Type(TypeInfoColor()).Default(clWindow), PROPERTY(AutoSelect).Default(true),
-    PROPERTY(AutoSize).Default(true), PROPERTY(BorderStyle).Default(bsSingle),
-    PROPERTY(CharCase).Default(ecNormal), PROPERTY(Ctl3D).Default(true),
-    PROPERTY(HideSelection).Default(true), PROPERTY(MaxLength).Default(0),
+    PROPERTY(HintShowLargeText).Default(false), PROPERTY(FocusWidthInc).Default(0),
+    PROPERTY(Version).Stored(false), PROPERTY(OleDropSource).Default(false),
+    PROPERTY(OleDropTarget).Default(false), PROPERTY(Color).Type(TypeInfoColor()).Default(clWindow),
+    PROPERTY(AutoSelect).Default(true), PROPERTY(AutoSize).Default(true),
+    PROPERTY(BorderStyle).Default(bsSingle), PROPERTY(CharCase).Default(ecNormal),
+    PROPERTY(Ctl3D).Default(true), PROPERTY(HideSelection).Default(true), PROPERTY(MaxLength).Default(0),
     PROPERTY(ParentCtl3D).Default(true), PROPERTY(PasswordChar).Default(0), PROPERTY(ReadOnly).Default(false),
     PROPERTY(Text), PROPERTY(LabelCaption), PROPERTY(LabelPosition).Default(lpLeftTop),
     PROPERTY(LabelMargin).Default(4), PROPERTY(LabelTransparent).Default(false),
@@ -570,7 +571,8 @@ void TAdvEdit::DestroyWnd() {
 
 void TAdvEdit::WMSetFocus(TMessage& message) {
     TCustomEdit::WMSetFocus(message);
-    if (ComponentState().Contains(csLoading))
+    // The window made again for the focus alignment takes the focus back: the steps ran already.
+    if (ComponentState().Contains(csLoading) || FAlignChanging)
         return;
     FOrigText = Text();
     if (FFocusColor != clNone && ValidateValue(Text()))
@@ -582,6 +584,11 @@ void TAdvEdit::WMSetFocus(TMessage& message) {
     }
     if (FFocusLabel)
         SetLabelBold(true);
+    if (FFocusWidthInc > 0) {
+        FFocusWidthAdded = FFocusWidthInc;
+        SetWidth(Width() + FFocusWidthAdded);
+    }
+    ApplyFocusAlign();
     if ((!FEmptyText.empty() && Text().empty()) || FFocusBorder) {
         if (BorderStyle() == bsNone)
             UpdateEditRect(true);
@@ -597,7 +604,8 @@ void TAdvEdit::CMEnter(TMessage& message) {
 }
 
 void TAdvEdit::WMKillFocus(TMessage& message) {
-    if (ComponentState().Contains(csLoading)) {
+    // The window goes away for the focus alignment and its successor takes the focus at once.
+    if (ComponentState().Contains(csLoading) || FAlignChanging) {
         TCustomEdit::WMKillFocus(message);
         return;
     }
@@ -627,6 +635,11 @@ void TAdvEdit::WMKillFocus(TMessage& message) {
     if (FFocusLabel)
         SetLabelBold(false);
     TCustomEdit::WMKillFocus(message);
+    if (FFocusWidthAdded > 0) {
+        SetWidth(Width() - FFocusWidthAdded);
+        FFocusWidthAdded = 0;
+    }
+    RestoreEditAlign();
     if (Text().empty() && !FEmptyText.empty())
         Invalidate();
     AddToHistory(Trim(Text()));
@@ -634,6 +647,59 @@ void TAdvEdit::WMKillFocus(TMessage& message) {
         SendMessageW(Handle(), WM_NCPAINT, 1, 0);
     if (FErrorMarkerLen > 0)
         Invalidate();
+}
+
+namespace {
+
+// Marks an alignment change for the focus while the window is made again.
+class AlignChangeScope {
+public:
+    explicit AlignChangeScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~AlignChangeScope() { FFlag = false; }
+    AlignChangeScope(const AlignChangeScope&) = delete;
+    AlignChangeScope& operator=(const AlignChangeScope&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
+void TAdvEdit::ApplyFocusAlign() {
+    FOldEditAlign = FEditAlign;
+    if (FFocusAlign == eaDefault || FFocusAlign == FEditAlign)
+        return;
+    AlignChangeScope changing(FAlignChanging);
+    SetEditAlign(FFocusAlign);
+}
+
+void TAdvEdit::RestoreEditAlign() {
+    if (FFocusAlign == eaDefault || FEditAlign == FOldEditAlign)
+        return;
+    AlignChangeScope changing(FAlignChanging);
+    SetEditAlign(FOldEditAlign);
+}
+
+Integer TAdvEdit::GetTextSize() {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    const String value = Text();
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, value.c_str(), static_cast<int>(value.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+void TAdvEdit::CMHintShow(TMessage& message) {
+    // A value too wide for the edit shows whole in the hint, laid over the edit.
+    auto* info = reinterpret_cast<THintInfo*>(message.LParam);
+    if (info != nullptr && FHintShowLargeText && GetTextSize() > Width()) {
+        info->HintStr = Text();
+        info->HintPos = Parent() != nullptr ? Parent()->ClientToScreen(TPoint(Left(), Top()))
+                                            : ClientToScreen(TPoint(0, 0));
+    }
+    message.Result = 0;
 }
 
 void TAdvEdit::CMEnabledChanged(TMessage& message) {

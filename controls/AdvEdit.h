@@ -344,6 +344,9 @@ public:
     void SetDisabledColor(TColor value) { FDisabledColor = value; }
     bool HintShowLargeText() const { return FHintShowLargeText; }
     void SetHintShowLargeText(bool value) { FHintShowLargeText = value; }
+    // Pixels the edit grows by while it has the focus.
+    Integer FocusWidthInc() const { return FFocusWidthInc; }
+    void SetFocusWidthInc(Integer value) { FFocusWidthInc = value; }
     // The color outside focus, error and disabled states; writing Color records it.
     void SetColor(TColor value);
     String Version() const;
@@ -415,6 +418,8 @@ public:
     void SelectAll();
     void SelectBeforeDecimal();
     void SelectAfterDecimal();
+    // The pixel width of the value in the edit's font.
+    Integer GetTextSize();
 
     // The value read as a range list (see TRangeList::StrToList).
     bool RangeStrToList(TRangeList& list);
@@ -457,6 +462,9 @@ protected:
     void CMWantSpecialKey(TMessage& message) override;
     void WMSetFocus(TMessage& message) override;
     void WMKillFocus(TMessage& message) override;
+    // FocusAlign while focused, and the alignment from before afterwards; the window is made again.
+    void ApplyFocusAlign();
+    void RestoreEditAlign();
     void CMEnter(TMessage& message) override;
     void WMLButtonDown(TMessage& message) override;
     void WMLButtonUp(TMessage& message) override;
@@ -467,6 +475,7 @@ protected:
     void CMParentFontChanged(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
+    void CMHintShow(TMessage& message) override;
     void ChangeScale(Integer m, Integer d) override;
     void WMCopy(TMessage& message);
     void WMCut(TMessage& message);
@@ -563,6 +572,7 @@ private:
     TColor FURLColor = clBlue;
     TColor FDisabledColor = clSilver;
     bool FHintShowLargeText = false;
+    Integer FFocusWidthInc = 0;
     bool FDefaultHandling = true;
     Word FReturnAsTabKey = 9; // the tab key
     String FOrigText;
@@ -576,7 +586,10 @@ private:
     bool FButtonDown = false;           // a press inside the selection, the start of a drag
     bool FBlockDefaultHandling = false; // the next special-key query is ignored
     bool FIsValidating = false;
-    bool FBlockChange = false; // swallow the next change notification
+    bool FAlignChanging = false;                         // an alignment change for focus is under way
+    AdvEdit::TEditAlign FOldEditAlign = AdvEdit::eaLeft; // alignment to restore after focus
+    Integer FFocusWidthAdded = 0;                        // what the focus added to the width
+    bool FBlockChange = false;                           // swallow the next change notification
 
     TEditLabel* FLabel = nullptr; // owned, made by the first LabelCaption
     std::unique_ptr<TFont> FLabelFont;

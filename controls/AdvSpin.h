@@ -227,6 +227,9 @@ private:
     void SetEditRect();
     void SetFlatRect();
     void DrawBorders();
+    // Erases into dc as the parent would under the edit's client area, with the parent's graphic
+    // controls, so that a transparent edit shows them behind its text.
+    void PaintParentBehind(HDC dc);
     void UpdateLabel();
     String TimeText(TDateTime value) const;
     bool IntegerRangeActive() const;

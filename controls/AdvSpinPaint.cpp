@@ -433,6 +433,32 @@ void TAdvSpinEdit::DrawBorders() {
     ReleaseDC(Handle(), dc);
 }
 
+namespace {
+
+// Reaches the parent's painting of its graphic controls, which the framework keeps for its controls.
+struct ParentPainter : TWinControl {
+    using TWinControl::PaintControls;
+};
+
+} // namespace
+
+void TAdvSpinEdit::PaintParentBehind(HDC dc) {
+    TWinControl* parent = Parent();
+    // The client area lies inside the border: the shift is where it starts in the parent.
+    POINT clientOrigin{0, 0};
+    if (HandleAllocated() && parent->HandleAllocated())
+        MapWindowPoints(Handle(), parent->Handle(), &clientOrigin, 1);
+    else
+        clientOrigin = POINT{Left(), Top()};
+    int saved = SaveDC(dc);
+    POINT origin{};
+    GetViewportOrgEx(dc, &origin);
+    SetViewportOrgEx(dc, origin.x - clientOrigin.x, origin.y - clientOrigin.y, nullptr);
+    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    (parent->*&ParentPainter::PaintControls)(dc, nullptr);
+    RestoreDC(dc, saved);
+}
+
 // ---- Messages ----
 
 void TAdvSpinEdit::Dispatch(TMessage& message) {
@@ -501,12 +527,7 @@ void TAdvSpinEdit::Dispatch(TMessage& message) {
         break;
     case WM_ERASEBKGND:
         if (FTransparent && Parent() != nullptr) {
-            HDC dc = reinterpret_cast<HDC>(message.WParam);
-            int saved = SaveDC(dc);
-            POINT origin{};
-            SetViewportOrgEx(dc, -Left(), -Top(), &origin);
-            Parent()->Perform(WM_ERASEBKGND, message.WParam, 0);
-            RestoreDC(dc, saved);
+            PaintParentBehind(reinterpret_cast<HDC>(message.WParam));
             message.Result = 1;
             break;
         }
@@ -515,8 +536,12 @@ void TAdvSpinEdit::Dispatch(TMessage& message) {
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC:
         TCustomMaskEdit::Dispatch(message);
-        if (FTransparent)
+        if (FTransparent) {
             SetBkMode(reinterpret_cast<HDC>(message.WParam), TRANSPARENT);
+            // The edit window fills its background with this brush before its text: a hollow one keeps
+            // what the erase put there.
+            message.Result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
         break;
     case CN_COMMAND:
         if (HIWORD(message.WParam) == EN_CHANGE) {

@@ -5,6 +5,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvUtil.h"
+#include "platform/rtl/ExitProc.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win32/clipboard.h"
@@ -81,6 +82,8 @@ void GridUnitStartup() {
     WM_GRIDEDITSHOW = RegisterMessage(u"GridEditShow");
     WM_GRIDEDITPROP = RegisterMessage(u"GridEditProp");
     WM_DTPSHIFTFOCUS = RegisterMessage(u"DTPShiftFocus");
+    // The hook and OLE are released when the program ends, before the units started earlier finish.
+    AddExitProc(GridUnitShutdown);
 }
 
 void GridUnitShutdown() {

@@ -42,7 +42,8 @@ void RegisterGridResources();
 void RegisterFilterGlyphs();
 // Loads the named icon resource of instance into icon; a missing resource leaves the icon empty.
 void LoadIconResource(TIcon* icon, NativeUInt instance, const String& resName);
-// Runs once after a start-up: OLE released, the hook removed, HintFontName emptied.
+// Runs once after a start-up: OLE released, the hook removed, HintFontName emptied. The start-up adds it
+// to the exit procedures, so the end of the program's main block runs it.
 void GridUnitShutdown();
 
 // The hook: on WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED to any window of the thread, FocusWindowGrid

@@ -98,11 +98,15 @@ private:
 
 // Copies the whole bitmap into rect of the page. Page rectangles have their top above their bottom, which
 // the framework's drawing of graphics takes for an empty rectangle, so the copy goes to StretchBlt itself.
-void StretchBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* bitmap) {
+void StretchBitmapRop(TCanvas* canvas, const TRect& rect, TBitmap* bitmap, DWORD rop) {
     if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0)
         return;
     StretchBlt(canvas->Handle(), rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top,
-               bitmap->Canvas()->Handle(), 0, 0, bitmap->Width(), bitmap->Height(), SRCCOPY);
+               bitmap->Canvas()->Handle(), 0, 0, bitmap->Width(), bitmap->Height(), rop);
+}
+
+void StretchBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* bitmap) {
+    StretchBitmapRop(canvas, rect, bitmap, SRCCOPY);
 }
 
 // A 24-bit bitmap of width x height filled with color: what a graphic is drawn on before it is
@@ -115,6 +119,55 @@ std::unique_ptr<TBitmap> Backdrop(Integer width, Integer height, TColor color) {
     bitmap->Canvas()->Brush()->SetStyle(bsSolid);
     bitmap->Canvas()->FillRect(TRect(0, 0, width, height));
     return bitmap;
+}
+
+// The two bitmaps an icon is drawn through: the mask, white where the icon lets the page show and black
+// under its shape, and the colours, black outside the shape so that combining them by exclusive or with
+// the mask leaves the mask's white there.
+std::pair<std::unique_ptr<TBitmap>, std::unique_ptr<TBitmap>> IconMaskAndColors(const codecs::Image& image) {
+    auto mask = std::make_unique<TBitmap>();
+    auto colors = std::make_unique<TBitmap>();
+    for (TBitmap* bitmap : {mask.get(), colors.get()}) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(image.width, image.height);
+    }
+    for (int y = 0; y < image.height; ++y) {
+        auto* maskRow = static_cast<std::uint32_t*>(mask->ScanLine(y));
+        auto* colorRow = static_cast<std::uint32_t*>(colors->ScanLine(y));
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.Pixel(x, y);
+            const bool shown = !image.hasAlpha || (pixel >> 24) >= 128;
+            maskRow[x] = shown ? 0 : 0xFFFFFF;
+            colorRow[x] = shown ? pixel & 0xFFFFFF : 0;
+        }
+    }
+    return {std::move(mask), std::move(colors)};
+}
+
+// A progress pie in vectors, as the screen draws it: a grey outline, the slice from twelve o'clock
+// clockwise in the fill colour, and its two edges. The screen fills the slice by flood, which paper cannot
+// do. Drawn in device pixels, y downward.
+void PrintPieProgress(TCanvas* canvas, const TRect& rect, TColor fillColor, Integer percentage) {
+    constexpr TColor Grey = 0x00808080;
+    const Integer centreX = rect.Left + rect.Width() / 2;
+    const Integer centreY = rect.Top + rect.Height() / 2;
+    const double angle = percentage / 100.0 * 2 * std::numbers::pi;
+    const Integer endX = centreX + static_cast<Integer>(Round((rect.Width() + 1) / 2.0 * std::sin(angle)));
+    const Integer endY = centreY - static_cast<Integer>(Round((rect.Height() + 1) / 2.0 * std::cos(angle)));
+    canvas->Pen()->SetColor(Grey);
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Ellipse(rect);
+    if (percentage > 0) {
+        // A pie runs counter-clockwise from its first radial to its second, so the slice starts at its
+        // end; a whole pie has both radials at twelve o'clock, which GDI takes for the whole ellipse.
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(fillColor);
+        canvas->Pie(rect.Left, rect.Top, rect.Right, rect.Bottom, endX, endY, centreX, rect.Top);
+    }
+    canvas->MoveTo(centreX, rect.Top);
+    canvas->LineTo(centreX, centreY);
+    canvas->LineTo(endX, endY);
 }
 
 } // namespace
@@ -652,12 +705,12 @@ void TAdvStringGrid::PrintCellGraphic(TCellGraphic* Graphic, Integer R, Integer 
             StretchBitmapToCanvas(canvas, GraphicRect, bitmap);
         break;
     case ctIcon:
-        // Drawn over the cell's colour first: a printer copies what raster operations would combine, so
-        // the icon's mask cannot make its corners transparent on paper.
-        if (TIcon* icon = Graphic->CellIcon(); icon && icon->Width() > 0 && icon->Height() > 0) {
-            auto image = Backdrop(icon->Width(), icon->Height(), background);
-            image->Canvas()->Draw(0, 0, icon);
-            StretchBitmapToCanvas(canvas, GraphicRect, image.get());
+        // Through its mask: copied first, then the colours combined into it.
+        if (TIcon* icon = Graphic->CellIcon();
+            icon && icon->CurrentImage() && !icon->CurrentImage()->Empty()) {
+            auto [mask, colors] = IconMaskAndColors(*icon->CurrentImage());
+            StretchBitmapRop(canvas, GraphicRect, mask.get(), SRCCOPY);
+            StretchBitmapRop(canvas, GraphicRect, colors.get(), SRCINVERT);
         }
         break;
     case ctImageList:
@@ -757,15 +810,17 @@ void TAdvStringGrid::PrintCellGraphic(TCellGraphic* Graphic, Integer R, Integer 
         break;
     }
     case ctProgressPie: {
-        // Drawn on a bitmap at the printer's resolution: the pie's slice is a flood fill, which a printer
-        // does not do.
         const TRect box = DeviceRect(canvas, GraphicRect);
         if (box.Width() <= 0 || box.Height() <= 0)
             break;
-        auto image = Backdrop(box.Width(), box.Height(), background);
-        DrawPieProgress(image->Canvas(), TRect(0, 0, box.Width(), box.Height()), Graphic->CellColor(), false,
-                        Graphic->CellAngle());
-        StretchBitmapToCanvas(canvas, GraphicRect, image.get());
+        DeviceUnitsScope device(canvas);
+        auto savedPen = std::make_unique<TPen>();
+        savedPen->Assign(canvas->Pen());
+        auto savedBrush = std::make_unique<TBrush>();
+        savedBrush->Assign(canvas->Brush());
+        PrintPieProgress(canvas, box, Graphic->CellColor(), Graphic->CellAngle());
+        canvas->Pen()->Assign(savedPen.get());
+        canvas->Brush()->Assign(savedBrush.get());
         break;
     }
     case ctInterface: {

@@ -1,8 +1,9 @@
 // The system's printers and the PDF printer through Qt's print support. A printer device draws with
 // QPainter on a QPrinter, so lines, fills and text stay vectors in the output; raster operations other
-// than copying cannot be kept on paper and draw as plain copies. A PDF job writes a temporary file beside
-// the target and renames it over the target when the job ends, so no half-written file is left behind; a job
-// given no file writes a new one and replaces none.
+// than copying cannot be kept on paper and draw as plain copies, except an image combined into the image
+// the call before put in the same place (an icon's colours into its mask), which is combined here. A PDF job
+// writes a temporary file beside the target and renames it over the target when the job ends, so no
+// half-written file is left behind; a job given no file writes a new one and replaces none.
 #include "platform/backend/printers.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/backend/fonts_p.h"
 #include "platform/backend/raster_p.h"
@@ -154,6 +156,29 @@ QImage ToQImage(const BlitSource& source, const Rect& sourceRect) {
     return image;
 }
 
+// The pixels src combined into dst by the source part of a ternary raster operation: exclusive or, and,
+// or; any other operation copies src.
+QImage Combined(const QImage& dst, const QImage& src, std::uint32_t rop3) {
+    constexpr std::uint32_t SourceInvert = 0x00660046;
+    constexpr std::uint32_t SourceAnd = 0x008800C6;
+    constexpr std::uint32_t SourcePaint = 0x00EE0086;
+    if (rop3 != SourceInvert && rop3 != SourceAnd && rop3 != SourcePaint)
+        return src;
+    QImage out = src.convertToFormat(QImage::Format_RGB32);
+    const QImage under = dst.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        auto below = reinterpret_cast<const std::uint32_t*>(under.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const std::uint32_t s = row[x] & 0xFFFFFF;
+            const std::uint32_t d = below[x] & 0xFFFFFF;
+            const std::uint32_t c = rop3 == SourceInvert ? (s ^ d) : rop3 == SourceAnd ? (s & d) : (s | d);
+            row[x] = 0xFF000000u | c;
+        }
+    }
+    return out;
+}
+
 // Where a PDF job given no file goes (under a name still free).
 QString DefaultPdfFile() {
     return QDir::home().filePath(QStringLiteral("print.pdf"));
@@ -241,6 +266,7 @@ public:
         }
         ++FPages;
         FInPage = true;
+        FLastImage.reset();
         ResetPainter();
         return true;
     }
@@ -405,18 +431,25 @@ public:
     }
 
     void StretchBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
-                    const Rect& sourceRect, std::uint32_t, const BrushSpec& brush) override {
+                    const Rect& sourceRect, std::uint32_t rop3, const BrushSpec& brush) override {
+        // Taken before Begin, which forgets it for every other drawing.
+        std::optional<PlacedImage> under = std::exchange(FLastImage, std::nullopt);
         QPainter* p = Begin(state.clip);
         if (!p)
             return;
         QRect target = ToQRect(dest).normalized();
         if (!source.pixels) {
             Fill(*p, {target}, ToQBrush(brush));
-        } else {
-            QImage image = ToQImage(source, sourceRect);
-            if (!image.isNull())
-                p->drawImage(target, image.mirrored(dest.right < dest.left, dest.bottom < dest.top));
+            return;
         }
+        QImage image = ToQImage(source, sourceRect);
+        if (image.isNull())
+            return;
+        image = image.mirrored(dest.right < dest.left, dest.bottom < dest.top);
+        if (under && under->target == target && under->image.size() == image.size())
+            image = Combined(under->image, image, rop3);
+        p->drawImage(target, image);
+        FLastImage = PlacedImage{target, image};
     }
 
     void TransparentBlt(const DrawState& state, const Rect& dest, const BlitSource& source,
@@ -584,6 +617,7 @@ private:
     // call, and the clip changes only when the call's clip differs from the last: each change of state
     // is written into the page, and a table of cells makes many calls with the same clip and pens.
     QPainter* Begin(const Region* clip) {
+        FLastImage.reset();
         if (!FInPage || !FPainter.isActive())
             return nullptr;
         if (!clip) {
@@ -659,6 +693,12 @@ private:
     bool FReplace = false; // the file was chosen for the job, and replaces one of that name
     Region FClip;          // the painter's clip, when FClipped
     bool FClipped = false;
+    // The image the last call put on the page, while nothing else has been drawn since.
+    struct PlacedImage {
+        QRect target;
+        QImage image; // unstretched, in the page's orientation
+    };
+    std::optional<PlacedImage> FLastImage;
     QString FTemporary; // where it is written until the job ends
 };
 

@@ -2,13 +2,19 @@
 // window size rule and the storing of the serial settings when the main window closes.
 #include "tests/app/ConsoleTesting.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/About.h"
 #include "app/Factory.h"
 #include "app/ModSettings.h"
 #include "app/MsrSettings.h"
 #include "app/Setup.h"
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
 #include "platform/framework/Application.h"
+#include "platform/servers/Servers.h"
+#include "tests/support/TestSupport.h"
 
 namespace console_testing {
 namespace {
@@ -202,6 +208,29 @@ TEST_F(Start, TheWindowsCarryTheirDescriptions) {
     EXPECT_EQ(FactorySettings->ClientHeight(), 85);
     EXPECT_EQ(MsrSetings->Caption(), u"  Measure settings");
     EXPECT_EQ(ModulesDataSet->Caption(), u"Modules Data Settings");
+}
+
+// The console's end runs the grid unit's shutdown: a process starts the units and makes the main window
+// as the program does, ends as the program's main block ends, and exits. The hook is gone by then, and the
+// leak check that the sanitizer builds run at exit finds nothing. The process runs this test alone, so
+// nothing has started before it.
+TEST(ConsoleEnd, TheProgramsEndShutsTheGridUnitDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RegisterConsoleClasses();
+            servers::RegisterServers();
+            win32::RecordingDialogService dialogs;
+            Application->CreateForm(TMain::StaticClass(), Main);
+            const bool started = GridHookHandle != nullptr;
+            EndConsole();
+            Main = nullptr;
+            // The process's own home goes, as its test main would have removed it.
+            std::error_code ignored;
+            std::filesystem::remove_all(testing_support::TestHome(), ignored);
+            std::exit(!started ? 4 : GridHookHandle != nullptr ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // focus and error colours.
 #include "controls/AdvEdit.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Filer.h"
@@ -389,6 +390,71 @@ TEST_F(AdvEditTest, FocusAndErrorColours) {
     Pump();
     EXPECT_EQ(clWindow, edit->Color());
     EXPECT_EQ(clWindowText, edit->Font()->Color());
+}
+
+// While focused the edit is FocusWidthInc wider and shows its value in FocusAlign (the window is made
+// again with that style); both return when the focus leaves, and the value and focus survive the
+// window being made again.
+TEST_F(AdvEditTest, TheFocusWidensAndRealignsTheEditUntilItLeaves) {
+    ShowForm();
+    auto* other = Add<TAdvEdit>(10, 50, 150, 24);
+    auto* edit = AddEdit();
+    edit->SetText(u"value");
+    edit->SetFocusWidthInc(40);
+    edit->SetFocusAlign(AdvEdit::eaRight);
+    auto alignStyle = [edit] { return GetWindowLongW(edit->Handle(), GWL_STYLE) & (ES_RIGHT | ES_CENTER); };
+    EXPECT_EQ(alignStyle(), 0);
+
+    edit->SetFocus();
+    Pump();
+    EXPECT_EQ(edit->Width(), 190);
+    EXPECT_EQ(alignStyle(), ES_RIGHT);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->Text(), u"value");
+
+    other->SetFocus();
+    Pump();
+    EXPECT_EQ(edit->Width(), 150);
+    EXPECT_EQ(alignStyle(), 0);
+    EXPECT_EQ(edit->EditAlign(), AdvEdit::eaLeft);
+
+    // The default focus alignment keeps the edit's own, and no increase keeps the width.
+    edit->SetFocusWidthInc(0);
+    edit->SetFocusAlign(AdvEdit::eaDefault);
+    edit->SetEditAlign(AdvEdit::eaCenter);
+    edit->SetFocus();
+    Pump();
+    EXPECT_EQ(edit->Width(), 150);
+    EXPECT_EQ(alignStyle(), ES_CENTER);
+}
+
+// With HintShowLargeText a value wider than the edit becomes the hint, laid at the edit's corner; a
+// value that fits keeps the hint the control has.
+TEST_F(AdvEditTest, AValueWiderThanTheEditShowsInTheHint) {
+    ShowForm();
+    auto* edit = AddEdit();
+    edit->SetHint(u"own hint");
+    edit->SetHintShowLargeText(true);
+    auto hintFor = [edit](const String& value) {
+        edit->SetText(value);
+        THintInfo info;
+        info.HintControl = edit;
+        info.HintStr = edit->Hint();
+        info.HintPos = TPoint(500, 500);
+        edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        return info;
+    };
+    const THintInfo narrow = hintFor(u"short");
+    EXPECT_EQ(narrow.HintStr, u"own hint");
+    EXPECT_EQ(narrow.HintPos, TPoint(500, 500));
+
+    const String wide = u"a value far too long to be read whole in a narrow edit";
+    const THintInfo shown = hintFor(wide);
+    EXPECT_EQ(shown.HintStr, wide);
+    EXPECT_EQ(shown.HintPos, FForm->ClientToScreen(TPoint(edit->Left(), edit->Top())));
+
+    edit->SetHintShowLargeText(false);
+    EXPECT_EQ(hintFor(wide).HintStr, u"own hint");
 }
 
 TEST_F(AdvEditTest, ClicksKeepTheCaretInsideTheValue) {

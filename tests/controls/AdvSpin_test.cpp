@@ -309,6 +309,37 @@ TEST_F(AdvSpinTest, TheFrameTakesTheBorderColourUnfocusedAndTheFocusColourFocuse
     EXPECT_EQ(outerPixel(), clBlue);
 }
 
+// A shape lies on the form under the edit: a transparent edit shows it behind its text, an opaque one
+// covers it with its colour. Read from the window's surface, as the window manager painted it.
+TEST_F(AdvSpinTest, ATransparentEditShowsTheParentsGraphicControlsBehindItsText) {
+    auto* shape = Add<TShape>(40, 10, 200, 60);
+    shape->Brush()->SetColor(clLime);
+    shape->Pen()->SetColor(clLime);
+    TAdvSpinEdit* spin = AddSpin();
+    spin->SetFocusColor(clNone);
+    auto shown = [spin](int x, int y) {
+        HDC dc = GetDC(spin->Handle());
+        COLORREF color = GetPixel(dc, x, y);
+        ReleaseDC(spin->Handle(), dc);
+        return static_cast<TColor>(color);
+    };
+    const int x = spin->ClientWidth() - spin->Button()->Width() - 8;
+    const int y = spin->ClientHeight() / 2;
+    Pump();
+    EXPECT_EQ(shown(x, y), ColorToRGB(spin->Color()));
+    spin->SetTransparent(true);
+    Pump();
+    EXPECT_EQ(shown(x, y), clLime);
+    // A new text repaints the whole edit over the shape again, and the text still shows on it.
+    spin->SetText(u"88888");
+    Pump();
+    EXPECT_EQ(shown(x, y), clLime);
+    int inked = 0;
+    for (int i = 0; i < x; ++i)
+        inked += shown(i, y) != clLime ? 1 : 0;
+    EXPECT_GT(inked, 0);
+}
+
 TEST_F(AdvSpinTest, EmptyTextReadsAsZeroOrTheLastDate) {
     TAdvSpinEdit* spin = AddSpin();
     const TDateTime date = EncodeDate(2024, 5, 17) + 0.25;

@@ -6,6 +6,7 @@
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ExitProc.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/dialogs.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         UnexpectedDialogs unexpected;
         result = RUN_ALL_TESTS();
     }
+    // Units a test left started finish while the platform runs, as at the console's end.
+    RunExitProcs();
     backend::StopPlatform();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/backend/device.h"
 #include "platform/backend/printers.h"
 #include "platform/backend/recorder.h"
+#include "platform/codecs/Image.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Printers.h"
@@ -216,11 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       g.SetCells(1, 0, u"1");
                                   },
                                   "0,0-16,16", 100},
-                      PictureCase{"Icon",
-                                  [](TAdvStringGrid& g, TImageList* images, TGreenSwatch*) {
-                                      images->GetIcon(0, g.CreateIcon(1, 0, haLeft, vaTop));
-                                  },
-                                  "0,0-16,16", 100},
                       PictureCase{"Picture",
                                   [](TAdvStringGrid& g, TImageList*, TGreenSwatch*) {
                                       g.CreatePicture(1, 0, false, noStretch, 0, haLeft, vaTop)
@@ -257,6 +254,68 @@ TEST_F(PrintGraphics, ImagesOfAMultiImageCellLieSideBySideOrStacked) {
             EXPECT_NEAR(second.top - first.top, 100, 1);
         }
     }
+}
+
+// A 16 x 16 icon: a red 8 x 8 square in the middle, transparent around it.
+void MakeSquareIcon(TIcon* icon) {
+    codecs::Image image = codecs::MakeImage(16, 16, 0x000000);
+    image.hasAlpha = true;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.SetPixel(x, y, x >= 4 && x < 12 && y >= 4 && y < 12 ? 0xFFFF0000u : 0x00123456u);
+    icon->LoadFromImage(image);
+}
+
+// An icon goes onto paper through its mask: the mask copied, then the colours combined into it by
+// exclusive or, both into the same place in the cell; on a page that shows pixels the icon's shape
+// keeps its colour and the transparent part leaves the paper white, never the colour bitmap's black.
+TEST_F(PrintGraphics, AnIconPrintsThroughItsMask) {
+    TAdvStringGrid grid(nullptr);
+    OneRow(grid);
+    MakeSquareIcon(grid.CreateIcon(1, 0, haLeft, vaTop));
+    grid.Print();
+    const std::vector<std::string> blits = CallsStarting("StretchBlt ");
+    ASSERT_EQ(blits.size(), 2u) << ::testing::PrintToString(Calls());
+    EXPECT_NE(blits[0].find(" from 0,0-16,16 rop=00CC0020"), std::string::npos) << blits[0];
+    EXPECT_NE(blits[1].find(" from 0,0-16,16 rop=00660046"), std::string::npos) << blits[1];
+    const Box mask = RectOf(blits[0]);
+    const Box colors = RectOf(blits[1]);
+    EXPECT_EQ(std::tie(mask.left, mask.top, mask.right, mask.bottom),
+              std::tie(colors.left, colors.top, colors.right, colors.bottom));
+    EXPECT_NEAR(mask.Width(), 100, 2);
+    const Box cell = SecondCell();
+    EXPECT_GE(mask.left, cell.left);
+    EXPECT_LE(mask.right, cell.right);
+
+    auto page = Solid(794, 1123, clWhite);
+    grid.PrintPreview(page->Canvas(), TRect(0, 0, 794, 1123));
+    // Pixels of the page as 0xRRGGBB, read from its rows of blue, green and red bytes.
+    auto pixel = [&page](Integer x, Integer y) {
+        const auto* line = static_cast<const Byte*>(page->ScanLine(y));
+        return (line[3 * x + 2] << 16) | (line[3 * x + 1] << 8) | line[3 * x];
+    };
+    constexpr int Red = 0xFF0000, White = 0xFFFFFF;
+    Integer left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (Integer y = 0; y < 200; ++y)
+        for (Integer x = 0; x < 794; ++x)
+            if (pixel(x, y) == Red) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR(right - left + 1, 8, 1);
+    EXPECT_NEAR(bottom - top + 1, 8, 1);
+    // The icon's transparent ring next to the square is paper, away from the cell's border lines.
+    Integer other = 0;
+    for (Integer y = top - 2; y <= bottom + 2; ++y)
+        for (Integer x = left - 2; x <= right + 2; ++x) {
+            const bool inSquare = x >= left && x <= right && y >= top && y <= bottom;
+            if (pixel(x, y) != (inSquare ? Red : White))
+                ++other;
+        }
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(PrintGraphics, AnImageOfACellReachesThePreviewInItsOwnPixels) {
@@ -369,12 +428,32 @@ TEST_F(PrintGraphics, AProgressPieKeepsItsSliceOnPaper) {
     OneRow(grid);
     grid.AddProgressPie(1, 0, clRed, 25);
     grid.Print();
-    // A printer cannot flood-fill the slice: the pie comes as a picture of the printer's resolution.
+    // A printer cannot flood-fill the slice, and a picture of it would lose the page's resolution: the
+    // slice is a pie of its own, a quarter from twelve o'clock to three, inside the outline.
     EXPECT_TRUE(CallsStarting("FloodFill").empty());
-    const std::vector<std::string> blits = CallsStarting("StretchBlt ");
-    ASSERT_EQ(blits.size(), 1u);
-    const Box dest = RectOf(blits[0]);
-    EXPECT_NEAR(dest.Width(), 125, 1); // 20 screen pixels
+    EXPECT_TRUE(CallsStarting("StretchBlt ").empty());
+    const std::vector<std::string> outlines = CallsStarting("Ellipse ");
+    const std::vector<std::string> slices = CallsStarting("Pie ");
+    ASSERT_EQ(outlines.size(), 1u);
+    ASSERT_EQ(slices.size(), 1u);
+    const Box outline = RectOf(outlines[0]);
+    EXPECT_NEAR(outline.Width(), 125, 1); // 20 screen pixels
+    const Box slice = RectOf(slices[0]);
+    EXPECT_EQ(std::tie(slice.left, slice.top, slice.right, slice.bottom),
+              std::tie(outline.left, outline.top, outline.right, outline.bottom));
+    EXPECT_NE(slices[0].find("FF0000"), std::string::npos) << slices[0]; // filled red
+    static const std::regex points("^Pie \\S+ (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(slices[0], m, points)) << slices[0];
+    const int centreX = (outline.left + outline.right) / 2, centreY = (outline.top + outline.bottom) / 2;
+    // Counter-clockwise from three o'clock to twelve.
+    EXPECT_GT(std::stoi(m[1]), centreX);
+    EXPECT_NEAR(std::stoi(m[2]), centreY, 2);
+    EXPECT_NEAR(std::stoi(m[3]), centreX, 2);
+    EXPECT_LT(std::stoi(m[4]), centreY);
+    const Box cell = SecondCell();
+    EXPECT_GE(outline.left, cell.left);
+    EXPECT_LE(outline.right, cell.right);
 }
 
 TEST_F(PrintGraphics, ARadioGroupPrintsItsOptionsInsteadOfTheCellText) {
