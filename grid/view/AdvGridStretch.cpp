@@ -236,8 +236,11 @@ void TAdvStringGrid::ShowFlatBarsForSize() {
     } sizeEnd{FDisableSize};
     SyncFlatHorzScroll();
     SyncFlatVertScroll();
-    FlatShowScrollBar(SB_HORZ, VisibleColCount() + FixedCols() < ColCount());
-    FlatShowScrollBar(SB_VERT, VisibleRowCount() + FixedRows() < RowCount());
+    // A bar ScrollBarAlways keeps stays, disabled, whether its lines fit or not.
+    const bool keepHorz = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
+    const bool keepVert = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
+    FlatShowScrollBar(SB_HORZ, keepHorz || VisibleColCount() + FixedCols() < ColCount());
+    FlatShowScrollBar(SB_VERT, keepVert || VisibleRowCount() + FixedRows() < RowCount());
     if (FScrollBars != ssHorizontal && FScrollBars != ssBoth)
         ShowScrollBar(WindowHandle(), SB_HORZ, FALSE);
     if (FScrollBars != ssVertical && FScrollBars != ssBoth)

@@ -286,6 +286,13 @@ TEST_F(GridScrollTest, ResizingShowsAndHidesTheFlatBars) {
     Pump();
     EXPECT_FALSE(shown(WS_VSCROLL));
     EXPECT_FALSE(shown(WS_HSCROLL));
+
+    // A bar ScrollBarAlways keeps stays through a resize, though its lines fit.
+    grid->SetScrollBarAlways(saBoth);
+    grid->SetBounds(0, 0, 310, 290);
+    Pump();
+    EXPECT_TRUE(shown(WS_VSCROLL));
+    EXPECT_TRUE(shown(WS_HSCROLL));
 }
 
 // ScrollBarAlways keeps the bars it names on the window while their lines all fit, disabled, through
