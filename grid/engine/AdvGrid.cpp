@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGridUnit.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Idents.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -33,8 +34,9 @@ DEFINE_CLASS(TAdvStringGrid, PROPERTY(AutoColor), PROPERTY(Balloon), PROPERTY(Ba
              PROPERTY(ScrollHints).Default(shNone), PROPERTY(ScrollProportional).Default(false),
              PROPERTY(ScrollSynch).Default(false), PROPERTY(ScrollType).Default(ssNormal),
              PROPERTY(ScrollWidth).Default(17), PROPERTY(HintColor).Type(TypeInfoColor()).Default(clInfoBk),
-             EVENT(OnScrollHint), EVENT(OnEndColumnSize), EVENT(OnEndRowSize), EVENT(OnCalcFooter),
-             EVENT(OnPaintFooter), EVENT(OnCreatedFloatingFooter), PROPERTY(AutoSize).Default(false),
+             EVENT(OnScrollHint), EVENT(OnScrollCell), EVENT(OnEndColumnSize), EVENT(OnEndRowSize),
+             EVENT(OnCalcFooter), EVENT(OnPaintFooter), EVENT(OnCreatedFloatingFooter),
+             PROPERTY(AutoSize).Default(false), PROPERTY(AutoThemeAdapt).Default(false),
              PROPERTY(BorderColor).Type(TypeInfoColor()).Default(0x00B99D7F),
              PROPERTY(DefaultAlignment).Default(taLeftJustify), PROPERTY(Flat).Default(false),
              PROPERTY(IntegralHeight).Default(false), PROPERTY(MaxEditLength).Default(0),
@@ -412,7 +414,14 @@ void TAdvStringGrid::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Inte
         AHeight = scrollHeight + (h - h % DefaultRowHeight()) + 2 * border;
     }
     TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
-    // FIXME: the border of the styled looks is redrawn by the view.
+    RedrawStyledBorder();
+}
+
+// The styled looks' border is drawn over the frame outside any paint cycle, so it is drawn again at
+// once when its colour or the grid's size changes.
+void TAdvStringGrid::RedrawStyledBorder() {
+    if (Parent() != nullptr && Parent()->HandleAllocated())
+        DrawGridBorder();
 }
 
 void TAdvStringGrid::Invalidate() {
@@ -459,10 +468,19 @@ void TAdvStringGrid::CreateWnd() {
     if (FIsWinXP)
         FIsWinXP = IsThemeActive() != FALSE;
     InitMouseWheel(true);
+    // The window's destruction took it off the theme notifier's list.
+    if (FAutoThemeAdapt)
+        RegisterThemeWindow(true);
+    // The new window's bars take the flat look with its mode, width and colour; the metro look hides
+    // them and keeps only their width and colour.
     if (FScrollType != ssNormal && !ComponentState().Contains(csLoading)) {
         InitFlatScrollBars();
-        ApplyFlatScrollWidth();
-        ApplyFlatScrollColor();
+        if (FScrollType == ssMetro) {
+            ApplyFlatScrollWidth();
+            ApplyFlatScrollColor();
+        } else {
+            UpdateFlatScrollBars();
+        }
     }
 }
 
@@ -492,12 +510,17 @@ void TAdvStringGrid::Loaded() {
         SetOptions(options);
         FNavigation->SetAlwaysEdit(true);
     }
+    FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
+    ApplyScrollBarAlways(false);
+    if (FAutoThemeAdapt && !IsDesigning() && !(Application != nullptr && Application->IsLibrary())) {
+        FollowOfficeTheme();
+        RegisterThemeWindow(true);
+    }
     FOrigColSizes->Clear();
     for (Integer i = 0; i < ColCount(); ++i)
         FOrigColSizes->Add(ColWidths(i));
     if (FBalloonSettings->Enable())
         BalloonInit();
-    ApplyScrollBarAlways(false);
     ApplyOleAcceptSettings();
 }
 

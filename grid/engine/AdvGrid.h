@@ -230,6 +230,8 @@ private:
     void CreateOwnedObjects();
     void CreateFilterObjects();
     void QueryPlatform();
+    // Draws the styled looks' window border again when the parent has a window.
+    void RedrawStyledBorder();
 
 public:
     // ---- Property setters (grid/engine/AdvGridSetters.cpp)
@@ -2524,8 +2526,8 @@ public:
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle Value);
     // ssMetro (with a window) puts the thin scroll controls in place of the window bars (ScrollBars
-    // becomes ssNone); leaving it frees them and brings back ssBoth. ssFlat and ssEncarta use the flat
-    // scroll bars when the common-controls library offers them, else the window bars stay.
+    // becomes ssNone); leaving it frees them and brings back ssBoth. ssFlat and ssEncarta give the window
+    // bars the flat look of the common-controls library, when it offers one.
     TScrollType ScrollType() const { return FScrollType; }
     void SetScrollType(TScrollType Value);
     // The flat bars' background (clNone: the system's) and thickness.
@@ -2573,10 +2575,18 @@ public:
 
     // Lets the application change the scroll hint; ARow is the column or row the hint names.
     TScrollHintEvent OnScrollHint;
+    // An in-cell scroll bar moved its cell's position.
+    TScrollCellEvent OnScrollCell;
 
 protected:
     void WMHScroll(TMessage& Message) override;
+    // The grid's own bar scrolls the rows; the in-cell scroll bar, which reports to the grid as its
+    // parent, moves its cell's position instead.
     void WMVScroll(TMessage& Message) override;
+    // Whether a scroll message comes from the in-cell scroll bar.
+    bool IsInCellScrollBarMessage(const TMessage& Message) const;
+    // Fires OnScrollCell with the in-cell scroll bar's cell, position and range.
+    virtual void DoScrollCell();
 
     // The column or row a position of the 0..127 scroll model stands for.
     Integer ScrollPosToCol(Integer Pos);
@@ -2586,6 +2596,9 @@ protected:
     void HideScrollHint();
     // The cells the fixed background picture covers.
     TRect BackGroundCellRect();
+    // Moves the in-cell scroll bar by ten lines or a hundred for a page, or to the dragged thumb; a move
+    // goes to its cell and to OnScrollCell.
+    void ScrollInCellBar(TMessage& Message);
 
     bool FIsFlat = false;         // the flat scroll bars were set up on the window
     bool FScrollHintShow = false; // a scroll hint is up
@@ -2667,6 +2680,7 @@ protected:
 
     bool FIsColChanging = false; // a stretch runs
     bool ColSizeFlg = false;     // a column width change was seen
+    bool FDisableSize = false;   // the size handler shows or hides the flat bars
     bool ColSized = false;       // the user just sized column Colclicked with the mouse
     bool RowSized = false;       // the user just sized row Rowclicked with the mouse
     Integer Colclicked = -1;     // the column being sized with the mouse, -1 for none
@@ -2684,6 +2698,8 @@ protected:
 private:
     // With ScrollProportional (and no thin scroll controls) the thumbs follow the new page sizes.
     void UpdateProportionalThumbs();
+    // The flat bars follow the window's bars and show where the lines do not all fit.
+    void ShowFlatBarsForSize();
 
 public:
     // ---- Paint cycle (grid/view/AdvGridPaint.cpp)
@@ -3624,6 +3640,11 @@ public:
     TColor QELGradientDownBorder() const { return FQELGradDownBorder; }
     void SetQELGradientDownBorder(TColor Value) { FQELGradDownBorder = Value; }
 
+protected:
+    // Registers the grid's window with the shared theme notifier, or takes it off; not while designing or
+    // loading, without a window or in a library.
+    void RegisterThemeWindow(bool Register);
+
 private:
     // The metro check and radio glyphs of the colour tones, loaded from the program's bitmaps.
     void LoadMetroGlyphs();
@@ -3643,8 +3664,13 @@ private:
 
 public:
     // Applies the style of the desktop's Office scheme when it differs from the one applied last;
-    // nothing at design time or for an unknown scheme.
+    // nothing at design time or for an unknown scheme. The grid runs it when it is loaded or AutoThemeAdapt
+    // is switched on, and with AutoThemeAdapt when the theme notifier or the desktop reports a change.
     void FollowOfficeTheme();
+    // Following the Office scheme: the search footer takes the flag too, and the grid's window is
+    // registered with the shared theme notifier while it is on.
+    bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+    void SetAutoThemeAdapt(bool Value);
     // The one-pixel window border of the styled looks in BorderColor, drawn after the frame; not for a
     // flat grid (unless glCustom), without a border or with BorderColor clNone.
     void DrawGridBorder();

@@ -77,7 +77,7 @@ void TAdvStringGrid::SetBorderColor(TColor Value) {
     if (Value == FBorderColor)
         return;
     FBorderColor = Value;
-    // FIXME: the view redraws the border of the styled looks when the parent has a window.
+    RedrawStyledBorder();
 }
 
 // Both values anchor the grid on all four sides; forms stored with SizeWithForm false rely on it.

@@ -102,6 +102,9 @@ using TGroupCalcEvent =
     std::function<void(TObject* Sender, Integer ACol, Integer FromRow, Integer ToRow, double& Res)>;
 // The scroll hint about to show; ARow is the column or row it names.
 using TScrollHintEvent = std::function<void(TObject* Sender, Integer ARow, String& hintstr)>;
+// An in-cell scroll bar moved: its cell and its position within its range.
+using TScrollCellEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow,
+                                            Integer ScrollPosition, Integer ScrollMin, Integer ScrollMax)>;
 using TEndColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol)>;
 using TEndRowSizeEvent = std::function<void(TObject* Sender, Integer ARow)>;
 using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, Integer& AWidth)>;

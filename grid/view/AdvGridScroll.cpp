@@ -8,20 +8,10 @@
 #include "grid/view/AdvGridHint.h"
 #include "grid/view/AdvGridScrollControl.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/win32/commctrl.h"
 #include "platform/win32/winuser.h"
 
 namespace {
-
-// The flat scroll-bar properties of the common-controls library.
-constexpr Integer WSB_PROP_CYHSCROLL = 0x0004;
-constexpr Integer WSB_PROP_CXVSCROLL = 0x0008;
-constexpr Integer WSB_PROP_VBKGCOLOR = 0x0040;
-constexpr Integer WSB_PROP_HBKGCOLOR = 0x0080;
-constexpr Integer WSB_PROP_VSTYLE = 0x0100;
-constexpr Integer WSB_PROP_HSTYLE = 0x0200;
-constexpr Integer FSB_REGULAR_MODE = 0;
-constexpr Integer FSB_ENCARTA_MODE = 1;
-constexpr Integer FSB_FLAT_MODE = 2;
 
 using InitializeFlatSBProc = BOOL (*)(HWND);
 using UninitializeFlatSBProc = HRESULT (*)(HWND);
@@ -259,8 +249,8 @@ void TAdvStringGrid::ApplyFlatScrollStyle() {
 void TAdvStringGrid::ApplyFlatScrollColor() {
     if (FScrollColor == clNone)
         return;
-    FlatSetScrollProp(WSB_PROP_VBKGCOLOR, static_cast<Integer>(FScrollColor));
-    FlatSetScrollProp(WSB_PROP_HBKGCOLOR, static_cast<Integer>(FScrollColor));
+    FlatSetScrollProp(WSB_PROP_VBKGCOLOR, static_cast<Integer>(ColorToRGB(FScrollColor)));
+    FlatSetScrollProp(WSB_PROP_HBKGCOLOR, static_cast<Integer>(ColorToRGB(FScrollColor)));
 }
 
 void TAdvStringGrid::ApplyFlatScrollWidth() {
@@ -399,9 +389,60 @@ void TAdvStringGrid::WMHScroll(TMessage& Message) {
     UpdateFooter();
 }
 
+bool TAdvStringGrid::IsInCellScrollBarMessage(const TMessage& Message) const {
+    return Message.LParam != 0 && FScrollBar != nullptr && FScrollBar->HandleAllocated() &&
+           Message.LParam == reinterpret_cast<LPARAM>(FScrollBar->WindowHandle());
+}
+
+void TAdvStringGrid::ScrollInCellBar(TMessage& Message) {
+    TScrollBar& bar = *FScrollBar;
+    const Integer before = bar.Position();
+    // The bar takes its own step first; the grid's step starts where that one left it.
+    bar.Perform(Message.Msg, Message.WParam, Message.LParam);
+    const Integer old = bar.Position();
+    Integer pos = old;
+    switch (Message.WParamLo()) {
+    case SB_LINEUP:
+        pos = std::max(bar.Min(), old - 10);
+        break;
+    case SB_LINEDOWN:
+        pos = std::min(bar.Max(), old + 10);
+        break;
+    case SB_PAGEUP:
+        pos = std::max(bar.Min(), old - 100);
+        break;
+    case SB_PAGEDOWN:
+        pos = std::min(bar.Max(), old + 100);
+        break;
+    case SB_THUMBTRACK:
+        pos = Message.WParamHi();
+        break;
+    default:
+        break;
+    }
+    // Measured from before the bar's own step, so that the cell never stays behind the bar.
+    bar.SetPosition(pos);
+    if (bar.Position() == before)
+        return;
+    Message.Result = 1;
+    // The bar stands over a displayed cell; the cell's scroll object is kept by its real column.
+    SetScrollPosition(RealColIndex(FScrollCol), FScrollRow, bar.Position());
+    DoScrollCell();
+}
+
+void TAdvStringGrid::DoScrollCell() {
+    if (OnScrollCell)
+        OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->Position(), FScrollBar->Min(),
+                     FScrollBar->Max());
+}
+
 void TAdvStringGrid::WMVScroll(TMessage& Message) {
     if (IsDesigning()) {
         TBaseGrid::WMVScroll(Message);
+        return;
+    }
+    if (IsInCellScrollBarMessage(Message)) {
+        ScrollInCellBar(Message);
         return;
     }
     const WORD code = Message.WParamLo();

@@ -237,6 +237,29 @@ bool TAdvStringGrid::IsOnFixedSizingBorder(Integer X, Integer Y) {
     return result;
 }
 
+// Showing or hiding a bar resizes the client area, which comes back here: the flag keeps that resize
+// from showing the bars again halfway.
+void TAdvStringGrid::ShowFlatBarsForSize() {
+    if (FDisableSize || !HandleAllocated())
+        return;
+    FDisableSize = true;
+    struct TSizeEnd {
+        bool& flag;
+        ~TSizeEnd() { flag = false; }
+    } sizeEnd{FDisableSize};
+    SyncFlatHorzScroll();
+    SyncFlatVertScroll();
+    // A bar ScrollBarAlways keeps stays, disabled, whether its lines fit or not.
+    const bool keepHorz = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
+    const bool keepVert = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
+    FlatShowScrollBar(SB_HORZ, keepHorz || VisibleColCount() + FixedCols() < ColCount());
+    FlatShowScrollBar(SB_VERT, keepVert || VisibleRowCount() + FixedRows() < RowCount());
+    if (FScrollBars != ssHorizontal && FScrollBars != ssBoth)
+        ShowScrollBar(WindowHandle(), SB_HORZ, FALSE);
+    if (FScrollBars != ssVertical && FScrollBars != ssBoth)
+        ShowScrollBar(WindowHandle(), SB_VERT, FALSE);
+}
+
 void TAdvStringGrid::WMSize(TMessage& Message) {
     if (FInWMSize) {
         Message.Result = 1;
@@ -263,10 +286,9 @@ void TAdvStringGrid::WMSize(TMessage& Message) {
     }
     const bool stretch = FColumnSize->Stretch() && (FScrollBarAlways == saNone || FScrollBarAlways == saVert);
     if (!stretch) {
-        // FIXME: the flat scroll bars are not shown or hidden after a resize; they follow the window's
-        // bars at the next scroll.
         TBaseGrid::WMSize(Message);
         UpdateProportionalThumbs();
+        ShowFlatBarsForSize();
         return;
     }
 

@@ -5,6 +5,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditors.h"
+#include "platform/framework/Application.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
@@ -430,8 +431,6 @@ void TAdvStringGrid::SetTheme(TXPColorScheme Value) {
     Invalidate();
 }
 
-// FIXME: called by nobody yet; loading, switching AutoThemeAdapt on and the scheme notifier call it once
-// they are built.
 void TAdvStringGrid::FollowOfficeTheme() {
     if (IsDesigning())
         return;
@@ -440,6 +439,30 @@ void TAdvStringGrid::FollowOfficeTheme() {
         return;
     SetComponentStyle(OfficeThemeToStyle(theme));
     FOldOfficeTheme = theme;
+}
+
+void TAdvStringGrid::SetAutoThemeAdapt(bool Value) {
+    if (Value == FAutoThemeAdapt)
+        return;
+    FAutoThemeAdapt = Value;
+    FSearchFooter->SetAutoThemeAdapt(Value);
+    // A stored grid follows the scheme once it is loaded: its look, read later, would undo it now.
+    if (Value && !ComponentState().Contains(csLoading)) {
+        FollowOfficeTheme();
+        Invalidate();
+    }
+    RegisterThemeWindow(Value);
+}
+
+void TAdvStringGrid::RegisterThemeWindow(bool Register) {
+    if (IsDesigning() || !HandleAllocated() || ComponentState().Contains(csLoading) ||
+        Application == nullptr || Application->IsLibrary())
+        return;
+    TThemeNotifier* notifier = SharedThemeNotifier(this);
+    if (Register)
+        notifier->RegisterWindow(WindowHandle());
+    else
+        notifier->UnRegisterWindow(WindowHandle());
 }
 
 void TAdvStringGrid::DrawGridBorder() {

@@ -118,6 +118,14 @@ void TAdvStringGrid::WndProc(TMessage& Message) {
             UpdateHorzScrollProportional();
         }
         break;
+    case WM_VSCROLL:
+        // The framework hands a control's scroll messages back to the control; the in-cell scroll bar's
+        // are the grid's to answer.
+        if (IsInCellScrollBarMessage(Message)) {
+            WMVScroll(Message);
+            return;
+        }
+        break;
     case WM_THEMECHANGED:
     case OfficeThemeMessage:
         if (FAutoThemeAdapt)

@@ -1,9 +1,10 @@
-// The bar-shaped and tip common controls: tooltips (plain and balloon), the status bar, the progress bar
-// and the up-down control. Included by commctrl.h after NMHDR.
+// The bar-shaped and tip common controls: tooltips (plain and balloon), the status bar, the progress bar,
+// the up-down control and the flat look of a window's scroll bars. Included by commctrl.h after NMHDR.
 #pragma once
 
 #include <cstddef>
 
+#include "platform/win32/ole/com.h"
 #include "platform/win32/winuser.h"
 
 // Styles every common control that places itself along its parent understands.
@@ -222,3 +223,37 @@ struct NMUPDOWN {
     int iDelta;
 };
 using LPNMUPDOWN = NMUPDOWN*;
+
+// ---- Flat scroll bars ----
+// InitializeFlatSB gives a window's own scroll bars (SB_HORZ, SB_VERT) a look and thickness of their own;
+// the bars keep their range, page, position and visibility, so the window's scroll-bar functions and the
+// FlatSB_ ones below read and write the same bars. On a window without InitializeFlatSB the FlatSB_
+// functions act as the window's scroll-bar functions, and the properties cannot be set or read.
+inline constexpr UINT WSB_PROP_CYHSCROLL = 0x0004; // height of the horizontal bar
+inline constexpr UINT WSB_PROP_CXVSCROLL = 0x0008; // width of the vertical bar
+inline constexpr UINT WSB_PROP_VBKGCOLOR = 0x0040; // track colour of the vertical bar
+inline constexpr UINT WSB_PROP_HBKGCOLOR = 0x0080;
+inline constexpr UINT WSB_PROP_VSTYLE = 0x0100; // an FSB_ mode
+inline constexpr UINT WSB_PROP_HSTYLE = 0x0200;
+inline constexpr UINT WSB_PROP_WINSTYLE = 0x0400; // read only: the window's WS_HSCROLL and WS_VSCROLL
+
+inline constexpr int FSB_REGULAR_MODE = 0;
+inline constexpr int FSB_ENCARTA_MODE = 1; // thin raised arrows and thumb
+inline constexpr int FSB_FLAT_MODE = 2;    // arrows and thumb outlined in the shadow colour
+
+// FALSE for a window that is not one.
+BOOL InitializeFlatSB(HWND hwnd);
+// Gives the bars their regular look and thickness back; E_FAIL for a window that is not one.
+HRESULT UninitializeFlatSB(HWND hwnd);
+// FALSE for a property other than those above, a mode other than the three, a thickness below 0 or a
+// window without InitializeFlatSB. A change of thickness lays the window's frame out again.
+BOOL FlatSB_SetScrollProp(HWND hwnd, UINT index, LONG_PTR value, BOOL redraw);
+BOOL FlatSB_GetScrollProp(HWND hwnd, int index, LPINT value);
+BOOL FlatSB_ShowScrollBar(HWND hwnd, int bar, BOOL show);
+BOOL FlatSB_EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+int FlatSB_SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL FlatSB_GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+int FlatSB_SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int FlatSB_GetScrollPos(HWND hwnd, int bar);
+BOOL FlatSB_SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL FlatSB_GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/LogicalCompare.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/commctrl.h"
 #include "platform/win32/ole/com.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
@@ -128,6 +129,18 @@ void RegisterBuiltIns() {
     for (const ThemeLibraryEntry& entry : ThemeLibraryEntries())
         add("uxtheme", entry.name, entry.function);
     add("comctl32", "DllGetVersion", reinterpret_cast<FARPROC>(&DllGetVersionEntry));
+    add("comctl32", "InitializeFlatSB", reinterpret_cast<FARPROC>(&::InitializeFlatSB));
+    add("comctl32", "UninitializeFlatSB", reinterpret_cast<FARPROC>(&::UninitializeFlatSB));
+    add("comctl32", "FlatSB_SetScrollProp", reinterpret_cast<FARPROC>(&::FlatSB_SetScrollProp));
+    add("comctl32", "FlatSB_GetScrollProp", reinterpret_cast<FARPROC>(&::FlatSB_GetScrollProp));
+    add("comctl32", "FlatSB_ShowScrollBar", reinterpret_cast<FARPROC>(&::FlatSB_ShowScrollBar));
+    add("comctl32", "FlatSB_EnableScrollBar", reinterpret_cast<FARPROC>(&::FlatSB_EnableScrollBar));
+    add("comctl32", "FlatSB_SetScrollInfo", reinterpret_cast<FARPROC>(&::FlatSB_SetScrollInfo));
+    add("comctl32", "FlatSB_GetScrollInfo", reinterpret_cast<FARPROC>(&::FlatSB_GetScrollInfo));
+    add("comctl32", "FlatSB_SetScrollPos", reinterpret_cast<FARPROC>(&::FlatSB_SetScrollPos));
+    add("comctl32", "FlatSB_GetScrollPos", reinterpret_cast<FARPROC>(&::FlatSB_GetScrollPos));
+    add("comctl32", "FlatSB_SetScrollRange", reinterpret_cast<FARPROC>(&::FlatSB_SetScrollRange));
+    add("comctl32", "FlatSB_GetScrollRange", reinterpret_cast<FARPROC>(&::FlatSB_GetScrollRange));
     add("shlwapi", "StrCmpLogicalW", reinterpret_cast<FARPROC>(&::StrCmpLogicalW));
     add("shell32", "SHGetFileInfoW", reinterpret_cast<FARPROC>(&::SHGetFileInfoW));
     add("kernel32", "GetLocaleInfoEx", reinterpret_cast<FARPROC>(&GetLocaleInfoExEntry));

@@ -169,12 +169,12 @@ RECT DefaultClientRect(const Window* window, const RECT& windowRect) {
     InflateRect(&r, -inner, -inner);
     if (window->style & WS_VSCROLL) {
         if (window->exStyle & WS_EX_LEFTSCROLLBAR)
-            r.left += GetSystemMetrics(SM_CXVSCROLL);
+            r.left += VertScrollWidth(window);
         else
-            r.right -= GetSystemMetrics(SM_CXVSCROLL);
+            r.right -= VertScrollWidth(window);
     }
     if (window->style & WS_HSCROLL)
-        r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+        r.bottom -= HorzScrollHeight(window);
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     return r;
@@ -184,13 +184,13 @@ RECT ScrollBarRect(const Window* window, int bar) {
     RECT inner{window->client.left - window->rect.left, window->client.top - window->rect.top,
                window->client.right - window->rect.left, window->client.bottom - window->rect.top};
     if (bar == SB_VERT && (window->style & WS_VSCROLL)) {
-        int width = GetSystemMetrics(SM_CXVSCROLL);
+        int width = VertScrollWidth(window);
         if (window->exStyle & WS_EX_LEFTSCROLLBAR)
             return RECT{inner.left - width, inner.top, inner.left, inner.bottom};
         return RECT{inner.right, inner.top, inner.right + width, inner.bottom};
     }
     if (bar == SB_HORZ && (window->style & WS_HSCROLL))
-        return RECT{inner.left, inner.bottom, inner.right, inner.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        return RECT{inner.left, inner.bottom, inner.right, inner.bottom + HorzScrollHeight(window)};
     return RECT{0, 0, 0, 0};
 }
 

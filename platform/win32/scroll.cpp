@@ -1,10 +1,14 @@
-// The window scroll bars: their state (SetScrollInfo and friends), layout and drawing, and operating them
-// with the mouse (arrows and pages with auto-repeat, dragging the thumb), sending WM_HSCROLL/WM_VSCROLL.
+// The window scroll bars: their state (SetScrollInfo and friends), layout and drawing (in the regular look
+// or a flat one), and operating them with the mouse (arrows and pages with auto-repeat, dragging the
+// thumb), sending WM_HSCROLL/WM_VSCROLL.
 #include <algorithm>
 
+#include "platform/win32/commctrl.h"
 #include "platform/win32/scrollrules_private.h"
 #include "platform/win32/win_private.h"
+#include "platform/win32/windraw.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/wingdi.h"
 
 namespace win32 {
 
@@ -213,6 +217,115 @@ private:
     int FStartThumb = 0;
 };
 
+// The rectangles of a bar's parts, in window coordinates.
+struct BarParts {
+    RECT first{}; // the up or left arrow
+    RECT last{};  // the down or right arrow
+    RECT track{}; // between the arrows
+    RECT thumb{}; // empty without a thumb
+};
+
+BarParts PartsOf(const Layout& layout) {
+    const RECT r = layout.bar;
+    BarParts parts{r, r, r, RECT{}};
+    if (layout.vertical) {
+        parts.first.bottom = r.top + layout.arrow;
+        parts.last.top = r.bottom - layout.arrow;
+        parts.track.top = parts.first.bottom;
+        parts.track.bottom = parts.last.top;
+    } else {
+        parts.first.right = r.left + layout.arrow;
+        parts.last.left = r.right - layout.arrow;
+        parts.track.left = parts.first.right;
+        parts.track.right = parts.last.left;
+    }
+    if (layout.thumbLen) {
+        parts.thumb = r;
+        if (layout.vertical) {
+            parts.thumb.top = r.top + layout.thumbPos;
+            parts.thumb.bottom = parts.thumb.top + layout.thumbLen;
+        } else {
+            parts.thumb.left = r.left + layout.thumbPos;
+            parts.thumb.right = parts.thumb.left + layout.thumbLen;
+        }
+    }
+    return parts;
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+UINT ArrowKind(const Layout& layout, bool first) {
+    if (layout.vertical)
+        return first ? DFCS_SCROLLUP : DFCS_SCROLLDOWN;
+    return first ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT;
+}
+
+// The classic look: raised arrow buttons and a raised thumb.
+void DrawRegularParts(HDC dc, const Layout& layout, BarParts& parts, bool firstInactive, bool lastInactive) {
+    DrawFrameControl(dc, &parts.first, DFC_SCROLL,
+                     ArrowKind(layout, true) | (firstInactive ? DFCS_INACTIVE : 0));
+    DrawFrameControl(dc, &parts.last, DFC_SCROLL,
+                     ArrowKind(layout, false) | (lastInactive ? DFCS_INACTIVE : 0));
+    if (!layout.thumbLen)
+        return;
+    FillRect(dc, &parts.thumb, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &parts.thumb, EDGE_RAISED, BF_RECT);
+}
+
+// The flat looks: the flat mode outlines the arrows and the thumb with one shadow line; the encarta mode
+// gives them a thin raised edge, half of the classic one.
+void DrawFlatPart(HDC dc, const RECT& part, int mode) {
+    FillRect(dc, &part, GetSysColorBrush(COLOR_BTNFACE));
+    RECT edge = part;
+    if (mode == FSB_FLAT_MODE)
+        FrameRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
+    else
+        DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
+}
+
+// A solid triangle pointing the arrow's way, a third of the part's short side tall.
+void DrawFlatGlyph(HDC dc, const RECT& part, bool vertical, bool first, bool inactive) {
+    const int size = std::max(2, std::min(part.right - part.left, part.bottom - part.top) / 3);
+    const int cx = (part.left + part.right) / 2;
+    const int cy = (part.top + part.bottom) / 2;
+    const int tip = first ? -size / 2 : size / 2;
+    const int base = first ? size / 2 : -size / 2;
+    POINT points[3];
+    if (vertical) {
+        points[0] = POINT{cx - size, cy + base};
+        points[1] = POINT{cx + size, cy + base};
+        points[2] = POINT{cx, cy + tip};
+    } else {
+        points[0] = POINT{cx + base, cy - size};
+        points[1] = POINT{cx + base, cy + size};
+        points[2] = POINT{cx + tip, cy};
+    }
+    const COLORREF color = GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    HBRUSH brush = CreateSolidBrush(color);
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Polygon(dc, points, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+void DrawFlatParts(HDC dc, const Layout& layout, const BarParts& parts, int mode, bool firstInactive,
+                   bool lastInactive) {
+    DrawFlatPart(dc, parts.first, mode);
+    DrawFlatGlyph(dc, parts.first, layout.vertical, true, firstInactive);
+    DrawFlatPart(dc, parts.last, mode);
+    DrawFlatGlyph(dc, parts.last, layout.vertical, false, lastInactive);
+    if (layout.thumbLen)
+        DrawFlatPart(dc, parts.thumb, mode);
+}
+
 } // namespace
 
 void StartScrollTracking(HWND hwnd, int bar, POINT screen) {
@@ -251,6 +364,8 @@ void InitScrollBars(HWND hwnd) {
 void DrawScrollBar(HDC dc, HWND hwnd, int bar) {
     Layout layout;
     UINT disabled;
+    int mode = FSB_REGULAR_MODE;
+    COLORREF background = CLR_DEFAULT;
     {
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
@@ -258,46 +373,31 @@ void DrawScrollBar(HDC dc, HWND hwnd, int bar) {
             return;
         layout = LayoutOf(window, bar);
         disabled = BarOf(window, bar)->disabled;
+        const FlatScrollLook& flat = window->flatScroll;
+        if (flat.on) {
+            mode = bar == SB_VERT ? flat.vstyle : flat.hstyle;
+            background = bar == SB_VERT ? flat.vbackground : flat.hbackground;
+        }
     }
     RECT r = layout.bar;
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    RECT first = r;
-    RECT last = r;
-    if (layout.vertical) {
-        first.bottom = r.top + layout.arrow;
-        last.top = r.bottom - layout.arrow;
-    } else {
-        first.right = r.left + layout.arrow;
-        last.left = r.right - layout.arrow;
-    }
-    bool noThumb = layout.thumbLen == 0;
-    DrawFrameControl(dc, &first, DFC_SCROLL,
-                     (layout.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) |
-                         ((noThumb || (disabled & ESB_DISABLE_LTUP)) ? DFCS_INACTIVE : 0));
-    DrawFrameControl(dc, &last, DFC_SCROLL,
-                     (layout.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) |
-                         ((noThumb || (disabled & ESB_DISABLE_RTDN)) ? DFCS_INACTIVE : 0));
-    RECT track = r;
-    if (layout.vertical) {
-        track.top = first.bottom;
-        track.bottom = last.top;
-    } else {
-        track.left = first.right;
-        track.right = last.left;
-    }
-    FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
-    if (!noThumb) {
-        RECT thumb = r;
-        if (layout.vertical) {
-            thumb.top = r.top + layout.thumbPos;
-            thumb.bottom = thumb.top + layout.thumbLen;
-        } else {
-            thumb.left = r.left + layout.thumbPos;
-            thumb.right = thumb.left + layout.thumbLen;
-        }
-        FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+    BarParts parts = PartsOf(layout);
+    const bool noThumb = layout.thumbLen == 0;
+    const bool firstInactive = noThumb || (disabled & ESB_DISABLE_LTUP);
+    const bool lastInactive = noThumb || (disabled & ESB_DISABLE_RTDN);
+    if (background == CLR_DEFAULT)
+        FillRect(dc, &parts.track, GetSysColorBrush(COLOR_SCROLLBAR));
+    else
+        FillSolid(dc, parts.track, background);
+    switch (mode) {
+    case FSB_FLAT_MODE:
+    case FSB_ENCARTA_MODE:
+        DrawFlatParts(dc, layout, parts, mode, firstInactive, lastInactive);
+        break;
+    default:
+        DrawRegularParts(dc, layout, parts, firstInactive, lastInactive);
+        break;
     }
 }
 

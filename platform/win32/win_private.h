@@ -127,6 +127,18 @@ struct ScrollBar {
     bool everSet = false;
 };
 
+// The flat look a window's scroll bars take once InitializeFlatSB was called on it; the bars keep their
+// state in the window's ScrollBar records either way.
+struct FlatScrollLook {
+    bool on = false;
+    int vstyle = 0; // FSB_ mode of the vertical bar
+    int hstyle = 0;
+    COLORREF vbackground = 0xFF000000; // CLR_DEFAULT: the system's scroll-bar colour
+    COLORREF hbackground = 0xFF000000;
+    int vwidth = 0;  // of the vertical bar; 0 until initialised
+    int hheight = 0; // of the horizontal bar
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -159,6 +171,7 @@ struct Window {
     bool layeredByAttributes = false; // SetLayeredWindowAttributes owns the look until WS_EX_LAYERED is reset
     ScrollBar hscroll;
     ScrollBar vscroll;
+    FlatScrollLook flatScroll;
     std::map<String, HANDLE> props;
     bool destroying = false;
     bool created = false; // WM_NCCREATE answered
@@ -349,6 +362,10 @@ void DrawScrollBar(HDC dc, HWND hwnd, int bar);
 void InvalidateFrame(HWND hwnd);
 // WM_NCCREATE's part for scroll bars: windows created with WS_HSCROLL or WS_VSCROLL show them.
 void InitScrollBars(HWND hwnd);
+// How thick a window's vertical and horizontal bars are: the system's metrics, or what the window's flat
+// scroll bars were given.
+int VertScrollWidth(const Window* window);
+int HorzScrollHeight(const Window* window);
 
 // ---- Hooks ----
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);

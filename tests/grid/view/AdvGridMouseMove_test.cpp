@@ -210,6 +210,58 @@ TEST_F(GridMoveTest, InCellScrollBarFollowsTheHoveredCell) {
     EXPECT_FALSE(shown->Visible());
 }
 
+// The in-cell scroll bar's messages move its cell's position and report it, and never scroll the grid.
+// Each message first moves the bar by the bar's own step (a line and a page of 1), then the grid moves it
+// ten more for a line, a hundred more for a page, or to the thumb, within the range.
+TEST_F(GridMoveTest, InCellScrollBarMovesItsCell) {
+    grid->SetRowHeights(2, 40);
+    grid->AddScrollBar(3, 2, false);
+    grid->SetScrollProp(3, 2, TScrollProp{5, 150});
+    grid->SetScrollPosition(3, 2, 7);
+    MoveTo(Centre(3, 2));
+    TScrollBar* bar = nullptr;
+    for (Integer i = 0; i < grid->ControlCount(); ++i)
+        if (auto* candidate = dynamic_cast<TScrollBar*>(grid->Controls(i));
+            candidate != nullptr && candidate->Visible())
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    Strings reports;
+    grid->OnScrollCell = [&](TObject*, Integer ACol, Integer ARow, Integer pos, Integer min, Integer max) {
+        reports.push_back(std::to_string(ACol) + "," + std::to_string(ARow) + ": " + std::to_string(pos) +
+                          " of " + std::to_string(min) + ".." + std::to_string(max));
+    };
+    const Integer topRow = grid->TopRow();
+
+    // A click on the bar's down arrow, through the scroll bar control itself.
+    Click(TPoint(bar->Left() + bar->Width() / 2, bar->Top() + bar->Height() - 4));
+    EXPECT_EQ(grid->GetScrollPosition(3, 2), 18);
+    EXPECT_EQ(bar->Position(), 18);
+    EXPECT_EQ(reports, Strings{"3,2: 18 of 0..150"});
+
+    const struct {
+        const char* name;
+        WORD code;
+        WORD pos;
+        Integer expected;
+    } steps[] = {{"page down", SB_PAGEDOWN, 0, 119},
+                 {"page down to the end", SB_PAGEDOWN, 0, 150},
+                 {"line down at the end", SB_LINEDOWN, 0, 150},
+                 {"thumb", SB_THUMBTRACK, 42, 42},
+                 {"line up", SB_LINEUP, 0, 31},
+                 {"page up to the start", SB_PAGEUP, 0, 0},
+                 {"end of scroll", SB_ENDSCROLL, 0, 0}};
+    for (const auto& step : steps) {
+        reports.clear();
+        const Integer before = grid->GetScrollPosition(3, 2);
+        const LRESULT result = SendMessageW(grid->Handle(), WM_VSCROLL, MAKEWPARAM(step.code, step.pos),
+                                            reinterpret_cast<LPARAM>(bar->Handle()));
+        EXPECT_EQ(grid->GetScrollPosition(3, 2), step.expected) << step.name;
+        EXPECT_EQ(result, step.expected != before ? 1 : 0) << step.name;
+        EXPECT_EQ(reports.size(), step.expected != before ? 1u : 0u) << step.name;
+    }
+    EXPECT_EQ(grid->TopRow(), topRow);
+}
+
 // Moving over a link of a mini-HTML cell enters it once with its hint, and leaving reports the anchor
 // left; the link cursor shows meanwhile.
 TEST_F(GridMoveTest, AnchorsAreEnteredAndLeft) {

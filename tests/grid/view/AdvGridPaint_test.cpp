@@ -48,6 +48,24 @@ TEST_F(GridViewTest, ALockedGridPaintsNothingThenOnceWhenTheLockEnds) {
 
 // Only the cells in view reach the draw event: the fixed row and column and the rows from the top row
 // on, whatever the grid holds; a hidden column never, a merged block once.
+// The styled looks' border is drawn over the window frame in BorderColor as soon as the colour changes,
+// not at the frame's next paint.
+TEST_F(GridViewTest, BorderColorRedrawsTheStyledBorderAtOnce) {
+    grid->SetBorderStyle(bsSingle);
+    grid->SetLook(glXP);
+    Pump();
+    auto framePixel = [&] {
+        HDC windowDC = GetWindowDC(grid->Handle());
+        const COLORREF color = GetPixel(windowDC, 1, 100);
+        ReleaseDC(grid->Handle(), windowDC);
+        return color;
+    };
+    for (const TColor color : {clRed, clBlue}) {
+        grid->SetBorderColor(color);
+        EXPECT_EQ(framePixel(), ColorToRGB(color));
+    }
+}
+
 TEST_F(GridViewTest, OnlyVisibleCellsAreDrawnOnceAPass) {
     grid->SetColCount(8);
     grid->SetRowCount(1000000);

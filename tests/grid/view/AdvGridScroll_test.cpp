@@ -214,13 +214,85 @@ TEST_F(GridScrollTest, ScrollTypesSwitchTheBars) {
     EXPECT_EQ(grid->VertScrollControl(), nullptr);
     EXPECT_EQ(grid->HorzScrollControl(), nullptr);
 
-    // The common-controls library offers no flat scroll bars here: the window bars stay.
+    // The flat look is the window bars' own: proportional thumbs work on them as before.
     grid->SetScrollType(ssFlat);
-    EXPECT_FALSE(grid->IsFlat());
+    EXPECT_TRUE(grid->IsFlat());
     EXPECT_EQ(grid->ScrollBars(), ssBoth);
     grid->SetRowCount(100);
     grid->SetScrollProportional(true);
-    EXPECT_EQ(Info(SB_VERT).nMax, 137) << "proportional thumbs work on the window bars";
+    EXPECT_EQ(Info(SB_VERT).nMax, 137);
+    grid->SetScrollType(ssNormal);
+    EXPECT_FALSE(grid->IsFlat());
+}
+
+// The flat and encarta looks draw the grid's bars in ScrollWidth pixels over ScrollColor: the thumb at
+// the top of the vertical bar, under its up arrow, outlined in shadow (flat) or with a thin raised edge
+// (encarta).
+TEST_F(GridScrollTest, FlatLooksPaintTheirBars) {
+    auto windowPixel = [&](int x, int y) {
+        HDC dc = GetWindowDC(grid->Handle());
+        const COLORREF color = GetPixel(dc, x, y);
+        ReleaseDC(grid->Handle(), dc);
+        return color;
+    };
+    grid->SetRowCount(30);
+    grid->SetScrollColor(clRed);
+    grid->SetScrollWidth(12);
+    const struct {
+        TScrollType type;
+        COLORREF thumbEdge; // the thumb's top left pixel
+    } looks[] = {{ssEncarta, GetSysColor(COLOR_BTNHIGHLIGHT)}, {ssFlat, GetSysColor(COLOR_BTNSHADOW)}};
+    for (const auto& look : looks) {
+        grid->SetScrollType(look.type);
+        ASSERT_TRUE(grid->IsFlat()) << look.type;
+        Pump();
+        EXPECT_EQ(grid->ClientWidth(), 300 - 12) << look.type;
+        EXPECT_EQ(windowPixel(294, 150), RGB(255, 0, 0)) << "the track, in ScrollColor; " << look.type;
+        EXPECT_EQ(windowPixel(288, 12), look.thumbEdge) << look.type;
+        EXPECT_EQ(windowPixel(294, 18), GetSysColor(COLOR_BTNFACE)) << "the thumb; " << look.type;
+        EXPECT_EQ(windowPixel(299, 199), GetSysColor(COLOR_BTNSHADOW))
+            << "the down arrow's edge; " << look.type;
+    }
+    grid->SetScrollType(ssNormal);
+    Pump();
+    EXPECT_EQ(grid->ClientWidth(), 300 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(windowPixel(300 - GetSystemMetrics(SM_CXVSCROLL) / 2, 150), GetSysColor(COLOR_SCROLLBAR));
+}
+
+// A resize shows the flat bars whose lines no longer fit and hides those whose lines all fit.
+TEST_F(GridScrollTest, ResizingShowsAndHidesTheFlatBars) {
+    grid->SetRowCount(12); // 240 pixels of rows
+    grid->SetScrollWidth(12);
+    grid->SetScrollType(ssEncarta);
+    auto shown = [&](DWORD bit) { return (GetWindowLongW(grid->Handle(), GWL_STYLE) & bit) != 0; };
+    ASSERT_TRUE(shown(WS_VSCROLL));
+    EXPECT_FALSE(shown(WS_HSCROLL));
+
+    grid->SetHeight(260);
+    Pump();
+    EXPECT_FALSE(shown(WS_VSCROLL)) << "every row fits";
+    EXPECT_EQ(grid->ClientWidth(), 300);
+
+    grid->SetWidth(200); // 240 pixels of columns
+    Pump();
+    EXPECT_TRUE(shown(WS_HSCROLL));
+    EXPECT_EQ(grid->ClientHeight(), 260 - 12) << "the flat bar's height";
+
+    grid->SetHeight(150);
+    Pump();
+    EXPECT_TRUE(shown(WS_VSCROLL));
+    EXPECT_EQ(grid->ClientWidth(), 200 - 12);
+    grid->SetBounds(0, 0, 300, 300);
+    Pump();
+    EXPECT_FALSE(shown(WS_VSCROLL));
+    EXPECT_FALSE(shown(WS_HSCROLL));
+
+    // A bar ScrollBarAlways keeps stays through a resize, though its lines fit.
+    grid->SetScrollBarAlways(saBoth);
+    grid->SetBounds(0, 0, 310, 290);
+    Pump();
+    EXPECT_TRUE(shown(WS_VSCROLL));
+    EXPECT_TRUE(shown(WS_HSCROLL));
 }
 
 // ScrollBarAlways keeps the bars it names on the window while their lines all fit, disabled, through

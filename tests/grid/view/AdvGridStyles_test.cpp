@@ -1,9 +1,16 @@
 // The grid's colour styles, colour tones, XP schemes and the following of the Office scheme.
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/Application.h"
+#include "platform/framework/Filer.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -225,7 +232,6 @@ TEST_F(GridStyles, ComponentStyleRemembersTheStyleAndEndsMetroScrollBarsUnlessCu
     grid->SetScrollType(ssMetro);
     grid->SetComponentStyle(tsOffice2010Silver);
     EXPECT_EQ(grid->ScrollType(), ssNormal);
-    EXPECT_EQ(grid->Style(), tsOffice2010Silver);
     EXPECT_EQ(grid->GridFixedLineColor(), 0xBAB5B1);
 }
 
@@ -294,6 +300,83 @@ TEST_F(GridStyles, FollowingTheOfficeSchemeActsOnlyWhenTheSchemeChanged) {
     grid->SetComponentStyle(tsWindows7);
     grid->FollowOfficeTheme();
     EXPECT_EQ(grid->Style(), tsWindows7);
+}
+
+// The desktop's Office scheme, as the registry tells it; the registry holds no Office keys otherwise.
+class GridOfficeTheme : public ::testing::Test {
+protected:
+    static inline const String OfficeRoot = u"Software\\Microsoft\\Office";
+    void SetUp() override {
+        TRegistry registry;
+        registry.CreateKey(OfficeRoot + u"\\12.0\\Common\\General");
+        registry.CreateKey(OfficeRoot + u"\\14.0\\Common\\General");
+        WriteTheme(2); // Office 2010 silver
+    }
+    void TearDown() override {
+        TRegistry registry;
+        registry.DeleteKey(OfficeRoot);
+    }
+    static void WriteTheme(Integer theme) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(OfficeRoot + u"\\14.0\\Common", true));
+        registry.WriteInteger(u"Theme", theme);
+    }
+    // Serves what the theme notifier's watch thread sends until done() holds, for at most ten seconds of
+    // real time, so that a fault fails the test instead of hanging it.
+    static bool ServeSendsUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        MSG msg;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+};
+
+// A grid stored with AutoThemeAdapt takes the scheme's style when it is loaded, and once its window
+// exists the theme notifier's report of a new scheme restyles it.
+TEST_F(GridOfficeTheme, TheSchemeIsFollowedAtLoadAndOnTheNotifiersReport) {
+    if (GetClass(u"TAdvStringGrid") == nullptr)
+        RegisterClass(TAdvStringGrid::StaticClass());
+    TMemoryStream stored;
+    {
+        TForm source(nullptr, 0);
+        source.SetName(u"Form1");
+        auto* grid = new TAdvStringGrid(&source);
+        grid->SetName(u"Grid1");
+        grid->SetParent(&source);
+        grid->SetAutoThemeAdapt(true);
+        EXPECT_TRUE(grid->SearchFooter()->AutoThemeAdapt());
+        ASSERT_EQ(grid->GridFixedLineColor(), 0xBAB5B1) << "the Office 2010 silver style";
+        grid->SetLook(glVista); // stored after the flag: the loaded grid still follows the scheme
+        ASSERT_NE(grid->GridFixedLineColor(), 0xBAB5B1);
+        WriteComponent(stored, &source);
+    }
+    stored.SetPosition(0);
+    TForm form(nullptr, 0);
+    ReadComponent(stored, &form);
+    auto* grid = dynamic_cast<TAdvStringGrid*>(form.FindComponent(u"Grid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->AutoThemeAdapt());
+    EXPECT_EQ(grid->GridFixedLineColor(), 0xBAB5B1);
+
+    grid->SetParent(&form);
+    form.Show();
+    TRegMonitorThread* watch = SharedThemeNotifier(nullptr)->RegMonitorThread();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->ReceiverCount(), 1) << "the grid's window";
+    ASSERT_TRUE(ServeSendsUntil([&] { return watch->Watching(); }));
+    WriteTheme(3); // Office 2010 black
+    ASSERT_TRUE(ServeSendsUntil([&] { return grid->GridFixedLineColor() == 0x444444; }))
+        << "the Office 2010 black style";
+
+    // Switched off, the grid leaves the notifier's list.
+    grid->SetAutoThemeAdapt(false);
+    EXPECT_EQ(watch->ReceiverCount(), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// Window scroll bars: their state by message, and operating them with the mouse.
+// Window scroll bars: their state by message, operating them with the mouse, and their flat looks.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Clock.h"
+#include "platform/win32/commctrl.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wininput.h"
 #include "tests/platform/win32/win_testing.h"
@@ -164,6 +165,74 @@ TEST_F(WinScroll, DraggingTheThumbTracksAndSetsThePosition) {
     EXPECT_EQ(scrolls, std::vector<std::string>{Code(SB_ENDSCROLL)});
     input::MouseButton(input::Button::Left, false, x, grab + 20);
     Pump();
+}
+
+COLORREF WindowPixel(HWND hwnd, int x, int y) {
+    HDC dc = GetWindowDC(hwnd);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return colour;
+}
+
+// The flat looks change how the window's own bars are drawn and how thick they are; the bars keep their
+// state, their hit test follows the thickness and the look goes with UninitializeFlatSB.
+TEST_F(WinScroll, FlatScrollBarsTakeTheirLookAndThickness) {
+    std::vector<std::string> scrolls;
+    HWND hwnd = MakeScrolled(scrolls);
+    int value = 0;
+    EXPECT_FALSE(FlatSB_SetScrollProp(hwnd, WSB_PROP_VSTYLE, FSB_FLAT_MODE, TRUE)) << "not initialised";
+    EXPECT_FALSE(FlatSB_GetScrollProp(hwnd, WSB_PROP_VSTYLE, &value));
+    EXPECT_FALSE(InitializeFlatSB(nullptr));
+    ASSERT_TRUE(InitializeFlatSB(hwnd));
+    ASSERT_TRUE(FlatSB_GetScrollProp(hwnd, WSB_PROP_CXVSCROLL, &value));
+    EXPECT_EQ(value, GetSystemMetrics(SM_CXVSCROLL));
+    ASSERT_TRUE(FlatSB_GetScrollProp(hwnd, WSB_PROP_WINSTYLE, &value));
+    EXPECT_EQ(value, static_cast<int>(WS_VSCROLL));
+    EXPECT_FALSE(FlatSB_SetScrollProp(hwnd, WSB_PROP_VSTYLE, 7, TRUE)) << "no such mode";
+
+    // Thickness: the client area gives the bar exactly its width.
+    ASSERT_TRUE(FlatSB_SetScrollProp(hwnd, WSB_PROP_CXVSCROLL, 12, TRUE));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 188);
+
+    // Each look over a red track; the bar runs from x 188 to 199, its thumb (8 pixels) just below the
+    // 12-pixel up arrow.
+    const COLORREF red = RGB(255, 0, 0);
+    FlatSB_SetScrollProp(hwnd, WSB_PROP_VBKGCOLOR, static_cast<LONG_PTR>(red), TRUE);
+    struct Look {
+        int mode;
+        COLORREF thumbEdge; // the thumb's top left pixel
+    };
+    for (const Look look : {Look{FSB_FLAT_MODE, GetSysColor(COLOR_BTNSHADOW)},
+                            Look{FSB_ENCARTA_MODE, GetSysColor(COLOR_BTNHIGHLIGHT)}}) {
+        FlatSB_SetScrollProp(hwnd, WSB_PROP_VSTYLE, look.mode, TRUE);
+        Pump();
+        EXPECT_EQ(WindowPixel(hwnd, 193, 60), red) << look.mode;
+        EXPECT_EQ(WindowPixel(hwnd, 188, 12), look.thumbEdge) << look.mode;
+        EXPECT_EQ(WindowPixel(hwnd, 193, 15), GetSysColor(COLOR_BTNFACE)) << look.mode;
+        EXPECT_EQ(WindowPixel(hwnd, 199, 99), GetSysColor(COLOR_BTNSHADOW)) << look.mode;
+    }
+
+    // The FlatSB_ calls reach the window's bars, and a click on the thin bar's arrow scrolls.
+    EXPECT_EQ(FlatSB_SetScrollPos(hwnd, SB_VERT, 30, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 30);
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    input::Click(input::Button::Left, window.right - 6, window.bottom - 4);
+    Pump();
+    EXPECT_EQ(scrolls, (std::vector<std::string>{Code(SB_LINEDOWN), Code(SB_ENDSCROLL)}));
+    EXPECT_TRUE(FlatSB_ShowScrollBar(hwnd, SB_VERT, FALSE));
+    EXPECT_FALSE(GetWindowLongW(hwnd, GWL_STYLE) & WS_VSCROLL);
+    FlatSB_ShowScrollBar(hwnd, SB_VERT, TRUE);
+
+    // Uninitialised, the bar is the regular one again.
+    EXPECT_EQ(UninitializeFlatSB(hwnd), S_OK);
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    Pump();
+    EXPECT_EQ(WindowPixel(hwnd, 193, 60), GetSysColor(COLOR_SCROLLBAR));
+    EXPECT_FALSE(FlatSB_GetScrollProp(hwnd, WSB_PROP_CXVSCROLL, &value));
 }
 
 } // namespace

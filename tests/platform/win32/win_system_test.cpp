@@ -117,8 +117,9 @@ TEST_F(WinSystem, LibrariesAnswerWithOurEntries) {
     EXPECT_LT(compare(u"file2", u"file10"), 0);
     EXPECT_TRUE(GetProcAddress(GetModuleHandleW(u"kernel32"), "GetLocaleInfoEx"));
     EXPECT_TRUE(GetProcAddress(GetModuleHandleW(u"USER32.DLL"), "UpdateLayeredWindow"));
-    // The flat scroll bars are not there: callers fall back to the window's own.
-    EXPECT_EQ(GetProcAddress(GetModuleHandleW(u"comctl32.dll"), "FlatSB_SetScrollInfo"), nullptr);
+    // The flat scroll bars are there, by name, as callers that never link them find them.
+    EXPECT_TRUE(GetProcAddress(GetModuleHandleW(u"comctl32.dll"), "InitializeFlatSB"));
+    EXPECT_TRUE(GetProcAddress(GetModuleHandleW(u"comctl32.dll"), "FlatSB_SetScrollInfo"));
     EXPECT_EQ(LoadLibraryW(u"nosuch.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_TRUE(GetModuleHandleW(nullptr));
