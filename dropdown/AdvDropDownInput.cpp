@@ -82,8 +82,12 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
         if (Visible() && HandleAllocated())
             PostMessageW(Handle(), WM_KEYDOWN, VK_TAB, 0);
     }
-    // FIXME: the caret guards that keep prefix and suffix whole come with the typed-text rules.
+    if (!ReadOnly() && !PassesKeyGuards(key))
+        return;
     TCustomMaskEdit::WMKeyDown(message);
+    if (key == VK_DELETE && FEditType == etMoney)
+        ApplyThousandSeparators();
+    KeepCaretInValue();
     HandleClosedKey(static_cast<Word>(message.WParam == VK_TAB ? 0 : key));
 }
 
