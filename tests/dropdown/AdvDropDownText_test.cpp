@@ -147,6 +147,10 @@ TEST_F(DropDownTest, PrefixAndSuffixFrameTheValue) {
     Press(VK_LEFT);
     EXPECT_EQ(edit->SelStart(), 1) << "the caret entered the prefix";
 
+    ClickAt(edit, 1, 8);
+    EXPECT_EQ(edit->SelStart(), 1) << "a click into the prefix selects the value";
+    EXPECT_EQ(edit->SelLength(), 2);
+
     edit->SetTextDirect(u"$12 k");
     EXPECT_EQ(edit->Text(), u"12 k") << "a suffix that is not there cut the value";
 }
