@@ -61,13 +61,13 @@ void MemoDisplay(TForm* owner, double& display, double& measure) {
     String line;
     for (int i = 0; i < 5000; ++i)
         line += static_cast<Char>(u'a' + i % 26);
-    TStringList lines;
+    // The lines change directly, so that what is timed is the display's computation, not the memo's.
     const int rounds = 50;
     display = 0;
     for (int i = 0; i < rounds; ++i) {
-        lines.SetText(line + (i % 2 == 0 ? u"x" : u"y"));
+        const String text = line + (i % 2 == 0 ? u"x" : u"y");
         auto start = std::chrono::steady_clock::now();
-        memo->SetMemoText(&lines);
+        memo->MemoText()->SetText(text);
         display += SecondsSince(start);
     }
     display /= rounds;
