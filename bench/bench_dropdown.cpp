@@ -1,13 +1,18 @@
-// Benchmark of the drop-down window: opening a 300 x 200 drop-down with header and footer and its first
-// paint, against showing and painting a plain borderless form of that size, in the same run.
+// Benchmark of the drop-down editors: opening a 300 x 200 drop-down with header and footer and its first
+// paint, against showing and painting a plain borderless form of that size; the memo's shortened display
+// of a long first line, against one measurement of that line; and the calculator keypad's paint, against
+// filling its area.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench/BenchSupport.h"
+#include "dropdown/AdvCalculatorPanel.h"
 #include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvMemoDropDown.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/win32/windraw.h"
 
 namespace {
 
@@ -46,6 +51,72 @@ double ShowPlainForm() {
     return total / Rounds;
 }
 
+// The seconds the memo takes to show a 5,000-character first line in its closed, non-editable edit, and
+// the seconds of one measurement of that line on the same device context.
+void MemoDisplay(TForm* owner, double& display, double& measure) {
+    auto* memo = new TAdvMemoDropDown(owner);
+    memo->SetParent(owner);
+    memo->SetBounds(20, 60, 200, 21);
+    memo->SetEditorEnabled(false);
+    String line;
+    for (int i = 0; i < 5000; ++i)
+        line += static_cast<Char>(u'a' + i % 26);
+    // The lines change directly, so that what is timed is the display's computation, not the memo's.
+    const int rounds = 50;
+    display = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const String text = line + (i % 2 == 0 ? u"x" : u"y");
+        auto start = std::chrono::steady_clock::now();
+        memo->MemoText()->SetText(text);
+        display += SecondsSince(start);
+    }
+    display /= rounds;
+    HDC dc = GetDC(memo->Handle());
+    HGDIOBJ old = SelectObject(dc, memo->Font()->Handle());
+    measure = 0;
+    for (int i = 0; i < rounds; ++i) {
+        RECT r{0, 0, 1000, 500};
+        auto start = std::chrono::steady_clock::now();
+        DrawTextW(dc, reinterpret_cast<LPCWSTR>(line.c_str()), static_cast<int>(line.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        measure += SecondsSince(start);
+    }
+    measure /= rounds;
+    SelectObject(dc, old);
+    ReleaseDC(memo->Handle(), dc);
+}
+
+// The seconds of one paint of a 230 x 150 calculator keypad, and of one FillRect of its area.
+void KeypadPaint(TForm* owner, double& paint, double& fill) {
+    auto* panel = new TCustomButtonPanel(owner);
+    panel->SetParent(owner);
+    panel->SetBounds(20, 100, 230, 150);
+    panel->CreateDefaultButtons();
+    Application->ProcessMessages();
+    const int rounds = 100;
+    paint = 0;
+    for (int i = 0; i < rounds; ++i) {
+        panel->Invalidate();
+        auto start = std::chrono::steady_clock::now();
+        UpdateWindow(panel->Handle());
+        paint += SecondsSince(start);
+    }
+    paint /= rounds;
+    HDC dc = GetDC(panel->Handle());
+    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    fill = 0;
+    for (int i = 0; i < rounds; ++i) {
+        RECT r{0, 0, 230, 150};
+        auto start = std::chrono::steady_clock::now();
+        FillRect(dc, &r, brush);
+        GdiFlush();
+        fill += SecondsSince(start);
+    }
+    fill /= rounds;
+    DeleteObject(brush);
+    ReleaseDC(panel->Handle(), dc);
+}
+
 } // namespace
 
 int main() {
@@ -72,6 +143,16 @@ int main() {
     std::printf("drop-down 300 x 200, header and footer: open and paint %8.1f us\n", dropDown * 1e6);
     std::printf("plain borderless form 300 x 200:        show and paint %8.1f us   ratio %5.2f (limit 2)\n",
                 plain * 1e6, dropDown / plain);
+    double display = 0, measure = 0;
+    MemoDisplay(owner, display, measure);
+    std::printf("memo display of a 5,000-character line:  %8.1f us   one measurement %8.1f us   ratio %5.2f "
+                "(limit 20)\n",
+                display * 1e6, measure * 1e6, display / measure);
+    double paint = 0, fill = 0;
+    KeypadPaint(owner, paint, fill);
+    std::printf(
+        "calculator keypad 230 x 150 paint:       %8.1f us   FillRect of its area %8.1f us   ratio %5.2f\n",
+        paint * 1e6, fill * 1e6, paint / fill);
     delete owner;
     return EXIT_SUCCESS;
 }

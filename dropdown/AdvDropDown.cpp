@@ -340,34 +340,6 @@ void TAdvCustomDropDown::FooterChanged(TObject*) {
         FDropDownForm->InitializeAndUpdate();
 }
 
-// ---- Value text ----
-
-String TAdvCustomDropDown::GetText() const {
-    String text = TCustomMaskEdit::GetText();
-    if (!FPrefix.empty() && text.starts_with(FPrefix))
-        text.erase(0, FPrefix.size());
-    // A suffix is cut only when it is there, so that a value typed without it is read whole.
-    if (!FSuffix.empty() && text.ends_with(FSuffix))
-        text.erase(text.size() - FSuffix.size());
-    return text;
-}
-
-// FIXME: the formatting by EditType and Precision comes with the typed-text rules; the value is shown as
-// given.
-void TAdvCustomDropDown::SetText(const String& value) {
-    TControl::SetText(FPrefix + value + FSuffix);
-    FOldText = value;
-    SetModified(false);
-}
-
-void TAdvCustomDropDown::SetTextDirect(const String& value) {
-    TControl::SetText(value);
-}
-
-String TAdvCustomDropDown::ValueText() const {
-    return GetText();
-}
-
 // ---- The window ----
 
 void TAdvCustomDropDown::CreateDropDownForm() {
@@ -546,9 +518,13 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancel) {
     if (Application != nullptr)
         Application->CancelHint();
     if (Cancel)
-        SetText(FOldText);
+        CancelChanges();
     if (OnDropUp)
         OnDropUp(this, Cancel);
+}
+
+void TAdvCustomDropDown::CancelChanges() {
+    SetText(FOldText);
 }
 
 void TAdvCustomDropDown::DropDownHidden() {

@@ -6,7 +6,7 @@
 // buttons and strips (AdvDropDownStrips.cpp) - the drop-down window (AdvDropDownForm.cpp) - the arrow
 // button (AdvDropDownButton.cpp) - TAdvCustomDropDown (AdvDropDown.cpp: construction, settings, showing
 // and hiding; AdvDropDownInput.cpp: keys, mouse and focus; AdvDropDownPaint.cpp: borders, focus box,
-// label and looks) - TAdvDropDown.
+// label and looks; AdvDropDownText.cpp: typed values, their keys and the clipboard) - TAdvDropDown.
 #pragma once
 
 #include <memory>
@@ -642,13 +642,15 @@ public:
     void SetTextDirect(const String& value);
     String Text() const { return GetText(); }
     AdvDropDown::TDropDownEditType EditType() const { return FEditType; }
-    void SetEditType(AdvDropDown::TDropDownEditType value) { FEditType = value; }
+    // A value the new type cannot hold becomes 0; etPassword masks the text and cannot be undone.
+    void SetEditType(AdvDropDown::TDropDownEditType value);
     String Prefix() const { return FPrefix; }
     void SetPrefix(const String& value) { FPrefix = value; }
     String Suffix() const { return FSuffix; }
     void SetSuffix(const String& value) { FSuffix = value; }
     SmallInt Precision() const { return FPrecision; }
-    void SetPrecision(SmallInt value) { FPrecision = value; }
+    // Stored only for etString, etFloat and etMoney, which rewrite their value with the new decimals.
+    void SetPrecision(SmallInt value);
     SmallInt LengthLimit() const { return FLengthLimit; }
     void SetLengthLimit(SmallInt value) { FLengthLimit = value; }
     bool Signed() const { return FSigned; }
@@ -665,6 +667,21 @@ public:
     void SetDefaultHandling(bool value) { FDefaultHandling = value; }
     bool CanUndo() const { return FCanUndo; }
     void SetCanUndo(bool value) { FCanUndo = value; }
+    bool AllowNumericNullValue() const { return FAllowNumericNullValue; }
+    void SetAllowNumericNullValue(bool value) { FAllowNumericNullValue = value; }
+    // The value as a number by EditType: text that does not convert reads 0.
+    double GetFloatValue() const;
+    void SetFloatValue(double value);
+    void SetIntValue(Integer value);
+    // Thousand separators removed, then the locale's conversion; 0 when it does not convert.
+    static double TextToFloat(const String& text);
+    // Ignored while loading, when not editable and when read-only.
+    void SetModified(bool value);
+    bool GetModified() const { return FIsModified; }
+    // Selects the value, prefix and suffix excluded.
+    void SelectAll();
+    void SelectAfterDecimal();
+    void SelectBeforeDecimal();
 
     // ---- Window settings ----
     Integer DropDownWidth() const { return FDropDownWidth; }
@@ -800,6 +817,8 @@ protected:
     virtual void PlaceDropDownControl();
     virtual void UpdateDropDownSize();
     virtual void DoHideDropDown(bool Cancel);
+    // A cancelled close puts back what the edit held: the text last set.
+    virtual void CancelChanges();
     virtual void DropDownHidden();
     virtual void DropDownDestroyed() {}
     virtual void DropDownMouseWheelDown(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled);
@@ -844,6 +863,18 @@ protected:
     void WMLButtonUp(TMessage& message) override;
     void WMKeyDown(TMessage& message) override;
     virtual void WMSetFocus(TMessage& message) override;
+    // The typed-text rules (AdvDropDownText.cpp).
+    void WMChar(TMessage& message) override;
+    void WMKillFocus(TMessage& message) override;
+    void CNCommand(TMessage& message) override;
+    void WMPaste(TMessage& message);
+    void WMCut(TMessage& message);
+    void WMCopy(TMessage& message);
+    // Money formatting after an edit: the integer part gets its thousand separators again.
+    void ApplyThousandSeparators();
+    // Guards that keep the caret out of Prefix and Suffix; false drops the key.
+    bool PassesKeyGuards(Word key);
+    void KeepCaretInValue();
     bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
     bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
@@ -871,6 +902,15 @@ private:
     void ApplyTableA(TQELStyle style);
     void ApplyTableB(TQELStyle style);
     String ValueText() const;
+    bool SignAllowed() const;
+    Integer GetIntegerLength(const String& value) const;
+    Integer GetDecimalPos(const String& value) const;
+    bool IsPrecisionFull(const String& value, Integer caret) const;
+    bool IsBadSeparatorPosition(const String& value, Integer caret) const;
+    void ToggleMinus();
+    // The decimal rules of etFloat and etMoney; true lets the character pass.
+    bool FloatCharPasses(Char c);
+    bool TypedCharPasses(Char& c, LPARAM keyData);
 
     TLabel* FLabel = nullptr;
     bool FParentFnt = false;
@@ -932,6 +972,10 @@ private:
     TDropDownForm* FDropDownForm = nullptr; // owned (a component of the edit)
     TDropDownEditButton* FButton = nullptr; // owned (a component of the edit)
     String FOldText;
+    bool FBlockChange = false;           // the next edit-change notification is swallowed
+    bool FAllowNumericNullValue = false; // an empty number stays empty on focus loss
+    bool FBlockCopy = false;             // a cut is in progress: no copy event for it
+    bool FIsModified = false;
     bool FInitialized = false;   // InitDropDown ran
     bool FSizingForShow = false; // DoShowDropDown sized the window for the hosted control
 };

@@ -2,6 +2,8 @@
 // special keys a form would take, and what focus gain and loss do to the text.
 #include "dropdown/AdvDropDown.h"
 
+#include <algorithm>
+
 #include "platform/framework/Forms.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
@@ -16,6 +18,22 @@ bool AltDown() {
 
 bool CtrlDown() {
     return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+// A click into the prefix selects the value; a caret or selection past the value stops at its end.
+void KeepClickInValue(TAdvCustomDropDown* edit) {
+    if (!edit->HandleAllocated() || (edit->Prefix().empty() && edit->Suffix().empty()))
+        return;
+    const Integer prefixEnd = static_cast<Integer>(edit->Prefix().size());
+    const Integer valueEnd = prefixEnd + static_cast<Integer>(edit->GetText().size());
+    if (edit->SelStart() < prefixEnd) {
+        edit->SelectAll();
+        return;
+    }
+    const Integer start = std::min(edit->SelStart(), valueEnd);
+    const Integer end = std::min(edit->SelStart() + edit->SelLength(), valueEnd);
+    edit->SetSelStart(start);
+    edit->SetSelLength(end - start);
 }
 
 } // namespace
@@ -82,8 +100,12 @@ void TAdvCustomDropDown::WMKeyDown(TMessage& message) {
         if (Visible() && HandleAllocated())
             PostMessageW(Handle(), WM_KEYDOWN, VK_TAB, 0);
     }
-    // FIXME: the caret guards that keep prefix and suffix whole come with the typed-text rules.
+    if (!ReadOnly() && !PassesKeyGuards(key))
+        return;
     TCustomMaskEdit::WMKeyDown(message);
+    if (key == VK_DELETE && FEditType == etMoney)
+        ApplyThousandSeparators();
+    KeepCaretInValue();
     HandleClosedKey(static_cast<Word>(message.WParam == VK_TAB ? 0 : key));
 }
 
@@ -157,6 +179,7 @@ void TAdvCustomDropDown::WMLButtonUp(TMessage& message) {
         }
     }
     TCustomMaskEdit::WMLButtonUp(message);
+    KeepClickInValue(this);
 }
 
 bool TAdvCustomDropDown::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {

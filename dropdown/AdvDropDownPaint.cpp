@@ -141,6 +141,15 @@ void TAdvCustomDropDown::Dispatch(TMessage& message) {
             DrawBorder();
         DrawFocus();
         return;
+    case WM_PASTE:
+        WMPaste(message);
+        return;
+    case WM_CUT:
+        WMCut(message);
+        return;
+    case WM_COPY:
+        WMCopy(message);
+        return;
     default:
         TCustomMaskEdit::Dispatch(message);
     }

@@ -2391,9 +2391,6 @@ public:
     // (unless the grid is being loaded) with their fixed, line, selection and search footer colours;
     // every look but glCustom also sets BorderColor. Repaints.
     void SetLook(TGridLook Value);
-    // Passes a style to the drop-down in-place editors that exist.
-    // FIXME: the grid has no drop-down in-place editors yet, so there is none to pass it to.
-    void ApplyStyleToEditors(TQELStyle AStyle);
 
 private:
     // The colours every look but the styled ones and glCustom sets outside loading.
@@ -3907,9 +3904,30 @@ protected:
 public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
+    // The editors of edTrackbarDropDown, edMemoDropDown and edCalculatorDropDown cells, each made hidden on
+    // first read with the grid's style and kept for every cell.
+    TGridTrackbarDropDown* TrackbarDropDown();
+    TGridMemoDropDown* MemoDropDown();
+    TGridCalculatorDropDown* CalculatorDropDown();
+    // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
+    void ApplyStyleToEditors(TQELStyle AStyle);
+    // Passes the colour tones to the drop-down in-place editors that exist.
+    void ApplyTonesToDropDownEditors(const TColorTones& ATones);
+
 protected:
     // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
     friend class TGridDropDownLink;
+    // Fill the drop-down editor of the cell's kind (ACol displayed) from the cell, bring it up over the
+    // cell and focus it.
+    void ShowDropDownEditor(Integer ACol, Integer ARow);
+    // The commit (ACol stored): while the edit is open the editor's value is written; the editor hides.
+    void EndDropDownEditor(Integer ACol, Integer ARow);
+    // The drop-down editor of the current kind; null for the other kinds.
+    TAdvCustomDropDown* DropDownEditorOfKind();
+
+    TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
+    TViewControlPtr<TGridMemoDropDown> FEditMemo;
+    TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

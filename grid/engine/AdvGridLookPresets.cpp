@@ -139,5 +139,3 @@ void TAdvStringGrid::ApplyPlainLookColours(TGridLook Value) {
         FSearchFooter->SetColorTo(clBtnFace);
     }
 }
-
-void TAdvStringGrid::ApplyStyleToEditors(TQELStyle /*AStyle*/) {}

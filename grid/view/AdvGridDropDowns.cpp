@@ -1,14 +1,32 @@
 // The grid's drop-down in-place editors: the link that every wrapper shares (the grid's editing keys,
-// text changes, focus loss and gain, the special-key query) and the control editor.
+// text changes, focus loss and gain, the special-key query), the wrappers, and the grid's side: making,
+// filling, showing and committing them.
 #include "grid/view/AdvGridDropDowns.h"
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridLookSettings.h"
+#include "grid/engine/AdvObj.h"
 #include "platform/rtl/Consts.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
 
 DEFINE_CLASS(TGridControlDropDown)
+DEFINE_CLASS(TGridTrackbarDropDown)
+DEFINE_CLASS(TGridMemoDropDown)
+DEFINE_CLASS(TGridCalculatorDropDown)
+
+template <> void TViewControlDelete<TGridTrackbarDropDown>::operator()(TGridTrackbarDropDown* control) const {
+    delete control;
+}
+template <> void TViewControlDelete<TGridMemoDropDown>::operator()(TGridMemoDropDown* control) const {
+    delete control;
+}
+template <>
+void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDropDown* control) const {
+    delete control;
+}
 
 namespace {
 
@@ -98,6 +116,10 @@ void TGridDropDownLink::KeyDown(Word& key, TShiftState shift, const TInheritedKe
     if (key == VK_ESCAPE) {
         if (FPolicy.cancelDropDownOnEscape)
             FEditor->HideDropDown(true);
+        // An editor that passes its changes to the cell as the user types (the memo) has already written
+        // it: the cell goes back to its text from when the edit started.
+        if (grid->FEditMode)
+            grid->RestoreCellCache();
         PutText(grid->CurrentCell());
         grid->HideInplaceEdit();
         if (grid->CanFocus())
@@ -222,4 +244,284 @@ void TGridControlDropDown::WMSetFocus(TMessage& message) {
 
 void TGridControlDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvControlDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridTrackbarDropDown ----
+
+namespace {
+
+TGridDropDownLink::TPolicy TrackbarPolicy() {
+    TGridDropDownLink::TPolicy policy;
+    policy.formattedText = true;
+    policy.wantsEnterAndEscape = true;
+    policy.caretOnFocus = true;
+    return policy;
+}
+
+TGridDropDownLink::TPolicy CaretPolicy() {
+    TGridDropDownLink::TPolicy policy;
+    policy.caretOnFocus = true;
+    return policy;
+}
+
+} // namespace
+
+TGridTrackbarDropDown::TGridTrackbarDropDown(TComponent* AOwner)
+    : TAdvTrackBarDropDown(AOwner), FLink(this, AOwner, TrackbarPolicy()) {}
+void TGridTrackbarDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTrackBarDropDown::KeyDown(k, s); });
+}
+
+void TGridTrackbarDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvTrackBarDropDown::KeyPress(k); });
+}
+
+void TGridTrackbarDropDown::Change() {
+    FLink.Change([this] { TAdvTrackBarDropDown::Change(); });
+}
+
+void TGridTrackbarDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvTrackBarDropDown::DoExit(); });
+}
+
+void TGridTrackbarDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTrackBarDropDown::WMSetFocus(m); });
+}
+
+void TGridTrackbarDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTrackBarDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridMemoDropDown ----
+
+TGridMemoDropDown::TGridMemoDropDown(TComponent* AOwner)
+    : TAdvMemoDropDown(AOwner), FLink(this, AOwner, CaretPolicy()) {}
+void TGridMemoDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvMemoDropDown::KeyDown(k, s); });
+}
+
+void TGridMemoDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvMemoDropDown::KeyPress(k); });
+}
+
+void TGridMemoDropDown::Change() {
+    FLink.Change([this] { TAdvMemoDropDown::Change(); });
+}
+
+void TGridMemoDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvMemoDropDown::DoExit(); });
+}
+
+void TGridMemoDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvMemoDropDown::WMSetFocus(m); });
+}
+
+void TGridMemoDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMemoDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridCalculatorDropDown ----
+
+TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
+    : TAdvCalculatorDropdown(AOwner), FLink(this, AOwner, CaretPolicy()) {
+    // Enter in the cell completes the pending operation, as "=" does, before the value is stored.
+    FLink.BeforeEnter = [this] { CalcResult(); };
+}
+void TGridCalculatorDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvCalculatorDropdown::KeyDown(k, s); });
+}
+
+void TGridCalculatorDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvCalculatorDropdown::KeyPress(k); });
+}
+
+void TGridCalculatorDropDown::Change() {
+    FLink.Change([this] { TAdvCalculatorDropdown::Change(); });
+}
+
+void TGridCalculatorDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvCalculatorDropdown::DoExit(); });
+}
+
+void TGridCalculatorDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvCalculatorDropdown::WMSetFocus(m); });
+}
+
+void TGridCalculatorDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvCalculatorDropdown::CMWantSpecialKey(m); });
+}
+
+// ---- The grid's side ----
+
+String MemoLinesAsCellText(TStrings* lines) {
+    String text = lines->Text();
+    if (text.ends_with(u"\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with(u"\n") || text.ends_with(u"\r"))
+        text.pop_back();
+    return text;
+}
+
+namespace {
+
+// The grid's style and, once it has any, its colour tones.
+void ApplyGridLooks(TAdvStringGrid* grid, TAdvCustomDropDown* editor) {
+    editor->SetComponentStyle(grid->Style());
+    if (!(grid->Tones() == TColorTones()))
+        editor->SetColorTones(grid->Tones());
+}
+
+template <class T> T* MakeDropDownEditor(TAdvStringGrid* grid, TViewControlPtr<T>& field) {
+    if (field == nullptr) {
+        TViewControlPtr<T> editor(new T(grid));
+        editor->SetVisible(false);
+        editor->SetParent(grid);
+        ApplyGridLooks(grid, editor.get());
+        field = std::move(editor);
+    }
+    return field.get();
+}
+
+} // namespace
+
+TGridTrackbarDropDown* TAdvStringGrid::TrackbarDropDown() {
+    bool made = FEditTrackBar == nullptr;
+    TGridTrackbarDropDown* editor = MakeDropDownEditor(this, FEditTrackBar);
+    if (made)
+        editor->SetEditorEnabled(true);
+    return editor;
+}
+
+TGridMemoDropDown* TAdvStringGrid::MemoDropDown() {
+    bool made = FEditMemo == nullptr;
+    TGridMemoDropDown* editor = MakeDropDownEditor(this, FEditMemo);
+    if (made)
+        editor->OnChange = [this](TObject* sender) { MemoDropDownChange(sender); };
+    return editor;
+}
+
+TGridCalculatorDropDown* TAdvStringGrid::CalculatorDropDown() {
+    bool made = FEditCalculator == nullptr;
+    TGridCalculatorDropDown* editor = MakeDropDownEditor(this, FEditCalculator);
+    if (made)
+        editor->SetEditorEnabled(true);
+    return editor;
+}
+
+TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind() {
+    switch (FEditControlType) {
+    case edTrackbarDropDown:
+        return TrackbarDropDown();
+    case edMemoDropDown:
+        return MemoDropDown();
+    case edCalculatorDropDown:
+        return CalculatorDropDown();
+    default:
+        return nullptr;
+    }
+}
+
+void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
+    TAdvCustomDropDown* editor = DropDownEditorOfKind();
+    if (editor == nullptr)
+        return;
+    const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
+    const Integer realCol = RealColIndex(ACol);
+    editor->DropDownFooter()->Assign(ControlLook()->DropDownFooter());
+    editor->DropDownHeader()->Assign(ControlLook()->DropDownHeader());
+    editor->SetComponentStyle(Style());
+    editor->OnDropDownHeaderButtonClick = [this](TObject*, Integer index) {
+        DropDownHeaderButtonClick(index);
+    };
+    editor->OnDropDownFooterButtonClick = [this](TObject*, Integer index) {
+        DropDownFooterButtonClick(index);
+    };
+    DoGetEditorProp(realCol, ARow, FEditLink);
+    editor->SetBounds(place.L, place.T, 0, 0);
+    editor->SetEnabled(true);
+    editor->SetBorderStyle(bsNone);
+    editor->SetBounds(place.L, place.T, place.W, place.H);
+
+    // Filling the editor is the grid's change, not the user's: OnEditChange stays quiet.
+    FNoEditChange = true;
+    switch (FEditControlType) {
+    case edTrackbarDropDown: {
+        Integer position = 0;
+        if (TryStrToInt(place.S, position))
+            FEditTrackBar->SetPosition(position);
+        break;
+    }
+    default:
+        editor->SetText(place.S);
+        break;
+    }
+    editor->SetColor(place.C);
+    FNoEditChange = false;
+
+    editor->SetVisible(true);
+    EditCtrl = editor;
+    // Focusing puts the caret under the mouse when a click opened the editor; it clears LButFlg then.
+    const bool clicked = LButFlg;
+    if (editor->CanFocus())
+        editor->SetFocus();
+    const bool caretFromClick = clicked && !LButFlg;
+    PostStartChar(editor);
+    if (FMouseActions->DirectComboDrop())
+        editor->ShowDropDown();
+    // The memo starts at its first character, unless the click already put the caret where it went.
+    if (FEditControlType == edMemoDropDown && !caretFromClick) {
+        editor->SetSelStart(0);
+        editor->SetSelLength(0);
+    }
+}
+
+void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
+    TAdvCustomDropDown* editor = nullptr;
+    switch (FEditControlType) {
+    case edTrackbarDropDown:
+        editor = FEditTrackBar.get();
+        break;
+    case edMemoDropDown:
+        editor = FEditMemo.get();
+        break;
+    case edCalculatorDropDown:
+        editor = FEditCalculator.get();
+        break;
+    default:
+        break;
+    }
+    if (editor == nullptr || !FEditMode)
+        return;
+    FEditMode = false;
+    if (FEditControlType == edMemoDropDown)
+        SetEditTextReal(ACol, ARow, MemoLinesAsCellText(FEditMemo->GetMemoText()));
+    else
+        SetEditTextReal(ACol, ARow, editor->GetText());
+    // An edit ended by the grid leaves the focus with the grid, not with a hidden editor.
+    const HWND focus = GetFocus();
+    if (editor->HandleAllocated() && focus != nullptr &&
+        (focus == editor->WindowHandle() || IsChild(editor->WindowHandle(), focus)) && CanFocus())
+        SetFocus();
+    if (editor->DroppedDown())
+        editor->HideDropDown(false);
+    editor->SetVisible(false);
+    editor->SetEnabled(false);
+}
+
+// FIXME: the colour, image, grid and detail pickers and the time picker take the style before the
+// calculator once they are built.
+void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
+    if (FEditCalculator != nullptr)
+        FEditCalculator->SetComponentStyle(AStyle);
+    if (FEditMemo != nullptr)
+        FEditMemo->SetComponentStyle(AStyle);
+}
+
+void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
+    if (FEditMemo != nullptr)
+        FEditMemo->SetColorTones(ATones);
+    if (FEditTrackBar != nullptr)
+        FEditTrackBar->SetColorTones(ATones);
+    if (FEditCalculator != nullptr)
+        FEditCalculator->SetColorTones(ATones);
 }

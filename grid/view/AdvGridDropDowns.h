@@ -6,7 +6,10 @@
 
 #include <functional>
 
+#include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvControlDropDown.h"
+#include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvTrackBarDropDown.h"
 
 class TAdvStringGrid;
 
@@ -67,6 +70,70 @@ public:
 protected:
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The memo's lines as the one text of a cell: no line break after the last line, so that a cell's text
+// comes back from an edit as it went in.
+String MemoLinesAsCellText(TStrings* lines);
+
+// The grid's track-bar editor: its text goes in formatted, and Enter and Esc are always its keys.
+class TGridTrackbarDropDown : public TAdvTrackBarDropDown {
+    DECLARE_CLASS(TGridTrackbarDropDown, TAdvTrackBarDropDown)
+
+public:
+    explicit TGridTrackbarDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's memo editor, the reference member of the wrappers.
+class TGridMemoDropDown : public TAdvMemoDropDown {
+    DECLARE_CLASS(TGridMemoDropDown, TAdvMemoDropDown)
+
+public:
+    explicit TGridMemoDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's calculator editor: Enter completes the pending operation before the value is stored.
+class TGridCalculatorDropDown : public TAdvCalculatorDropdown {
+    DECLARE_CLASS(TGridCalculatorDropDown, TAdvCalculatorDropdown)
+
+public:
+    explicit TGridCalculatorDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+    void KeyPress(Char& key) override;
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
     void Change() override;
     void DoExit() override;
     void WMSetFocus(TMessage& message) override;

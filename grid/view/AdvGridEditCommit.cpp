@@ -62,6 +62,11 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edButton:
         HideClickEditor(GridButton.get());
         break;
+    case edTrackbarDropDown:
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+        EndDropDownEditor(C, ARow);
+        break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
         break;

@@ -5,6 +5,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
+#include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvObjControls.h"
@@ -245,8 +246,8 @@ void TAdvStringGrid::DropDownFooterButtonClick(Integer ButtonIndex) {
 }
 
 void TAdvStringGrid::MemoDropDownChange(TObject* Sender) {
-    if (auto* memo = dynamic_cast<TControl*>(Sender))
-        SetEditText(Col(), Row(), memo->Text());
+    if (auto* memo = dynamic_cast<TAdvMemoDropDown*>(Sender))
+        SetEditText(Col(), Row(), MemoLinesAsCellText(memo->GetMemoText()));
 }
 
 void TAdvStringGrid::UnitEditChanged(TObject* /*Sender*/, const String& NewUnit) {

@@ -11,11 +11,8 @@
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
-    // (edTrackbarDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
+    // (edTimePickerDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
     // ShowSpecialEditor and EndCellEditor.
-    case edTrackbarDropDown:
-    case edMemoDropDown:
-    case edCalculatorDropDown:
     case edTimePickerDropDown:
     case edDetailDropDown:
     case edGridDropDown:
@@ -257,6 +254,11 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
         break;
     case edButton:
         ShowButtonEditor(ACol, ARow);
+        break;
+    case edTrackbarDropDown:
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+        ShowDropDownEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

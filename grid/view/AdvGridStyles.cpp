@@ -383,7 +383,9 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     }
     // The spin and date editors made later take the tones as they are made.
     ApplyTonesToLazyEditors();
-    // FIXME: the drop-down editors take the tones' button colours once the grid has them.
+    // FIXME: the time picker, grid drop-down, detail, grid, colour and image pickers take the tones too
+    // once they are built.
+    ApplyTonesToDropDownEditors(ATones);
 }
 
 // ---- XP colour schemes

@@ -1,7 +1,8 @@
 // The grid's side of the drop-down editors: the control look's header and footer, and the link every
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
-// Alt+Down stays the drop-down's own.
+// Alt+Down stays the drop-down's own; and the track-bar, memo and calculator cells edited through their
+// wrappers.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dropdown/AdvDropDown.h"
 #include "grid/view/AdvGridDropDowns.h"
 #include "platform/framework/Messages.h"
+#include "platform/win32/winctrl.h"
 #include "platform/win32/wininput.h"
 
 namespace {
@@ -134,6 +136,154 @@ TEST_F(GridDropDownTest, ChangesReachTheGridAndAltDownStaysTheDropDowns) {
     EXPECT_TRUE(editor->DroppedDown());
     EXPECT_EQ(grid->Cells(1, 1), u"cell") << "opening stores nothing";
     editor->HideDropDown(false);
+}
+
+// ---- The track-bar, memo and calculator cells ----
+
+class DropDownCellTest : public EditTest {
+protected:
+    void UseKind(TEditorType kind) {
+        grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind; };
+    }
+    static bool HasFocus(const TWinControl* control) {
+        return control->HandleAllocated() && GetFocus() == control->WindowHandle();
+    }
+    void AltKey(int key) {
+        win32::input::Key(VK_MENU, true);
+        win32::input::PressKey(key);
+        win32::input::Key(VK_MENU, false);
+        Pump();
+    }
+};
+
+TEST_F(DropDownCellTest, TheseKindsHaveTheirOwnEditors) {
+    for (TEditorType kind : {edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown})
+        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
+    UseKind(edTrackbarDropDown);
+    grid->SetCells(2, 3, u"7");
+    EditAt(2, 3);
+    TGridTrackbarDropDown* trackbar = grid->TrackbarDropDown();
+    ASSERT_TRUE(trackbar->Visible());
+    EXPECT_TRUE(HasFocus(trackbar));
+    EXPECT_TRUE(trackbar->EditorEnabled());
+    EXPECT_EQ(trackbar->Position(), 7);
+    EXPECT_FALSE(EditorShown()) << "the default text editor stays hidden";
+    Press(VK_UP);
+    EXPECT_FALSE(trackbar->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"7");
+}
+
+// A click that opens a memo cell puts the caret at the clicked character.
+TEST_F(DropDownCellTest, AClickPutsTheMemosCaretWhereItWent) {
+    UseKind(edMemoDropDown);
+    grid->MouseActions()->SetDirectEdit(true);
+    grid->MouseActions()->SetCaretPositioning(true);
+    grid->SetCells(2, 3, u"abcdefgh");
+    const TRect r = grid->CellRect(2, 3);
+    const TPoint p = grid->ClientToScreen(TPoint(r.Left + 30, r.Top + 10));
+    win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+    Pump();
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    ASSERT_TRUE(memo->Visible());
+    const TPoint client = memo->ScreenToClient(p);
+    const LRESULT hit = SendMessageW(memo->Handle(), EM_CHARFROMPOS, 0, MAKELPARAM(client.X, client.Y));
+    EXPECT_GT(LOWORD(hit), 0);
+    EXPECT_EQ(memo->SelStart(), LOWORD(hit));
+    EXPECT_EQ(memo->SelLength(), 0);
+}
+
+// Alt+Down opens the memo with the cell's lines; Escape gives the cell back and focuses the grid.
+TEST_F(DropDownCellTest, TheMemoOpensWithTheCellsLinesAndEscapeRestoresTheCell) {
+    UseKind(edMemoDropDown);
+    grid->SetCells(2, 3, u"one\r\ntwo");
+    EditAt(2, 3);
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    ASSERT_TRUE(memo->Visible());
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    ASSERT_EQ(memo->Memo()->Lines()->Count(), 2);
+    EXPECT_EQ(memo->Memo()->Lines()->Strings(1), u"two");
+    memo->Memo()->Lines()->SetText(u"changed");
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"one\r\ntwo");
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
+// Enter completes the calculator's pending operation before the value is stored.
+TEST_F(DropDownCellTest, EnterFinishesTheCalculation) {
+    UseKind(edCalculatorDropDown);
+    grid->SetCells(2, 3, u"12");
+    EditAt(2, 3);
+    TGridCalculatorDropDown* calculator = grid->CalculatorDropDown();
+    ASSERT_TRUE(calculator->Visible());
+    Type(u"+3");
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(2, 3), u"15.00");
+    EXPECT_FALSE(calculator->Visible());
+}
+
+// A value OnCellValidate refuses keeps the edit going with the corrected text selected.
+TEST_F(DropDownCellTest, ARefusedValueKeepsEditingWithTheCorrectionSelected) {
+    UseKind(edCalculatorDropDown);
+    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) {
+        valid = value != u"9.00";
+        if (!valid)
+            value = u"8.00";
+    };
+    grid->SetCells(2, 3, u"1");
+    EditAt(2, 3);
+    TGridCalculatorDropDown* calculator = grid->CalculatorDropDown();
+    Type(u"9");
+    Press(VK_RETURN);
+    EXPECT_TRUE(calculator->Visible());
+    EXPECT_EQ(calculator->Text(), u"8.00");
+    EXPECT_EQ(calculator->SelStart(), 0);
+    EXPECT_EQ(calculator->SelLength(), 4);
+    EXPECT_EQ(grid->Row(), 3);
+}
+
+// Tab with goTabs stores and moves on; without it the focus leaves and the value is stored on the way.
+TEST_F(DropDownCellTest, TabWithAndWithoutGoTabs) {
+    UseKind(edMemoDropDown);
+    grid->SetCells(2, 3, u"a");
+    EditAt(2, 3);
+    Press(VK_END);
+    Type(u"b");
+    Press(VK_TAB);
+    EXPECT_EQ(grid->Cells(2, 3), u"ab");
+    EXPECT_FALSE(grid->MemoDropDown()->Visible());
+    EXPECT_NE(GetFocus(), grid->Handle()) << "Tab went to the next control";
+
+    grid->SetFocus();
+    Pump();
+    grid->SetOptions(grid->Options() + TGridOptions{goTabs});
+    EditAt(2, 3);
+    Press(VK_END);
+    Type(u"c");
+    Press(VK_TAB);
+    EXPECT_EQ(grid->Cells(2, 3), u"abc");
+    EXPECT_EQ(grid->Col(), 3);
+}
+
+// The grid's style reaches the memo editor (the track bar keeps its own look); its colour tones reach the
+// editors that exist and those made after.
+TEST_F(DropDownCellTest, TheGridsLooksReachItsDropDownEditors) {
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    TGridTrackbarDropDown* trackbar = grid->TrackbarDropDown();
+    const TQELStyle trackbarStyle = trackbar->GetComponentStyle();
+    grid->SetComponentStyle(tsOffice2007Obsidian);
+    EXPECT_EQ(static_cast<int>(memo->GetComponentStyle()), static_cast<int>(tsOffice2007Obsidian));
+    EXPECT_EQ(static_cast<int>(trackbar->GetComponentStyle()), static_cast<int>(trackbarStyle));
+
+    TColorTones tones;
+    tones.Background = {0x00F0F0F0, 0x00A0A0A0, 0x00202020};
+    tones.Selected = {0x00D77800, 0x00D77800, 0x00FFFFFE};
+    tones.Hover = {0x00E0E0E0, 0x00E0E0E0, 0};
+    grid->SetColorTones(tones);
+    EXPECT_EQ(memo->DropDownButton()->ButtonColor(), 0x00F0F0F0);
+    EXPECT_EQ(trackbar->DropDownButton()->ButtonColor(), 0x00F0F0F0);
+    EXPECT_EQ(grid->CalculatorDropDown()->DropDownButton()->ButtonColor(), 0x00F0F0F0) << "made after";
 }
 
 } // namespace
