@@ -54,6 +54,7 @@ class TControlEdit;
 class TControlCombo;
 class TScrollControl;
 class TGridSpin;
+class TGridTimepickerDropDown;
 class RAviRidaVadi;
 class TGridDatePicker;
 class TGridDateTimePicker;

@@ -1,5 +1,5 @@
 // The grid's drop-down in-place editors: the link that every wrapper shares (the grid's editing keys,
-// text changes, focus loss and gain, the special-key query) and the control editor.
+// text changes, focus loss and gain, the special-key query), the control editor and the time editor.
 #include "grid/view/AdvGridDropDowns.h"
 
 #include "grid/engine/AdvGrid.h"
@@ -9,6 +9,7 @@
 #include "platform/win32/winuser.h"
 
 DEFINE_CLASS(TGridControlDropDown)
+DEFINE_CLASS(TGridTimepickerDropDown)
 
 namespace {
 
@@ -222,4 +223,35 @@ void TGridControlDropDown::WMSetFocus(TMessage& message) {
 
 void TGridControlDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvControlDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridTimepickerDropDown ----
+
+TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner)
+    : TAdvTimePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {
+    FFocusDraw = false;
+}
+
+void TGridTimepickerDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTimePickerDropDown::KeyDown(k, s); });
+}
+
+void TGridTimepickerDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvTimePickerDropDown::KeyPress(k); });
+}
+
+void TGridTimepickerDropDown::Change() {
+    FLink.Change([this] { TAdvTimePickerDropDown::Change(); });
+}
+
+void TGridTimepickerDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvTimePickerDropDown::DoExit(); });
+}
+
+void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTimePickerDropDown::WMSetFocus(m); });
+}
+
+void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
 }

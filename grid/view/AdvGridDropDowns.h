@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dropdown/AdvControlDropDown.h"
+#include "dropdown/AdvTimePickerDropDown.h"
 
 class TAdvStringGrid;
 
@@ -68,6 +69,27 @@ protected:
     void KeyDown(Word& key, TShiftState shift) override;
     void KeyPress(Char& key) override;
     void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's time editor: a time picker without focus drawing.
+class TGridTimepickerDropDown : public TAdvTimePickerDropDown {
+    DECLARE_CLASS(TGridTimepickerDropDown, TAdvTimePickerDropDown)
+
+public:
+    explicit TGridTimepickerDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void Change() override;
+
+protected:
+    void KeyPress(Char& key) override;
     void DoExit() override;
     void WMSetFocus(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;

@@ -62,6 +62,9 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edButton:
         HideClickEditor(GridButton.get());
         break;
+    case edTimePickerDropDown:
+        EndTimePickerEditor(C, ARow);
+        break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
         break;

@@ -16,7 +16,6 @@ TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
-    case edTimePickerDropDown:
     case edDetailDropDown:
     case edGridDropDown:
     case edColorPickerDropDown:
@@ -257,6 +256,9 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
         break;
     case edButton:
         ShowButtonEditor(ACol, ARow);
+        break;
+    case edTimePickerDropDown:
+        ShowTimePickerEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.
