@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dropdown/AdvWatch.h"
+#include "platform/framework/PngImage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
@@ -114,14 +115,21 @@ void TAdvWatch::DrawFace(TGPGraphics& g) {
     }
     const TColor from = a.BackgroundColor();
     const TColor to = a.BackgroundColorTo() == clNone ? from : a.BackgroundColorTo();
-    if (a.Picture()->Graphic() != nullptr && !a.Picture()->Graphic()->Empty()) {
-        // The picture is stretched over the face; its top-left pixel is the transparent colour unless it
-        // keeps transparency of its own.
-        TBitmap picture;
-        picture.SetSize(face.Width(), face.Height());
-        picture.Canvas()->StretchDraw(TRect(0, 0, face.Width(), face.Height()), a.Picture()->Graphic());
-        picture.SetTransparent(true);
-        FBKGCache->Canvas()->Draw(face.Left, face.Top, &picture);
+    TGraphic* graphic = a.Picture()->Graphic();
+    if (graphic != nullptr && !graphic->Empty()) {
+        // The picture is stretched over the face. A PNG keeps its own transparency; any other picture
+        // takes the colour of its top-left pixel as the transparent one.
+        if (dynamic_cast<TPngImage*>(graphic) != nullptr) {
+            FBKGCache->Canvas()->StretchDraw(face, graphic);
+        } else {
+            TBitmap picture;
+            picture.SetSize(face.Width(), face.Height());
+            picture.Canvas()->StretchDraw(TRect(0, 0, face.Width(), face.Height()), graphic);
+            picture.SetTransparentColor(static_cast<TColor>(GetPixel(picture.Canvas()->Handle(), 0, 0)));
+            picture.SetTransparentMode(tmFixed);
+            picture.SetTransparent(true);
+            FBKGCache->Canvas()->Draw(face.Left, face.Top, &picture);
+        }
     } else if (a.BackgroundGradient() == wgRadial) {
         TGPPathGradientBrush brush(&shape);
         brush.SetCenterPoint(TGPPointF{static_cast<REAL>(dial.cx), static_cast<REAL>(dial.cy)});

@@ -506,3 +506,22 @@ TEST_F(WatchTest, LooksSetTheirRowOfColours) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture fills the face; its top-left pixel's colour is transparent and lets the face's surface show.
+TEST_F(WatchTest, APicturesTopLeftColourIsTransparent) {
+    TAdvWatch* watch = ShownWatch();
+    TBitmap picture(2, 2);
+    HDC dc = picture.Canvas()->Handle();
+    SetPixel(dc, 0, 0, 0x0000FF);
+    SetPixel(dc, 1, 0, 0x0000FF);
+    SetPixel(dc, 0, 1, 0xFF0000);
+    SetPixel(dc, 1, 1, 0xFF0000);
+    watch->Appearance()->Picture()->SetBitmap(&picture);
+    Pump();
+    EXPECT_FALSE(Near(SurfacePixel(watch, 60, 50), 0x0000FF)) << "the top half is transparent";
+    EXPECT_TRUE(Near(SurfacePixel(watch, 60, 125), 0xFF0000)) << "the bottom half is drawn";
+}
+
+} // namespace
