@@ -1,7 +1,7 @@
 // Benchmark of the drop-down editors: opening a 300 x 200 drop-down with header and footer and its first
 // paint, against showing and painting a plain borderless form of that size; the memo's shortened display
-// of a long first line, against one measurement of that line; and the calculator keypad's paint, against
-// filling its area.
+// of a long first line, against one measurement of that line; the calculator keypad's paint, against
+// filling its area; and the analog watch's full paint against repainting its hands alone.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +10,13 @@
 #include "dropdown/AdvCalculatorPanel.h"
 #include "dropdown/AdvDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvWatch.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/win32/windraw.h"
+#include "platform/win32/wingdi.h"
+#include "platform/win32/winuser.h"
 
 namespace {
 
@@ -117,6 +121,43 @@ void KeypadPaint(TForm* owner, double& paint, double& fill) {
     ReleaseDC(panel->Handle(), dc);
 }
 
+// The analog watch: a full paint (face and hands) against repainting only the hands over the cached
+// face, and against one FillRect of its 180 x 180 area.
+void BenchWatch(TForm* owner) {
+    constexpr int WatchRounds = 200;
+    auto* watch = new TAdvWatch(owner);
+    watch->SetParent(owner);
+    watch->SetBounds(200, 60, 180, 180);
+    watch->SetTime(EncodeTime(10, 10, 0, 0));
+    Application->ProcessMessages();
+    double full = 0;
+    double hands = 0;
+    double fill = 0;
+    HBRUSH brush = CreateSolidBrush(0x00FF00);
+    for (int i = 0; i < WatchRounds; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        watch->Repaint();
+        full += SecondsSince(start);
+        start = std::chrono::steady_clock::now();
+        watch->RepaintHands();
+        hands += SecondsSince(start);
+        HDC dc = GetDC(watch->Handle());
+        RECT r{0, 0, 180, 180};
+        start = std::chrono::steady_clock::now();
+        FillRect(dc, &r, brush);
+        fill += SecondsSince(start);
+        ReleaseDC(watch->Handle(), dc);
+    }
+    DeleteObject(brush);
+    full /= WatchRounds;
+    hands /= WatchRounds;
+    fill /= WatchRounds;
+    std::printf("watch 180 x 180: full paint %8.1f us, hands only %8.1f us   ratio %5.2f (limit 0.33)\n",
+                full * 1e6, hands * 1e6, hands / full);
+    std::printf("watch 180 x 180: full paint against one FillRect of its area: %8.1f x\n", full / fill);
+    delete watch;
+}
+
 } // namespace
 
 int main() {
@@ -153,6 +194,7 @@ int main() {
     std::printf(
         "calculator keypad 230 x 150 paint:       %8.1f us   FillRect of its area %8.1f us   ratio %5.2f\n",
         paint * 1e6, fill * 1e6, paint / fill);
+    BenchWatch(owner);
     delete owner;
     return EXIT_SUCCESS;
 }

@@ -59,6 +59,7 @@ class TControlEdit;
 class TControlCombo;
 class TScrollControl;
 class TGridSpin;
+class TGridTimepickerDropDown;
 class RAviRidaVadi;
 class TGridDatePicker;
 class TGridDateTimePicker;

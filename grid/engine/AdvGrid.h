@@ -76,6 +76,7 @@
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
 //   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
+//   the time-picker in-place editor                   (grid/view/AdvGridTimePickerEdit.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -3928,6 +3929,20 @@ protected:
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
+
+public:
+    // ---- The time-picker in-place editor (grid/view/AdvGridTimePickerEdit.cpp)
+
+    // The editor of edTimePickerDropDown cells, made hidden on first read and kept for every cell.
+    TGridTimepickerDropDown* TimePickerDropDown();
+
+protected:
+    // Fills the time picker from the cell (ACol displayed), brings it up over the cell and focuses it.
+    void ShowTimePickerEditor(Integer ACol, Integer ARow);
+    // The commit (ACol stored): the picker's text goes into the cell while the edit is open; it hides.
+    void EndTimePickerEditor(Integer ACol, Integer ARow);
+
+    TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

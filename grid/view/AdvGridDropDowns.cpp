@@ -27,6 +27,7 @@ template <>
 void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDropDown* control) const {
     delete control;
 }
+DEFINE_CLASS(TGridTimepickerDropDown)
 
 namespace {
 
@@ -524,4 +525,33 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditTrackBar->SetColorTones(ATones);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetColorTones(ATones);
-}
+    // ---- TGridTimepickerDropDown ----
+
+    TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent * AOwner)
+        : TAdvTimePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {
+        FFocusDraw = false;
+    }
+
+    void TGridTimepickerDropDown::KeyDown(Word & key, TShiftState shift) {
+        FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTimePickerDropDown::KeyDown(k, s); });
+    }
+
+    void TGridTimepickerDropDown::KeyPress(Char & key) {
+        FLink.KeyPress(key, [this](Char& k) { TAdvTimePickerDropDown::KeyPress(k); });
+    }
+
+    void TGridTimepickerDropDown::Change() {
+        FLink.Change([this] { TAdvTimePickerDropDown::Change(); });
+    }
+
+    void TGridTimepickerDropDown::DoExit() {
+        FLink.DoExit([this] { TAdvTimePickerDropDown::DoExit(); });
+    }
+
+    void TGridTimepickerDropDown::WMSetFocus(TMessage & message) {
+        FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTimePickerDropDown::WMSetFocus(m); });
+    }
+
+    void TGridTimepickerDropDown::CMWantSpecialKey(TMessage & message) {
+        FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
+    }

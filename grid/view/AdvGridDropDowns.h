@@ -9,6 +9,7 @@
 #include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvControlDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvTimePickerDropDown.h"
 #include "dropdown/AdvTrackBarDropDown.h"
 
 class TAdvStringGrid;
@@ -135,10 +136,23 @@ public:
 protected:
     void KeyDown(Word& key, TShiftState shift) override;
     void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
+    // The grid's time editor: a time picker without focus drawing.
+    class TGridTimepickerDropDown : public TAdvTimePickerDropDown {
+        DECLARE_CLASS(TGridTimepickerDropDown, TAdvTimePickerDropDown)
 
-private:
-    TGridDropDownLink FLink;
-};
+    public:
+        explicit TGridTimepickerDropDown(TComponent* AOwner);
+        TGridDropDownLink& Link() { return FLink; }
+
+        void KeyDown(Word& key, TShiftState shift) override;
+        void Change() override;
+
+    protected:
+        void KeyPress(Char& key) override;
+        void DoExit() override;
+        void WMSetFocus(TMessage& message) override;
+        void CMWantSpecialKey(TMessage& message) override;
+
+    private:
+        TGridDropDownLink FLink;
+    };

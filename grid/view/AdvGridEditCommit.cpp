@@ -67,6 +67,9 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edCalculatorDropDown:
         EndDropDownEditor(C, ARow);
         break;
+    case edTimePickerDropDown:
+        EndTimePickerEditor(C, ARow);
+        break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
         break;

@@ -13,7 +13,6 @@ TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
     // (edTimePickerDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
     // ShowSpecialEditor and EndCellEditor.
-    case edTimePickerDropDown:
     case edDetailDropDown:
     case edGridDropDown:
     case edColorPickerDropDown:
@@ -259,6 +258,9 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
         ShowDropDownEditor(ACol, ARow);
+        break;
+    case edTimePickerDropDown:
+        ShowTimePickerEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.
