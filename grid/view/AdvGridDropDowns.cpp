@@ -516,6 +516,8 @@ void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
         FEditMemo->SetComponentStyle(AStyle);
+    if (FEditTimePicker != nullptr)
+        FEditTimePicker->SetComponentStyle(AStyle);
 }
 
 void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
@@ -525,33 +527,37 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditTrackBar->SetColorTones(ATones);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetColorTones(ATones);
-    // ---- TGridTimepickerDropDown ----
+    if (FEditTimePicker != nullptr)
+        FEditTimePicker->SetColorTones(ATones);
+}
 
-    TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent * AOwner)
-        : TAdvTimePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {
-        FFocusDraw = false;
-    }
+// ---- TGridTimepickerDropDown ----
 
-    void TGridTimepickerDropDown::KeyDown(Word & key, TShiftState shift) {
-        FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTimePickerDropDown::KeyDown(k, s); });
-    }
+TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner)
+    : TAdvTimePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {
+    FFocusDraw = false;
+}
 
-    void TGridTimepickerDropDown::KeyPress(Char & key) {
-        FLink.KeyPress(key, [this](Char& k) { TAdvTimePickerDropDown::KeyPress(k); });
-    }
+void TGridTimepickerDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTimePickerDropDown::KeyDown(k, s); });
+}
 
-    void TGridTimepickerDropDown::Change() {
-        FLink.Change([this] { TAdvTimePickerDropDown::Change(); });
-    }
+void TGridTimepickerDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvTimePickerDropDown::KeyPress(k); });
+}
 
-    void TGridTimepickerDropDown::DoExit() {
-        FLink.DoExit([this] { TAdvTimePickerDropDown::DoExit(); });
-    }
+void TGridTimepickerDropDown::Change() {
+    FLink.Change([this] { TAdvTimePickerDropDown::Change(); });
+}
 
-    void TGridTimepickerDropDown::WMSetFocus(TMessage & message) {
-        FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTimePickerDropDown::WMSetFocus(m); });
-    }
+void TGridTimepickerDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvTimePickerDropDown::DoExit(); });
+}
 
-    void TGridTimepickerDropDown::CMWantSpecialKey(TMessage & message) {
-        FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
-    }
+void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTimePickerDropDown::WMSetFocus(m); });
+}
+
+void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
+}

@@ -136,23 +136,31 @@ public:
 protected:
     void KeyDown(Word& key, TShiftState shift) override;
     void Change() override;
-    // The grid's time editor: a time picker without focus drawing.
-    class TGridTimepickerDropDown : public TAdvTimePickerDropDown {
-        DECLARE_CLASS(TGridTimepickerDropDown, TAdvTimePickerDropDown)
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
 
-    public:
-        explicit TGridTimepickerDropDown(TComponent* AOwner);
-        TGridDropDownLink& Link() { return FLink; }
+private:
+    TGridDropDownLink FLink;
+};
 
-        void KeyDown(Word& key, TShiftState shift) override;
-        void Change() override;
+// The grid's time editor: a time picker without focus drawing.
+class TGridTimepickerDropDown : public TAdvTimePickerDropDown {
+    DECLARE_CLASS(TGridTimepickerDropDown, TAdvTimePickerDropDown)
 
-    protected:
-        void KeyPress(Char& key) override;
-        void DoExit() override;
-        void WMSetFocus(TMessage& message) override;
-        void CMWantSpecialKey(TMessage& message) override;
+public:
+    explicit TGridTimepickerDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
 
-    private:
-        TGridDropDownLink FLink;
-    };
+    void KeyDown(Word& key, TShiftState shift) override;
+    void Change() override;
+
+protected:
+    void KeyPress(Char& key) override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
