@@ -509,8 +509,8 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the colour, image, grid and detail pickers and the time picker take the style before the
-// calculator once they are built.
+// FIXME: the colour, image, grid and detail pickers take the style before the calculator once they are
+// built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);

@@ -11,7 +11,7 @@
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
-    // (edTimePickerDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
+    // (edDetailDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
     // ShowSpecialEditor and EndCellEditor.
     case edDetailDropDown:
     case edGridDropDown:
