@@ -402,7 +402,8 @@ void TAdvDetailDropDown::LoadSelector() {
         TDetailItem* detail = FItems->Items(i);
         TSelectorItem* item = items->Add();
         item->SetCaption(detail->Caption());
-        item->SetImage(detail->Image());
+        if (detail->Image()->Graphic() != nullptr)
+            item->SetImage(detail->Image());
         item->SetImageIndex(detail->ImageIndex());
     }
     items->EndUpdate();

@@ -210,7 +210,8 @@ void TAdvImagePickerDropDown::SyncSelectorItems() {
         TImageItem* image = FItems->Items(i);
         TSelectorItem* item = items->Add();
         item->SetCaption(image->Caption());
-        item->SetImage(image->Image());
+        if (image->Image()->Graphic() != nullptr)
+            item->SetImage(image->Image());
         item->SetImageIndex(image->ImageIndex());
         item->SetHint(image->Hint());
     }

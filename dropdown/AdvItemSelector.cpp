@@ -21,10 +21,19 @@ DEFINE_CLASS(TAdvCustomItemSelector)
 
 // ---- Items ----
 
-TSelectorItem::TSelectorItem(TCollection* collection)
-    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()), FRect(-1, -1, -1, -1) {}
+TSelectorItem::TSelectorItem(TCollection* collection) : TCollectionItem(collection), FRect(-1, -1, -1, -1) {}
 
 TSelectorItem::~TSelectorItem() = default;
+
+TPicture* TSelectorItem::Image() const {
+    if (FImage == nullptr)
+        FImage = std::make_unique<TPicture>();
+    return FImage.get();
+}
+
+bool TSelectorItem::HasPicture() const {
+    return FImage != nullptr && FImage->Graphic() != nullptr && !FImage->Graphic()->Empty();
+}
 
 void TSelectorItem::Assign(TPersistent* Source) {
     auto* source = dynamic_cast<TSelectorItem*>(Source);
@@ -35,7 +44,10 @@ void TSelectorItem::Assign(TPersistent* Source) {
     SetCaption(source->FCaption);
     SetColor(source->FColor);
     SetImageIndex(source->FImageIndex);
-    FImage->Assign(source->FImage.get());
+    if (source->FImage != nullptr)
+        Image()->Assign(source->FImage.get());
+    else
+        FImage.reset();
     FEnabled = source->FEnabled;
     FHint = source->FHint;
 }
@@ -377,7 +389,7 @@ void TCustomItemSelector::GetItemsArea(TRect& rect) {
 TSize TCustomItemSelector::ContentSize(TSelectorItem* item) const {
     if (FAdvItemSelector->SelectorType() == stColor)
         return TSize(FAdvItemSelector->ColorBoxWidth(), FAdvItemSelector->ColorBoxHeight());
-    if (!item->Image()->Graphic() || item->Image()->Graphic()->Empty()) {
+    if (!item->HasPicture()) {
         TCustomImageList* images = FAdvItemSelector->Images();
         if (images != nullptr && item->ImageIndex() >= 0)
             return TSize(images->Width(), images->Height());
@@ -530,7 +542,7 @@ void TCustomItemSelector::DrawContent(TSelectorItem* item, TCanvas* canvas, cons
         canvas->Brush()->SetStyle(bsSolid);
         return;
     }
-    if (item->Image()->Graphic() != nullptr && !item->Image()->Graphic()->Empty())
+    if (item->HasPicture())
         canvas->Draw(at.Left, at.Top, item->Image()->Graphic());
     else if (FAdvItemSelector->Images() != nullptr && item->ImageIndex() >= 0)
         FAdvItemSelector->Images()->Draw(canvas, at.Left, at.Top, item->ImageIndex(), item->Enabled());

@@ -39,8 +39,11 @@ public:
     void SetEnabled(bool value) { FEnabled = value; }
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
-    TPicture* Image() const { return FImage.get(); }
-    void SetImage(TPicture* value) { FImage->Assign(value); }
+    // Made on first use: most items show a colour or an image of the list, and lists are long.
+    TPicture* Image() const;
+    void SetImage(TPicture* value) { Image()->Assign(value); }
+    // A picture of the item's own that is not empty.
+    bool HasPicture() const;
     String Hint() const { return FHint; }
     void SetHint(const String& value) { FHint = value; }
     // The cell in the panel's coordinates, set by the layout.
@@ -52,7 +55,7 @@ private:
     Integer FImageIndex = -1;
     bool FEnabled = true;
     TColor FColor = clNone;
-    std::unique_ptr<TPicture> FImage;
+    mutable std::unique_ptr<TPicture> FImage; // null until first used
     TRect FRect;
     String FHint;
 };
