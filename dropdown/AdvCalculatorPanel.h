@@ -9,7 +9,6 @@
 #include "platform/framework/Graphics.h"
 #include "platform/framework/ImgList.h"
 
-ZELMOR_ENUM(TItemLayout, ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom)
 ZELMOR_ENUM(TButtonPanelType, plCalculator, plCustom)
 
 using TCalculatorButtonClickEvent = std::function<void(TObject* Sender, Integer Index)>;
@@ -164,8 +163,8 @@ public:
 
     TButtonItems* Buttons() const { return FButtons.get(); }
     void SetButtons(TButtonItems* value) { FButtons->Assign(value); }
-    TItemLayout ButtonLayout() const { return FButtonLayout; }
-    void SetButtonLayout(TItemLayout value);
+    AdvDropDown::TItemLayout ButtonLayout() const { return FButtonLayout; }
+    void SetButtonLayout(AdvDropDown::TItemLayout value);
     AdvDropDown::TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
     void SetItemColorStyle(AdvDropDown::TSelectionColorStyle value) { FItemColorStyle = value; }
     TCustomImageList* Images() const { return FImages; }
@@ -213,7 +212,7 @@ private:
     void SetDown(Integer index);
 
     std::unique_ptr<TButtonItems> FButtons;
-    TItemLayout FButtonLayout = ilCaptionRight;
+    AdvDropDown::TItemLayout FButtonLayout = AdvDropDown::ilCaptionRight;
     AdvDropDown::TSelectionColorStyle FItemColorStyle = AdvDropDown::scOffice2007;
     Integer FButtonHot = -1;
     Integer FOffSetX = 8, FOffSetY = 8;             // from the client edge to the button area

@@ -39,6 +39,7 @@ ZELMOR_ENUM(TAdvButtonStyle, tasButton, tasCheck)
 ZELMOR_ENUM(TAdvButtonState, absUp, absDisabled, absDown, absDropDown, absExclusive)
 ZELMOR_ENUM(TDropDownEditType, etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase,
             etPassword, etMoney, etRange, etHex, etAlphaNumeric, etValidChars)
+ZELMOR_ENUM(TItemLayout, ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom)
 } // namespace AdvDropDown
 
 using TDropDown = std::function<void(TObject* Sender, bool& acceptdrop)>;

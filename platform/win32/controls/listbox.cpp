@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/file.h"
+#include "platform/rtl/FindFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
@@ -787,28 +788,6 @@ LRESULT ListBoxState::LBSetHorizontalExtent(int extent) {
 
 namespace {
 
-// '*' stands for any run of characters and '?' for one; names compare exactly, as the file system does.
-bool MatchesPattern(StringView name, StringView pattern) {
-    size_t n = 0, p = 0, starPattern = StringView::npos, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starPattern = p++;
-            starName = n;
-        } else if (starPattern != StringView::npos) {
-            p = starPattern + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
 bool NameLess(const String& a, const String& b) {
     Integer byText = CompareText(a, b);
     return byText != 0 ? byText < 0 : a < b;
@@ -842,7 +821,7 @@ LRESULT ListBoxState::LBDir(UINT attributes, const Char* spec) {
     std::vector<String> folders;
     for (const std::string& raw : names) {
         String name = Utf8ToString(raw);
-        if (name.empty() || name == u"." || name == u".." || !MatchesPattern(name, pattern))
+        if (name.empty() || name == u"." || name == u".." || !MatchesFileMask(name, pattern))
             continue;
         bool hidden = name[0] == u'.';
         if (hidden && !(attributes & DDL_HIDDEN))

@@ -1,0 +1,157 @@
+// The detail drop-down: an edit that completes typed text from a list of items, each with a caption, a
+// picture or image and mini-HTML notes, and offers the list in its window.
+#pragma once
+
+#include <memory>
+
+#include "dropdown/AdvItemSelector.h"
+
+class TDetailItem : public TCollectionItem {
+    DECLARE_CLASS(TDetailItem, TCollectionItem)
+
+public:
+    explicit TDetailItem(TCollection* collection);
+    ~TDetailItem() override;
+    void Assign(TPersistent* Source) override;
+
+    String Caption() const { return FCaption; }
+    void SetCaption(const String& value);
+    Integer ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value) { FEnabled = value; }
+    TPicture* Image() const { return FImage.get(); }
+    void SetImage(TPicture* value) { FImage->Assign(value); }
+    // Mini-HTML shown under the caption.
+    String Notes() const { return FNotes; }
+    void SetNotes(const String& value) { FNotes = value; }
+    TObject* ItemObject() const { return FItemObject; }
+    void SetItemObject(TObject* value) { FItemObject = value; }
+    Integer Tag() const { return FTag; }
+    void SetTag(Integer value) { FTag = value; }
+
+private:
+    String FCaption;
+    Integer FImageIndex = -1;
+    bool FEnabled = true;
+    std::unique_ptr<TPicture> FImage;
+    TRect FRect; // not used by the drop-down
+    String FNotes;
+    TObject* FItemObject = nullptr; // not owned
+    Integer FTag = 0;
+};
+
+class TDetailItems : public TOwnedCollection {
+    DECLARE_CLASS(TDetailItems, TOwnedCollection)
+
+public:
+    explicit TDetailItems(TPersistent* owner) : TOwnedCollection(owner, TDetailItem::StaticClass()) {}
+    TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
+    TDetailItem* Insert(Integer index) { return static_cast<TDetailItem*>(TCollection::Insert(index)); }
+    TDetailItem* Items(Integer index) const { return static_cast<TDetailItem*>(TCollection::Items(index)); }
+    // The first item whose caption equals value exactly, case included; -1 for none.
+    Integer IndexOf(const String& value) const;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Update(TCollectionItem* item) override;
+};
+
+class TAdvDetailDropDown : public TAdvCustomDropDown {
+    DECLARE_CLASS(TAdvDetailDropDown, TAdvCustomDropDown)
+
+public:
+    explicit TAdvDetailDropDown(TComponent* AOwner);
+    ~TAdvDetailDropDown() override;
+
+    Integer ItemIndex() const { return FItemIndex; }
+    // A new valid index shows its caption, all selected, and fires OnSelect; -1 clears the text.
+    void SetItemIndex(Integer value);
+    void SelectFirst();
+    void SelectLast();
+    void SelectNext();
+    void SelectPrevious();
+
+    TDetailItems* Items() const { return FItems.get(); }
+    void SetItems(TDetailItems* value) { FItems->Assign(value); }
+    AdvDropDown::TItemLayout Layout() const { return FLayout; }
+    void SetLayout(AdvDropDown::TItemLayout value) { FLayout = value; }
+    TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+    void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
+    Integer ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(Integer value) { FItemHeight = value; }
+    TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void SetCaptionFont(TFont* value) { FCaptionFont->Assign(value); }
+    TFont* NotesFont() const { return FNotesFont.get(); }
+    void SetNotesFont(TFont* value) { FNotesFont->Assign(value); }
+    // False: completion compares upper-cased.
+    bool MatchCase() const { return FMatchCase; }
+    void SetMatchCase(bool value) { FMatchCase = value; }
+    bool MatchStart() const { return FMatchStart; }
+    void SetMatchStart(bool value) { FMatchStart = value; }
+    TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+
+    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
+    // The look's item colours too.
+    void SetComponentStyle(TQELStyle AStyle) override;
+    // The grid's in-place editor calls these.
+    void Change() override;
+    void KeyDown(Word& key, TShiftState shift) override;
+
+    TNotifyEvent OnSelect;
+    TOnDrawSelectedItem OnDrawSelectedImage;
+
+protected:
+    void CreateDropDownForm() override;
+    void DoBeforeDropDown() override;
+    void DoShowDropDown() override;
+    void UpdateDropDownSize() override;
+    void DoHideDropDown(bool Cancel) override;
+    void DropDownSizing() override;
+    void DropDownDestroyed() override;
+    void SelectNextItem() override;
+    void SelectPreviousItem() override;
+    void KeyUp(Word& key, TShiftState shift) override;
+    void WMKeyDown(TMessage& message) override;
+
+private:
+    void LoadSelector();
+    void ItemSelected(TObject* sender);
+    void ItemSize(TObject* sender, TSize& size);
+    void DrawItem(TObject* sender, TCanvas* canvas, TRect rect, Integer index);
+    void KeyTimerTick(TObject* sender);
+    void AutoComplete();
+    void SetTextQuiet(const String& value);
+    void PageInList(Integer direction);
+    void StepInList(Integer direction);
+    template <class Step> void Internal(Step step) {
+        FInternalCall = true;
+        step();
+        FInternalCall = false;
+    }
+
+    TAdvCustomItemSelector* FItemSelector = nullptr; // owned by the window
+    AdvDropDown::TItemLayout FLayout = AdvDropDown::ilCaptionRight;
+    std::unique_ptr<TDetailItems> FItems;
+    Integer FItemIndex = -1;
+    std::unique_ptr<TItemAppearance> FItemAppearance;
+    bool FInternalCall = false;
+    std::unique_ptr<TTimer> FKeyTimer; // ends a type-ahead search 500 ms after it started
+    String FCurSearch;
+    Integer FOldItemIndex = -1;
+    Integer FItemHeight = 22;
+    std::unique_ptr<TFont> FCaptionFont;
+    std::unique_ptr<TFont> FNotesFont;
+    bool FWorkMode = true;    // completion is on for the next change
+    bool FItemChange = false; // the last change was a completion
+    Integer FItemIdx = -1;    // the item and typed length of the last completion
+    Integer FItemSel = 0;
+    String FOldValue;
+    bool FMatchCase = false;
+    bool FMatchStart = false;
+    bool FCompleting = false; // the completion's own text change is no typing
+};
+
+// Registers the detail drop-down for streaming, once.
+void AdvDetailDropDownStartup();
