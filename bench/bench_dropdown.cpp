@@ -175,19 +175,25 @@ double LayoutPass(TAdvCustomItemSelector* selector) {
 }
 
 // The colours go in through the picker, which copies them into its list once, at the end of the update.
+// Both sides are timed warm, the fastest of five: a first run pays for the allocator's and the text
+// measurer's first use, which is no part of adding items.
 void BenchColorItems(TForm* owner) {
     auto* picker = new TAdvColorPickerDropDown(owner);
     picker->SetParent(owner);
-    picker->BeginUpdate();
-    for (int i = 0; i < 2000; ++i) {
-        TColorItem* item = picker->Colors()->Add();
-        item->SetCaption(u"Colour " + IntToStr(i));
-        item->SetColor(static_cast<TColor>(i * 0x0A0B07 & 0xFFFFFF));
+    double adding = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        picker->BeginUpdate();
+        picker->Colors()->Clear();
+        for (int i = 0; i < 2000; ++i) {
+            TColorItem* item = picker->Colors()->Add();
+            item->SetCaption(u"Colour " + IntToStr(i));
+            item->SetColor(static_cast<TColor>(i * 0x0A0B07 & 0xFFFFFF));
+        }
+        // What is timed is the list taking the colours: its items made and laid out.
+        auto start = std::chrono::steady_clock::now();
+        picker->EndUpdate();
+        adding = std::min(adding, SecondsSince(start));
     }
-    // What is timed is the list taking the colours: its items made and laid out.
-    auto start = std::chrono::steady_clock::now();
-    picker->EndUpdate();
-    double adding = SecondsSince(start);
     double layout = LayoutPass(picker->ItemSelector());
     std::printf("2,000 colour items added to the selector:   %8.1f us\n", adding * 1e6);
     std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
@@ -204,12 +210,16 @@ void BenchImageItems(TForm* owner) {
     auto* selector = new TAdvCustomItemSelector(owner);
     selector->SetParent(owner);
     selector->SetImages(images);
-    auto start = std::chrono::steady_clock::now();
-    selector->Items()->BeginUpdate();
-    for (int i = 0; i < 1000; ++i)
-        selector->Items()->Add()->SetImageIndex(i);
-    selector->Items()->EndUpdate();
-    double adding = SecondsSince(start);
+    double adding = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        selector->Items()->Clear();
+        auto start = std::chrono::steady_clock::now();
+        selector->Items()->BeginUpdate();
+        for (int i = 0; i < 1000; ++i)
+            selector->Items()->Add()->SetImageIndex(i);
+        selector->Items()->EndUpdate();
+        adding = std::min(adding, SecondsSince(start));
+    }
     double layout = LayoutPass(selector);
     std::printf("1,000 images of an image list added:        %8.1f us\n", adding * 1e6);
     std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
