@@ -487,6 +487,36 @@ TEST_F(PickerCellTest, HomeOnTheClosedColourPickerEndsTheEditWithoutMoving) {
     EXPECT_TRUE(grid->MemoDropDown()->Visible());
 }
 
+// The pickers take no typing, yet the grid's keys reach their wrappers: on a closed picker Up and Down end
+// the edit, storing the value, and move.
+TEST_F(PickerCellTest, UpAndDownOnAClosedPickerEndTheEditAndMove) {
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        Word key;
+        Integer row;
+    };
+    const Case cases[] = {
+        {"colour picker, Up", edColorPickerDropDown, VK_UP, 2},
+        {"image picker, Down", edImagePickerDropDown, VK_DOWN, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseKind(c.kind);
+        grid->SetColors(2, 3, clRed);
+        EditAt(2, 3);
+        TAdvCustomDropDown* picker = c.kind == edColorPickerDropDown
+                                         ? static_cast<TAdvCustomDropDown*>(grid->ColorPickerDropDown())
+                                         : grid->ImagePickerDropDown();
+        ASSERT_TRUE(picker->Visible());
+        Press(c.key);
+        EXPECT_FALSE(picker->Visible());
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Row(), c.row);
+    }
+    EXPECT_EQ(grid->Cells(2, 3), u"Red") << "the colour picker stored its value";
+}
+
 // A character typed on a colour cell opens the picker and reaches it.
 TEST_F(PickerCellTest, TypingOnAColourCellOpensThePickerWithTheCharacter) {
     UseKind(edColorPickerDropDown);
