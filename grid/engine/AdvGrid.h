@@ -76,7 +76,6 @@
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
 //   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
-//   the time-picker in-place editor                   (grid/view/AdvGridTimePickerEdit.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -3905,44 +3904,70 @@ protected:
 public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
-    // The editors of edTrackbarDropDown, edMemoDropDown and edCalculatorDropDown cells, each made hidden on
-    // first read with the grid's style and kept for every cell.
+    // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
+    // edDetailDropDown, edColorPickerDropDown and edImagePickerDropDown cells, each made hidden on first
+    // read with the grid's style and kept for every cell. The colour picker starts with the default
+    // colours; the pickers report picks through DoColorSelect and DoImageSelect.
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
+    TGridTimepickerDropDown* TimePickerDropDown();
+    TGridDetailPickerDropDown* DetailPickerDropDown();
+    TGridColorDropDown* ColorPickerDropDown();
+    TGridImageDropDown* ImagePickerDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
     void ApplyTonesToDropDownEditors(const TColorTones& ATones);
 
+    // A colour or image picked in the open editor (not its filling from the cell).
+    TColorSelectEvent OnColorSelect;
+    TImageSelectEvent OnImageSelect;
+    // The colour or image picker's value as its edit ends, before the cell takes it.
+    TColorSelectedEvent OnColorSelected;
+    TImageSelectedEvent OnImageSelected;
+
 protected:
     // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
     friend class TGridDropDownLink;
     // Fill the drop-down editor of the cell's kind (ACol displayed) from the cell, bring it up over the
-    // cell and focus it.
+    // cell and focus it. Every drop-down kind shows through here; a kind adds its editor and its fill.
     void ShowDropDownEditor(Integer ACol, Integer ARow);
     // The commit (ACol stored): while the edit is open the editor's value is written; the editor hides.
     void EndDropDownEditor(Integer ACol, Integer ARow);
-    // The drop-down editor of the current kind; null for the other kinds.
-    TAdvCustomDropDown* DropDownEditorOfKind();
+    // The drop-down editor of the current kind, made first when AMake (else null while not made); null
+    // for the other kinds.
+    TAdvCustomDropDown* DropDownEditorOfKind(bool AMake);
+    // The grid's drop-down look, style and header and footer button reports on an editor about to show.
+    void WireDropDownEditor(TAdvCustomDropDown* AEditor);
+    // Puts the cell (ACol stored) into the editor in the kind's way.
+    void FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACol, Integer ARow,
+                            const TEditorPlace& APlace);
+    // Stores the kind's editor's value in the cell (ACol stored).
+    void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
+    // The detail item whose caption is the editor's text becomes the selected one, when there is one.
+    void SelectDetailOfText();
+    // An image-list or data-image cell gives the picker the grid's images and its index; the edit shows
+    // the selected item's caption.
+    void FillImagePicker(Integer ACol, Integer ARow);
+    // The colour (through OnColorSelected) becomes the cell's text and its background or shape colour.
+    void StoreColorPick(Integer ACol, Integer ARow);
+    // The index (through OnImageSelected) becomes an image-list cell's image or a data-image cell's text.
+    void StoreImagePick(Integer ACol, Integer ARow);
+    // The text Enter and Tab validate for the image picker's cell.
+    String ImagePickerCellText();
+    // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick.
+    virtual void DoColorSelect();
+    virtual void DoImageSelect();
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
-
-public:
-    // ---- The time-picker in-place editor (grid/view/AdvGridTimePickerEdit.cpp)
-
-    // The editor of edTimePickerDropDown cells, made hidden on first read and kept for every cell.
-    TGridTimepickerDropDown* TimePickerDropDown();
-
-protected:
-    // Fills the time picker from the cell (ACol displayed), brings it up over the cell and focuses it.
-    void ShowTimePickerEditor(Integer ACol, Integer ARow);
-    // The commit (ACol stored): the picker's text goes into the cell while the edit is open; it hides.
-    void EndTimePickerEditor(Integer ACol, Integer ARow);
-
     TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
+    TViewControlPtr<TGridDetailPickerDropDown> FEditDetailPicker;
+    TViewControlPtr<TGridColorDropDown> FEditColorPicker;
+    TViewControlPtr<TGridImageDropDown> FEditImagePicker;
+    bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

@@ -10,13 +10,10 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
-    // (edDetailDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
-    // ShowSpecialEditor and EndCellEditor.
-    case edDetailDropDown:
+    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the grid and
+    // control drop-downs. Each takes its kind off this list with its branches in ShowSpecialEditor and
+    // EndCellEditor.
     case edGridDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
     case edAdvGridDropDown:
     case edControlDropDown:
         return edNormal;
@@ -257,10 +254,11 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
-        ShowDropDownEditor(ACol, ARow);
-        break;
     case edTimePickerDropDown:
-        ShowTimePickerEditor(ACol, ARow);
+    case edDetailDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+        ShowDropDownEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.
