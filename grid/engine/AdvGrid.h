@@ -4575,7 +4575,13 @@ public:
     static void PlaceRotatedText(TRect& Rect, Integer HAlign, Integer VAlign, Integer a, Integer b, Integer c,
                                  Integer d, Integer Angle);
 
+    // May change a cell's measured print size (Printing is true here).
+    TCustomCellSizeEvent OnCustomCellSize;
+
 private:
+    // The extent of a cell's plain text (its first or all lines, wrapped or turned) and graphic, in the
+    // cell's print font; the canvas keeps its look.
+    TPoint MeasurePrintText(Integer ACol, Integer ARow, String text);
     // The content of the base cell of a block: background, text and graphic.
     void PrintCellContent(Integer R, Integer ARow, TRect Rect, TCellBorders Borders, Integer PenWidth,
                           Integer Pitch, Integer YPos);

@@ -207,7 +207,17 @@ TPoint TAdvStringGrid::MeasurePrintCell(Integer ACol, Integer ARow) {
     } else if (kind == CellKindFormula) {
         text = SaveCell(ACol, ARow);
     }
+    // The application may change the measure; its handler finds the canvas as the pass left it.
+    TPoint size = MeasurePrintText(ACol, ARow, text);
+    if (OnCustomCellSize)
+        OnCustomCellSize(this, canvas, ACol, ARow, size, true);
+    return size;
+}
 
+TPoint TAdvStringGrid::MeasurePrintText(Integer ACol, Integer ARow, String text) {
+    TPrintPassContext& pass = *FPrintPass;
+    TCanvas* canvas = pass.canvas;
+    TPrintSettings* settings = PrintSettings();
     CanvasLookSaver saver(canvas);
     TGridDrawState state;
     TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
