@@ -72,7 +72,7 @@ String TAdvStringGrid::HTMLAnchorAt(Integer ACol, Integer ARow, Integer X, Integ
                         false, !FEnhTextSize, false, String(), 1.0, FURLColor, clNone, clNone, 0x00808080,
                         anchor, plainText, focusAnchor, hint, textWidth, textHeight, anchorCount, mouseAnchor,
                         hoverRect, controlRect, controlID, controlValue, controlType, FImageCache.get(),
-                        nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode())) {
+                        FContainer, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode())) {
         anchor.clear();
         hint.clear();
         controlID.clear();

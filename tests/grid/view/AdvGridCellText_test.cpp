@@ -8,6 +8,8 @@
 
 #include "grid/engine/AdvUtil.h"
 #include "platform/win32/windraw.h"
+#include "render/PictureContainer.h"
+#include "tests/render/PictureFixtures.h"
 
 namespace {
 
@@ -274,6 +276,43 @@ TEST_F(GridViewTest, ALinkLeavesNoUnderlineForTheNextCell) {
     grid->SetCells(3, 2, u"plain");
     PaintOne(3, 2);
     EXPECT_FALSE(canvas.Font()->Style().Contains(fsUnderline));
+}
+
+// A cell's mini-HTML names its pictures in the grid's picture container: the cell paints them, measures
+// them and answers its link on them.
+TEST_F(GridViewTest, CellPicturesComeFromThePictureContainer) {
+    auto container = std::make_unique<TPictureContainer>(nullptr);
+    TPictureItem* item = container->Items()->Add();
+    item->SetName(u"dot");
+    TMemoryStream stream;
+    picture_fixtures::Fill(stream, picture_fixtures::Png(picture_fixtures::RedBlue(8, 8)));
+    item->Picture()->LoadFromStream(stream);
+    grid->SetCells(2, 2, u"<a href=\"go\"><img src=\"dot\"></a>");
+    const TRect cell = grid->CellRect(2, 2);
+    auto redPixels = [&] {
+        grid->Repaint();
+        Integer red = 0;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                red += Pixel(x, y) == RGB(255, 0, 0) ? 1 : 0;
+        return red;
+    };
+    auto anchorOnPicture = [&] {
+        String hint, controlID, controlType, controlValue;
+        Integer link = -1;
+        TRect controlRect;
+        return grid->HTMLAnchorAt(2, 2, cell.Left + 7, cell.Top + 7, hint, link, controlID, controlType,
+                                  controlValue, controlRect);
+    };
+
+    EXPECT_EQ(redPixels(), 0);
+    EXPECT_EQ(anchorOnPicture(), u"");
+    const Integer bare = grid->GetCellTextSize(2, 2, false, false).cx;
+
+    grid->SetPictureContainer(container.get());
+    EXPECT_EQ(redPixels(), 4 * 8);
+    EXPECT_EQ(anchorOnPicture(), u"go");
+    EXPECT_EQ(grid->GetCellTextSize(2, 2, false, false).cx, bare + 8);
 }
 
 // ---- Measuring
