@@ -1683,6 +1683,10 @@ public:
     void SplitRowCells(Integer RowIndex);
     // Splits every merged displayed cell.
     void SplitAllCells();
+    // Splits the vertical merges of every column.
+    void SplitAllColumnCells();
+    // Merges the columns of MergedColumns again, the first as the main merge.
+    void RemergeColumns();
     // Appends the text of column 2 to that of column 1 in every row below the fixed rows, joined by
     // Separator and trimmed, then removes column 2.
     void MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator);
