@@ -14,6 +14,16 @@ bool PointIn(const TRect& r, Integer x, Integer y) {
 
 // ---- The framework's press and release steps
 
+void TAdvStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
+    if (FFixedDropDownMenu == Value)
+        return;
+    if (FFixedDropDownMenu != nullptr)
+        FFixedDropDownMenu->RemoveFreeNotification(this);
+    FFixedDropDownMenu = Value;
+    if (FFixedDropDownMenu != nullptr)
+        FFixedDropDownMenu->FreeNotification(this);
+}
+
 bool TAdvStringGrid::PressOnFixedDropDown(Integer ACol, Integer ARow, Integer X, Integer Y) {
     const TRect r = CellRect(ACol, ARow);
     const Integer margin = Options().Contains(goColSizing) ? 2 : 0;
