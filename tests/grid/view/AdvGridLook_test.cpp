@@ -230,6 +230,47 @@ TEST_F(GridLookTest, SortSettingsComeBackFromAStoredForm) {
 
 // ---- The grid's simple properties
 
+// The simple properties a form stores come back with it; a grid that keeps their defaults stores none.
+TEST_F(GridLookTest, SimplePropertiesComeBackFromAStoredForm) {
+    if (GetClass(u"TAdvStringGrid") == nullptr)
+        RegisterClass(TAdvStringGrid::StaticClass());
+    TForm source(nullptr, 0);
+    source.SetName(u"Form1");
+    auto* stored = new TAdvStringGrid(&source);
+    stored->SetName(u"Grid1");
+    stored->SetParent(&source);
+    {
+        TMemoryStream plain;
+        WriteComponent(plain, &source);
+        const std::string bytes(static_cast<const char*>(plain.Memory()), static_cast<size_t>(plain.Size()));
+        for (const char* name : {"ActiveCellShow", "ActiveCellColor", "Highlight", "URLUnderlineOnHover",
+                                 "EnableBlink", "Hovering", "InvalidEntry"})
+            EXPECT_EQ(bytes.find(name), std::string::npos) << name;
+    }
+    stored->SetActiveCellShow(true);
+    stored->SetActiveCellColor(clRed);
+    stored->ActiveCellFont()->SetSize(14);
+    stored->SetHighlightTextColor(clNavy);
+    stored->SetURLUnderlineOnHover(true);
+    stored->SetEnableBlink(true);
+    stored->SetInvalidEntryTitle(u"Check");
+    TMemoryStream binary;
+    WriteComponent(binary, &source);
+    binary.SetPosition(0);
+    TForm copyForm(nullptr, 0);
+    ReadComponent(binary, &copyForm);
+    auto* copy = dynamic_cast<TAdvStringGrid*>(copyForm.FindComponent(u"Grid1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->ActiveCellShow());
+    EXPECT_EQ(copy->ActiveCellColor(), clRed);
+    EXPECT_EQ(copy->ActiveCellFont()->Size(), 14);
+    EXPECT_EQ(copy->HighlightTextColor(), clNavy);
+    EXPECT_TRUE(copy->URLUnderlineOnHover());
+    EXPECT_TRUE(copy->EnableBlink());
+    EXPECT_EQ(copy->InvalidEntryTitle(), u"Check");
+    SetHTMLHighlightColors(clHighlight, clHighlightText);
+}
+
 // What painting reads repaints: everywhere, or only the current row's indicator cell.
 TEST_F(GridLookTest, SimplePropertiesRepaintWhatPaintingReads) {
     TBitmap indicator;
