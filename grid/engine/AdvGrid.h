@@ -378,7 +378,11 @@ public:
     TGrouping* Grouping() const { return FGrouping.get(); }
     void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }
     TBackGround* BackGround() const { return FBackGround.get(); }
-    void SetBackGround(TBackGround* Value) { FBackGround->Assign(Value); }
+    // The copied picture or gradient shows at once.
+    void SetBackGround(TBackGround* Value) {
+        FBackGround->Assign(Value);
+        Invalidate();
+    }
     TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
     void SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
     TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }

@@ -277,6 +277,8 @@ TEST_F(GridLookTest, SimplePropertiesRepaintWhatPaintingReads) {
     indicator.SetSize(8, 8);
     TFont font;
     font.SetSize(15);
+    TBackGround background(nullptr);
+    background.SetDisplay(bdGradientVert);
     grid->SetRow(3);
     const TRect everything = grid->ClientRect();
     struct Case {
@@ -295,6 +297,7 @@ TEST_F(GridLookTest, SimplePropertiesRepaintWhatPaintingReads) {
         {"UpdateXYOffset", [&] { grid->UpdateXYOffset(5, 1); }, TRect()},
         {"Hovering", [&] { grid->SetHovering(true); }, TRect()},
         {"RowIndicator", [&] { grid->SetRowIndicator(&indicator); }, grid->CellRect(0, 3)},
+        {"BackGround", [&] { grid->SetBackGround(&background); }, everything},
     };
     for (const Case& c : cases) {
         const TRect pending = PendingAfter(c.set);
