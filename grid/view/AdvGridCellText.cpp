@@ -394,10 +394,17 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         if (sortHeader)
             R.Right -= 10;
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, ownText(), R, GetCellImageList(rcol, row), -1, -1, -1, -1, 1, false, false,
-                       false, selected, true, true, !FEnhTextSize, false, String(), 1.0, linkColor, clNone,
-                       clNone, 0x00808080, html, FImageCache.get(), FContainer,
-                       HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
+        // The link the mouse move found under the pointer in this cell takes the hover look (alone
+        // underlined with URLUnderlineOnHover); a form button pressed in this cell is drawn down.
+        const Integer hoverLink = FHoverCell.X == col && FHoverCell.Y == row ? FHoverlink : -1;
+        const bool buttonDown = FCtrlDown && FCtrlXY.X == rcol && FCtrlXY.Y == row;
+        // Blinking text shows in one phase of the timer; with blinking off it stays shown.
+        const bool blinkShown = !FEnableBlink || FGridBlink;
+        RenderMiniHTML(canvas, ownText(), R, GetCellImageList(rcol, row), -1, -1, -1, hoverLink, 1, false,
+                       false, false, selected, blinkShown, FURLUnderlineOnHover, !FEnhTextSize, buttonDown,
+                       buttonDown ? FCtrlDownId : String(), 1.0, linkColor, clNone, clNone, 0x00808080, html,
+                       FImageCache.get(), FContainer, HandleAllocated() ? WindowHandle() : nullptr,
+                       BiDiMode());
         Context.textWidth = html.textWidth + 2;
         Context.textHeight = html.textHeight;
         if (sortHeader)
