@@ -3715,6 +3715,8 @@ public:
     TEditorType EffectiveEditorKind(TEditorType Kind) const;
 
     TGetEditorPropEvent OnGetEditorProp;
+    // Fired after OnGetEditorProp: the grid drop-down passes it on as its own event.
+    TClickCellEvent OnGetEditorPropInt;
 
 protected:
     // Refuses editing where the grid or the cell forbids it, chooses the editor kind and starts either

@@ -274,4 +274,6 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
 void TAdvStringGrid::DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink) {
     if (OnGetEditorProp)
         OnGetEditorProp(this, ACol, ARow, AEditLink);
+    if (OnGetEditorPropInt)
+        OnGetEditorPropInt(this, ARow, ACol);
 }
