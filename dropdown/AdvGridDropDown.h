@@ -130,6 +130,8 @@ public:
     // The width that shows every column, with a vertical scroll bar when not all rows fit.
     Integer GetAutoWidth();
     void AutoSizeDropDownColumns();
+    // Sizes every column to the header rows and the rows the window shows.
+    void AutoSizeShownColumns(Integer Padding);
     void AutoSizeColumn(Integer Index);
     void AutoSizeRows();
 

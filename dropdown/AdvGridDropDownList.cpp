@@ -219,7 +219,7 @@ void DIveVadArer::LoadFromDropDown(TCustomAdvGridDropDown* DropDown) {
         if (DropDown->UseItems())
             AutoSizeDropDownColumns();
         else
-            TAdvStringGrid::AutoSizeColumns(true, 4);
+            AutoSizeShownColumns(4);
     }
     AutoSizeRows();
 }
@@ -260,6 +260,30 @@ Integer DIveVadArer::GetAutoWidth() {
     if (VisibleRowCount() + FixedRows() != RowCount())
         width += GetSystemMetrics(SM_CXVSCROLL);
     return width;
+}
+
+// The application's rows are measured as far as the window shows them from the top row, header rows
+// included: opening costs what is shown, however many rows the grid holds.
+void DIveVadArer::AutoSizeShownColumns(Integer Padding) {
+    const Integer rowHeight = std::max<Integer>(1, DefaultRowHeight());
+    const Integer shown = std::max<Integer>(
+        1, (std::max<Integer>(FAdvDropDown->DropDownHeight(), Height()) + rowHeight - 1) / rowHeight);
+    const Integer first = std::max(TopRow(), FixedRows());
+    const Integer last = std::min(RowCount() - 1, first + shown - 1);
+    for (Integer c = 0; c < ColCount(); ++c) {
+        const Integer stored = RealColIndex(c);
+        Integer widest = 0;
+        auto measure = [&](Integer r) {
+            Canvas()->Font()->Assign(r < FixedRows() ? FixedFont() : Font());
+            widest = std::max<Integer>(widest, GetCellGraphicSize(stored, r).X +
+                                                   GetCellTextSize(stored, r, false, WordWrap()).cx);
+        };
+        for (Integer r = 0; r < std::min(FixedRows(), RowCount()); ++r)
+            measure(r);
+        for (Integer r = first; r <= last; ++r)
+            measure(r);
+        SetColWidths(c, widest + XYOffsetTotalX() + 2 * (GridLineWidth() + 1) + Padding);
+    }
 }
 
 void DIveVadArer::AutoSizeDropDownColumns() {
