@@ -537,6 +537,7 @@ private:
     bool FNodeCell = false;
     bool FQuiet = false;       // the text is being set by the drop-down: no completion
     bool FConfiguring = false; // the list is being loaded at an opening: its row moves choose nothing
+    bool FTyping = false;      // a typed character is changing the text
 };
 
 // The grid drop-down with its settings published.

@@ -247,12 +247,13 @@ void TCustomAdvGridDropDown::SelectPreviousItem() {
 
 // Completes the text up to the caret with the rest of the first lookup string it starts; the completed
 // part is selected, so that the next character typed replaces it. Without a match the text is cut at the
-// caret.
+// caret. Only typing completes: text put in by code (the grid's editor putting a corrected value back)
+// stays as it was put.
 void TCustomAdvGridDropDown::Change() {
     FItemChange = false;
     const Integer before = FItemIndex;
     TAdvCustomDropDown::Change();
-    if (ComponentState().Contains(csDesigning) || !FWorkMode || FQuiet)
+    if (ComponentState().Contains(csDesigning) || !FWorkMode || FQuiet || !FTyping)
         return;
     const String text = Text();
     SetModified(!text.empty());
@@ -404,8 +405,13 @@ void TCustomAdvGridDropDown::WMKeyDown(TMessage& message) {
 
 void TCustomAdvGridDropDown::WMChar(TMessage& message) {
     const Char character = static_cast<Char>(message.WParam);
+    const bool typing = FTyping;
+    FTyping = true;
     TAdvCustomDropDown::WMChar(message);
-    LookupKey(character);
+    FTyping = typing;
+    // Enter, Escape and Tab arrive as characters too; they look nothing up.
+    if (character >= u' ' || character == VK_BACK)
+        LookupKey(character);
     if (FAutoShowDropDown)
         ShowDropDown();
 }

@@ -66,6 +66,7 @@ class TGridDateTimePicker;
 class TGridTrackbarDropDown;
 class TGridMemoDropDown;
 class TGridCalculatorDropDown;
+class TGridAdvGridDropDown;
 class TAdvCustomDropDown;
 class TDateTimePicker;
 class TAdvCheckBox;

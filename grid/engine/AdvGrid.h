@@ -3912,6 +3912,8 @@ public:
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
     TGridTimepickerDropDown* TimePickerDropDown();
+    // The editor of edAdvGridDropDown cells, made hidden on first read with the grid's style and kept.
+    TGridAdvGridDropDown* AdvGridDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
@@ -3934,11 +3936,14 @@ protected:
     void FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEditorPlace& APlace);
     // Stores the kind's editor's value in the cell (ACol stored).
     void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
+    // The grid drop-down's fill: its list keeps a header row, the item for S is selected, S is its text.
+    void FillAdvGridDropDown(const String& S);
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
     TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
+    TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

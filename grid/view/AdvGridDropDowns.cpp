@@ -28,6 +28,10 @@ void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDrop
     delete control;
 }
 DEFINE_CLASS(TGridTimepickerDropDown)
+DEFINE_CLASS(TGridAdvGridDropDown)
+template <> void TViewControlDelete<TGridAdvGridDropDown>::operator()(TGridAdvGridDropDown* control) const {
+    delete control;
+}
 template <>
 void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
     delete control;
@@ -417,6 +421,10 @@ TGridTimepickerDropDown* TAdvStringGrid::TimePickerDropDown() {
     return MakeDropDownEditor(this, FEditTimePicker);
 }
 
+TGridAdvGridDropDown* TAdvStringGrid::AdvGridDropDown() {
+    return MakeDropDownEditor(this, FEditAdvGridPicker);
+}
+
 TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
     switch (FEditControlType) {
     case edTrackbarDropDown:
@@ -427,6 +435,8 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? CalculatorDropDown() : FEditCalculator.get();
     case edTimePickerDropDown:
         return AMake ? TimePickerDropDown() : FEditTimePicker.get();
+    case edAdvGridDropDown:
+        return AMake ? AdvGridDropDown() : FEditAdvGridPicker.get();
     default:
         return nullptr;
     }
@@ -445,10 +455,31 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEdit
         AEditor->SetText(APlace.S);
         AEditor->SetEditorEnabled(true);
         break;
+    case edAdvGridDropDown:
+        FillAdvGridDropDown(APlace.S);
+        break;
     default:
         AEditor->SetText(APlace.S);
         break;
     }
+}
+
+// The list keeps its header row however it is filled; with its own items the editor selects the item
+// whose lookup text the cell's text begins, or the first one for an empty cell.
+void TAdvStringGrid::FillAdvGridDropDown(const String& S) {
+    TGridAdvGridDropDown* editor = FEditAdvGridPicker.get();
+    if (TAdvStringGrid* inner = editor->GetGrid())
+        inner->SetFixedRowAlways(true);
+    editor->BeginUpdate();
+    editor->EndUpdate();
+    if (editor->UseItems()) {
+        Integer index = 0;
+        String found;
+        if (!S.empty() && !editor->FindLookupText(S, found, index))
+            index = -1;
+        editor->SetItemIndex(index);
+    }
+    editor->SetText(S);
 }
 
 void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
@@ -480,6 +511,12 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
+    // A list kind takes the cell's colour and an editable edit before the set-up event, which may change
+    // either.
+    if (FEditControlType == edAdvGridDropDown) {
+        editor->SetColor(place.C);
+        editor->SetEditorEnabled(true);
+    }
     DoGetEditorProp(RealColIndex(ACol), ARow, FEditLink);
     editor->SetBounds(place.L, place.T, 0, 0);
     editor->SetEnabled(true);
@@ -529,9 +566,11 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the colour, image, grid and detail pickers take the style before the calculator once they are
-// built.
+// FIXME: the editors of edColorPickerDropDown, edImagePickerDropDown, edGridDropDown and
+// edDetailDropDown take the style before the calculator once they are built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
@@ -549,6 +588,8 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditCalculator->SetColorTones(ATones);
     if (FEditTimePicker != nullptr)
         FEditTimePicker->SetColorTones(ATones);
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetColorTones(ATones);
 }
 
 // ---- TGridTimepickerDropDown ----
@@ -580,4 +621,33 @@ void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
 
 void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridAdvGridDropDown ----
+
+TGridAdvGridDropDown::TGridAdvGridDropDown(TComponent* AOwner)
+    : TCustomAdvGridDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
+
+void TGridAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TCustomAdvGridDropDown::KeyDown(k, s); });
+}
+
+void TGridAdvGridDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TCustomAdvGridDropDown::KeyPress(k); });
+}
+
+void TGridAdvGridDropDown::Change() {
+    FLink.Change([this] { TCustomAdvGridDropDown::Change(); });
+}
+
+void TGridAdvGridDropDown::DoExit() {
+    FLink.DoExit([this] { TCustomAdvGridDropDown::DoExit(); });
+}
+
+void TGridAdvGridDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TCustomAdvGridDropDown::WMSetFocus(m); });
+}
+
+void TGridAdvGridDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TCustomAdvGridDropDown::CMWantSpecialKey(m); });
 }

@@ -66,6 +66,7 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edAdvGridDropDown:
         EndDropDownEditor(C, ARow);
         break;
     default:

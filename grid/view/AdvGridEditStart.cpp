@@ -17,7 +17,6 @@ TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     case edGridDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
-    case edAdvGridDropDown:
     case edControlDropDown:
         return edNormal;
     default:
@@ -258,6 +257,7 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edAdvGridDropDown:
         ShowDropDownEditor(ACol, ARow);
         break;
     default:
