@@ -212,8 +212,12 @@ TEST_F(GridDropDownTest, SortingByAHeaderClickKeepsTheSelectedItem) {
     TAdvGridDropDown* edit = Fruits();
     edit->SetSorting(gsSingleColumn);
     edit->SetItemIndex(2);
+    std::vector<TObject*> sorted;
+    edit->OnGridClickSort = [&](TObject* sender, Integer) { sorted.push_back(sender); };
     Open(edit);
     ClickCell(edit, 0, 0);
+    EXPECT_EQ(sorted, std::vector<TObject*>{edit->GetGrid()})
+        << "the drop-down's sort handler raises the event";
     EXPECT_EQ(ListColumn(edit), (std::vector<String>{u"Apple", u"Apricot", u"Banana", u"Candy", u"Mango"}));
     EXPECT_EQ(edit->ItemIndex(), 2);
     EXPECT_EQ(edit->GetGrid()->Cells(0, edit->GetGrid()->Row()), u"Mango");
