@@ -69,6 +69,7 @@ class TGridCalculatorDropDown;
 class TGridDetailPickerDropDown;
 class TGridColorDropDown;
 class TGridImageDropDown;
+class TGridAdvGridDropDown;
 class TAdvCustomDropDown;
 class TDateTimePicker;
 class TAdvCheckBox;

@@ -3743,6 +3743,8 @@ public:
     TEditorType EffectiveEditorKind(TEditorType Kind) const;
 
     TGetEditorPropEvent OnGetEditorProp;
+    // Fired after OnGetEditorProp: the grid drop-down passes it on as its own event.
+    TClickCellEvent OnGetEditorPropInt;
 
 protected:
     // Refuses editing where the grid or the cell forbids it, chooses the editor kind and starts either
@@ -3944,6 +3946,8 @@ public:
     TGridDetailPickerDropDown* DetailPickerDropDown();
     TGridColorDropDown* ColorPickerDropDown();
     TGridImageDropDown* ImagePickerDropDown();
+    // The editor of edAdvGridDropDown cells, made hidden on first read with the grid's style and kept.
+    TGridAdvGridDropDown* AdvGridDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
@@ -3988,6 +3992,8 @@ protected:
     // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick.
     virtual void DoColorSelect();
     virtual void DoImageSelect();
+    // The grid drop-down's fill: its list keeps a header row, the item for S is selected, S is its text.
+    void FillAdvGridDropDown(const String& S);
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
@@ -3997,6 +4003,7 @@ protected:
     TViewControlPtr<TGridColorDropDown> FEditColorPicker;
     TViewControlPtr<TGridImageDropDown> FEditImagePicker;
     bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
+    TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

@@ -28,6 +28,10 @@ void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDrop
     delete control;
 }
 DEFINE_CLASS(TGridTimepickerDropDown)
+DEFINE_CLASS(TGridAdvGridDropDown)
+template <> void TViewControlDelete<TGridAdvGridDropDown>::operator()(TGridAdvGridDropDown* control) const {
+    delete control;
+}
 template <>
 void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
     delete control;
@@ -503,6 +507,10 @@ String TAdvStringGrid::ImagePickerCellText() {
     return CurrentCell();
 }
 
+TGridAdvGridDropDown* TAdvStringGrid::AdvGridDropDown() {
+    return MakeDropDownEditor(this, FEditAdvGridPicker);
+}
+
 TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
     switch (FEditControlType) {
     case edTrackbarDropDown:
@@ -519,6 +527,8 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? ColorPickerDropDown() : FEditColorPicker.get();
     case edImagePickerDropDown:
         return AMake ? ImagePickerDropDown() : FEditImagePicker.get();
+    case edAdvGridDropDown:
+        return AMake ? AdvGridDropDown() : FEditAdvGridPicker.get();
     default:
         return nullptr;
     }
@@ -551,6 +561,9 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACo
     case edImagePickerDropDown:
         FillImagePicker(ACol, ARow);
         return;
+    case edAdvGridDropDown:
+        FillAdvGridDropDown(APlace.S);
+        break;
     default:
         AEditor->SetText(APlace.S);
         break;
@@ -592,6 +605,24 @@ void TAdvStringGrid::FillImagePicker(Integer ACol, Integer ARow) {
     }
     const Integer item = picker->ItemIndex();
     picker->SetText(item >= 0 ? picker->Items()->Items(item)->Caption() : String());
+}
+
+// The list keeps its header row however it is filled; with its own items the editor selects the item
+// whose lookup text the cell's text begins, or the first one for an empty cell.
+void TAdvStringGrid::FillAdvGridDropDown(const String& S) {
+    TGridAdvGridDropDown* editor = FEditAdvGridPicker.get();
+    if (TAdvStringGrid* inner = editor->GetGrid())
+        inner->SetFixedRowAlways(true);
+    editor->BeginUpdate();
+    editor->EndUpdate();
+    if (editor->UseItems()) {
+        Integer index = 0;
+        String found;
+        if (!S.empty() && !editor->FindLookupText(S, found, index))
+            index = -1;
+        editor->SetItemIndex(index);
+    }
+    editor->SetText(S);
 }
 
 void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
@@ -652,6 +683,12 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
+    // A list kind takes the cell's colour and an editable edit before the set-up event, which may change
+    // either.
+    if (FEditControlType == edAdvGridDropDown) {
+        editor->SetColor(place.C);
+        editor->SetEditorEnabled(true);
+    }
     DoGetEditorProp(RealColIndex(ACol), ARow, FEditLink);
     editor->SetBounds(place.L, place.T, 0, 0);
     editor->SetEnabled(true);
@@ -703,7 +740,8 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the grid pickers take the style before the calculator once they are built.
+// FIXME: the editors of edGridDropDown and edControlDropDown take the style before the calculator
+// once they are built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
     // The pickers' SetComponentStyle gives their item lists the look's colours as well.
     if (FEditDetailPicker != nullptr)
@@ -712,6 +750,8 @@ void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
         FEditColorPicker->SetComponentStyle(AStyle);
     if (FEditImagePicker != nullptr)
         FEditImagePicker->SetComponentStyle(AStyle);
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
@@ -735,6 +775,8 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditColorPicker->SetColorTones(ATones);
     if (FEditImagePicker != nullptr)
         FEditImagePicker->SetColorTones(ATones);
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetColorTones(ATones);
 }
 
 // ---- TGridTimepickerDropDown ----
@@ -891,4 +933,33 @@ void TGridImageDropDown::WMChar(TMessage& message) {
     FLink.WMChar(
         message, [this](TMessage& m) { TAdvImagePickerDropDown::WMChar(m); },
         [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
+}
+
+// ---- TGridAdvGridDropDown ----
+
+TGridAdvGridDropDown::TGridAdvGridDropDown(TComponent* AOwner)
+    : TCustomAdvGridDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
+
+void TGridAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TCustomAdvGridDropDown::KeyDown(k, s); });
+}
+
+void TGridAdvGridDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TCustomAdvGridDropDown::KeyPress(k); });
+}
+
+void TGridAdvGridDropDown::Change() {
+    FLink.Change([this] { TCustomAdvGridDropDown::Change(); });
+}
+
+void TGridAdvGridDropDown::DoExit() {
+    FLink.DoExit([this] { TCustomAdvGridDropDown::DoExit(); });
+}
+
+void TGridAdvGridDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TCustomAdvGridDropDown::WMSetFocus(m); });
+}
+
+void TGridAdvGridDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TCustomAdvGridDropDown::CMWantSpecialKey(m); });
 }

@@ -69,6 +69,7 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edDetailDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
+    case edAdvGridDropDown:
         EndDropDownEditor(C, ARow);
         break;
     default:

@@ -14,7 +14,6 @@ TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     // control drop-downs. Each takes its kind off this list with its branches in ShowSpecialEditor and
     // EndCellEditor.
     case edGridDropDown:
-    case edAdvGridDropDown:
     case edControlDropDown:
         return edNormal;
     default:
@@ -258,6 +257,7 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edDetailDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
+    case edAdvGridDropDown:
         ShowDropDownEditor(ACol, ARow);
         break;
     default:
@@ -272,4 +272,6 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
 void TAdvStringGrid::DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink) {
     if (OnGetEditorProp)
         OnGetEditorProp(this, ACol, ARow, AEditLink);
+    if (OnGetEditorPropInt)
+        OnGetEditorPropInt(this, ARow, ACol);
 }

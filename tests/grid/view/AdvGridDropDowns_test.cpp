@@ -565,4 +565,87 @@ TEST_F(PickerCellTest, AnImagePickStoresItsIndex) {
     EXPECT_EQ(grid->Cells(2, 4), u"2");
 }
 
+// ---- The grid drop-down cells ----
+
+class AdvGridDropDownCellTest : public DropDownCellTest {
+protected:
+    void SetUp() override {
+        DropDownCellTest::SetUp();
+        UseKind(edAdvGridDropDown);
+        // The application fills the editor's items for the cell being edited.
+        grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TEditLink*) {
+            TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+            if (editor->Items()->Count() > 0)
+                return;
+            editor->Columns()->Add()->SetHeader(u"Fruit");
+            editor->Columns()->Add()->SetHeader(u"Colour");
+            for (const char16_t* fruit : {u"Banana", u"Apple", u"Cherry"}) {
+                auto* item = editor->Items()->Add();
+                item->Text()->Add(fruit);
+                item->Text()->Add(u"any");
+            }
+        };
+        grid->SetCells(2, 3, u"Apple");
+    }
+    void TearDown() override {
+        grid->OnGetEditorProp = nullptr;
+        DropDownCellTest::TearDown();
+    }
+};
+
+TEST_F(AdvGridDropDownCellTest, FillsFromTheCellAndCommitsThePickedRow) {
+    EXPECT_EQ(grid->EffectiveEditorKind(edAdvGridDropDown), edAdvGridDropDown);
+    EditAt(2, 3);
+    TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_TRUE(HasFocus(editor));
+    EXPECT_FALSE(EditorShown()) << "the default text editor stays hidden";
+    EXPECT_EQ(editor->ItemIndex(), 1);
+    EXPECT_EQ(editor->Text(), u"Apple");
+    EXPECT_TRUE(editor->GetGrid()->FixedRowAlways());
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(editor->DroppedDown());
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(editor->DroppedDown());
+    EXPECT_EQ(editor->Text(), u"Cherry");
+    EXPECT_EQ(grid->Cells(2, 3), u"Apple") << "picking is not yet committing";
+    Press(VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"Cherry");
+
+    grid->SetCells(2, 4, u"");
+    EditAt(2, 4);
+    EXPECT_EQ(editor->ItemIndex(), 0) << "an empty cell selects the first item";
+    EXPECT_EQ(editor->Text(), u"");
+}
+
+TEST_F(AdvGridDropDownCellTest, ARefusedValueKeepsEditingAndEscapeRestores) {
+    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) {
+        valid = value != u"Cherry";
+        if (!valid)
+            value = u"Banana";
+    };
+    EditAt(2, 3);
+    TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+    AltKey(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    ASSERT_EQ(editor->Text(), u"Cherry");
+    Press(VK_RETURN);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->Text(), u"Banana");
+    EXPECT_EQ(editor->SelStart(), 0);
+    EXPECT_EQ(editor->SelLength(), 6);
+    EXPECT_EQ(grid->Row(), 3);
+
+    const String before = grid->Cells(2, 3);
+    Type(u"Ch");
+    EXPECT_EQ(editor->Text(), u"Cherry") << "typing completes";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), before) << "nothing typed reaches the cell";
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
 } // namespace
