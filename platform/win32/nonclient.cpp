@@ -279,6 +279,12 @@ void DrawNonClient(HWND hwnd, HRGN region) {
         Window* window = Lookup(hwnd);
         if (!window)
             return;
+        // A window whose client area is all of it (a borderless form, most child controls) has nothing
+        // to draw here, and painting it costs no window DC.
+        const RECT& c = window->client;
+        if (c.left == window->rect.left && c.top == window->rect.top && c.right == window->rect.right &&
+            c.bottom == window->rect.bottom)
+            return;
         style = window->style;
         exStyle = window->exStyle;
         r = RECT{0, 0, Width(window->rect), Height(window->rect)};
