@@ -1036,7 +1036,7 @@ size_t Surface::SolidRects(const DrawState& state, std::span<const GradientVerte
     auto rectOf = [&](const std::pair<int, int>& mesh, Pixel& color) {
         const GradientVertex& a = vertices[static_cast<size_t>(mesh.first)];
         const GradientVertex& b = vertices[static_cast<size_t>(mesh.second)];
-        color = Quantize(GradientColor(a, a, 0.0));
+        color = Quantize((Pixel(a.red >> 8) << 16) | (Pixel(a.green >> 8) << 8) | Pixel(a.blue >> 8));
         return Normalized(Rect{a.x, a.y, b.x, b.y});
     };
     Pixel color = 0;
