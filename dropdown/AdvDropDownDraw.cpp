@@ -3,6 +3,8 @@
 #include "dropdown/AdvDropDown.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
@@ -19,6 +21,17 @@ struct Rgb {
 Rgb ToRgb(TColor color) {
     COLORREF c = ColorToRGB(color);
     return Rgb{double(GetRValue(c)), double(GetGValue(c)), double(GetBValue(c))};
+}
+
+// Round's halves-to-even for the band arithmetic, without the range checks of the general routine, which
+// cost more than the rest of a band.
+Int64 RoundEven(double value) {
+    double whole = std::floor(value);
+    double fraction = value - whole;
+    auto result = static_cast<Int64>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0))
+        ++result;
+    return result;
 }
 
 BYTE Channel(Int64 value) {
@@ -39,21 +52,56 @@ void DrawDropDownGradient(TCanvas* canvas, TColor fromColor, TColor toColor, boo
     // The far edge moves in by one pixel for the band arithmetic; the bands still reach the unmoved edge.
     double band =
         horizontal ? double(rect.Right - 1 - rect.Left) / steps : double(rect.Bottom - 1 - rect.Top) / steps;
-    Int64 bandWidth = Round(band);
-    for (Integer n = 0; n < steps; ++n) {
-        TColor color = static_cast<TColor>(RGB(Channel(Int64(from.r) + Round(n * step.r)),
-                                               Channel(Int64(from.g) + Round(n * step.g)),
-                                               Channel(Int64(from.b) + Round(n * step.b))));
-        Integer offset = static_cast<Integer>(Round(n * band) % 65536);
-        canvas->Pen()->SetColor(color);
-        canvas->Brush()->SetColor(color);
-        if (horizontal)
-            canvas->FillRect(TRect(rect.Left + offset, rect.Top, rect.Left + offset + Integer(bandWidth) + 1,
-                                   rect.Bottom));
-        else
-            canvas->FillRect(
-                TRect(rect.Left, rect.Top + offset, rect.Right, rect.Top + offset + Integer(bandWidth) + 1));
+    Int64 bandWidth = RoundEven(band);
+    // The bands before the last go to the device in one call, as rectangles of one colour each (both
+    // corners alike) drawn in order, so that each band covers the pixel its predecessor overlaps; a
+    // FillRect per band costs a brush and a device round trip for every few rows. The last band is
+    // filled through the canvas, which leaves its colour in the pen and brush and reports the change.
+    std::vector<TRIVERTEX> corners;
+    std::vector<GRADIENT_RECT> bands;
+    corners.reserve(2 * static_cast<size_t>(steps));
+    bands.reserve(static_cast<size_t>(steps));
+    auto offsetOf = [&](Integer n) { return static_cast<Integer>(RoundEven(n * band) % 65536); };
+    auto colorOf = [&](Integer n) {
+        return static_cast<TColor>(RGB(Channel(Int64(from.r) + RoundEven(n * step.r)),
+                                       Channel(Int64(from.g) + RoundEven(n * step.g)),
+                                       Channel(Int64(from.b) + RoundEven(n * step.b))));
+    };
+    auto bandRect = [&](Integer offset) {
+        return horizontal ? TRect(rect.Left + offset, rect.Top, rect.Left + offset + Integer(bandWidth) + 1,
+                                  rect.Bottom)
+                          : TRect(rect.Left, rect.Top + offset, rect.Right,
+                                  rect.Top + offset + Integer(bandWidth) + 1);
+    };
+    Integer offset = offsetOf(0);
+    for (Integer n = 0; n < steps - 1; ++n) {
+        Integer next = offsetOf(n + 1);
+        // A band the next one covers entirely (the same offset: in a strip lower than its steps most
+        // bands share their row with a later one) is not drawn.
+        if (next == offset)
+            continue;
+        TColor color = colorOf(n);
+        TRect r = bandRect(offset);
+        offset = next;
+        auto channel = [](BYTE value) { return static_cast<COLOR16>(value << 8); };
+        TRIVERTEX corner{
+            r.Left, r.Top, channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)),
+            0};
+        corners.push_back(corner);
+        corner.x = r.Right;
+        corner.y = r.Bottom;
+        corners.push_back(corner);
+        ULONG first = static_cast<ULONG>(corners.size() - 2);
+        bands.push_back(GRADIENT_RECT{first, first + 1});
     }
+    if (!bands.empty())
+        GradientFill(canvas->Handle(), corners.data(), static_cast<ULONG>(corners.size()), bands.data(),
+                     static_cast<ULONG>(bands.size()),
+                     horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
+    TColor color = colorOf(steps - 1);
+    canvas->Pen()->SetColor(color);
+    canvas->Brush()->SetColor(color);
+    canvas->FillRect(bandRect(offset));
 }
 
 TColor BlendColor(TColor color1, TColor color2, Integer percent) {

@@ -11,6 +11,16 @@ using namespace AdvDropDown;
 
 DEFINE_CLASS(TDropDownForm)
 
+namespace {
+
+// The edit's colour or gradient fills the window's inside and a border of at most one pixel is drawn as
+// one outline, so nothing of an erase would show.
+bool PaintCoversClient(const TAdvCustomDropDown* edit) {
+    return edit != nullptr && edit->DropDownColor() != clNone && edit->DropDownBorderWidth() <= 1;
+}
+
+} // namespace
+
 TDropDownForm::TDropDownForm(TComponent* owner) : TDropDownForm(owner, 0) {}
 
 TDropDownForm::TDropDownForm(TComponent* owner, Integer dummy) : TForm(owner, dummy) {
@@ -159,6 +169,13 @@ void TDropDownForm::Dispatch(TMessage& message) {
     }
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+        return;
+    case WM_ERASEBKGND:
+        if (PaintCoversClient(FAdvDropDown)) {
+            message.Result = 1;
+            return;
+        }
+        TForm::Dispatch(message);
         return;
     default:
         TForm::Dispatch(message);

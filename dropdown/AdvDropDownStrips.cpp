@@ -648,6 +648,11 @@ void TAdvHeader::Paint() {
     if (!text.empty()) {
         if (FButtonList.Count() > 0)
             content = GetTextRect(content);
+    }
+    // A button painting the strip behind its corners clips to itself: the text is then rendered only
+    // when it reaches the button.
+    RECT textArea = content;
+    if (!text.empty() && RectVisible(canvas->Handle(), &textArea)) {
         canvas->Font()->Assign(a->Font());
         TSize size;
         DrawHTMLText(canvas, text, content, size, false, FImages);

@@ -459,6 +459,9 @@ private:
     void ForEachSameSizeRow(const DrawState& state, const Rect& dest, const StretchMap& map,
                             const Rect& available, CopyRow&& copyRow);
     void PaintRegion(const DrawState& state, const Region& region, const Ink& ink, int rop2);
+    // Fills the run of solid rectangles at the front of rects; answers how many it took.
+    size_t SolidRects(const DrawState& state, std::span<const GradientVertex> vertices,
+                      std::span<const std::pair<int, int>> rects);
     void PaintMask(const DrawState& state, const Mask& mask, Pixel pen, Pixel gap, int rop2);
     void ThinLines(const DrawState& state, const PenSpec& pen, std::span<const Point> points, bool closed);
     bool StraightCopyLines(const DrawState& state, const PenSpec& pen, std::span<const Point> points,
@@ -984,6 +987,10 @@ void Surface::AlphaBlend(const DrawState& state, const Rect& dest, const BlitSou
     });
 }
 
+bool SolidCorners(const GradientVertex& a, const GradientVertex& b) {
+    return a.red >> 8 == b.red >> 8 && a.green >> 8 == b.green >> 8 && a.blue >> 8 == b.blue >> 8;
+}
+
 Pixel GradientColor(const GradientVertex& a, const GradientVertex& b, double f) {
     auto channel = [f](std::uint16_t x, std::uint16_t y) {
         double v = (x >> 8) + ((y >> 8) - (x >> 8)) * f;
@@ -994,12 +1001,17 @@ Pixel GradientColor(const GradientVertex& a, const GradientVertex& b, double f) 
 
 void Surface::GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                             std::span<const std::pair<int, int>> rects, bool vertical) {
-    for (const auto& [first, second] : rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const auto& [first, second] = rects[i];
         if (first < 0 || second < 0 || static_cast<size_t>(first) >= vertices.size() ||
             static_cast<size_t>(second) >= vertices.size())
             continue;
         const GradientVertex& a = vertices[static_cast<size_t>(first)];
         const GradientVertex& b = vertices[static_cast<size_t>(second)];
+        if (SolidCorners(a, b)) {
+            i += SolidRects(state, vertices, rects.subspan(i)) - 1;
+            continue;
+        }
         Rect rect = Normalized(Rect{a.x, a.y, b.x, b.y});
         int span = vertical ? rect.Height() : rect.Width();
         ForEachClipped(state, rect, [&](const Rect& r) {
@@ -1014,6 +1026,71 @@ void Surface::GradientRects(const DrawState& state, std::span<const GradientVert
             }
         });
     }
+}
+
+// A stepped gradient across the width comes as narrow solid rectangles sharing their top and bottom:
+// filled one by one they cost a call per band and row, so the run is composed into one row (in order,
+// later rectangles over earlier ones) that is then copied into every row.
+size_t Surface::SolidRects(const DrawState& state, std::span<const GradientVertex> vertices,
+                           std::span<const std::pair<int, int>> rects) {
+    auto rectOf = [&](const std::pair<int, int>& mesh, Pixel& color) {
+        const GradientVertex& a = vertices[static_cast<size_t>(mesh.first)];
+        const GradientVertex& b = vertices[static_cast<size_t>(mesh.second)];
+        color = Quantize((Pixel(a.red >> 8) << 16) | (Pixel(a.green >> 8) << 8) | Pixel(a.blue >> 8));
+        return Normalized(Rect{a.x, a.y, b.x, b.y});
+    };
+    Pixel color = 0;
+    Rect rect = rectOf(rects[0], color);
+    size_t count = 1;
+    int left = rect.left;
+    int right = rect.right;
+    for (; count < rects.size(); ++count) {
+        const auto& [first, second] = rects[count];
+        if (first < 0 || second < 0 || static_cast<size_t>(first) >= vertices.size() ||
+            static_cast<size_t>(second) >= vertices.size() ||
+            !SolidCorners(vertices[static_cast<size_t>(first)], vertices[static_cast<size_t>(second)]))
+            break;
+        Pixel next = 0;
+        Rect r = rectOf(rects[count], next);
+        if (r.top != rect.top || r.bottom != rect.bottom)
+            break;
+        left = std::min(left, r.left);
+        right = std::max(right, r.right);
+    }
+    // The run is composed only when its rectangles leave no gap between them.
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i < count; ++i) {
+        Rect r = rectOf(rects[i], color);
+        spans.emplace_back(r.left, r.right);
+    }
+    std::sort(spans.begin(), spans.end());
+    int reach = left;
+    for (const auto& [from, to] : spans) {
+        if (from > reach)
+            break;
+        reach = std::max(reach, to);
+    }
+    if (count == 1 || reach < right) {
+        for (size_t i = 0; i < count; ++i) {
+            Rect r = rectOf(rects[i], color);
+            ForEachClipped(state, r, [&](const Rect& piece) {
+                for (int y = piece.top; y < piece.bottom; ++y)
+                    std::fill(FPixels.Row(y) + piece.left, FPixels.Row(y) + piece.right, color);
+            });
+        }
+        return count;
+    }
+    std::vector<Pixel> composed(static_cast<size_t>(right - left));
+    for (size_t i = 0; i < count; ++i) {
+        Rect r = rectOf(rects[i], color);
+        std::fill(composed.begin() + (r.left - left), composed.begin() + (r.right - left), color);
+    }
+    ForEachClipped(state, Rect{left, rect.top, right, rect.bottom}, [&](const Rect& piece) {
+        for (int y = piece.top; y < piece.bottom; ++y)
+            std::copy(composed.begin() + (piece.left - left), composed.begin() + (piece.right - left),
+                      FPixels.Row(y) + piece.left);
+    });
+    return count;
 }
 
 void Surface::GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,

@@ -309,6 +309,7 @@ public:
             requestActivate();
     }
     void SetCursorShape(int shape) { setCursor(QCursor(ShapeOf(shape))); }
+    bool HoldPointer(bool hold) { return (hold && !isVisible()) ? false : setMouseGrabEnabled(hold); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -452,6 +453,7 @@ public:
         if (FView)
             FView->SetCursorShape(shape);
     }
+    bool HoldPointer(bool hold) override { return FView && FView->HoldPointer(hold); }
 
 private:
     QPointer<HostView> FView;

@@ -75,6 +75,10 @@ public:
     virtual void Activate() = 0;
     // One of the standard cursor shapes (IDC_ numbers).
     virtual void SetCursorShape(int shape) = 0;
+    // Holds the desktop's pointer for this window (or lets it go): while held, every move and button of
+    // the pointer comes here wherever the pointer is, also while the window moves or grows under it.
+    // False when the desktop refuses (another program holds the pointer, or the window is not shown).
+    virtual bool HoldPointer(bool hold) = 0;
 };
 
 // True when top-level windows are shown on a real display.

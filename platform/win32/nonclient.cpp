@@ -2,12 +2,16 @@
 // drawing the frame, caption, edges and scroll bars (WM_NCPAINT), and the moving and sizing loop.
 #include <algorithm>
 
+#include "platform/backend/windowing.h"
+#include "platform/rtl/Trace.h"
 #include "platform/win32/win_private.h"
 #include "platform/win32/winerror.h"
 
 namespace win32 {
 
 namespace {
+
+const Trace::Channel TraceNonClient("nonclient");
 
 int Width(const RECT& r) {
     return r.right - r.left;
@@ -60,6 +64,7 @@ public:
         TreeGuard guard(TreeLock());
         Window* w = Lookup(FHwnd);
         FStartRect = w ? w->rect : RECT{};
+        HoldPointer(w, true);
     }
 
     WPARAM Edge() const {
@@ -132,6 +137,10 @@ public:
 
     void Finish() {
         HWND window = FHwnd;
+        {
+            TreeGuard guard(TreeLock());
+            HoldPointer(Lookup(window), false);
+        }
         EndTracking();
         SendMessageW(window, WM_CAPTURECHANGED, 0, 0);
         SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
@@ -149,6 +158,19 @@ public:
     }
 
 private:
+    // On a desktop the loop holds the pointer for its window until it ends. The press alone holds it
+    // only as long as the desktop keeps the hold a press implies, which a window that moves or grows
+    // under the pointer (a size grip dragged outwards) may lose: the release then reaches another
+    // window, and the loop would follow the pointer until the next click.
+    static void HoldPointer(Window* window, bool hold) {
+        if (!window)
+            return;
+        Window* top = TopLevelOf(window);
+        if (top->host && !top->host->HoldPointer(hold) && hold)
+            ZWARN(TraceNonClient, "the desktop refused the pointer to the sizing loop of %p",
+                  static_cast<void*>(top->handle));
+    }
+
     HWND FHwnd;
     LRESULT FHit; // the edge or corner being dragged, or HTCAPTION for a move
     POINT FStart; // where the button went down
@@ -278,6 +300,12 @@ void DrawNonClient(HWND hwnd, HRGN region) {
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
         if (!window)
+            return;
+        // A window whose client area is all of it (a borderless form, most child controls) has nothing
+        // to draw here, and painting it costs no window DC.
+        const RECT& c = window->client;
+        if (c.left == window->rect.left && c.top == window->rect.top && c.right == window->rect.right &&
+            c.bottom == window->rect.bottom)
             return;
         style = window->style;
         exStyle = window->exStyle;

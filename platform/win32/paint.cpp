@@ -94,8 +94,13 @@ std::shared_ptr<Surface>& ScreenSurface() {
     return surface;
 }
 
-std::shared_ptr<Surface> NewSurface(int width, int height) {
+// A surface that replaces one no DC draws on any more takes over its pixel storage: a window sized down
+// and up again (a drop-down opens from 0 x 0) then costs no fresh memory, only the white fill. A window
+// keeps at most the storage of the largest size it had.
+std::shared_ptr<Surface> NewSurface(int width, int height, std::shared_ptr<Surface> previous = nullptr) {
     auto surface = std::make_shared<Surface>();
+    if (previous && previous.use_count() == 1 && previous->device.use_count() == 1)
+        surface->storage = std::move(previous->storage);
     width = std::max(width, 1);
     height = std::max(height, 1);
     surface->storage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
@@ -210,7 +215,7 @@ void UpdateSurface(Window* top) {
     int height = Height(top->rect);
     if (!top->surface || top->surface->pixels.width != std::max(width, 1) ||
         top->surface->pixels.height != std::max(height, 1))
-        top->surface = NewSurface(width, height);
+        top->surface = NewSurface(width, height, std::move(top->surface));
     bool visible = (top->style & WS_VISIBLE) != 0;
     bool framed = DesktopFramed(top);
     if (!top->host) {

@@ -63,6 +63,22 @@ protected:
         return r;
     }
 
+    // A look at the screen for a person: a PPM of what it shows in the rectangle.
+    static void WriteShot(const char* path, int left, int top, int width, int height) {
+        std::vector<std::uint32_t> shot = backend::GrabScreen(left, top, width, height);
+        FILE* f = std::fopen(path, "wb");
+        if (f == nullptr)
+            return;
+        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+        for (std::uint32_t pixel : shot) {
+            unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                    static_cast<unsigned char>(pixel >> 8),
+                                    static_cast<unsigned char>(pixel)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+        std::fclose(f);
+    }
+
     TForm* FForm = nullptr;
     TAdvDropDown* FEdit = nullptr;
 };
@@ -101,8 +117,7 @@ TEST_F(DropDownDisplayTest, OpensKeepsTheFocusAndClosesOnAClickElsewhere) {
 }
 
 // The footer's grip sizes the window as the pointer drags it back towards the edit, and the sizing ends
-// with the release; the next opening keeps the size. (A drag that grows the window past where the pointer
-// left it loses its release on X: the size loop then ends only with the next click.)
+// with the release; the next opening keeps the size.
 TEST_F(DropDownDisplayTest, TheSizeGripSizesTheWindow) {
     FEdit->ShowDropDown();
     ASSERT_TRUE(FEdit->DroppedDown());
@@ -123,25 +138,44 @@ TEST_F(DropDownDisplayTest, TheSizeGripSizesTheWindow) {
     EXPECT_EQ(DropDownRect().bottom, before.bottom - 40);
     EXPECT_TRUE(ServeUntil([] { return GetKeyState(VK_LBUTTON) >= 0; })) << "the sizing never ended";
     EXPECT_TRUE(FEdit->DroppedDown());
-    if (const char* path = std::getenv("ZELMOR_DROPDOWN_SHOT")) {
-        // A look at the window for a person: a PPM of what the screen shows.
-        std::vector<std::uint32_t> shot = backend::GrabScreen(before.left, before.top, 240, 160);
-        if (FILE* f = std::fopen(path, "wb")) {
-            std::fprintf(f, "P6\n240 160\n255\n");
-            for (std::uint32_t pixel : shot) {
-                unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
-                                        static_cast<unsigned char>(pixel >> 8),
-                                        static_cast<unsigned char>(pixel)};
-                std::fwrite(rgb, 1, 3, f);
-            }
-            std::fclose(f);
-        }
-    }
+    if (const char* path = std::getenv("ZELMOR_DROPDOWN_SHOT"))
+        WriteShot(path, before.left, before.top, 240, 160);
     FEdit->HideDropDown(false);
     EXPECT_TRUE(ServeUntil([&] { return !FEdit->DroppedDown(); }));
     FEdit->ShowDropDown();
     EXPECT_EQ(DropDownRect().right - DropDownRect().left, 240);
     EXPECT_EQ(DropDownRect().bottom - DropDownRect().top, 160);
+    FEdit->HideDropDown(false);
+}
+
+// Dragged outwards, the pointer leaves the window before the window grows under it again; the release
+// still ends the sizing there, and the window stays put when the pointer moves on.
+TEST_F(DropDownDisplayTest, GrowingPastThePointerEndsWithTheRelease) {
+    FEdit->ShowDropDown();
+    ASSERT_TRUE(FEdit->DroppedDown());
+    Settle(200);
+    RECT before = DropDownRect();
+    TPoint grip(before.right - 5, before.bottom - 5);
+    MovePointer(grip);
+    Settle(100);
+    LeftButton(true);
+    Settle(100);
+    for (int step = 1; step <= 4; ++step) {
+        MovePointer(TPoint(grip.X + 20 * step, grip.Y + 15 * step));
+        Settle(50);
+    }
+    LeftButton(false);
+    ASSERT_TRUE(ServeUntil([&] { return DropDownRect().right == before.right + 80; }))
+        << "the window is " << DropDownRect().right - DropDownRect().left << " wide";
+    EXPECT_EQ(DropDownRect().bottom, before.bottom + 60);
+    EXPECT_TRUE(ServeUntil([] { return GetKeyState(VK_LBUTTON) >= 0; })) << "the release never came";
+    MovePointer(TPoint(grip.X + 120, grip.Y + 90));
+    Settle(200);
+    EXPECT_EQ(DropDownRect().right, before.right + 80) << "the window still follows the pointer";
+    EXPECT_EQ(DropDownRect().bottom, before.bottom + 60);
+    EXPECT_TRUE(FEdit->DroppedDown());
+    if (const char* path = std::getenv("ZELMOR_DROPDOWN_GROWN_SHOT"))
+        WriteShot(path, before.left, before.top, 400, 280);
     FEdit->HideDropDown(false);
 }
 

@@ -221,6 +221,38 @@ TEST_F(DropDownStripTest, CustomPaintingAndCaptions) {
         << "the handler's painting is all: no border line";
 }
 
+// What the open window shows: its border, its colour between the strips (no erase colour), and the
+// footer's gradient through the transparent corners of a footer button, beside and under its caption.
+TEST_F(DropDownStripTest, TheOpenWindowShowsItsColoursAndTheStripBehindItsButtons) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->SetDropDownWidth(240);
+    edit->SetDropDownHeight(150);
+    edit->SetDropDownColor(0x00FF00);
+    edit->SetDropDownColorTo(clNone);
+    edit->SetDropDownBorderColor(0x0000FF);
+    edit->DropDownFooter()->SetCaption(u"Footer");
+    edit->DropDownFooter()->Buttons()->Add()->SetCaption(u"OK");
+    edit->ShowDropDown();
+    Pump();
+    TDropDownForm* form = edit->DropDownForm();
+    TAdvFooter* footer = form->Footer();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_EQ(footer->ButtonCount(), 1);
+    TAdvButton* ok = footer->Button(0);
+    HDC dc = GetDC(form->Handle());
+    auto shown = [&](int x, int y) { return static_cast<TColor>(GetPixel(dc, x, y)); };
+    EXPECT_EQ(shown(0, 0), 0x0000FF) << "border";
+    EXPECT_EQ(shown(form->Width() - 1, form->Height() / 2), 0x0000FF) << "border";
+    EXPECT_EQ(shown(form->Width() / 2, form->Height() / 2), 0x00FF00) << "the window's colour";
+    // The button's corner shows the footer as the footer shows itself just left of the button.
+    int x = footer->Left() + ok->Left();
+    int y = footer->Top() + ok->Top() + 1;
+    EXPECT_EQ(shown(x + 1, y), shown(x - 1, y));
+    EXPECT_NE(shown(x, y), 0x00FF00);
+    ReleaseDC(form->Handle(), dc);
+    edit->HideDropDown(false);
+}
+
 // Hiding the header of an open drop-down hides it at once; showing it again brings back the same strip.
 TEST_F(DropDownStripTest, StripsFollowTheirSettingsWhileOpen) {
     TAdvDropDown* edit = ShownEdit();

@@ -1,6 +1,7 @@
 // Blits with raster operations, monochrome conversions, stretching, transparency, alpha and
 // gradients; DIB sections with direct pixel access and the DIB transfers; and regions.
 #include <cstring>
+#include <map>
 
 #include "platform/backend/region.h"
 #include "platform/win32/windraw.h"
@@ -128,6 +129,39 @@ TEST(GdiBlit, GradientFillRunsFromColourToColour) {
     EXPECT_EQ(c.At(4, 1), RGB(255, 0, 0));
     EXPECT_LT(GetRValue(c.At(1, 0)), GetRValue(c.At(3, 0)));
     EXPECT_EQ(c.At(2, 0), c.At(2, 1));
+}
+
+// Rectangles whose corners share a colour fill solid and in order (a later one covers what it
+// overlaps), whether they make one run across a row or leave gaps, and within the clip.
+TEST(GdiBlit, GradientFillOfOneColourRectanglesFillsThemInOrder) {
+    auto corner = [](LONG x, LONG y, COLORREF c) {
+        return TRIVERTEX{x,
+                         y,
+                         static_cast<COLOR16>(GetRValue(c) << 8),
+                         static_cast<COLOR16>(GetGValue(c) << 8),
+                         static_cast<COLOR16>(GetBValue(c) << 8),
+                         0};
+    };
+    TRIVERTEX vertices[] = {corner(0, 0, Red),  corner(3, 2, Red), corner(2, 0, Blue),
+                            corner(5, 2, Blue), corner(5, 0, Red), corner(6, 2, Red)};
+    const std::map<COLORREF, char> legend{{Red, 'r'}, {Blue, 'b'}};
+    GRADIENT_RECT run[] = {{0, 1}, {2, 3}, {4, 5}};
+    Canvas c(7, 2);
+    PatBlt(c.dc(), 0, 0, 7, 2, BLACKNESS);
+    EXPECT_TRUE(GradientFill(c.dc(), vertices, 6, run, 3, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.Picture(legend), "rrbbbr#\nrrbbbr#\n");
+    // With a gap, and clipped to the first row and the first five columns.
+    GRADIENT_RECT apart[] = {{0, 1}, {4, 5}};
+    PatBlt(c.dc(), 0, 0, 7, 2, BLACKNESS);
+    HRGN clip = CreateRectRgn(0, 0, 5, 1);
+    SelectClipRgn(c.dc(), clip);
+    DeleteObject(clip);
+    EXPECT_TRUE(GradientFill(c.dc(), vertices, 6, apart, 2, GRADIENT_FILL_RECT_V));
+    SelectClipRgn(c.dc(), nullptr);
+    EXPECT_EQ(c.Picture(legend), "rrr####\n#######\n");
+    // Apart again, unclipped: the far one is drawn too.
+    EXPECT_TRUE(GradientFill(c.dc(), vertices, 6, apart, 2, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(c.Picture(legend), "rrr##r#\nrrr##r#\n");
 }
 
 BITMAPINFO Info(int width, int height, int bits) {
