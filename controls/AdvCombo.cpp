@@ -64,18 +64,15 @@ void ExcludeRect(HDC dc, const RECT& r) {
 
 } // namespace
 
-TAdvCustomCombo::TAdvCustomCombo(TComponent* owner)
-    : TCustomComboBox(owner), FButtonWidth(GetSystemMetrics(SM_CXVSCROLL) + 2),
-      FLabelFont(std::make_unique<TFont>()), FIsWinXP(IsWinXPOrLater()), FIsThemed(IsComCtl6OrLater()) {
+TAdvCustomCombo::TAdvCustomCombo(TComponent* owner) : TCustomStyledCombo(owner) {
     AdvComboStartup();
-    FLabelFont->OnChange = [this](TObject*) { LabelFontChanged(); };
+    FIsWinXP = IsWinXPOrLater();
+    FFlatLineColor = clBlack;
     FFontColor = Font()->Color();
 }
 
 TAdvCustomCombo::~TAdvCustomCombo() {
     UnhookEditPart();
-    if (FLabel != nullptr)
-        FLabel->SetParent(nullptr);
 }
 
 String TAdvCustomCombo::Version() const {
@@ -115,37 +112,6 @@ void TAdvCustomCombo::SetEtched(bool value) {
     Invalidate();
 }
 
-void TAdvCustomCombo::SetButtonWidth(Integer value) {
-    if (value < 14 || value > 32)
-        return;
-    FButtonWidth = value;
-    Invalidate();
-}
-
-void TAdvCustomCombo::SetDropWidth(Integer value) {
-    FDropWidth = value;
-    if (value > 0 && HandleAllocated())
-        SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(value), 0);
-}
-
-void TAdvCustomCombo::SetFlatLineColor(TColor value) {
-    FFlatLineColor = value;
-    Invalidate();
-}
-
-void TAdvCustomCombo::SetFlatParentColor(bool value) {
-    FFlatParentColor = value;
-    Invalidate();
-}
-
-void TAdvCustomCombo::SetBorderColor(TColor value) {
-    if (FBorderColor == value)
-        return;
-    FBorderColor = value;
-    if (HandleAllocated())
-        SendMessageW(Handle(), WM_NCPAINT, 1, 0);
-}
-
 void TAdvCustomCombo::SetEmptyText(const String& value) {
     FEmptyText = value;
     Invalidate();
@@ -168,41 +134,7 @@ void TAdvCustomCombo::SetColor(TColor value) {
     }
 }
 
-void TAdvCustomCombo::SetEnabled(bool value) {
-    const bool changed = value != Enabled();
-    if (changed && FFlat && !ComponentState().Contains(csLoading))
-        SwapFlatComboColours(this, value, FOldColor, FOldParentColor);
-    TCustomComboBox::SetEnabled(value);
-    const TComponentState state = ComponentState();
-    if (!changed || state.Contains(csLoading) || state.Contains(csDesigning) || FLabel == nullptr)
-        return;
-    if (!FLabelAlwaysEnabled)
-        FLabel->SetEnabled(value);
-    UpdateLabel();
-}
-
-void TAdvCustomCombo::CMVisibleChanged(TMessage& message) {
-    TCustomComboBox::CMVisibleChanged(message);
-    if (FLabel != nullptr)
-        FLabel->SetVisible(Visible());
-}
-
 // ---- The label ----
-
-String TAdvCustomCombo::LabelCaption() const {
-    return FLabel != nullptr ? FLabel->Caption() : String();
-}
-
-void TAdvCustomCombo::SetLabelCaption(const String& value) {
-    if (FLabel == nullptr)
-        CreateLabel();
-    FLabel->SetCaption(value);
-    UpdateLabel();
-}
-
-void TAdvCustomCombo::CreateLabel() {
-    FLabel = CreateComboLabel(this, FLabelFont.get());
-}
 
 void TAdvCustomCombo::UpdateLabel() {
     if (FLabel == nullptr)
@@ -232,33 +164,11 @@ void TAdvCustomCombo::SetLabelPosition(TLabelPosition value) {
     UpdateLabel();
 }
 
-void TAdvCustomCombo::SetLabelMargin(Integer value) {
-    FLabelMargin = value;
-    UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelTransparent(bool value) {
-    FLabelTransparent = value;
-    UpdateLabel();
-}
-
 void TAdvCustomCombo::SetLabelAlwaysEnabled(bool value) {
     FLabelAlwaysEnabled = value;
     if (FLabel != nullptr && value)
         FLabel->SetEnabled(true);
     UpdateLabel();
-}
-
-void TAdvCustomCombo::SetLabelFont(TFont* value) {
-    if (!ParentFont())
-        FLabelFont->Assign(value);
-    UpdateLabel();
-}
-
-void TAdvCustomCombo::LabelFontChanged() {
-    UpdateLabel();
-    if (ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading))
-        SetParentFont(false);
 }
 
 void TAdvCustomCombo::SetLabelBold(bool bold) {
@@ -271,28 +181,11 @@ void TAdvCustomCombo::SetLabelBold(bool bold) {
 void TAdvCustomCombo::SetBounds(Integer left, Integer top, Integer width, Integer height) {
     // An aligned combo leaves room for its label, as the typed edit does.
     MakeLabelRoom(FLabelPosition, Align(), FLabel, FLabelMargin, left, top, width);
-    TCustomComboBox::SetBounds(left, top, width, height);
-    if (!ComponentState().Contains(csDestroying))
-        UpdateLabel();
-}
-
-void TAdvCustomCombo::SetParent(TWinControl* parent) {
-    TCustomComboBox::SetParent(parent);
-    if (FLabel != nullptr) {
-        FLabel->SetParent(parent);
-        UpdateLabel();
-    }
-}
-
-void TAdvCustomCombo::CMFontChanged(TMessage& message) {
-    TCustomComboBox::CMFontChanged(message);
-    const TComponentState state = ComponentState();
-    if (FLabel != nullptr && ParentFont() && (state.Contains(csDesigning) || state.Contains(csLoading)))
-        FLabel->Font()->Assign(Font());
+    TCustomStyledCombo::SetBounds(left, top, width, height);
 }
 
 void TAdvCustomCombo::CMParentFontChanged(TMessage& message) {
-    TCustomComboBox::CMParentFontChanged(message);
+    TCustomStyledCombo::CMParentFontChanged(message);
     if (FLabel != nullptr && ParentFont()) {
         FLabel->Font()->Assign(Font());
         UpdateLabelPos();
@@ -300,7 +193,7 @@ void TAdvCustomCombo::CMParentFontChanged(TMessage& message) {
 }
 
 void TAdvCustomCombo::ChangeScale(Integer m, Integer d) {
-    TCustomComboBox::ChangeScale(m, d);
+    TCustomStyledCombo::ChangeScale(m, d);
     if (FLabel != nullptr && !ComponentState().Contains(csLoading))
         FLabel->Font()->SetSize(Font()->Size());
 }
@@ -308,7 +201,7 @@ void TAdvCustomCombo::ChangeScale(Integer m, Integer d) {
 // ---- Life cycle ----
 
 void TAdvCustomCombo::CreateWnd() {
-    TCustomComboBox::CreateWnd();
+    TCustomStyledCombo::CreateWnd();
     UpdateLabel();
     if (FDropWidth > 0)
         SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(FDropWidth), 0);
@@ -317,11 +210,11 @@ void TAdvCustomCombo::CreateWnd() {
 
 void TAdvCustomCombo::DestroyWnd() {
     UnhookEditPart();
-    TCustomComboBox::DestroyWnd();
+    TCustomStyledCombo::DestroyWnd();
 }
 
 void TAdvCustomCombo::Loaded() {
-    TCustomComboBox::Loaded();
+    TCustomStyledCombo::Loaded();
     if (FDropWidth > 0 && HandleAllocated())
         SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(FDropWidth), 0);
     FOldColor = FLoadedColor;
@@ -389,7 +282,7 @@ void TAdvCustomCombo::PaintEmptyText(HWND edit) {
 // ---- Focus and mouse ----
 
 void TAdvCustomCombo::CMEnter(TMessage& message) {
-    TCustomComboBox::CMEnter(message);
+    TCustomStyledCombo::CMEnter(message);
     if (ComponentState().Contains(csDesigning))
         return;
     if (!FNormalColorTaken) {
@@ -405,7 +298,7 @@ void TAdvCustomCombo::CMEnter(TMessage& message) {
 }
 
 void TAdvCustomCombo::CMExit(TMessage& message) {
-    TCustomComboBox::CMExit(message);
+    TCustomStyledCombo::CMExit(message);
     if (ComponentState().Contains(csDesigning))
         return;
     FHasFocus = false;
@@ -417,7 +310,7 @@ void TAdvCustomCombo::CMExit(TMessage& message) {
 }
 
 void TAdvCustomCombo::WMSetFocus(TMessage& message) {
-    TCustomComboBox::WMSetFocus(message);
+    TCustomStyledCombo::WMSetFocus(message);
     if (FFocusBorderColor != clNone)
         Invalidate();
     if (FFocusColor != clNone)
@@ -432,7 +325,7 @@ void TAdvCustomCombo::WMSetFocus(TMessage& message) {
 }
 
 void TAdvCustomCombo::DoExit() {
-    TCustomComboBox::DoExit();
+    TCustomStyledCombo::DoExit();
     if (FFocusColor != clNone && FNormalColor != clNone)
         TControl::SetColor(FNormalColor);
     if (FFocusFontColor != clNone) {
@@ -444,59 +337,16 @@ void TAdvCustomCombo::DoExit() {
     Invalidate();
 }
 
-void TAdvCustomCombo::CMMouseEnter(TMessage& message) {
-    TCustomComboBox::CMMouseEnter(message);
-    ComboMouseEnter(*this, FMouseInControl, FAutoFocus, FIsWinXP, [this] { DrawFrame(); });
-}
-
-void TAdvCustomCombo::CMMouseLeave(TMessage& message) {
-    TCustomComboBox::CMMouseLeave(message);
-    ComboMouseLeave(*this, FMouseInControl, FButtonHover, FIsWinXP, [this] { DrawFrame(); });
-}
-
-void TAdvCustomCombo::MouseMove(TShiftState shift, int x, int y) {
-    TCustomComboBox::MouseMove(shift, x, y);
-    ComboMouseMove(*this, FButtonHover, FButtonWidth, x);
-}
-
-void TAdvCustomCombo::CNCommand(TMessage& message) {
-    TCustomComboBox::CNCommand(message);
-    if (ComboDropStateChanged(*this, FButtonWidth, message) && OnDropUp)
-        OnDropUp(this);
-}
-
 // ---- Painting ----
-
-bool TAdvCustomCombo::UseThemes() const {
-    return FIsThemed && IsThemeActive();
-}
-
-bool TAdvCustomCombo::IsHot() {
-    if (ComponentState().Contains(csDesigning))
-        return Enabled();
-    return FMouseInControl || Screen()->ActiveControl() == this;
-}
 
 bool TAdvCustomCombo::SpecialPaint() {
     return FFlat || ButtonColor != clNone || FBorderColor != clNone ||
-           (FFocusBorderColor != clNone && Focused()) || (!Enabled() && UseThemes() && !FDisabledBorder);
-}
-
-void TAdvCustomCombo::Dispatch(TMessage& message) {
-    if (message.Msg == WM_NCPAINT) {
-        TCustomComboBox::Dispatch(message);
-        if (FFlat || (!Enabled() && UseThemes() && !FDisabledBorder))
-            DrawFrame();
-        if (FBorderColor != clNone || (FFocusBorderColor != clNone && Focused()))
-            DrawFrame();
-        return;
-    }
-    TCustomComboBox::Dispatch(message);
+           (FFocusBorderColor != clNone && Focused()) || (!Enabled() && ThemesActive() && !FDisabledBorder);
 }
 
 void TAdvCustomCombo::WMPaint(TMessage& message) {
     if (!SpecialPaint()) {
-        TCustomComboBox::WMPaint(message);
+        TCustomStyledCombo::WMPaint(message);
         return;
     }
     PAINTSTRUCT ps{};
@@ -523,7 +373,7 @@ void TAdvCustomCombo::DrawDropButton(HDC dc) {
     RECT r{client.Right - FButtonWidth + 2, 0, window.right - window.left, window.bottom - window.top};
     InflateRect(&r, -1, -1);
     if (ButtonColor == clNone) {
-        if (UseThemes()) {
+        if (ThemesActive()) {
             if (HTHEME theme = OpenThemeData(Handle(), u"combobox"); theme != nullptr) {
                 DrawThemeBackground(
                     theme, dc, CP_DROPDOWNBUTTON,
@@ -552,22 +402,10 @@ void TAdvCustomCombo::DrawFrame() {
     if (Enabled() && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone)
         return;
     HDC dc = GetWindowDC(Handle());
-    DrawComboBorder(dc);
-    if (Style() != csSimple && !(FIsWinXP && UseThemes()))
+    PaintFrame(dc);
+    if (Style() != csSimple && !(FIsWinXP && ThemesActive()))
         DrawButtonEdge(dc);
     ReleaseDC(Handle(), dc);
-}
-
-void TAdvCustomCombo::DrawComboBorder(HDC dc) {
-    RECT window{};
-    GetWindowRect(Handle(), &window);
-    const bool hot = FFocusBorder && !ComponentState().Contains(csDesigning) &&
-                     (FMouseInControl || Screen()->ActiveControl() == this);
-    PaintComboFrame(dc, RECT{0, 0, window.right - window.left, window.bottom - window.top},
-                    {Enabled(), FIsThemed, FDisabledBorder, Focused(), hot, FFlat, FBorderColor,
-                     FFocusBorderColor, FFlatLineColor,
-                     Parent() != nullptr ? Parent()->Brush()->Color() : clBtnFace, Color(), FButtonWidth,
-                     Height()});
 }
 
 void TAdvCustomCombo::DrawButtonEdge(HDC dc) {
@@ -577,7 +415,7 @@ void TAdvCustomCombo::DrawButtonEdge(HDC dc) {
     GetWindowRect(Handle(), &window);
     RECT r{client.Right - FButtonWidth - 2, 0, window.right - window.left, window.bottom - window.top};
     InflateRect(&r, -2, -2);
-    if (IsHot()) {
+    if (ButtonAreaActive()) {
         UINT flags = BF_RECT | (DroppedDown() ? BF_FLAT : 0);
         DrawEdge(dc, &r, FEtched ? EDGE_ETCHED : EDGE_RAISED, flags);
     } else {

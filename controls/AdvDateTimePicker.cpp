@@ -111,27 +111,12 @@ TPoint AdvDateTimePicker::LabelPlace(TLabelPosition position, const TRect& contr
 
 // ---- TCustomDateTimePicker ----
 
-TCustomDateTimePicker::TCustomDateTimePicker(TComponent* owner) : TDateTimePicker(owner), FFrame(this) {
+TCustomDateTimePicker::TCustomDateTimePicker(TComponent* owner) : TFlatDateTimePicker(owner) {
     SetDoubleBuffered(true);
     SetParentCtl3D(false);
     SetCtl3D(false);
     FFrame.borderStyle = bsNone;
     FFrame.borderColor = 0;
-}
-
-void TCustomDateTimePicker::SetBorderStyle(TBorderStyle value) {
-    FFrame.borderStyle = value;
-    Invalidate();
-}
-
-void TCustomDateTimePicker::SetMetroStyle(bool value) {
-    FFrame.metroStyle = value;
-    Invalidate();
-}
-
-void TCustomDateTimePicker::SetFrameColor(TColor& field, TColor value) {
-    field = value;
-    Invalidate();
 }
 
 void TCustomDateTimePicker::PostNextField() {
@@ -163,20 +148,20 @@ void TCustomDateTimePicker::KeyPress(Char& key) {
     const bool digit = key >= u'0' && key <= u'9';
     if (digit && FAutoTab && Kind() == dtkTime)
         DecodeTime(TDateTimePicker::DateTime(), Fh, Fm, Fs, Fms);
-    TDateTimePicker::KeyPress(key);
+    TFlatDateTimePicker::KeyPress(key);
     if (digit && FAutoTab && HandleAllocated())
         PostMessageW(Handle(), ShiftFocusMessage(), 0, 0);
 }
 
 void TCustomDateTimePicker::WndProc(TMessage& message) {
     if (message.Msg == ShiftFocusMessage() && message.Msg != 0) {
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         AutoTabTime();
         return;
     }
     switch (message.Msg) {
     case WM_SETFOCUS:
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         // The first field takes the input: a press at its left edge selects it.
         if (FAutoTab && HandleAllocated()) {
             FSelectingFirstField = true;
@@ -192,10 +177,10 @@ void TCustomDateTimePicker::WndProc(TMessage& message) {
             DefaultHandler(message);
             return;
         }
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         return;
     case WM_GETDLGCODE: {
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         // A grid's editor keeps the Tab that moves between its parts: the time part takes Tab and the
         // date part Shift+Tab; the other way round the form moves the focus.
         if (FGridTabhandling) {
@@ -206,12 +191,12 @@ void TCustomDateTimePicker::WndProc(TMessage& message) {
         return;
     }
     case WM_NCPAINT:
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         NCPaint();
         message.Result = 0;
         return;
     default:
-        TDateTimePicker::WndProc(message);
+        TFlatDateTimePicker::WndProc(message);
         return;
     }
 }
@@ -248,7 +233,7 @@ void TCustomDateTimePicker::WMPaint(TMessage& message) {
 }
 
 void TCustomDateTimePicker::CMMouseEnter(TMessage& message) {
-    TDateTimePicker::CMMouseEnter(message);
+    TFlatDateTimePicker::CMMouseEnter(message);
     if (!FFrame.MouseEnter())
         return;
     FFrame.DrawBorders(Metro());
@@ -257,31 +242,11 @@ void TCustomDateTimePicker::CMMouseEnter(TMessage& message) {
 }
 
 void TCustomDateTimePicker::CMMouseLeave(TMessage& message) {
-    TDateTimePicker::CMMouseLeave(message);
+    TFlatDateTimePicker::CMMouseLeave(message);
     if (FFrame.MouseLeave())
         FFrame.DrawBorders(Metro());
     if (FFrame.isWinXP)
         Invalidate();
-}
-
-void TCustomDateTimePicker::MouseMove(TShiftState shift, int x, int y) {
-    TDateTimePicker::MouseMove(shift, x, y);
-    if (FFrame.MouseMove(x))
-        Invalidate();
-}
-
-void TCustomDateTimePicker::DoEnter() {
-    TDateTimePicker::DoEnter();
-    FFrame.hasFocus = true;
-    if (!ComponentState().Contains(csDesigning))
-        FFrame.DrawBorders(Metro());
-}
-
-void TCustomDateTimePicker::DoExit() {
-    TDateTimePicker::DoExit();
-    FFrame.hasFocus = false;
-    if (!ComponentState().Contains(csDesigning))
-        FFrame.DrawBorders(Metro());
 }
 
 // ---- TAdvDateTimePicker ----

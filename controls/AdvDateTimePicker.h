@@ -28,8 +28,8 @@ void AdvDateTimePickerStartup();
 // The base of TAdvDateTimePicker and the class of its time part. With AutoTab a typed digit that
 // completes a field moves the input on: to the next field, and after the seconds (AutoTabToNext) to the
 // next control.
-class TCustomDateTimePicker : public TDateTimePicker {
-    DECLARE_CLASS(TCustomDateTimePicker, TDateTimePicker)
+class TCustomDateTimePicker : public TFlatDateTimePicker {
+    DECLARE_CLASS(TCustomDateTimePicker, TFlatDateTimePicker)
 
 public:
     explicit TCustomDateTimePicker(TComponent* owner);
@@ -38,32 +38,6 @@ public:
     virtual void SetAutoTab(bool value) { FAutoTab = value; }
     bool AutoTabToNext() const { return FAutoTabToNext; }
     virtual void SetAutoTabToNext(bool value) { FAutoTabToNext = value; }
-    TBorderStyle BorderStyle() const { return FFrame.borderStyle; }
-    virtual void SetBorderStyle(TBorderStyle value);
-    bool MetroStyle() const { return FFrame.metroStyle; }
-    void SetMetroStyle(bool value);
-    TColor BorderColor() const { return FFrame.borderColor; }
-    void SetBorderColor(TColor value) { SetFrameColor(FFrame.borderColor, value); }
-    TColor FocusBorderColor() const { return FFrame.focusBorderColor; }
-    void SetFocusBorderColor(TColor value) { SetFrameColor(FFrame.focusBorderColor, value); }
-    TColor ButtonColor() const { return FFrame.buttonColor; }
-    void SetButtonColor(TColor value) { SetFrameColor(FFrame.buttonColor, value); }
-    TColor ButtonColorHot() const { return FFrame.buttonColorHot; }
-    void SetButtonColorHot(TColor value) { SetFrameColor(FFrame.buttonColorHot, value); }
-    TColor ButtonColorDown() const { return FFrame.buttonColorDown; }
-    void SetButtonColorDown(TColor value) { SetFrameColor(FFrame.buttonColorDown, value); }
-    TColor ButtonTextColor() const { return FFrame.buttonTextColor; }
-    void SetButtonTextColor(TColor value) { SetFrameColor(FFrame.buttonTextColor, value); }
-    TColor ButtonTextColorHot() const { return FFrame.buttonTextColorHot; }
-    void SetButtonTextColorHot(TColor value) { SetFrameColor(FFrame.buttonTextColorHot, value); }
-    TColor ButtonTextColorDown() const { return FFrame.buttonTextColorDown; }
-    void SetButtonTextColorDown(TColor value) { SetFrameColor(FFrame.buttonTextColorDown, value); }
-    TColor ButtonBorderColor() const { return FFrame.buttonBorderColor; }
-    void SetButtonBorderColor(TColor value) { SetFrameColor(FFrame.buttonBorderColor, value); }
-    bool FocusBorder() const { return FFrame.focusBorder; }
-    void SetFocusBorder(bool value) { FFrame.focusBorder = value; }
-    bool DisabledBorder() const { return FFrame.disabledBorder; }
-    void SetDisabledBorder(bool value) { FFrame.disabledBorder = value; }
 
 protected:
     friend class TAdvDateTimePicker;
@@ -72,22 +46,18 @@ protected:
     virtual void AutoTabTime();
     // False for pickers that paint their own border.
     virtual bool UseNativeBorder() const { return true; }
-    bool Metro() const { return FFrame.metroStyle && !UseNativeBorder(); }
+    bool Metro() const override { return FFrame.metroStyle && !UseNativeBorder(); }
 
     void KeyPress(Char& key) override;
     void WndProc(TMessage& message) override;
     void WMPaint(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
-    void DoEnter() override;
-    void DoExit() override;
     // Posts a Right key to the picker: its next field takes the input.
     void PostNextField();
     // Hands the focus to the next control of the form, when the picker is visible.
     void FocusNextControl();
 
-    TPickerFrame FFrame;
     bool FAutoTab = false;
     bool FAutoTabToNext = true;
     Word Fh = 0, Fm = 0, Fs = 0, Fms = 0; // the time before the last typed digit
@@ -96,7 +66,6 @@ protected:
     bool FSelectingFirstField = false;    // the press that selects the first field is on its way
 
 private:
-    void SetFrameColor(TColor& field, TColor value);
     void NCPaint();
 };
 

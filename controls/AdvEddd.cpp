@@ -1,19 +1,11 @@
-// The typed edit's OLE drag and drop: the format reader, the drop target and source, the data object
-// and its format enumerator.
+// The typed edit's OLE drag and drop: its drop target, and its drag of the selected text.
 #include "controls/AdvEddd.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "controls/AdvEdit.h"
-#include "platform/rtl/Consts.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/UString.h"
 #include "platform/win32/winctrl.h"
 
 namespace AdvEddd {
 
-UINT CF_RTF = 0;
 bool RTFEnabled = false;
 
 namespace {
@@ -25,18 +17,6 @@ struct OleStartup {
 };
 const OleStartup Startup;
 
-template <class Interface> HRESULT Answer(Interface* self, REFIID wanted, REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, wanted)) {
-        *object = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
 DWORD EffectFor(DWORD keyState) {
     return (keyState & MK_CONTROL) != 0 ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
@@ -45,166 +25,12 @@ TPoint PointOf(POINTL pt) {
     return TPoint(pt.x, pt.y);
 }
 
-constexpr ULONG SourceFormatCount = 3;
-
-FORMATETC SourceFormat(ULONG index) {
-    static const CLIPFORMAT fixed[] = {CF_TEXT, CF_UNICODETEXT};
-    const CLIPFORMAT format = index < 2 ? fixed[index] : static_cast<CLIPFORMAT>(CF_RTF);
-    return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-}
-
-// A movable, zeroed block holding bytes and then a terminating zero of terminatorSize bytes.
-HGLOBAL BlockWith(const void* bytes, SIZE_T size, SIZE_T terminatorSize) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, size + terminatorSize);
-    if (block == nullptr)
-        return nullptr;
-    void* memory = GlobalLock(block);
-    if (memory == nullptr) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    if (size > 0)
-        std::memcpy(memory, bytes, size);
-    GlobalUnlock(block);
-    return block;
-}
-
 } // namespace
-
-// ---- TEnumFormats ----
-
-TEnumFormats::TEnumFormats(IDataObject* dataObject) : FDataObject(dataObject) {
-    if (FDataObject != nullptr)
-        FDataObject->AddRef();
-    if (FDataObject == nullptr || FAILED(FDataObject->EnumFormatEtc(DATADIR_GET, &FEnumerator)) ||
-        FEnumerator == nullptr) {
-        if (FDataObject != nullptr)
-            FDataObject->Release();
-        FEnumerator = nullptr;
-        throw EAssertionFailed(String(u"Cannot get the format enumerator"));
-    }
-    Reset();
-    FFiles = std::make_unique<TStringList>();
-    if (OpenClipboard(nullptr)) {
-        CF_RTF = RegisterClipboardFormatW(u"Rich Text Format");
-        CloseClipboard();
-    }
-}
-
-TEnumFormats::~TEnumFormats() {
-    FEnumerator->Release();
-    FDataObject->Release();
-}
-
-bool TEnumFormats::Reset() {
-    FValid = false;
-    FCount = 0;
-    return SUCCEEDED(FEnumerator->Reset());
-}
-
-bool TEnumFormats::Next() {
-    ULONG fetched = 0;
-    FEnumerator->Next(1, &FFormatEtc, &fetched);
-    ++FCount;
-    FValid = fetched == 1;
-    return FValid;
-}
-
-bool TEnumFormats::HasFormat(CLIPFORMAT format) {
-    Reset();
-    while (Next())
-        if (FFormatEtc.cfFormat == format)
-            return true;
-    return false;
-}
-
-HGLOBAL TEnumFormats::Handle(DWORD tymed) {
-    if (!FValid || (FFormatEtc.tymed & tymed) == 0)
-        return nullptr;
-    FORMATETC format = FFormatEtc;
-    format.tymed = tymed;
-    STGMEDIUM medium{};
-    if (FAILED(FDataObject->GetData(&format, &medium)))
-        return nullptr;
-    if (medium.tymed != TYMED_HGLOBAL || medium.hGlobal == nullptr) {
-        ReleaseStgMedium(&medium);
-        return nullptr;
-    }
-    if (medium.pUnkForRelease == nullptr)
-        return medium.hGlobal;
-    // The block stays its owner's: hand back a copy the caller can free.
-    HGLOBAL copy = nullptr;
-    if (const void* memory = GlobalLock(medium.hGlobal)) {
-        copy = BlockWith(memory, GlobalSize(medium.hGlobal), 0);
-        GlobalUnlock(medium.hGlobal);
-    }
-    ReleaseStgMedium(&medium);
-    return copy;
-}
-
-String TEnumFormats::FormatText(CLIPFORMAT format) {
-    String text;
-    if (format == 0 || !HasFormat(format))
-        return text;
-    HGLOBAL block = GlobalHandle();
-    if (block == nullptr)
-        return text;
-    if (const auto* memory = static_cast<const Char*>(GlobalLock(block))) {
-        // A block without a terminating zero is read to its end and no further.
-        const SIZE_T limit = GlobalSize(block) / sizeof(Char);
-        text.assign(memory, std::find(memory, memory + limit, Char(0)));
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return text;
-}
-
-bool TEnumFormats::ReadFiles() {
-    FFiles->Clear();
-    if (!HasFormat(CF_HDROP))
-        return false;
-    HGLOBAL block = GlobalHandle();
-    if (block == nullptr)
-        return false;
-    const SIZE_T size = GlobalSize(block);
-    if (const auto* memory = static_cast<const BYTE*>(GlobalLock(block))) {
-        DROPFILES head{};
-        if (size >= sizeof head) {
-            std::memcpy(&head, memory, sizeof head);
-            SIZE_T at = head.pFiles;
-            // Each name ends in a zero; an empty name or the block's end closes the list.
-            while (at < size) {
-                String name;
-                if (head.fWide) {
-                    for (; at + 1 < size; at += 2) {
-                        Char c = static_cast<Char>(memory[at] | (memory[at + 1] << 8));
-                        if (c == 0)
-                            break;
-                        name.push_back(c);
-                    }
-                    at += 2;
-                } else {
-                    AnsiString bytes;
-                    for (; at < size && memory[at] != 0; ++at)
-                        bytes.push_back(static_cast<char>(memory[at]));
-                    ++at;
-                    name = AnsiToString(bytes);
-                }
-                if (name.empty())
-                    break;
-                FFiles->Add(name);
-            }
-        }
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return FFiles->Count() > 0;
-}
 
 // ---- TAEDropTarget ----
 
 HRESULT TAEDropTarget::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDropTarget>(this, IID_IDropTarget, riid, object);
+    return AsgDD::AnswerInterface<IDropTarget>(this, IID_IDropTarget, riid, object);
 }
 
 HRESULT TAEDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
@@ -297,157 +123,10 @@ void TEditDropTarget::DropText(TPoint pt, const String& s) {
     FAdvEdit->Repaint();
 }
 
-// ---- TAEDropSource ----
-
-HRESULT TAEDropSource::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDropSource>(this, IID_IDropSource, riid, object);
-}
-
-HRESULT TAEDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
-    if (escapePressed)
-        return DRAGDROP_S_CANCEL;
-    if ((keyState & MK_LBUTTON) != 0)
-        return S_OK;
-    return DRAGDROP_S_DROP;
-}
-
-HRESULT TAEDropSource::GiveFeedback(DWORD effect) {
-    FNoAccept = effect == DROPEFFECT_NONE;
-    return DRAGDROP_S_USEDEFAULTCURSORS;
-}
-
-// ---- TSourceDataObject ----
-
-HRESULT TSourceDataObject::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDataObject>(this, IID_IDataObject, riid, object);
-}
-
-HRESULT TSourceDataObject::QueryGetData(FORMATETC* format) {
-    if (format == nullptr || format->dwAspect != DVASPECT_CONTENT || format->tymed != TYMED_HGLOBAL)
-        return DV_E_FORMATETC;
-    const bool rtf = RTFEnabled && CF_RTF != 0 && format->cfFormat == CF_RTF;
-    if (format->cfFormat != CF_TEXT && format->cfFormat != CF_UNICODETEXT && !rtf)
-        return DV_E_FORMATETC;
-    return S_OK;
-}
-
-HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
-    if (medium == nullptr)
-        return E_POINTER;
-    *medium = STGMEDIUM{};
-    if (QueryGetData(format) != S_OK)
-        return DV_E_FORMATETC;
-    HGLOBAL block = nullptr;
-    if (format->cfFormat == CF_UNICODETEXT) {
-        block = BlockWith(FText.data(), FText.size() * sizeof(Char), sizeof(Char));
-    } else {
-        // The 8-bit text takes as many bytes as the code page needs, which can be more than the
-        // characters of the text.
-        const AnsiString bytes = StringToAnsi(format->cfFormat == CF_TEXT ? FText : FRTF);
-        block = BlockWith(bytes.data(), bytes.size(), 1);
-    }
-    if (block == nullptr)
-        return DV_E_FORMATETC;
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = block;
-    medium->pUnkForRelease = nullptr;
-    return S_OK;
-}
-
-HRESULT TSourceDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) {
-    return DV_E_FORMATETC;
-}
-
-HRESULT TSourceDataObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* formatOut) {
-    if (formatOut != nullptr)
-        formatOut->ptd = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT TSourceDataObject::SetData(FORMATETC*, STGMEDIUM*, BOOL) {
-    return DV_E_FORMATETC;
-}
-
-HRESULT TSourceDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** enumerator) {
-    if (enumerator == nullptr)
-        return E_POINTER;
-    if (direction != DATADIR_GET) {
-        *enumerator = nullptr;
-        return E_NOTIMPL;
-    }
-    *enumerator = new TSourceEnumFormatEtc();
-    (*enumerator)->AddRef();
-    return S_OK;
-}
-
-HRESULT TSourceDataObject::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) {
-    return OLE_E_ADVISENOTSUPPORTED;
-}
-
-HRESULT TSourceDataObject::DUnadvise(DWORD) {
-    return OLE_E_ADVISENOTSUPPORTED;
-}
-
-HRESULT TSourceDataObject::EnumDAdvise(IEnumSTATDATA** enumerator) {
-    if (enumerator != nullptr)
-        *enumerator = nullptr;
-    return OLE_E_ADVISENOTSUPPORTED;
-}
-
-// ---- TSourceEnumFormatEtc ----
-
-HRESULT TSourceEnumFormatEtc::QueryInterface(REFIID riid, void** object) {
-    return Answer<IEnumFORMATETC>(this, IID_IEnumFORMATETC, riid, object);
-}
-
-HRESULT TSourceEnumFormatEtc::Next(ULONG count, FORMATETC* formats, ULONG* fetched) {
-    if (formats == nullptr && count > 0)
-        return E_POINTER;
-    ULONG copied = 0;
-    while (copied < count && FIndex < SourceFormatCount)
-        formats[copied++] = SourceFormat(FIndex++);
-    if (fetched != nullptr)
-        *fetched = copied;
-    return copied == count ? S_OK : S_FALSE;
-}
-
-HRESULT TSourceEnumFormatEtc::Skip(ULONG count) {
-    if (static_cast<std::uint64_t>(FIndex) + count > SourceFormatCount) {
-        FIndex = SourceFormatCount;
-        return S_FALSE;
-    }
-    FIndex += count;
-    return S_OK;
-}
-
-HRESULT TSourceEnumFormatEtc::Reset() {
-    FIndex = 0;
-    return S_OK;
-}
-
-HRESULT TSourceEnumFormatEtc::Clone(IEnumFORMATETC** clone) {
-    if (clone == nullptr)
-        return E_POINTER;
-    auto* copy = new TSourceEnumFormatEtc();
-    copy->FIndex = FIndex;
-    copy->AddRef();
-    *clone = copy;
-    return S_OK;
-}
-
 // ---- Dragging ----
 
 HRESULT BeginTextDrag(const String& text, const String& rtf, DWORD allowedEffects, DWORD& effect) {
-    auto* source = new TAEDropSource();
-    source->AddRef();
-    auto* data = new TSourceDataObject(text, rtf);
-    data->AddRef();
-    HRESULT result = DoDragDrop(data, source, allowedEffects, &effect);
-    if (source->NoAccept())
-        result = DRAGDROP_S_CANCEL;
-    data->Release();
-    source->Release();
-    return result;
+    return AsgDD::RunDrag(new TAEDropSource(), new TSourceDataObject(text, rtf), allowedEffects, effect);
 }
 
 } // namespace AdvEddd

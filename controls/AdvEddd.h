@@ -1,10 +1,9 @@
-// The typed edit's OLE drag and drop of plain text: its drop target and drop source, the data object
-// and format enumerator it drags with, and a reader of a dropped object's formats. Rich text is
-// prepared here but switched off.
+// The typed edit's OLE drag and drop of plain text: its drop target, and the data object it drags with.
+// The format reader, the drop source, the format enumerator and the drag loop are the grid's drag layer's
+// (AsgDD), under the names the edit uses. Rich text is prepared here but switched off.
 #pragma once
 
-#include <memory>
-
+#include "grid/engine/AsgDD.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Interfaced.h"
 #include "platform/rtl/Strings.h"
@@ -14,57 +13,16 @@ class TAdvEdit;
 
 namespace AdvEddd {
 
-// "Rich Text Format" once a format reader has registered it, 0 before.
-extern UINT CF_RTF;
+// "Rich Text Format", registered when the program starts.
+using AsgDD::CF_RTF;
 // Nothing turns this on: rich text is neither accepted nor offered while it is off.
 extern bool RTFEnabled;
 
-// Reads the formats a data object offers, one FORMATETC at a time, and the text and files in them.
-class TEnumFormats : public TObject {
-public:
-    // Raises EAssertionFailed when the object gives no format enumerator.
-    explicit TEnumFormats(IDataObject* dataObject);
-    ~TEnumFormats() override;
-
-    IDataObject* DataObject() const { return FDataObject; }
-    Integer Count() const { return FCount; }
-    bool Valid() const { return FValid; }
-    const FORMATETC& FormatEtc() const { return FFormatEtc; }
-    DWORD Aspect() const { return FFormatEtc.dwAspect; }
-    void SetAspect(DWORD value) { FFormatEtc.dwAspect = value; }
-    CLIPFORMAT Format() const { return FFormatEtc.cfFormat; }
-    void SetFormat(CLIPFORMAT value) { FFormatEtc.cfFormat = value; }
-    LONG Index() const { return FFormatEtc.lindex; }
-    void SetIndex(LONG value) { FFormatEtc.lindex = value; }
-    DWORD Medium() const { return FFormatEtc.tymed; }
-    void SetMedium(DWORD value) { FFormatEtc.tymed = value; }
-
-    bool Reset();
-    bool Next();
-    bool HasFormat(CLIPFORMAT format);
-    // The current format's data as a global block the caller frees; null when the current format is
-    // not valid, does not come on that medium or the object refuses it.
-    HGLOBAL Handle(DWORD tymed);
-    HGLOBAL GlobalHandle() { return Handle(TYMED_HGLOBAL); }
-    // The zero-terminated UTF-16 text of the format; empty when the object does not offer it.
-    String FormatText(CLIPFORMAT format);
-    String Text() { return FormatText(CF_UNICODETEXT); }
-    String RTF() { return FormatText(static_cast<CLIPFORMAT>(CF_RTF)); }
-    bool HasText() { return HasFormat(CF_UNICODETEXT); }
-    bool HasRTF() { return CF_RTF != 0 && HasFormat(static_cast<CLIPFORMAT>(CF_RTF)); }
-    bool HasFile() { return HasFormat(CF_HDROP); }
-    // Reads the names of a CF_HDROP block into Files; whether there is any.
-    bool ReadFiles();
-    TStringList* Files() const { return FFiles.get(); }
-
-private:
-    IDataObject* FDataObject;              // referenced
-    IEnumFORMATETC* FEnumerator = nullptr; // referenced
-    FORMATETC FFormatEtc{};
-    Integer FCount = 0;
-    bool FValid = false;
-    std::unique_ptr<TStringList> FFiles;
-};
+using TEnumFormats = AsgDD::TEnumFormats;
+// Ends the drag when the left button is released and cancels it on Escape.
+using TAEDropSource = AsgDD::TASGDropSource;
+// The source's formats in order: CF_TEXT, CF_UNICODETEXT, rich text.
+using TSourceEnumFormatEtc = AsgDD::TSourceEnumFormatEtc;
 
 // A drop target that takes text, rich text and files; descendants decide what a drop does.
 class TAEDropTarget : public TInterfacedObject, public IDropTarget {
@@ -103,54 +61,14 @@ private:
     TAdvEdit* FAdvEdit; // not owned
 };
 
-class TAEDropSource : public TInterfacedObject, public IDropSource {
+// The text (and rich text) being dragged, offered as CF_TEXT and CF_UNICODETEXT; the rich text follows
+// the edit's switch, not the grid's.
+class TSourceDataObject : public AsgDD::TSourceDataObject {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return InterfaceAddRef(); }
-    ULONG Release() override { return InterfaceRelease(); }
-    HRESULT QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
-    HRESULT GiveFeedback(DWORD effect) override;
-    bool NoAccept() const { return FNoAccept; }
+    TSourceDataObject(const String& text, const String& rtf) : AsgDD::TSourceDataObject(text, rtf) {}
 
-private:
-    bool FNoAccept = false; // the last feedback had no effect
-};
-
-// The text (and rich text) being dragged, offered as CF_TEXT and CF_UNICODETEXT.
-class TSourceDataObject : public TInterfacedObject, public IDataObject {
-public:
-    TSourceDataObject(const String& text, const String& rtf) : FText(text), FRTF(rtf) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return InterfaceAddRef(); }
-    ULONG Release() override { return InterfaceRelease(); }
-    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
-    HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
-    HRESULT QueryGetData(FORMATETC* format) override;
-    HRESULT GetCanonicalFormatEtc(FORMATETC* formatIn, FORMATETC* formatOut) override;
-    HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
-    HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** enumerator) override;
-    HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
-    HRESULT DUnadvise(DWORD connection) override;
-    HRESULT EnumDAdvise(IEnumSTATDATA** enumerator) override;
-
-private:
-    String FText;
-    String FRTF;
-};
-
-// The source's formats in order: CF_TEXT, CF_UNICODETEXT, rich text.
-class TSourceEnumFormatEtc : public TInterfacedObject, public IEnumFORMATETC {
-public:
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return InterfaceAddRef(); }
-    ULONG Release() override { return InterfaceRelease(); }
-    HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override;
-    HRESULT Skip(ULONG count) override;
-    HRESULT Reset() override;
-    HRESULT Clone(IEnumFORMATETC** clone) override;
-
-private:
-    ULONG FIndex = 0; // 0 to 3
+protected:
+    bool OffersRTF() const override { return RTFEnabled; }
 };
 
 // Drags the text with a drop source of its own; DRAGDROP_S_CANCEL also when the last target under

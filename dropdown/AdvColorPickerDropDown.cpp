@@ -2,7 +2,7 @@
 // its window and their controls, its keys, and the painting of its edit.
 #include "dropdown/AdvColorPickerDropDown.h"
 
-#include <algorithm>
+#include <initializer_list>
 
 #include "platform/framework/Forms.h"
 #include "platform/framework/WebColors.h"
@@ -33,14 +33,6 @@ void AdvColorPickerDropDownStartup() {
 }
 
 namespace {
-
-bool AltDown() {
-    return (GetKeyState(VK_MENU) & 0x8000) != 0;
-}
-
-bool CtrlDown() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-}
 
 String HexByte(unsigned value) {
     return IntToHex(static_cast<Integer>(value & 0xFF), 2);
@@ -79,24 +71,15 @@ void TColorItem::SetColor(TColor value) {
 // ---- Construction ----
 
 TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FColors(std::make_unique<TColorItems>(this)),
-      FItemAppearance(std::make_unique<TItemAppearance>(this)), FKeyTimer(std::make_unique<TTimer>(nullptr)) {
+    : TAdvItemSelectorDropDown(AOwner), FColors(std::make_unique<TColorItems>(this)) {
     InitDropDown();
     SetAutoSize(false);
     SetEditorEnabled(false);
     SetDropDownEnabled(true);
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer->SetInterval(500);
-    FKeyTimer->OnTimer = [this](TObject* sender) { KeyTimerTick(sender); };
     SetDropDownHeight(200);
     DropDownHeader()->SetVisible(false);
     DropDownFooter()->SetVisible(false);
     SetCursor(crArrow);
-}
-
-TAdvColorPickerDropDown::~TAdvColorPickerDropDown() {
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer.reset();
 }
 
 void TAdvColorPickerDropDown::AddDefaultColors() {
@@ -123,9 +106,9 @@ void TAdvColorPickerDropDown::EndUpdate() {
 }
 
 void TAdvColorPickerDropDown::Loaded() {
-    TAdvCustomDropDown::Loaded();
+    TAdvItemSelectorDropDown::Loaded();
     SyncSelectorItems();
-    ConfigureItemSelector();
+    LoadItemSelector();
 }
 
 // ---- Selection and its text ----
@@ -191,30 +174,6 @@ void TAdvColorPickerDropDown::SetShowText(bool value) {
     Invalidate();
 }
 
-void TAdvColorPickerDropDown::SelectFirst() {
-    if (FColors->Count() > 0)
-        SetItemIndex(0);
-}
-
-void TAdvColorPickerDropDown::SelectLast() {
-    if (FColors->Count() > 0)
-        SetItemIndex(FColors->Count() - 1);
-}
-
-void TAdvColorPickerDropDown::SelectNext() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex + 1 < FColors->Count())
-        SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvColorPickerDropDown::SelectPrevious() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex > 0)
-        SetItemIndex(FItemIndex - 1);
-}
-
 void TAdvColorPickerDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
     TAdvCustomDropDown::SetSelectionColorStyle(value);
     FItemAppearance->SetColorStyle(value);
@@ -231,7 +190,7 @@ void TAdvColorPickerDropDown::SetComponentStyle(TQELStyle AStyle) {
 // ---- The style controls ----
 
 void TAdvColorPickerDropDown::CreateDropDownForm() {
-    TAdvCustomDropDown::CreateDropDownForm();
+    TAdvItemSelectorDropDown::CreateDropDownForm();
     CreateStyleControl();
 }
 
@@ -255,15 +214,10 @@ void TAdvColorPickerDropDown::CreateStyleControl() {
 void TAdvColorPickerDropDown::CreateItemSelector() {
     if (DropDownForm() == nullptr)
         return;
-    if (FItemSelector == nullptr) {
-        FItemSelector = new TAdvCustomItemSelector(DropDownForm());
-        FItemSelector->SetParent(DropDownForm());
-    }
-    FItemSelector->SetSelectorType(stColor);
-    FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
-    FItemSelector->SetColor(DropDownColor());
-    FItemSelector->UpdateSelectorPanel();
-    SetControl(FItemSelector);
+    // An existing list starts again at the default height, as a new one does.
+    if (!MakeItemSelector(stColor))
+        FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
+    PlaceItemSelector();
 }
 
 void TAdvColorPickerDropDown::CreateColorSelector() {
@@ -321,7 +275,7 @@ void TAdvColorPickerDropDown::ConfigureStyleControl() {
         if (FItemSelector == nullptr)
             return;
         ShowStyleControl(FItemSelector);
-        ConfigureItemSelector();
+        LoadItemSelector();
         if (OnDrawColor)
             FItemSelector->OnDrawItem = [this](TObject*, TCanvas* canvas, TRect rect, Integer index) {
                 OnDrawColor(this, canvas, rect, index);
@@ -366,7 +320,7 @@ void TAdvColorPickerDropDown::ConfigureStyleControl() {
 }
 
 void TAdvColorPickerDropDown::DoBeforeDropDown() {
-    TAdvCustomDropDown::DoBeforeDropDown();
+    TAdvItemSelectorDropDown::DoBeforeDropDown();
     ConfigureStyleControl();
 }
 
@@ -406,28 +360,17 @@ void TAdvColorPickerDropDown::SyncSelectorItems() {
     items->EndUpdate();
 }
 
-void TAdvColorPickerDropDown::ConfigureItemSelector() {
-    if (FItemSelector == nullptr)
-        return;
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->SetColumns(FColumns);
-    FItemSelector->SetImages(Images());
-    FItemSelector->SetItemLayout(FLayout);
-    FItemSelector->SetColor(DropDownColor());
+void TAdvColorPickerDropDown::LoadSelectorItems() {
     SyncSelectorItems();
     FItemSelector->SetColorBoxHeight(FColorBoxHeight);
     FItemSelector->SetColorBoxWidth(FColorBoxWidth);
-    FItemSelector->SetItemAppearance(FItemAppearance.get());
-    FItemSelector->UpdateSelectorPanel();
-    FItemSelector->SetItemIndex(FItemIndex);
-    FItemSelector->OnItemSelect = [this](TObject* sender) { ListSelect(sender); };
     FItemSelector->SetShowHint(ShowHint());
 }
 
 // ---- Window size and closing ----
 
 void TAdvColorPickerDropDown::PlaceDropDownControl() {
-    TAdvCustomDropDown::PlaceDropDownControl();
+    TAdvItemSelectorDropDown::PlaceDropDownControl();
     if (FColorSelectionStyle != csList && DropDownForm() != nullptr)
         DropDownForm()->SetSizeable(false);
 }
@@ -451,25 +394,6 @@ void TAdvColorPickerDropDown::SizeForPanel() {
     form->SetBounds(form->Left(), form->Top(), width, height);
 }
 
-void TAdvColorPickerDropDown::SizeForList() {
-    if (FItemSelector == nullptr) {
-        TAdvCustomDropDown::UpdateDropDownSize();
-        return;
-    }
-    FItemSelector->SetAlign(alNone);
-    const TSize panel = FItemSelector->GetPanelSize();
-    if (DropDownWidth() < 1)
-        FItemSelector->SetWidth(panel.cx);
-    if (DropDownHeight() < 1)
-        FItemSelector->SetHeight(panel.cy);
-    TAdvCustomDropDown::UpdateDropDownSize();
-    if (FItemSelector->VertScrollBar()->IsScrollBarVisible() && DropDownForm() != nullptr) {
-        TDropDownForm* form = DropDownForm();
-        form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
-                        form->Height());
-    }
-}
-
 void TAdvColorPickerDropDown::UpdateDropDownSize() {
     if (FColorSelectionStyle == csList)
         SizeForList();
@@ -479,7 +403,7 @@ void TAdvColorPickerDropDown::UpdateDropDownSize() {
 
 void TAdvColorPickerDropDown::DoHideDropDown(bool Cancel) {
     const bool open = DropDownForm() != nullptr && DropDownForm()->Visible();
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TAdvItemSelectorDropDown::DoHideDropDown(Cancel);
     if (!open || !Cancel)
         return;
     // The cube and the spectrum close on the click that chose: there is nothing to undo.
@@ -490,22 +414,15 @@ void TAdvColorPickerDropDown::DoHideDropDown(bool Cancel) {
 }
 
 void TAdvColorPickerDropDown::DropDownDestroyed() {
-    TAdvCustomDropDown::DropDownDestroyed();
+    TAdvItemSelectorDropDown::DropDownDestroyed();
     if (ComponentState().Contains(csDestroying))
         return;
-    FItemSelector = nullptr;
     FColorCubePanel = nullptr;
     FSpectrumPanel = nullptr;
     FColorSelector = nullptr;
 }
 
 // ---- Selection from the style controls ----
-
-void TAdvColorPickerDropDown::ListSelect(TObject*) {
-    SetItemIndex(FItemSelector->ItemIndex());
-    if (!FInternalCall)
-        DoHideDropDown(false);
-}
 
 void TAdvColorPickerDropDown::PaletteSelect(TObject*) {
     SetSelectedColor(FColorSelector->SelectedColor());
@@ -526,15 +443,10 @@ void TAdvColorPickerDropDown::SpectrumSelect(TObject*) {
     DoHideDropDown(false);
 }
 
-void TAdvColorPickerDropDown::KeyTimerTick(TObject*) {
-    FKeyTimer->SetEnabled(false);
-    FCurSearch.clear();
-}
-
 // ---- Wheel and keys ----
 
 void TAdvColorPickerDropDown::SelectNextItem() {
-    TAdvCustomDropDown::SelectNextItem();
+    TAdvItemSelectorDropDown::SelectNextItem();
     if (!Enabled() || ReadOnly())
         return;
     if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
@@ -551,7 +463,7 @@ void TAdvColorPickerDropDown::SelectNextItem() {
 }
 
 void TAdvColorPickerDropDown::SelectPreviousItem() {
-    TAdvCustomDropDown::SelectPreviousItem();
+    TAdvItemSelectorDropDown::SelectPreviousItem();
     if (!Enabled() || ReadOnly())
         return;
     if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
@@ -569,23 +481,20 @@ void TAdvColorPickerDropDown::SelectPreviousItem() {
 
 void TAdvColorPickerDropDown::WMKeyDown(TMessage& message) {
     if (ComponentState().Contains(csDesigning)) {
-        TAdvCustomDropDown::WMKeyDown(message);
+        TAdvItemSelectorDropDown::WMKeyDown(message);
         return;
     }
     const Word key = static_cast<Word>(message.WParam);
     // Enter in the open window takes the hot item or box, which closes the window as a click would.
     bool selectedByEnter = false;
-    if (key == VK_RETURN && DroppedDown() && Enabled()) {
-        if (FColorSelectionStyle == csList && FItemSelector != nullptr && FItemSelector->GetItemHot() >= 0) {
-            FItemSelector->SetItemIndex(FItemSelector->GetItemHot());
-            selectedByEnter = true;
-        } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr &&
-                   FColorSelector->ItemHot() >= 0) {
-            FColorSelector->SetItemIndex(FColorSelector->ItemHot());
-            selectedByEnter = true;
-        }
+    if (FColorSelectionStyle == csList) {
+        selectedByEnter = EnterTakesHotItem(key);
+    } else if (FColorSelectionStyle == csDiscrete && key == VK_RETURN && DroppedDown() && Enabled() &&
+               FColorSelector != nullptr && FColorSelector->ItemHot() >= 0) {
+        FColorSelector->SetItemIndex(FColorSelector->ItemHot());
+        selectedByEnter = true;
     }
-    TAdvCustomDropDown::WMKeyDown(message);
+    TAdvItemSelectorDropDown::WMKeyDown(message);
     if (!Enabled() || AltDown())
         return;
     if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
@@ -597,99 +506,30 @@ void TAdvColorPickerDropDown::WMKeyDown(TMessage& message) {
     }
 }
 
-bool TAdvColorPickerDropDown::ListKeyDown(Word key, bool selectedByEnter) {
-    const bool open = DroppedDown();
-    switch (key) {
-    case VK_RETURN:
+void TAdvColorPickerDropDown::ListKeyDown(Word key, bool selectedByEnter) {
+    if (key == VK_RETURN) {
         if (!selectedByEnter && OnSelect)
             OnSelect(this);
-        return true;
-    case VK_PRIOR:
-        PageInList(-1);
-        return true;
-    case VK_NEXT:
-        PageInList(1);
-        return true;
-    case VK_END:
-        if (open)
-            Internal([this] { FItemSelector->SelectLast(); });
-        else
-            SelectLast();
-        return true;
-    case VK_HOME:
-        if (open)
-            Internal([this] { FItemSelector->SelectFirst(); });
-        else
-            SelectFirst();
-        return true;
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (open && !EditorEnabled())
-            Internal([&] {
-                if (key == VK_LEFT)
-                    FItemSelector->SelectPrevious();
-                else
-                    FItemSelector->SelectNext();
-            });
-        return true;
-    case VK_UP:
-        if (open)
-            RowInList(-1);
-        else
-            SelectPrevious();
-        return true;
-    case VK_DOWN:
-        if (open)
-            RowInList(1);
-        else
-            SelectNext();
-        return true;
-    default:
-        if (!CtrlDown())
-            TypeAhead(key);
-        return false;
+    } else if (!NavigateList(key)) {
+        TypeAhead(key);
     }
 }
 
-void TAdvColorPickerDropDown::PageInList(Integer direction) {
-    if (FItemSelector->Items()->Count() != FColors->Count())
-        ConfigureItemSelector();
-    const Integer page = FItemSelector->GetVisibleItemCount();
-    const Integer count = FItemSelector->Items()->Count();
-    if (page <= 0 || count == 0)
-        return;
-    const Integer index = std::clamp<Integer>(FItemSelector->ItemIndex() + direction * page, 0, count - 1);
-    Internal([&] { FItemSelector->SetItemIndex(index); });
-}
-
-void TAdvColorPickerDropDown::RowInList(Integer direction) {
-    const Integer current = FItemSelector->ItemIndex();
-    const Integer index = current < 0 ? 0 : current + direction * FColumns;
-    if (index >= 0 && index < FItemSelector->Items()->Count())
-        Internal([&] { FItemSelector->SetItemIndex(index); });
-}
-
-// Letters, digits and blanks search the captions; the search grows while keys follow within 500 ms.
+// The search grows while keys follow within 500 ms.
 void TAdvColorPickerDropDown::TypeAhead(Word key) {
-    const bool character = key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
-    if (!character)
+    if (!IsTypeAheadKey(key))
         return;
     // The list copies the colours only when it opens: a search before that needs them too.
     if (FItemSelector->Items()->Count() != FColors->Count())
-        ConfigureItemSelector();
-    FCurSearch += static_cast<Char>(key);
-    Internal([this] {
-        if (FItemSelector->LookupItem(FCurSearch))
-            SetItemIndex(FItemSelector->ItemIndex());
-    });
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer->SetEnabled(true);
+        LoadItemSelector();
+    if (SearchList(key, TSearchEnd::AfterLastKey))
+        Internal([this] { SetItemIndex(FItemSelector->ItemIndex()); });
 }
 
 // ---- Painting the edit ----
 
 void TAdvColorPickerDropDown::DrawFocus() {
-    TAdvCustomDropDown::DrawFocus();
+    TAdvItemSelectorDropDown::DrawFocus();
     DrawSelectedColor();
 }
 

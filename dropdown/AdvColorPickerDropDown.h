@@ -46,12 +46,11 @@ public:
     TColorItem* Items(Integer index) const { return static_cast<TColorItem*>(TCollection::Items(index)); }
 };
 
-class TAdvColorPickerDropDown : public TAdvCustomDropDown {
-    DECLARE_CLASS(TAdvColorPickerDropDown, TAdvCustomDropDown)
+class TAdvColorPickerDropDown : public TAdvItemSelectorDropDown {
+    DECLARE_CLASS(TAdvColorPickerDropDown, TAdvItemSelectorDropDown)
 
 public:
     explicit TAdvColorPickerDropDown(TComponent* AOwner);
-    ~TAdvColorPickerDropDown() override;
 
     // Replaces Colors with the sixteen basic named colours.
     void AddDefaultColors();
@@ -69,10 +68,6 @@ public:
     Integer ItemIndex() const { return FItemIndex; }
     // Values past the list are ignored; fires OnSelect, also for -1.
     void SetItemIndex(Integer value);
-    void SelectFirst();
-    void SelectLast();
-    void SelectNext();
-    void SelectPrevious();
 
     AdvDropDown::TColorSelectionStyle ColorSelectionStyle() const { return FColorSelectionStyle; }
     void SetColorSelectionStyle(AdvDropDown::TColorSelectionStyle value);
@@ -109,6 +104,10 @@ public:
     TSelectorDrawItemEvent OnDrawColor;
 
 protected:
+    Integer ListCount() const override { return FColors->Count(); }
+    void SelectListItem(Integer index) override { SetItemIndex(index); }
+    Integer ListColumns() const override { return FColumns; }
+    void LoadSelectorItems() override;
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void PlaceDropDownControl() override;
@@ -130,45 +129,25 @@ private:
     void ShowStyleControl(TControl* shown);
     void ConfigureStyleControl();
     void SyncSelectorItems();
-    void ConfigureItemSelector();
     void SizeForPanel();
-    void SizeForList();
-    void ListSelect(TObject* sender);
     void PaletteSelect(TObject* sender);
     void CubeSelect(TObject* sender);
     void SpectrumSelect(TObject* sender);
-    void KeyTimerTick(TObject* sender);
     void DrawSelectedColor();
-    bool ListKeyDown(Word key, bool selectedByEnter);
-    void PageInList(Integer direction);
-    void RowInList(Integer direction);
+    void ListKeyDown(Word key, bool selectedByEnter);
     void TypeAhead(Word key);
-    // Selects through a style control without closing the window.
-    template <class Step> void Internal(Step step) {
-        FInternalCall = true;
-        step();
-        FInternalCall = false;
-    }
 
     Integer FUpdateCount = 0;
-    TAdvCustomItemSelector* FItemSelector = nullptr;  // owned by the window
     TAdvColorCubePanel* FColorCubePanel = nullptr;    // owned by the window
     TAdvColorSpectrumPanel* FSpectrumPanel = nullptr; // owned by the window
     TCustomColorSelector* FColorSelector = nullptr;   // owned by the window
     Integer FColumns = 1;
-    AdvDropDown::TItemLayout FLayout = AdvDropDown::ilCaptionRight;
     std::unique_ptr<TColorItems> FColors;
-    Integer FItemIndex = -1;
     Integer FColorBoxWidth = 14;
     Integer FColorBoxHeight = 14;
     AdvDropDown::TColorSelectionStyle FColorSelectionStyle = AdvDropDown::csList;
     TColor FSelectedColor = clNone;
     bool FShowText = true;
-    std::unique_ptr<TItemAppearance> FItemAppearance;
-    bool FInternalCall = false;
-    std::unique_ptr<TTimer> FKeyTimer; // clears the typed search 500 ms after the last character
-    String FCurSearch;
-    Integer FOldItemIndex = -1;
     TColor FOldSelectedColor = clNone;
     AdvDropDown::TColorValueText FColorValueText = AdvDropDown::cvtNone;
 };

@@ -30,18 +30,6 @@ void AdvDetailDropDownStartup() {
     (void)started;
 }
 
-namespace {
-
-bool AltDown() {
-    return (GetKeyState(VK_MENU) & 0x8000) != 0;
-}
-
-bool CtrlDown() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-}
-
-} // namespace
-
 // ---- Items ----
 
 TDetailItem::TDetailItem(TCollection* collection)
@@ -93,24 +81,15 @@ void TDetailItems::Update(TCollectionItem*) {
 // ---- Construction ----
 
 TAdvDetailDropDown::TAdvDetailDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FItems(std::make_unique<TDetailItems>(this)),
-      FItemAppearance(std::make_unique<TItemAppearance>(this)), FKeyTimer(std::make_unique<TTimer>(nullptr)),
+    : TAdvItemSelectorDropDown(AOwner), FItems(std::make_unique<TDetailItems>(this)),
       FCaptionFont(std::make_unique<TFont>()), FNotesFont(std::make_unique<TFont>()) {
     InitDropDown();
     FItems->OnChange = [](TObject*) {};
     SetAutoSize(false);
     SetEditorEnabled(true);
     SetDropDownEnabled(true);
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer->SetInterval(500);
-    FKeyTimer->OnTimer = [this](TObject* sender) { KeyTimerTick(sender); };
     FCaptionFont->Assign(Font());
     FNotesFont->Assign(Font());
-}
-
-TAdvDetailDropDown::~TAdvDetailDropDown() {
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer.reset();
 }
 
 // ---- Selection ----
@@ -141,30 +120,6 @@ void TAdvDetailDropDown::SetItemIndex(Integer value) {
     }
 }
 
-void TAdvDetailDropDown::SelectFirst() {
-    if (FItems->Count() > 0)
-        SetItemIndex(0);
-}
-
-void TAdvDetailDropDown::SelectLast() {
-    if (FItems->Count() > 0)
-        SetItemIndex(FItems->Count() - 1);
-}
-
-void TAdvDetailDropDown::SelectNext() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex + 1 < FItems->Count())
-        SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvDetailDropDown::SelectPrevious() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex > 0)
-        SetItemIndex(FItemIndex - 1);
-}
-
 void TAdvDetailDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
     TAdvCustomDropDown::SetSelectionColorStyle(value);
     if (FItemSelector != nullptr)
@@ -181,7 +136,7 @@ void TAdvDetailDropDown::SetComponentStyle(TQELStyle AStyle) {
 
 void TAdvDetailDropDown::Change() {
     FItemChange = false;
-    TAdvCustomDropDown::Change();
+    TAdvItemSelectorDropDown::Change();
     if (ComponentState().Contains(csDesigning) || !FWorkMode || FCompleting)
         return;
     AutoComplete();
@@ -229,7 +184,7 @@ void TAdvDetailDropDown::AutoComplete() {
 
 void TAdvDetailDropDown::KeyDown(Word& key, TShiftState shift) {
     if (FItems->Count() == 0) {
-        TAdvCustomDropDown::KeyDown(key, shift);
+        TAdvItemSelectorDropDown::KeyDown(key, shift);
         return;
     }
     // Deleting must not bring the deleted completion back.
@@ -243,7 +198,7 @@ void TAdvDetailDropDown::KeyDown(Word& key, TShiftState shift) {
             Change();
         }
     }
-    TAdvCustomDropDown::KeyDown(key, shift);
+    TAdvItemSelectorDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE) {
         const Integer index = FItems->IndexOf(Text());
         if (index >= 0)
@@ -252,97 +207,32 @@ void TAdvDetailDropDown::KeyDown(Word& key, TShiftState shift) {
 }
 
 void TAdvDetailDropDown::KeyUp(Word& key, TShiftState shift) {
-    TAdvCustomDropDown::KeyUp(key, shift);
+    TAdvItemSelectorDropDown::KeyUp(key, shift);
     FItemChange = false;
 }
 
 void TAdvDetailDropDown::WMKeyDown(TMessage& message) {
     const Word key = static_cast<Word>(message.WParam);
     if (!Enabled() || AltDown() || ComponentState().Contains(csDesigning)) {
-        TAdvCustomDropDown::WMKeyDown(message);
+        TAdvItemSelectorDropDown::WMKeyDown(message);
         return;
     }
     const bool open = DroppedDown() && FItemSelector != nullptr;
-    switch (key) {
-    case VK_PRIOR:
-    case VK_NEXT:
-        if (FItemSelector != nullptr)
-            PageInList(key == VK_PRIOR ? -1 : 1);
-        break;
-    case VK_END:
-        if (open)
-            Internal([this] { FItemSelector->SelectLast(); });
-        else if (!EditorEnabled())
-            SelectLast();
-        break;
-    case VK_HOME:
-        if (open)
-            Internal([this] { FItemSelector->SelectFirst(); });
-        else if (!EditorEnabled())
-            SelectFirst();
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (open && !EditorEnabled())
-            Internal([&] {
-                if (key == VK_LEFT)
-                    FItemSelector->SelectPrevious();
-                else
-                    FItemSelector->SelectNext();
-            });
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        if (open)
-            StepInList(key == VK_UP ? -1 : 1);
-        else if (key == VK_UP)
-            SelectPrevious();
-        else
-            SelectNext();
-        break;
-    default:
-        // Letters and digits search the open list; the search ends 500 ms after it started.
-        if (open && !CtrlDown() &&
-            (key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
-            FCurSearch += static_cast<Char>(key);
-            Internal([this] { FItemSelector->LookupItem(FCurSearch); });
-            FKeyTimer->SetEnabled(true);
-        }
-        break;
-    }
+    // Home and End of the closed list move the caret of an editable text.
+    const bool caretKey = !open && EditorEnabled() && (key == VK_HOME || key == VK_END);
+    // Letters and digits search the open list; the search ends 500 ms after it started.
+    if (!caretKey && !NavigateList(key) && open && IsTypeAheadKey(key))
+        SearchList(key, TSearchEnd::AfterFirstKey);
     if (open && (key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_RIGHT || key == VK_UP ||
                  key == VK_DOWN))
         return;
-    TAdvCustomDropDown::WMKeyDown(message);
-}
-
-void TAdvDetailDropDown::PageInList(Integer direction) {
-    if (FItemSelector->Items()->Count() != FItems->Count())
-        LoadSelector();
-    const Integer page = FItemSelector->GetVisibleItemCount();
-    const Integer count = FItemSelector->Items()->Count();
-    if (page <= 0 || count == 0)
-        return;
-    const Integer index = std::clamp<Integer>(FItemSelector->ItemIndex() + direction * page, 0, count - 1);
-    Internal([&] { FItemSelector->SetItemIndex(index); });
-}
-
-void TAdvDetailDropDown::StepInList(Integer direction) {
-    const Integer current = FItemSelector->ItemIndex();
-    const Integer index = current < 0 ? 0 : current + direction;
-    if (index >= 0 && index < FItemSelector->Items()->Count())
-        Internal([&] { FItemSelector->SetItemIndex(index); });
-}
-
-void TAdvDetailDropDown::KeyTimerTick(TObject*) {
-    FKeyTimer->SetEnabled(false);
-    FCurSearch.clear();
+    TAdvItemSelectorDropDown::WMKeyDown(message);
 }
 
 void TAdvDetailDropDown::SelectNextItem() {
-    TAdvCustomDropDown::SelectNextItem();
+    TAdvItemSelectorDropDown::SelectNextItem();
     if (DroppedDown() && FItemSelector != nullptr) {
-        StepInList(1);
+        RowInList(1);
         Invalidate();
     } else {
         SelectNext();
@@ -350,9 +240,9 @@ void TAdvDetailDropDown::SelectNextItem() {
 }
 
 void TAdvDetailDropDown::SelectPreviousItem() {
-    TAdvCustomDropDown::SelectPreviousItem();
+    TAdvItemSelectorDropDown::SelectPreviousItem();
     if (DroppedDown() && FItemSelector != nullptr) {
-        StepInList(FItemSelector->ItemIndex() < 0 ? 1 : -1);
+        RowInList(FItemSelector->ItemIndex() < 0 ? 1 : -1);
         Invalidate();
     } else {
         SelectPrevious();
@@ -362,14 +252,10 @@ void TAdvDetailDropDown::SelectPreviousItem() {
 // ---- The window and its list ----
 
 void TAdvDetailDropDown::CreateDropDownForm() {
-    TAdvCustomDropDown::CreateDropDownForm();
+    TAdvItemSelectorDropDown::CreateDropDownForm();
     if (DropDownForm() == nullptr)
         return;
-    if (FItemSelector == nullptr) {
-        FItemSelector = new TAdvCustomItemSelector(DropDownForm());
-        FItemSelector->SetParent(DropDownForm());
-        FItemSelector->SetSelectorType(stImage);
-        FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
+    if (MakeItemSelector(stImage)) {
         FItemSelector->SetDoubleBuffered(true);
         FItemSelector->OnDrawItem = [this](TObject* sender, TCanvas* canvas, TRect rect, Integer index) {
             DrawItem(sender, canvas, rect, index);
@@ -381,20 +267,10 @@ void TAdvDetailDropDown::CreateDropDownForm() {
         };
         FItemSelector->UpdateSelectorPanel();
     }
-    FItemSelector->SetColor(DropDownColor());
-    FItemSelector->UpdateSelectorPanel();
-    SetControl(FItemSelector);
+    PlaceItemSelector();
 }
 
-void TAdvDetailDropDown::LoadSelector() {
-    if (FItemSelector == nullptr)
-        return;
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->SetColumns(1);
-    FItemSelector->SetImages(Images());
-    FItemSelector->SetItemLayout(FLayout);
-    FItemSelector->SetColor(DropDownColor());
-    FItemSelector->SetItemAppearance(FItemAppearance.get());
+void TAdvDetailDropDown::LoadSelectorItems() {
     TSelectorItems* items = FItemSelector->Items();
     items->BeginUpdate();
     items->Clear();
@@ -407,19 +283,16 @@ void TAdvDetailDropDown::LoadSelector() {
         item->SetImageIndex(detail->ImageIndex());
     }
     items->EndUpdate();
-    FItemSelector->UpdateSelectorPanel();
-    FItemSelector->SetItemIndex(FItemIndex);
-    FItemSelector->OnItemSelect = [this](TObject* sender) { ItemSelected(sender); };
 }
 
 void TAdvDetailDropDown::DoBeforeDropDown() {
-    TAdvCustomDropDown::DoBeforeDropDown();
-    LoadSelector();
+    TAdvItemSelectorDropDown::DoBeforeDropDown();
+    LoadItemSelector();
     FOldItemIndex = FItemIndex;
 }
 
 void TAdvDetailDropDown::DoShowDropDown() {
-    TAdvCustomDropDown::DoShowDropDown();
+    TAdvItemSelectorDropDown::DoShowDropDown();
     if (DroppedDown() && FItemSelector != nullptr && FItemSelector->CanFocus())
         FItemSelector->SetFocus();
 }
@@ -432,29 +305,23 @@ void TAdvDetailDropDown::UpdateDropDownSize() {
         if (DropDownHeight() <= 0)
             FItemSelector->SetHeight(100);
     }
-    TAdvCustomDropDown::UpdateDropDownSize();
+    TAdvItemSelectorDropDown::UpdateDropDownSize();
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
     const bool open = DropDownForm() != nullptr && DropDownForm()->Visible();
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TAdvItemSelectorDropDown::DoHideDropDown(Cancel);
     if (open && Cancel && FItemSelector != nullptr && FOldItemIndex != -1)
         SetItemIndex(FOldItemIndex);
 }
 
 void TAdvDetailDropDown::DropDownSizing() {
-    TAdvCustomDropDown::DropDownSizing();
+    TAdvItemSelectorDropDown::DropDownSizing();
     if (FItemSelector != nullptr)
         FItemSelector->UpdateSelectorPanel();
 }
 
-void TAdvDetailDropDown::DropDownDestroyed() {
-    TAdvCustomDropDown::DropDownDestroyed();
-    if (!ComponentState().Contains(csDestroying))
-        FItemSelector = nullptr;
-}
-
-void TAdvDetailDropDown::ItemSelected(TObject*) {
+void TAdvDetailDropDown::ListSelect(TObject*) {
     const Integer index = FItemSelector->ItemIndex();
     SetItemIndex(index);
     if (index >= 0 && index < FItems->Count()) {

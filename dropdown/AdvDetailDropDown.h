@@ -58,20 +58,15 @@ protected:
     void Update(TCollectionItem* item) override;
 };
 
-class TAdvDetailDropDown : public TAdvCustomDropDown {
-    DECLARE_CLASS(TAdvDetailDropDown, TAdvCustomDropDown)
+class TAdvDetailDropDown : public TAdvItemSelectorDropDown {
+    DECLARE_CLASS(TAdvDetailDropDown, TAdvItemSelectorDropDown)
 
 public:
     explicit TAdvDetailDropDown(TComponent* AOwner);
-    ~TAdvDetailDropDown() override;
 
     Integer ItemIndex() const { return FItemIndex; }
     // A new valid index shows its caption, all selected, and fires OnSelect; -1 clears the text.
     void SetItemIndex(Integer value);
-    void SelectFirst();
-    void SelectLast();
-    void SelectNext();
-    void SelectPrevious();
 
     TDetailItems* Items() const { return FItems.get(); }
     void SetItems(TDetailItems* value) { FItems->Assign(value); }
@@ -103,43 +98,29 @@ public:
     TOnDrawSelectedItem OnDrawSelectedImage;
 
 protected:
+    Integer ListCount() const override { return FItems->Count(); }
+    void SelectListItem(Integer index) override { SetItemIndex(index); }
+    void LoadSelectorItems() override;
+    // A pick also puts back the caption of the selected item over what was typed.
+    void ListSelect(TObject* sender) override;
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void DoShowDropDown() override;
     void UpdateDropDownSize() override;
     void DoHideDropDown(bool Cancel) override;
     void DropDownSizing() override;
-    void DropDownDestroyed() override;
     void SelectNextItem() override;
     void SelectPreviousItem() override;
     void KeyUp(Word& key, TShiftState shift) override;
     void WMKeyDown(TMessage& message) override;
 
 private:
-    void LoadSelector();
-    void ItemSelected(TObject* sender);
     void ItemSize(TObject* sender, TSize& size);
     void DrawItem(TObject* sender, TCanvas* canvas, TRect rect, Integer index);
-    void KeyTimerTick(TObject* sender);
     void AutoComplete();
     void SetTextQuiet(const String& value);
-    void PageInList(Integer direction);
-    void StepInList(Integer direction);
-    template <class Step> void Internal(Step step) {
-        FInternalCall = true;
-        step();
-        FInternalCall = false;
-    }
 
-    TAdvCustomItemSelector* FItemSelector = nullptr; // owned by the window
-    AdvDropDown::TItemLayout FLayout = AdvDropDown::ilCaptionRight;
     std::unique_ptr<TDetailItems> FItems;
-    Integer FItemIndex = -1;
-    std::unique_ptr<TItemAppearance> FItemAppearance;
-    bool FInternalCall = false;
-    std::unique_ptr<TTimer> FKeyTimer; // ends a type-ahead search 500 ms after it started
-    String FCurSearch;
-    Integer FOldItemIndex = -1;
     Integer FItemHeight = 22;
     std::unique_ptr<TFont> FCaptionFont;
     std::unique_ptr<TFont> FNotesFont;

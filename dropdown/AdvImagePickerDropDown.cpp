@@ -2,8 +2,6 @@
 // its window with its keys and type-ahead, and the painting of the selected image in the edit.
 #include "dropdown/AdvImagePickerDropDown.h"
 
-#include <algorithm>
-
 #include "platform/framework/Forms.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FindFiles.h"
@@ -29,18 +27,6 @@ void AdvImagePickerDropDownStartup() {
     }();
     (void)started;
 }
-
-namespace {
-
-bool AltDown() {
-    return (GetKeyState(VK_MENU) & 0x8000) != 0;
-}
-
-bool CtrlDown() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-}
-
-} // namespace
 
 // ---- Items ----
 
@@ -79,21 +65,12 @@ void TImageItem::SetImageIndex(Integer value) {
 // ---- Construction ----
 
 TAdvImagePickerDropDown::TAdvImagePickerDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FItems(std::make_unique<TImageItems>(this)),
-      FItemAppearance(std::make_unique<TItemAppearance>(this)), FKeyTimer(std::make_unique<TTimer>(nullptr)) {
+    : TAdvItemSelectorDropDown(AOwner), FItems(std::make_unique<TImageItems>(this)) {
     InitDropDown();
     SetAutoSize(false);
     SetEditorEnabled(false);
     SetDropDownEnabled(true);
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer->SetInterval(500);
-    FKeyTimer->OnTimer = [this](TObject* sender) { KeyTimerTick(sender); };
     SetCursor(crArrow);
-}
-
-TAdvImagePickerDropDown::~TAdvImagePickerDropDown() {
-    FKeyTimer->SetEnabled(false);
-    FKeyTimer.reset();
 }
 
 // ---- Items and selection ----
@@ -149,30 +126,6 @@ void TAdvImagePickerDropDown::AddImagesFromFolder(const String& folderAndMask, b
     FindClose(found);
 }
 
-void TAdvImagePickerDropDown::SelectFirst() {
-    if (FItems->Count() > 0)
-        SetItemIndex(0);
-}
-
-void TAdvImagePickerDropDown::SelectLast() {
-    if (FItems->Count() > 0)
-        SetItemIndex(FItems->Count() - 1);
-}
-
-void TAdvImagePickerDropDown::SelectNext() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex + 1 < FItems->Count())
-        SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvImagePickerDropDown::SelectPrevious() {
-    if (FItemIndex < 0)
-        SelectFirst();
-    else if (FItemIndex > 0)
-        SetItemIndex(FItemIndex - 1);
-}
-
 void TAdvImagePickerDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
     TAdvCustomDropDown::SetSelectionColorStyle(value);
     if (FItemSelector != nullptr)
@@ -188,21 +141,14 @@ void TAdvImagePickerDropDown::SetComponentStyle(TQELStyle AStyle) {
 // ---- The window and its list ----
 
 void TAdvImagePickerDropDown::CreateDropDownForm() {
-    TAdvCustomDropDown::CreateDropDownForm();
+    TAdvItemSelectorDropDown::CreateDropDownForm();
     if (DropDownForm() == nullptr)
         return;
-    if (FItemSelector == nullptr) {
-        FItemSelector = new TAdvCustomItemSelector(DropDownForm());
-        FItemSelector->SetParent(DropDownForm());
-        FItemSelector->SetSelectorType(stImage);
-        FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
-    }
-    FItemSelector->SetColor(DropDownColor());
-    FItemSelector->UpdateSelectorPanel();
-    SetControl(FItemSelector);
+    MakeItemSelector(stImage);
+    PlaceItemSelector();
 }
 
-void TAdvImagePickerDropDown::SyncSelectorItems() {
+void TAdvImagePickerDropDown::LoadSelectorItems() {
     TSelectorItems* items = FItemSelector->Items();
     items->BeginUpdate();
     items->Clear();
@@ -216,27 +162,12 @@ void TAdvImagePickerDropDown::SyncSelectorItems() {
         item->SetHint(image->Hint());
     }
     items->EndUpdate();
-}
-
-void TAdvImagePickerDropDown::ConfigureItemSelector() {
-    if (FItemSelector == nullptr)
-        return;
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->SetColumns(FColumns);
-    FItemSelector->SetImages(Images());
-    FItemSelector->SetItemLayout(FLayout);
-    FItemSelector->SetColor(DropDownColor());
-    FItemSelector->SetItemAppearance(FItemAppearance.get());
-    SyncSelectorItems();
-    FItemSelector->UpdateSelectorPanel();
-    FItemSelector->SetItemIndex(FItemIndex);
-    FItemSelector->OnItemSelect = [this](TObject* sender) { ListSelect(sender); };
     FItemSelector->SetShowHint(ShowHint());
 }
 
 void TAdvImagePickerDropDown::DoBeforeDropDown() {
-    TAdvCustomDropDown::DoBeforeDropDown();
-    ConfigureItemSelector();
+    TAdvItemSelectorDropDown::DoBeforeDropDown();
+    LoadItemSelector();
     if (FItemSelector != nullptr) {
         if (OnDrawItem)
             FItemSelector->OnDrawItem = [this](TObject*, TCanvas* canvas, TRect rect, Integer index) {
@@ -249,52 +180,20 @@ void TAdvImagePickerDropDown::DoBeforeDropDown() {
 }
 
 void TAdvImagePickerDropDown::UpdateDropDownSize() {
-    if (FItemSelector == nullptr) {
-        TAdvCustomDropDown::UpdateDropDownSize();
-        return;
-    }
-    FItemSelector->SetAlign(alNone);
-    const TSize panel = FItemSelector->GetPanelSize();
-    if (DropDownWidth() < 1)
-        FItemSelector->SetWidth(panel.cx);
-    if (DropDownHeight() < 1)
-        FItemSelector->SetHeight(panel.cy);
-    TAdvCustomDropDown::UpdateDropDownSize();
-    if (FItemSelector->VertScrollBar()->IsScrollBarVisible() && DropDownForm() != nullptr) {
-        TDropDownForm* form = DropDownForm();
-        form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
-                        form->Height());
-    }
+    SizeForList();
 }
 
 void TAdvImagePickerDropDown::DoHideDropDown(bool Cancel) {
     const bool open = DropDownForm() != nullptr && DropDownForm()->Visible();
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TAdvItemSelectorDropDown::DoHideDropDown(Cancel);
     if (open && Cancel && FItemSelector != nullptr)
         SetItemIndex(FOldItemIndex);
-}
-
-void TAdvImagePickerDropDown::DropDownDestroyed() {
-    TAdvCustomDropDown::DropDownDestroyed();
-    if (!ComponentState().Contains(csDestroying))
-        FItemSelector = nullptr;
-}
-
-void TAdvImagePickerDropDown::ListSelect(TObject*) {
-    SetItemIndex(FItemSelector->ItemIndex());
-    if (!FInternalCall)
-        DoHideDropDown(false);
-}
-
-void TAdvImagePickerDropDown::KeyTimerTick(TObject*) {
-    FKeyTimer->SetEnabled(false);
-    FCurSearch.clear();
 }
 
 // ---- Wheel and keys ----
 
 void TAdvImagePickerDropDown::SelectNextItem() {
-    TAdvCustomDropDown::SelectNextItem();
+    TAdvItemSelectorDropDown::SelectNextItem();
     if (!Enabled() || ReadOnly() || FItemSelector == nullptr)
         return;
     if (DroppedDown())
@@ -304,7 +203,7 @@ void TAdvImagePickerDropDown::SelectNextItem() {
 }
 
 void TAdvImagePickerDropDown::SelectPreviousItem() {
-    TAdvCustomDropDown::SelectPreviousItem();
+    TAdvItemSelectorDropDown::SelectPreviousItem();
     if (!Enabled() || ReadOnly() || FItemSelector == nullptr)
         return;
     if (DroppedDown())
@@ -315,96 +214,27 @@ void TAdvImagePickerDropDown::SelectPreviousItem() {
 
 void TAdvImagePickerDropDown::WMKeyDown(TMessage& message) {
     if (ComponentState().Contains(csDesigning)) {
-        TAdvCustomDropDown::WMKeyDown(message);
+        TAdvItemSelectorDropDown::WMKeyDown(message);
         return;
     }
     const Word key = static_cast<Word>(message.WParam);
-    // Enter in the open window takes the hot item, which closes the window as a click would.
-    bool selectedByEnter = false;
-    if (key == VK_RETURN && DroppedDown() && Enabled() && FItemSelector != nullptr &&
-        FItemSelector->GetItemHot() >= 0) {
-        FItemSelector->SetItemIndex(FItemSelector->GetItemHot());
-        selectedByEnter = true;
-    }
-    TAdvCustomDropDown::WMKeyDown(message);
+    const bool selectedByEnter = EnterTakesHotItem(key);
+    TAdvItemSelectorDropDown::WMKeyDown(message);
     if (!Enabled() || AltDown())
         return;
-    const bool open = DroppedDown() && FItemSelector != nullptr;
-    switch (key) {
-    case VK_RETURN:
+    if (key == VK_RETURN) {
         if (!selectedByEnter && OnSelect)
             OnSelect(this);
-        break;
-    case VK_PRIOR:
-    case VK_NEXT:
-        if (FItemSelector != nullptr)
-            PageInList(key == VK_PRIOR ? -1 : 1);
-        break;
-    case VK_END:
-        if (open)
-            Internal([this] { FItemSelector->SelectLast(); });
-        else
-            SelectLast();
-        break;
-    case VK_HOME:
-        if (open)
-            Internal([this] { FItemSelector->SelectFirst(); });
-        else
-            SelectFirst();
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (open && !EditorEnabled())
-            Internal([&] {
-                if (key == VK_LEFT)
-                    FItemSelector->SelectPrevious();
-                else
-                    FItemSelector->SelectNext();
-            });
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        if (open)
-            RowInList(key == VK_UP ? -1 : 1);
-        else if (key == VK_UP)
-            SelectPrevious();
-        else
-            SelectNext();
-        break;
-    default:
-        if (FItemSelector != nullptr && !CtrlDown() &&
-            (key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
-            FCurSearch += static_cast<Char>(key);
-            Internal([this] { FItemSelector->LookupItem(FCurSearch); });
-            FKeyTimer->SetEnabled(false);
-            FKeyTimer->SetEnabled(true);
-        }
-        break;
+    } else if (!NavigateList(key) && FItemSelector != nullptr && IsTypeAheadKey(key)) {
+        // The search grows while keys follow within 500 ms.
+        SearchList(key, TSearchEnd::AfterLastKey);
     }
-}
-
-void TAdvImagePickerDropDown::PageInList(Integer direction) {
-    if (FItemSelector->Items()->Count() != FItems->Count())
-        ConfigureItemSelector();
-    const Integer page = FItemSelector->GetVisibleItemCount();
-    const Integer count = FItemSelector->Items()->Count();
-    if (page <= 0 || count == 0)
-        return;
-    const Integer index = std::clamp<Integer>(FItemSelector->ItemIndex() + direction * page, 0, count - 1);
-    Internal([&] { FItemSelector->SetItemIndex(index); });
-}
-
-void TAdvImagePickerDropDown::RowInList(Integer direction) {
-    const Integer current = FItemSelector->ItemIndex();
-    const Integer index = current < 0 ? 0 : current + direction * FColumns;
-    if (index >= 0 && index < FItemSelector->Items()->Count())
-        Internal([&] { FItemSelector->SetItemIndex(index); });
 }
 
 // ---- Painting the edit ----
 
 void TAdvImagePickerDropDown::DrawFocus() {
-    TAdvCustomDropDown::DrawFocus();
+    TAdvItemSelectorDropDown::DrawFocus();
     DrawSelectedImage();
 }
 

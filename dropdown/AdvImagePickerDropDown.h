@@ -46,12 +46,11 @@ public:
     TImageItem* GetItem(Integer index) const { return Items(index); }
 };
 
-class TAdvImagePickerDropDown : public TAdvCustomDropDown {
-    DECLARE_CLASS(TAdvImagePickerDropDown, TAdvCustomDropDown)
+class TAdvImagePickerDropDown : public TAdvItemSelectorDropDown {
+    DECLARE_CLASS(TAdvImagePickerDropDown, TAdvItemSelectorDropDown)
 
 public:
     explicit TAdvImagePickerDropDown(TComponent* AOwner);
-    ~TAdvImagePickerDropDown() override;
 
     Integer ItemIndex() const { return FItemIndex; }
     // Nothing for the current index or one past the list; else repaints, fires OnChange, then OnSelect.
@@ -66,10 +65,6 @@ public:
     // One item per entry of the folder matching the mask of folderAndMask ("/pics/*.png"), any
     // attributes; an entry that cannot be loaded stays as an item without picture and caption.
     void AddImagesFromFolder(const String& folderAndMask, bool setImageCaption);
-    void SelectFirst();
-    void SelectLast();
-    void SelectNext();
-    void SelectPrevious();
 
     TImageItems* Items() const { return FItems.get(); }
     void SetItems(TImageItems* value) { FItems->Assign(value); }
@@ -91,40 +86,24 @@ public:
     TSelectorDrawItemEvent OnDrawItem;
 
 protected:
+    Integer ListCount() const override { return FItems->Count(); }
+    void SelectListItem(Integer index) override { SetItemIndex(index); }
+    Integer ListColumns() const override { return FColumns; }
+    void LoadSelectorItems() override;
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void UpdateDropDownSize() override;
     void DoHideDropDown(bool Cancel) override;
-    void DropDownDestroyed() override;
     void SelectNextItem() override;
     void SelectPreviousItem() override;
     void DrawFocus() override;
     void WMKeyDown(TMessage& message) override;
 
 private:
-    void ConfigureItemSelector();
-    void SyncSelectorItems();
-    void ListSelect(TObject* sender);
-    void KeyTimerTick(TObject* sender);
     void DrawSelectedImage();
-    void PageInList(Integer direction);
-    void RowInList(Integer direction);
-    template <class Step> void Internal(Step step) {
-        FInternalCall = true;
-        step();
-        FInternalCall = false;
-    }
 
-    TAdvCustomItemSelector* FItemSelector = nullptr; // owned by the window
     Integer FColumns = 1;
-    AdvDropDown::TItemLayout FLayout = AdvDropDown::ilCaptionRight;
     std::unique_ptr<TImageItems> FItems;
-    Integer FItemIndex = -1;
-    std::unique_ptr<TItemAppearance> FItemAppearance;
-    bool FInternalCall = false;
-    std::unique_ptr<TTimer> FKeyTimer; // clears the typed search 500 ms after the last character
-    String FCurSearch;
-    Integer FOldItemIndex = -1;
 };
 
 // Registers the image picker for streaming, once.

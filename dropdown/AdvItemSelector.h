@@ -278,3 +278,83 @@ private:
     TCustomItemSelector* FItemSelectorPanel = nullptr; // owned child
     std::unique_ptr<TItemAppearance> FItemAppearance;
 };
+
+// A drop-down whose window lists its items in an item selector: the detail list, the colour picker's list
+// and the image picker. It keeps what they share: the selection in the list and its keys, the type-ahead
+// search of the captions and the list's size. Each member copies its own items into the selector and
+// says what selecting one of them does (AdvItemSelectorDropDown.cpp).
+class TAdvItemSelectorDropDown : public TAdvCustomDropDown {
+    DECLARE_CLASS(TAdvItemSelectorDropDown, TAdvCustomDropDown)
+
+public:
+    explicit TAdvItemSelectorDropDown(TComponent* AOwner);
+    ~TAdvItemSelectorDropDown() override;
+
+    // Steps through the member's items; the next or previous of no selection is the first.
+    void SelectFirst();
+    void SelectLast();
+    void SelectNext();
+    void SelectPrevious();
+
+protected:
+    // When the type-ahead search ends, counted from its first or from its latest key.
+    enum class TSearchEnd { AfterFirstKey, AfterLastKey };
+
+    // The member's own items, its selection of one of them, and the items in a row of the list.
+    virtual Integer ListCount() const = 0;
+    virtual void SelectListItem(Integer index) = 0;
+    virtual Integer ListColumns() const { return 1; }
+    // Copies the member's items and its own settings of the list into the selector, before its layout.
+    virtual void LoadSelectorItems() = 0;
+    // A click or Enter in the list: takes the item, and closes the window unless the drop-down moved the
+    // selection itself.
+    virtual void ListSelect(TObject* sender);
+
+    void DropDownDestroyed() override;
+
+    // Makes the selector in the window on first need, of that type at the default height; answers
+    // whether it was made now. Nothing without a window.
+    bool MakeItemSelector(AdvDropDown::TSelectorType type);
+    // Shows the selector in the window, in the drop-down's colour.
+    void PlaceItemSelector();
+    // Fills the selector from the member's items and settings and selects the selected item; its select
+    // event is off meanwhile, as filling it is no choice of the user's.
+    void LoadItemSelector();
+    // The window fits the selector's items unless DropDownWidth or DropDownHeight is set, plus room for a
+    // vertical scroll bar when it shows one.
+    void SizeForList();
+
+    // Moves the list's selection for Page Up and Down, Home, End and the arrows (a row up and down); the
+    // closed list moves the drop-down's own selection instead, but for Left and Right. False for any other
+    // key.
+    bool NavigateList(Word key);
+    // Enter in the open window takes the hot item, which closes the window as a click would; answers
+    // whether it did.
+    bool EnterTakesHotItem(Word key);
+    void PageInList(Integer direction);
+    void RowInList(Integer direction);
+    // Letters, digits and blanks typed without Ctrl search the captions.
+    static bool IsTypeAheadKey(Word key);
+    // Adds key to the search and selects the first caption it starts; answers whether one does.
+    bool SearchList(Word key, TSearchEnd end);
+    static bool AltDown();
+
+    // Selects through the selector without closing the window.
+    template <class Step> void Internal(Step step) {
+        FInternalCall = true;
+        step();
+        FInternalCall = false;
+    }
+
+    TAdvCustomItemSelector* FItemSelector = nullptr; // owned by the window
+    AdvDropDown::TItemLayout FLayout = AdvDropDown::ilCaptionRight;
+    Integer FItemIndex = -1;
+    std::unique_ptr<TItemAppearance> FItemAppearance;
+    bool FInternalCall = false;
+    std::unique_ptr<TTimer> FKeyTimer; // clears the typed search when it ends (TSearchEnd)
+    String FCurSearch;
+    Integer FOldItemIndex = -1; // the selection when the window opened, for a cancel
+
+private:
+    void KeyTimerTick(TObject* sender);
+};

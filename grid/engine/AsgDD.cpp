@@ -33,18 +33,6 @@ namespace {
 // The cells block: the stream's size, four zero bytes, then the stream.
 constexpr std::size_t CellsHeadSize = 8;
 
-template <class Interface> HRESULT Answer(Interface* self, REFIID wanted, REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, wanted)) {
-        *object = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
 // Ctrl copies; otherwise a move where the source allows one. Shift and Alt play no part.
 DWORD EffectRule(DWORD keyState, DWORD allowed) {
     if ((keyState & MK_CONTROL) != 0)
@@ -292,7 +280,7 @@ bool TEnumFormats::ReadFiles() {
 // ---- TASGDropTarget ----
 
 HRESULT TASGDropTarget::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDropTarget>(this, IID_IDropTarget, riid, object);
+    return AnswerInterface<IDropTarget>(this, IID_IDropTarget, riid, object);
 }
 
 bool TASGDropTarget::Enter(IDataObject* data) {
@@ -446,7 +434,7 @@ void TASGDropTarget::DragMouseLeave() {}
 // ---- TASGDropSource ----
 
 HRESULT TASGDropSource::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDropSource>(this, IID_IDropSource, riid, object);
+    return AnswerInterface<IDropSource>(this, IID_IDropSource, riid, object);
 }
 
 HRESULT TASGDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
@@ -486,14 +474,14 @@ void TASGDropSource::QueryDrag() {}
 // ---- TSourceDataObject ----
 
 HRESULT TSourceDataObject::QueryInterface(REFIID riid, void** object) {
-    return Answer<IDataObject>(this, IID_IDataObject, riid, object);
+    return AnswerInterface<IDataObject>(this, IID_IDataObject, riid, object);
 }
 
 HRESULT TSourceDataObject::QueryGetData(FORMATETC* format) {
     if (format == nullptr || format->dwAspect != DVASPECT_CONTENT || format->tymed != TYMED_HGLOBAL)
         return DV_E_FORMATETC;
     const UINT asked = format->cfFormat;
-    const bool text = asked == CF_TEXT || asked == CF_UNICODETEXT || (asked == CF_RTF && RTFDropEnabled);
+    const bool text = asked == CF_TEXT || asked == CF_UNICODETEXT || (asked == CF_RTF && OffersRTF());
     if (!textdata.empty() && text)
         return S_OK;
     if (memstr != nullptr && asked == CF_GRIDCELLS)
@@ -542,6 +530,10 @@ HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
     return S_OK;
 }
 
+bool TSourceDataObject::OffersRTF() const {
+    return RTFDropEnabled;
+}
+
 HRESULT TSourceDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) {
     return DV_E_FORMATETC;
 }
@@ -584,7 +576,7 @@ HRESULT TSourceDataObject::EnumDAdvise(IEnumSTATDATA** enumerator) {
 // ---- TSourceEnumFormatEtc ----
 
 HRESULT TSourceEnumFormatEtc::QueryInterface(REFIID riid, void** object) {
-    return Answer<IEnumFORMATETC>(this, IID_IEnumFORMATETC, riid, object);
+    return AnswerInterface<IEnumFORMATETC>(this, IID_IEnumFORMATETC, riid, object);
 }
 
 ULONG TSourceEnumFormatEtc::Entries() const {
@@ -633,8 +625,6 @@ HRESULT TSourceEnumFormatEtc::Clone(IEnumFORMATETC** clone) {
 
 // ---- Drag runners ----
 
-namespace {
-
 HRESULT RunDrag(TASGDropSource* dropSource, TSourceDataObject* data, DWORD okEffects, DWORD& effect) {
     dropSource->AddRef();
     data->AddRef();
@@ -645,8 +635,6 @@ HRESULT RunDrag(TASGDropSource* dropSource, TSourceDataObject* data, DWORD okEff
     dropSource->Release();
     return result;
 }
-
-} // namespace
 
 HRESULT StartDataDrag(TASGDropSource* dropSource, const String& text, const String& rtf, TMemoryStream* cells,
                       DWORD okEffects, DWORD& effect) {

@@ -29,6 +29,20 @@ extern const UINT CF_URL;
 enum TDropFormat { dfText, dfFile, dfCol, dfRTF, dfURL, dfGridCells };
 using TDropFormats = TSet<TDropFormat>;
 
+// QueryInterface of an object that implements one interface besides IUnknown.
+template <class Interface>
+HRESULT AnswerInterface(Interface* self, REFIID wanted, REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, wanted)) {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 // Reads the formats a data object offers, one FORMATETC at a time, and what they hold. Every read is
 // bounded by its block: a block too short for what it declares reads as absent.
 class TEnumFormats : public TObject {
@@ -165,7 +179,8 @@ private:
 // caller's and must live until the drag ends.
 class TSourceDataObject : public TInterfacedObject, public IDataObject {
 public:
-    TSourceDataObject(const String& text, const String& rtf, Integer column, TMemoryStream* cells)
+    TSourceDataObject(const String& text, const String& rtf, Integer column = -1,
+                      TMemoryStream* cells = nullptr)
         : textdata(text), rtfdata(rtf), scolidx(column), memstr(cells) {}
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return InterfaceAddRef(); }
@@ -179,6 +194,10 @@ public:
     HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
     HRESULT DUnadvise(DWORD connection) override;
     HRESULT EnumDAdvise(IEnumSTATDATA** enumerator) override;
+
+protected:
+    // Whether the rich text is served: while RTFDropEnabled is on.
+    virtual bool OffersRTF() const;
 
 private:
     String textdata;
@@ -208,6 +227,10 @@ private:
     bool FHasGridCells;
 };
 
+// Runs a drag of data with dropSource, holding both for the drag (a new object with no reference yet goes
+// with the drag); DRAGDROP_S_CANCEL also when the last feedback said the target under the cursor would not
+// take it.
+HRESULT RunDrag(TASGDropSource* dropSource, TSourceDataObject* data, DWORD okEffects, DWORD& effect);
 // Runs a drag of text, rich text and optional cells; DRAGDROP_S_CANCEL also when the last feedback said
 // the target under the cursor would not take it.
 HRESULT StartDataDrag(TASGDropSource* dropSource, const String& text, const String& rtf, TMemoryStream* cells,

@@ -14,6 +14,7 @@
 
 using namespace AsgCombo;
 
+DEFINE_CLASS(TCustomStyledCombo)
 DEFINE_CLASS(TAsgCustomCombo)
 DEFINE_CLASS(TAsgComboBox, PROPERTY(AutoFocus).Default(false),
              PROPERTY(BorderColor).Type(TypeInfoColor()).Default(clNone), PROPERTY(ButtonWidth),
@@ -141,18 +142,188 @@ TLabel* CreateComboLabel(TWinControl* combo, TFont* font) {
     return label;
 }
 
-// ---- The combo ----
+// ---- TCustomStyledCombo ----
 
-TAsgCustomCombo::TAsgCustomCombo(TComponent* owner)
-    : TCustomComboBox(owner), FButtonWidth(GetSystemMetrics(SM_CXVSCROLL) + 2), FIsThemed(IsComCtl6OrLater()),
-      FLabelFont(std::make_unique<TFont>()) {
+TCustomStyledCombo::TCustomStyledCombo(TComponent* owner)
+    : TCustomComboBox(owner), FButtonWidth(GetSystemMetrics(SM_CXVSCROLL) + 2),
+      FLabelFont(std::make_unique<TFont>()), FIsThemed(IsComCtl6OrLater()) {
     FLabelFont->OnChange = [this](TObject*) { LabelFontChanged(); };
 }
 
-TAsgCustomCombo::~TAsgCustomCombo() {
+TCustomStyledCombo::~TCustomStyledCombo() {
     if (FLabel != nullptr)
         FLabel->SetParent(nullptr);
 }
+
+void TCustomStyledCombo::SetButtonWidth(Integer value) {
+    if (value < 14 || value > 32)
+        return;
+    FButtonWidth = value;
+    Invalidate();
+}
+
+void TCustomStyledCombo::SetDropWidth(Integer value) {
+    FDropWidth = value;
+    if (value > 0 && HandleAllocated())
+        SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(value), 0);
+}
+
+void TCustomStyledCombo::SetBorderColor(TColor value) {
+    if (FBorderColor == value)
+        return;
+    FBorderColor = value;
+    if (HandleAllocated())
+        SendMessageW(Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TCustomStyledCombo::SetFlatLineColor(TColor value) {
+    FFlatLineColor = value;
+    Invalidate();
+}
+
+void TCustomStyledCombo::SetFlatParentColor(bool value) {
+    FFlatParentColor = value;
+    Invalidate();
+}
+
+void TCustomStyledCombo::SetEnabled(bool value) {
+    const bool changed = value != Enabled();
+    if (changed && FFlat && !ComponentState().Contains(csLoading))
+        SwapFlatComboColours(this, value, FOldColor, FOldParentColor);
+    TCustomComboBox::SetEnabled(value);
+    const TComponentState state = ComponentState();
+    if (!changed || state.Contains(csLoading) || state.Contains(csDesigning) || FLabel == nullptr)
+        return;
+    if (!FLabelAlwaysEnabled)
+        FLabel->SetEnabled(value);
+    UpdateLabel();
+}
+
+void TCustomStyledCombo::CMVisibleChanged(TMessage& message) {
+    TCustomComboBox::CMVisibleChanged(message);
+    if (FLabel != nullptr)
+        FLabel->SetVisible(Visible());
+}
+
+// ---- The label ----
+
+String TCustomStyledCombo::LabelCaption() const {
+    return FLabel != nullptr ? FLabel->Caption() : String();
+}
+
+void TCustomStyledCombo::SetLabelCaption(const String& value) {
+    if (FLabel == nullptr)
+        FLabel = CreateComboLabel(this, FLabelFont.get());
+    FLabel->SetCaption(value);
+    UpdateLabel();
+}
+
+void TCustomStyledCombo::SetLabelMargin(Integer value) {
+    FLabelMargin = value;
+    UpdateLabel();
+}
+
+void TCustomStyledCombo::SetLabelTransparent(bool value) {
+    FLabelTransparent = value;
+    UpdateLabel();
+}
+
+void TCustomStyledCombo::SetLabelFont(TFont* value) {
+    if (!ParentFont())
+        FLabelFont->Assign(value);
+    UpdateLabel();
+}
+
+void TCustomStyledCombo::LabelFontChanged() {
+    UpdateLabel();
+    if (ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading))
+        SetParentFont(false);
+}
+
+void TCustomStyledCombo::SetBounds(Integer left, Integer top, Integer width, Integer height) {
+    TCustomComboBox::SetBounds(left, top, width, height);
+    if (!ComponentState().Contains(csDestroying))
+        UpdateLabel();
+}
+
+void TCustomStyledCombo::SetParent(TWinControl* parent) {
+    TCustomComboBox::SetParent(parent);
+    if (FLabel != nullptr) {
+        FLabel->SetParent(parent);
+        UpdateLabel();
+    }
+}
+
+void TCustomStyledCombo::CMFontChanged(TMessage& message) {
+    TCustomComboBox::CMFontChanged(message);
+    const TComponentState state = ComponentState();
+    if (FLabel != nullptr && ParentFont() && (state.Contains(csDesigning) || state.Contains(csLoading)))
+        FLabel->Font()->Assign(Font());
+}
+
+// ---- Mouse and painting ----
+
+void TCustomStyledCombo::CMMouseEnter(TMessage& message) {
+    TCustomComboBox::CMMouseEnter(message);
+    ComboMouseEnter(*this, FMouseInControl, FAutoFocus, FIsWinXP, [this] { DrawFrame(); });
+}
+
+void TCustomStyledCombo::CMMouseLeave(TMessage& message) {
+    TCustomComboBox::CMMouseLeave(message);
+    ComboMouseLeave(*this, FMouseInControl, FButtonHover, FIsWinXP, [this] { DrawFrame(); });
+}
+
+void TCustomStyledCombo::MouseMove(TShiftState shift, int x, int y) {
+    TCustomComboBox::MouseMove(shift, x, y);
+    ComboMouseMove(*this, FButtonHover, FButtonWidth, x);
+}
+
+void TCustomStyledCombo::CNCommand(TMessage& message) {
+    TCustomComboBox::CNCommand(message);
+    if (ComboDropStateChanged(*this, FButtonWidth, message) && OnDropUp)
+        OnDropUp(this);
+}
+
+bool TCustomStyledCombo::ThemesActive() const {
+    return FIsThemed && IsThemeActive();
+}
+
+bool TCustomStyledCombo::BorderHot() {
+    return FFocusBorder && !ComponentState().Contains(csDesigning) &&
+           (FMouseInControl || Screen()->ActiveControl() == this);
+}
+
+bool TCustomStyledCombo::ButtonAreaActive() {
+    if (ComponentState().Contains(csDesigning))
+        return Enabled();
+    return FMouseInControl || Screen()->ActiveControl() == this;
+}
+
+void TCustomStyledCombo::Dispatch(TMessage& message) {
+    if (message.Msg == WM_NCPAINT) {
+        TCustomComboBox::Dispatch(message);
+        if (FFlat || (!Enabled() && ThemesActive() && !FDisabledBorder))
+            DrawFrame();
+        if ((FFocusBorderColor != clNone && Focused()) || FBorderColor != clNone)
+            DrawFrame();
+        return;
+    }
+    TCustomComboBox::Dispatch(message);
+}
+
+void TCustomStyledCombo::PaintFrame(HDC dc) {
+    RECT window{};
+    GetWindowRect(Handle(), &window);
+    PaintComboFrame(dc, RECT{0, 0, window.right - window.left, window.bottom - window.top},
+                    {Enabled(), FIsThemed, FDisabledBorder, Focused(), BorderHot(), FFlat, FBorderColor,
+                     FFocusBorderColor, FFlatLineColor,
+                     Parent() != nullptr ? Parent()->Brush()->Color() : clBtnFace, Color(), FButtonWidth,
+                     Height()});
+}
+
+// ---- The combo ----
+
+TAsgCustomCombo::TAsgCustomCombo(TComponent* owner) : TCustomStyledCombo(owner) {}
 
 void TAsgCustomCombo::Init() {
     FNormalColor = Color();
@@ -162,13 +333,6 @@ void TAsgCustomCombo::SelectItem(const String& text) {
     Integer index = Items()->IndexOf(text);
     if (index >= 0)
         SetItemIndex(index);
-}
-
-void TAsgCustomCombo::SetButtonWidth(Integer value) {
-    if (value < 14 || value > 32)
-        return;
-    FButtonWidth = value;
-    Invalidate();
 }
 
 void TAsgCustomCombo::SetFlat(bool value) {
@@ -192,71 +356,13 @@ void TAsgCustomCombo::SetEtched(bool value) {
     Invalidate();
 }
 
-void TAsgCustomCombo::SetDropWidth(Integer value) {
-    FDropWidth = value;
-    if (value > 0 && HandleAllocated())
-        SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(value), 0);
-}
-
-void TAsgCustomCombo::SetBorderColor(TColor value) {
-    if (FBorderColor == value)
-        return;
-    FBorderColor = value;
-    if (HandleAllocated())
-        SendMessageW(Handle(), WM_NCPAINT, 1, 0);
-}
-
-void TAsgCustomCombo::SetFlatLineColor(TColor value) {
-    FFlatLineColor = value;
-    Invalidate();
-}
-
-void TAsgCustomCombo::SetFlatParentColor(bool value) {
-    FFlatParentColor = value;
-    Invalidate();
-}
-
 void TAsgCustomCombo::SetColor(TColor value) {
     if (ComponentState().Contains(csLoading))
         FLoadedColor = value;
     TControl::SetColor(value);
 }
 
-void TAsgCustomCombo::SetEnabled(bool value) {
-    const bool changed = value != Enabled();
-    if (changed && FFlat && !ComponentState().Contains(csLoading))
-        SwapFlatComboColours(this, value, FOldColor, FOldParentColor);
-    TCustomComboBox::SetEnabled(value);
-    const TComponentState state = ComponentState();
-    if (!changed || state.Contains(csLoading) || state.Contains(csDesigning) || FLabel == nullptr)
-        return;
-    if (!FLabelAlwaysEnabled)
-        FLabel->SetEnabled(value);
-    UpdateLabel();
-}
-
-void TAsgCustomCombo::CMVisibleChanged(TMessage& message) {
-    TCustomComboBox::CMVisibleChanged(message);
-    if (FLabel != nullptr)
-        FLabel->SetVisible(Visible());
-}
-
 // ---- The label ----
-
-String TAsgCustomCombo::LabelCaption() const {
-    return FLabel != nullptr ? FLabel->Caption() : String();
-}
-
-void TAsgCustomCombo::SetLabelCaption(const String& value) {
-    if (FLabel == nullptr)
-        CreateLabel();
-    FLabel->SetCaption(value);
-    UpdateLabel();
-}
-
-void TAsgCustomCombo::CreateLabel() {
-    FLabel = CreateComboLabel(this, FLabelFont.get());
-}
 
 void TAsgCustomCombo::UpdateLabel() {
     if (FLabel == nullptr || FLabel->Parent() == nullptr)
@@ -282,31 +388,9 @@ void TAsgCustomCombo::SetLabelPosition(TLabelPosition value) {
     UpdateLabel();
 }
 
-void TAsgCustomCombo::SetLabelMargin(Integer value) {
-    FLabelMargin = value;
-    UpdateLabel();
-}
-
-void TAsgCustomCombo::SetLabelTransparent(bool value) {
-    FLabelTransparent = value;
-    UpdateLabel();
-}
-
 void TAsgCustomCombo::SetLabelAlwaysEnabled(bool value) {
     FLabelAlwaysEnabled = value;
     UpdateLabel();
-}
-
-void TAsgCustomCombo::SetLabelFont(TFont* value) {
-    if (!ParentFont())
-        FLabelFont->Assign(value);
-    UpdateLabel();
-}
-
-void TAsgCustomCombo::LabelFontChanged() {
-    UpdateLabel();
-    if (ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading))
-        SetParentFont(false);
 }
 
 void TAsgCustomCombo::SetLabelBold(bool bold) {
@@ -315,29 +399,8 @@ void TAsgCustomCombo::SetLabelBold(bool bold) {
     SetLabelFontBold(FLabel->Font(), bold);
 }
 
-void TAsgCustomCombo::SetBounds(Integer left, Integer top, Integer width, Integer height) {
-    TCustomComboBox::SetBounds(left, top, width, height);
-    if (!ComponentState().Contains(csDestroying))
-        UpdateLabel();
-}
-
-void TAsgCustomCombo::SetParent(TWinControl* parent) {
-    TCustomComboBox::SetParent(parent);
-    if (FLabel != nullptr) {
-        FLabel->SetParent(parent);
-        UpdateLabel();
-    }
-}
-
-void TAsgCustomCombo::CMFontChanged(TMessage& message) {
-    TCustomComboBox::CMFontChanged(message);
-    const TComponentState state = ComponentState();
-    if (FLabel != nullptr && ParentFont() && (state.Contains(csDesigning) || state.Contains(csLoading)))
-        FLabel->Font()->Assign(Font());
-}
-
 void TAsgCustomCombo::CMParentFontChanged(TMessage& message) {
-    TCustomComboBox::CMParentFontChanged(message);
+    TCustomStyledCombo::CMParentFontChanged(message);
     if (FLabel != nullptr && ParentFont()) {
         FLabel->Font()->Assign(Font());
         UpdateLabel();
@@ -347,14 +410,14 @@ void TAsgCustomCombo::CMParentFontChanged(TMessage& message) {
 // ---- Life cycle ----
 
 void TAsgCustomCombo::CreateWnd() {
-    TCustomComboBox::CreateWnd();
+    TCustomStyledCombo::CreateWnd();
     if (FDropWidth > 0)
         SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(FDropWidth), 0);
     UpdateLabel();
 }
 
 void TAsgCustomCombo::Loaded() {
-    TCustomComboBox::Loaded();
+    TCustomStyledCombo::Loaded();
     if (FDropWidth > 0 && HandleAllocated())
         SendMessageW(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(FDropWidth), 0);
     FOldColor = FLoadedColor;
@@ -371,11 +434,11 @@ void TAsgCustomCombo::Loaded() {
 // ---- Focus and mouse ----
 
 void TAsgCustomCombo::CMEnter(TMessage& message) {
-    TCustomComboBox::CMEnter(message);
+    TCustomStyledCombo::CMEnter(message);
     if (ComponentState().Contains(csDesigning))
         return;
     FHasFocus = true;
-    DrawBorders();
+    DrawFrame();
     if (FFocusColor != clNone)
         TControl::SetColor(FFocusColor);
     if (FFocusLabel)
@@ -390,16 +453,16 @@ void TAsgCustomCombo::FocusLost() {
 }
 
 void TAsgCustomCombo::CMExit(TMessage& message) {
-    TCustomComboBox::CMExit(message);
+    TCustomStyledCombo::CMExit(message);
     if (ComponentState().Contains(csDesigning))
         return;
     FHasFocus = false;
-    DrawBorders();
+    DrawFrame();
     FocusLost();
 }
 
 void TAsgCustomCombo::WMSetFocus(TMessage& message) {
-    TCustomComboBox::WMSetFocus(message);
+    TCustomStyledCombo::WMSetFocus(message);
     if (FNormalColor == clNone)
         FNormalColor = Color();
     if (FFocusBorderColor != clNone)
@@ -411,67 +474,19 @@ void TAsgCustomCombo::WMSetFocus(TMessage& message) {
 }
 
 void TAsgCustomCombo::WMKillFocus(TMessage& message) {
-    TCustomComboBox::WMKillFocus(message);
+    TCustomStyledCombo::WMKillFocus(message);
     FocusLost();
     Invalidate();
 }
 
-void TAsgCustomCombo::CMMouseEnter(TMessage& message) {
-    TCustomComboBox::CMMouseEnter(message);
-    ComboMouseEnter(*this, FMouseInControl, FAutoFocus, FIsWinXP, [this] { DrawBorders(); });
-}
-
-void TAsgCustomCombo::CMMouseLeave(TMessage& message) {
-    TCustomComboBox::CMMouseLeave(message);
-    ComboMouseLeave(*this, FMouseInControl, FButtonHover, FIsWinXP, [this] { DrawBorders(); });
-}
-
-void TAsgCustomCombo::MouseMove(TShiftState shift, int x, int y) {
-    TCustomComboBox::MouseMove(shift, x, y);
-    ComboMouseMove(*this, FButtonHover, FButtonWidth, x);
-}
-
-void TAsgCustomCombo::CNCommand(TMessage& message) {
-    TCustomComboBox::CNCommand(message);
-    if (ComboDropStateChanged(*this, FButtonWidth, message) && OnDropUp)
-        OnDropUp(this);
-}
-
 // ---- Painting ----
-
-bool TAsgCustomCombo::ThemesActive() const {
-    return FIsThemed && IsThemeActive();
-}
-
-bool TAsgCustomCombo::IsHot() {
-    return FFocusBorder && !ComponentState().Contains(csDesigning) &&
-           (FMouseInControl || Screen()->ActiveControl() == this);
-}
-
-bool TAsgCustomCombo::ButtonAreaActive() {
-    if (ComponentState().Contains(csDesigning))
-        return Enabled();
-    return FMouseInControl || Screen()->ActiveControl() == this;
-}
-
-void TAsgCustomCombo::Dispatch(TMessage& message) {
-    if (message.Msg == WM_NCPAINT) {
-        TCustomComboBox::Dispatch(message);
-        if (FFlat || (!Enabled() && ThemesActive() && !FDisabledBorder))
-            DrawBorders();
-        if ((FFocusBorderColor != clNone && Focused()) || FBorderColor != clNone)
-            DrawBorders();
-        return;
-    }
-    TCustomComboBox::Dispatch(message);
-}
 
 void TAsgCustomCombo::WMPaint(TMessage& message) {
     const bool special = FFlat || ButtonColor != clNone || FBorderColor != clNone ||
                          (FFocusBorderColor != clNone && Focused()) ||
                          (!Enabled() && ThemesActive() && !FDisabledBorder);
     if ((FIsVista && ButtonColor == clNone) || !special) {
-        TCustomComboBox::WMPaint(message);
+        TCustomStyledCombo::WMPaint(message);
         return;
     }
     PAINTSTRUCT ps{};
@@ -490,7 +505,7 @@ void TAsgCustomCombo::WMPaint(TMessage& message) {
     if (begun)
         EndPaint(Handle(), &ps);
     if (leftToRight)
-        DrawBorders();
+        DrawFrame();
 }
 
 void TAsgCustomCombo::DrawDropButton(HDC dc) {
@@ -522,23 +537,19 @@ void TAsgCustomCombo::DrawDropButton(HDC dc) {
     ExcludeClipRect(dc, client.Right - FButtonWidth - 4, 0, client.Right + 2, client.Bottom);
 }
 
-void TAsgCustomCombo::DrawBorders() {
+void TAsgCustomCombo::DrawFrame() {
     if (!HandleAllocated())
         return;
     if ((Enabled() && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) ||
         (FIsVista && FBorderColor == clNone))
         return;
     HDC dc = GetWindowDC(Handle());
-    RECT window{};
-    GetWindowRect(Handle(), &window);
-    const RECT r{0, 0, window.right - window.left, window.bottom - window.top};
-    PaintComboFrame(dc, r,
-                    {Enabled(), FIsThemed, FDisabledBorder, Focused(), IsHot(), FFlat, FBorderColor,
-                     FFocusBorderColor, FFlatLineColor,
-                     Parent() != nullptr ? Parent()->Brush()->Color() : clBtnFace, Color(), FButtonWidth,
-                     Height()});
+    PaintFrame(dc);
     if (Style() != csSimple && !(FIsWinXP && ThemesActive())) {
         // The button's surround.
+        RECT window{};
+        GetWindowRect(Handle(), &window);
+        const RECT r{0, 0, window.right - window.left, window.bottom - window.top};
         const TRect client = ClientRect();
         ExcludeClipRect(dc, client.Right - FButtonWidth + 4, 4, client.Right - 4, client.Bottom - 4);
         RECT area{client.Right - FButtonWidth - 2, 0, r.right, r.bottom};

@@ -53,16 +53,16 @@ void SwapFlatComboColours(TControl* combo, bool enabling, TColor& oldColor, bool
 // ParentFont.
 TLabel* CreateComboLabel(TWinControl* combo, TFont* font);
 
-// ---- The combo ----
-class TAsgCustomCombo : public TCustomComboBox {
-    DECLARE_CLASS(TAsgCustomCombo, TCustomComboBox)
+// ---- What the styled combo boxes share ----
+// The base of the grid's and the controls' styled combo boxes: the settings they read the same way, the
+// caption label's life, the hover tracking and the border painting on non-client paint. Each combo
+// places its label, paints its button and takes the focus in its own way.
+class TCustomStyledCombo : public TCustomComboBox {
+    DECLARE_CLASS(TCustomStyledCombo, TCustomComboBox)
 
 public:
-    explicit TAsgCustomCombo(TComponent* owner);
-    ~TAsgCustomCombo() override;
-    void Init();
-    // Selects the item with exactly this text; nothing when there is none.
-    void SelectItem(const String& text);
+    explicit TCustomStyledCombo(TComponent* owner);
+    ~TCustomStyledCombo() override;
     void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
     void SetEnabled(bool value) override;
     void SetParent(TWinControl* parent) override;
@@ -70,9 +70,7 @@ public:
     bool AutoFocus() const { return FAutoFocus; }
     void SetAutoFocus(bool value) { FAutoFocus = value; }
     bool Flat() const { return FFlat; }
-    void SetFlat(bool value);
     bool Etched() const { return FEtched; }
-    void SetEtched(bool value);
     // Writes outside 14 to 32 are ignored.
     Integer ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(Integer value);
@@ -97,24 +95,14 @@ public:
     String LabelCaption() const;
     // The first caption makes the label.
     void SetLabelCaption(const String& value);
-    AsgCombo::TLabelPosition LabelPosition() const { return FLabelPosition; }
-    void SetLabelPosition(AsgCombo::TLabelPosition value);
     Integer LabelMargin() const { return FLabelMargin; }
     void SetLabelMargin(Integer value);
     bool LabelTransparent() const { return FLabelTransparent; }
     void SetLabelTransparent(bool value);
     bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
-    void SetLabelAlwaysEnabled(bool value);
     TFont* LabelFont() const { return FLabelFont.get(); }
     void SetLabelFont(TFont* value);
     TLabel* ComboLabel() const { return FLabel; }
-    // Remembered as the loaded colour while loading.
-    void SetColor(TColor value);
-    // Set by the owner.
-    bool IsWinXP() const { return FIsWinXP; }
-    void SetIsWinXP(bool value) { FIsWinXP = value; }
-    bool IsVista() const { return FIsVista; }
-    void SetIsVista(bool value) { FIsVista = value; }
 
     // Custom button painting applies when ButtonColor is not clNone.
     TColor ButtonColor = clNone;
@@ -128,62 +116,102 @@ public:
     TNotifyEvent OnDropUp;
 
 protected:
-    void CreateWnd() override;
-    void Loaded() override;
+    // Places the label beside the combo and gives it the combo's look.
+    virtual void UpdateLabel() = 0;
+    // Paints the border and the button's surround on the window.
+    virtual void DrawFrame() = 0;
+
     void Dispatch(TMessage& message) override;
-    void WMPaint(TMessage& message) override;
     void CNCommand(TMessage& message) override;
-    void CMEnter(TMessage& message) override;
-    void CMExit(TMessage& message) override;
-    void WMSetFocus(TMessage& message) override;
-    void WMKillFocus(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;
-    void CMParentFontChanged(TMessage& message) override;
     void CMVisibleChanged(TMessage& message) override;
     void MouseMove(TShiftState shift, int x, int y) override;
 
-private:
-    void CreateLabel();
-    void UpdateLabel();
-    void LabelFontChanged();
-    void SetLabelBold(bool bold);
     bool ThemesActive() const;
-    bool IsHot();
+    // The border looks hot: FocusBorder, with the mouse over the combo or the combo active.
+    bool BorderHot();
+    // The button's surround shows: at design time while enabled, else with the mouse over the combo or
+    // the combo active.
     bool ButtonAreaActive();
-    void DrawDropButton(HDC dc);
-    void DrawBorders();
-    void FocusLost();
+    // Frames the window's rectangle in the combo's border look.
+    void PaintFrame(HDC dc);
 
     bool FAutoFocus = false;
     bool FFlat = false;
     bool FEtched = false;
-    TColor FOldColor = clWindow;
-    TColor FLoadedColor = clWindow;
-    bool FOldParentColor = false;
     Integer FButtonWidth;
-    bool FFocusBorder = false;
-    bool FMouseInControl = false;
     Integer FDropWidth = 0;
+    TColor FFlatLineColor = clNone;
+    bool FFlatParentColor = true;
+    TColor FBorderColor = clNone;
+    bool FFocusBorder = false;
+    TColor FFocusBorderColor = clNone;
+    TColor FFocusColor = clNone;
+    bool FFocusLabel = false;
+    bool FDisabledBorder = true;
+    TLabel* FLabel = nullptr; // owned, made by the first LabelCaption
+    std::unique_ptr<TFont> FLabelFont;
+    Integer FLabelMargin = 4;
+    bool FLabelTransparent = false;
+    bool FLabelAlwaysEnabled = false;
+
+    TColor FOldColor = clWindow; // saved while a flat combo is disabled
+    bool FOldParentColor = false;
+    TColor FLoadedColor = clWindow;
+    bool FMouseInControl = false;
     bool FIsWinXP = false;
     bool FIsThemed;
     bool FButtonHover = false;
-    bool FLabelAlwaysEnabled = false;
-    bool FLabelTransparent = false;
-    Integer FLabelMargin = 4;
-    std::unique_ptr<TFont> FLabelFont;
-    AsgCombo::TLabelPosition FLabelPosition = AsgCombo::lpLeftTop;
-    TLabel* FLabel = nullptr; // owned, made by the first LabelCaption
-    TColor FFlatLineColor = clNone;
-    bool FFlatParentColor = true;
-    TColor FFocusColor = clNone;
-    TColor FFocusBorderColor = clNone;
-    TColor FBorderColor = clNone;
-    bool FDisabledBorder = true;
-    TColor FNormalColor = clNone;
+    TColor FNormalColor = clNone; // background to restore after focus
     bool FHasFocus = false;
-    bool FFocusLabel = false;
+
+private:
+    void LabelFontChanged();
+};
+
+// ---- The combo ----
+class TAsgCustomCombo : public TCustomStyledCombo {
+    DECLARE_CLASS(TAsgCustomCombo, TCustomStyledCombo)
+
+public:
+    explicit TAsgCustomCombo(TComponent* owner);
+    void Init();
+    // Selects the item with exactly this text; nothing when there is none.
+    void SelectItem(const String& text);
+
+    void SetFlat(bool value);
+    void SetEtched(bool value);
+    AsgCombo::TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(AsgCombo::TLabelPosition value);
+    void SetLabelAlwaysEnabled(bool value);
+    // Remembered as the loaded colour while loading.
+    void SetColor(TColor value);
+    // Set by the owner.
+    bool IsWinXP() const { return FIsWinXP; }
+    void SetIsWinXP(bool value) { FIsWinXP = value; }
+    bool IsVista() const { return FIsVista; }
+    void SetIsVista(bool value) { FIsVista = value; }
+
+protected:
+    void UpdateLabel() override;
+    void DrawFrame() override;
+    void CreateWnd() override;
+    void Loaded() override;
+    void WMPaint(TMessage& message) override;
+    void CMEnter(TMessage& message) override;
+    void CMExit(TMessage& message) override;
+    void WMSetFocus(TMessage& message) override;
+    void WMKillFocus(TMessage& message) override;
+    void CMParentFontChanged(TMessage& message) override;
+
+private:
+    void SetLabelBold(bool bold);
+    void DrawDropButton(HDC dc);
+    void FocusLost();
+
+    AsgCombo::TLabelPosition FLabelPosition = AsgCombo::lpLeftTop;
     bool FIsVista = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
 
+DEFINE_CLASS(TFlatDateTimePicker)
 DEFINE_CLASS(TAsgDateTimePicker, PROPERTY(BorderColor).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(ButtonColor).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(ButtonColorHot).Type(TypeInfoColor()).Default(clNone),
@@ -240,9 +241,46 @@ bool TPickerFrame::MouseMove(Integer x) {
     return changed;
 }
 
+// ---- TFlatDateTimePicker ----
+
+void TFlatDateTimePicker::SetBorderStyle(TBorderStyle value) {
+    FFrame.borderStyle = value;
+    Invalidate();
+}
+
+void TFlatDateTimePicker::SetMetroStyle(bool value) {
+    FFrame.metroStyle = value;
+    Invalidate();
+}
+
+void TFlatDateTimePicker::SetFrameColor(TColor& field, TColor value) {
+    field = value;
+    Invalidate();
+}
+
+void TFlatDateTimePicker::MouseMove(TShiftState shift, int x, int y) {
+    TDateTimePicker::MouseMove(shift, x, y);
+    if (FFrame.MouseMove(x))
+        Invalidate();
+}
+
+void TFlatDateTimePicker::DoEnter() {
+    TDateTimePicker::DoEnter();
+    FFrame.hasFocus = true;
+    if (!ComponentState().Contains(csDesigning))
+        FFrame.DrawBorders(Metro());
+}
+
+void TFlatDateTimePicker::DoExit() {
+    TDateTimePicker::DoExit();
+    FFrame.hasFocus = false;
+    if (!ComponentState().Contains(csDesigning))
+        FFrame.DrawBorders(Metro());
+}
+
 // ---- TAsgDateTimePicker ----
 
-TAsgDateTimePicker::TAsgDateTimePicker(TComponent* owner) : TDateTimePicker(owner), FFrame(this) {
+TAsgDateTimePicker::TAsgDateTimePicker(TComponent* owner) : TFlatDateTimePicker(owner) {
     // Made single and then kept as none: the framework's own client edge stays the picker's border.
     FFrame.borderStyle = bsSingle;
     FFrame.borderStyle = bsNone;
@@ -253,31 +291,16 @@ String TAsgDateTimePicker::Version() const {
     return u"1.0.0.0";
 }
 
-void TAsgDateTimePicker::SetBorderStyle(TBorderStyle value) {
-    FFrame.borderStyle = value;
-    Invalidate();
-}
-
-void TAsgDateTimePicker::SetMetroStyle(bool value) {
-    FFrame.metroStyle = value;
-    Invalidate();
-}
-
-void TAsgDateTimePicker::SetFrameColor(TColor& field, TColor value) {
-    field = value;
-    Invalidate();
-}
-
 bool TAsgDateTimePicker::Metro() const {
     return FFrame.metroStyle && !ComponentState().Contains(csDesigning);
 }
 
 void TAsgDateTimePicker::Dispatch(TMessage& message) {
     if (message.Msg != WM_NCPAINT) {
-        TDateTimePicker::Dispatch(message);
+        TFlatDateTimePicker::Dispatch(message);
         return;
     }
-    TDateTimePicker::Dispatch(message);
+    TFlatDateTimePicker::Dispatch(message);
     if (!Ctl3D() && FFrame.borderColor != clNone && HandleAllocated()) {
         HDC dc = GetWindowDC(Handle());
         FFrame.DrawFlatOutline(dc, false);
@@ -291,7 +314,7 @@ void TAsgDateTimePicker::Dispatch(TMessage& message) {
 }
 
 void TAsgDateTimePicker::WMPaint(TMessage& message) {
-    TDateTimePicker::WMPaint(message);
+    TFlatDateTimePicker::WMPaint(message);
     if ((Ctl3D() && !Metro()) || !IsVistaOrLater() || !HandleAllocated())
         return;
     HDC dc = GetWindowDC(Handle());
@@ -304,7 +327,7 @@ void TAsgDateTimePicker::WMPaint(TMessage& message) {
 }
 
 void TAsgDateTimePicker::CMMouseEnter(TMessage& message) {
-    TDateTimePicker::CMMouseEnter(message);
+    TFlatDateTimePicker::CMMouseEnter(message);
     if (ComponentState().Contains(csDesigning) || !FFrame.MouseEnter())
         return;
     FFrame.DrawBorders(Metro());
@@ -313,31 +336,11 @@ void TAsgDateTimePicker::CMMouseEnter(TMessage& message) {
 }
 
 void TAsgDateTimePicker::CMMouseLeave(TMessage& message) {
-    TDateTimePicker::CMMouseLeave(message);
+    TFlatDateTimePicker::CMMouseLeave(message);
     if (ComponentState().Contains(csDesigning))
         return;
     if (FFrame.MouseLeave())
         FFrame.DrawBorders(Metro());
     if (FFrame.isWinXP)
         Invalidate();
-}
-
-void TAsgDateTimePicker::MouseMove(TShiftState shift, int x, int y) {
-    TDateTimePicker::MouseMove(shift, x, y);
-    if (FFrame.MouseMove(x))
-        Invalidate();
-}
-
-void TAsgDateTimePicker::DoEnter() {
-    TDateTimePicker::DoEnter();
-    FFrame.hasFocus = true;
-    if (!ComponentState().Contains(csDesigning))
-        FFrame.DrawBorders(Metro());
-}
-
-void TAsgDateTimePicker::DoExit() {
-    TDateTimePicker::DoExit();
-    FFrame.hasFocus = false;
-    if (!ComponentState().Contains(csDesigning))
-        FFrame.DrawBorders(Metro());
 }

@@ -61,12 +61,13 @@ private:
     TDateTimePicker* FPicker;
 };
 
-// ---- The grid's picker ----
-class TAsgDateTimePicker : public TDateTimePicker {
-    DECLARE_CLASS(TAsgDateTimePicker, TDateTimePicker)
+// The base of the flat pickers: the border and button settings their frame paints with, and the hover
+// and focus states that repaint it.
+class TFlatDateTimePicker : public TDateTimePicker {
+    DECLARE_CLASS(TFlatDateTimePicker, TDateTimePicker)
 
 public:
-    explicit TAsgDateTimePicker(TComponent* owner);
+    explicit TFlatDateTimePicker(TComponent* owner) : TDateTimePicker(owner), FFrame(this) {}
 
     TBorderStyle BorderStyle() const { return FFrame.borderStyle; }
     virtual void SetBorderStyle(TBorderStyle value);
@@ -94,6 +95,28 @@ public:
     void SetFocusBorder(bool value) { FFrame.focusBorder = value; }
     bool DisabledBorder() const { return FFrame.disabledBorder; }
     void SetDisabledBorder(bool value) { FFrame.disabledBorder = value; }
+
+protected:
+    // Whether the frame paints the metro look.
+    virtual bool Metro() const = 0;
+
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+    TPickerFrame FFrame;
+
+private:
+    void SetFrameColor(TColor& field, TColor value);
+};
+
+// ---- The grid's picker ----
+class TAsgDateTimePicker : public TFlatDateTimePicker {
+    DECLARE_CLASS(TAsgDateTimePicker, TFlatDateTimePicker)
+
+public:
+    explicit TAsgDateTimePicker(TComponent* owner);
+
     // "1.0.0.0"; writing it changes nothing.
     String Version() const;
     void SetVersion(const String&) {}
@@ -104,13 +127,5 @@ protected:
     void WMPaint(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
-    void DoEnter() override;
-    void DoExit() override;
-    bool Metro() const;
-
-    TPickerFrame FFrame;
-
-private:
-    void SetFrameColor(TColor& field, TColor value);
+    bool Metro() const override;
 };

@@ -252,6 +252,12 @@ TEST(AdvEdddDataObject, TextFormatsAreSizedFromTheirEncodingAndOthersAreRefused)
         GlobalUnlock(medium.hGlobal);
         ReleaseStgMedium(&medium);
     }
+    // The grid's switch for rich text is not the edit's: a grid target would take the empty rich text
+    // instead of the text.
+    RTFDropEnabled = true;
+    FORMATETC rtf{static_cast<CLIPFORMAT>(CF_RTF), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(data->QueryGetData(&rtf), DV_E_FORMATETC);
+    RTFDropEnabled = false;
     IEnumFORMATETC* none = nullptr;
     EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &none), E_NOTIMPL);
     EXPECT_EQ(none, nullptr);

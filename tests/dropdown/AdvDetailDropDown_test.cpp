@@ -152,4 +152,25 @@ TEST_F(DetailDropDownTest, RowsOfNoHeightPageNowhere) {
     EXPECT_TRUE(edit->DroppedDown());
 }
 
+// Home and End of the closed list belong to the editable text; the open list takes them.
+TEST_F(DetailDropDownTest, HomeAndEndMoveTheCaretUnlessTheListIsOpen) {
+    TAdvDetailDropDown* edit = ShownDetail();
+    edit->SetItemIndex(1);
+    Press(VK_HOME);
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), 0);
+    Press(VK_END);
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_EQ(edit->SelStart(), 7);
+
+    edit->ShowDropDown();
+    Pump();
+    Press(VK_END);
+    EXPECT_EQ(edit->ItemIndex(), 2);
+    Press(VK_HOME);
+    EXPECT_EQ(edit->ItemIndex(), 0);
+    EXPECT_TRUE(edit->DroppedDown());
+}
+
 } // namespace

@@ -134,4 +134,22 @@ TEST_F(ImagePickerTest, TheOpenListPicksAndEscapeRestores) {
     EXPECT_EQ(picker->GetImageIndex(), 1);
 }
 
+// Up and Down move a whole row of a list of columns, and no further than its last row.
+TEST_F(ImagePickerTest, UpAndDownMoveARowOfTheColumns) {
+    TAdvImagePickerDropDown* picker = ShownPicker();
+    picker->AddImagesFromImageList();
+    picker->AddImagesFromImageList();
+    picker->SetColumns(3);
+    picker->SetItemIndex(1);
+    picker->ShowDropDown();
+    Pump();
+    Press(VK_DOWN);
+    EXPECT_EQ(picker->ItemIndex(), 4);
+    Press(VK_DOWN);
+    EXPECT_EQ(picker->ItemIndex(), 4) << "no row below";
+    Press(VK_UP);
+    EXPECT_EQ(picker->ItemIndex(), 1);
+    EXPECT_TRUE(picker->DroppedDown());
+}
+
 } // namespace

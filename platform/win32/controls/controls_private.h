@@ -2,6 +2,8 @@
 // its extra bytes, notifications to the parent and the colours a parent chooses.
 #pragma once
 
+#include <optional>
+
 #include "platform/win32/commctrl.h"
 #include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/winctrl.h"
@@ -116,6 +118,99 @@ int PrevWordStart(StringView text, int pos, CharTest isDelimiter);
 // The end of the word at pos, then past the gap characters after it: Ctrl+Right, and the end of the word
 // a double click selects.
 int NextWordStart(StringView text, int pos, CharTest isDelimiter, CharTest gap);
+
+// Decodes the messages the edit and the rich edit take alike into their states' handlers of the same
+// names; nothing for any other message, which the control's own window procedure decodes.
+template <typename State>
+std::optional<LRESULT> DecodeEditMessage(State* state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return state->WMCreate(*reinterpret_cast<CREATESTRUCTW*>(lParam));
+    case WM_SETTEXT:
+        return state->WMSetText(reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT:
+        return state->WMGetText(wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+        return state->WMGetTextLength();
+    case WM_SETFONT:
+        return state->WMSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+    case WM_GETFONT:
+        return state->WMGetFont();
+    case WM_SIZE:
+        return state->WMSize();
+    case WM_STYLECHANGED:
+        return state->WMStyleChanged(static_cast<int>(wParam), reinterpret_cast<STYLESTRUCT*>(lParam));
+    case WM_SETFOCUS:
+        return state->WMSetFocus();
+    case WM_KILLFOCUS:
+        return state->WMKillFocus();
+    case WM_GETDLGCODE:
+        return state->WMGetDlgCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_CHAR:
+        return state->WMChar(static_cast<Char>(wParam));
+    case WM_KEYDOWN:
+        return state->WMKeyDown(static_cast<int>(wParam));
+    case WM_LBUTTONDOWN:
+        return state->WMLButtonDown(wParam, PointOf(lParam));
+    case WM_LBUTTONDBLCLK:
+        return state->WMLButtonDblClk(PointOf(lParam));
+    case WM_MOUSEMOVE:
+        return state->WMMouseMove(PointOf(lParam));
+    case WM_LBUTTONUP:
+        return state->WMLButtonUp();
+    case WM_CLEAR:
+        return state->WMClear();
+    case WM_CUT:
+        return state->WMCut();
+    case WM_COPY:
+        return state->WMCopy();
+    case WM_PASTE:
+        return state->WMPaste();
+    case WM_UNDO:
+    case EM_UNDO:
+        return state->EMUndo();
+    case WM_ERASEBKGND:
+        return TRUE; // WM_PAINT fills the background
+    case EM_GETSEL:
+        return state->EMGetSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+    case EM_SETSEL:
+        return state->EMSetSel(static_cast<int>(wParam), static_cast<int>(lParam));
+    case EM_REPLACESEL:
+        return state->EMReplaceSel(wParam != 0, reinterpret_cast<LPCWSTR>(lParam));
+    case EM_GETLIMITTEXT:
+        return state->EMGetLimitText();
+    case EM_GETMODIFY:
+        return state->EMGetModify();
+    case EM_SETMODIFY:
+        return state->EMSetModify(wParam != 0);
+    case EM_SETREADONLY:
+        return state->EMSetReadOnly(wParam != 0);
+    case EM_CANUNDO:
+        return state->EMCanUndo();
+    case EM_EMPTYUNDOBUFFER:
+        return state->EMEmptyUndoBuffer();
+    case EM_GETRECT:
+        return state->EMGetRect(reinterpret_cast<RECT*>(lParam));
+    case EM_SETRECT:
+        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), true);
+    case EM_SETRECTNP:
+        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), false);
+    case EM_GETLINECOUNT:
+        return state->EMGetLineCount();
+    case EM_LINEINDEX:
+        return state->EMLineIndex(static_cast<int>(wParam));
+    case EM_LINELENGTH:
+        return state->EMLineLength(static_cast<int>(wParam));
+    case EM_LINEFROMCHAR:
+        return state->EMLineFromChar(static_cast<int>(wParam));
+    case EM_GETLINE:
+        return state->EMGetLine(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
+    case EM_SCROLLCARET:
+        return state->EMScrollCaret();
+    default:
+        return std::nullopt;
+    }
+}
 
 // Sends WM_COMMAND with the control's id and a notification code to its parent (or to the window a
 // combo box names as the notified one); no call site builds the wParam by hand.

@@ -1478,45 +1478,13 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         hwnd, message, [&] { return new EditState(hwnd, *reinterpret_cast<CREATESTRUCTW*>(lParam)); });
     if (!state)
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (std::optional<LRESULT> result = DecodeEditMessage(state, message, wParam, lParam))
+        return *result;
     switch (message) {
-    case WM_CREATE:
-        return state->WMCreate(*reinterpret_cast<CREATESTRUCTW*>(lParam));
-    case WM_SETTEXT:
-        return state->WMSetText(reinterpret_cast<LPCWSTR>(lParam));
-    case WM_GETTEXT:
-        return state->WMGetText(wParam, reinterpret_cast<LPWSTR>(lParam));
-    case WM_GETTEXTLENGTH:
-        return state->WMGetTextLength();
-    case WM_SETFONT:
-        return state->WMSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
-    case WM_GETFONT:
-        return state->WMGetFont();
-    case WM_SIZE:
-        return state->WMSize();
-    case WM_STYLECHANGED:
-        return state->WMStyleChanged(static_cast<int>(wParam), reinterpret_cast<STYLESTRUCT*>(lParam));
-    case WM_SETFOCUS:
-        return state->WMSetFocus();
-    case WM_KILLFOCUS:
-        return state->WMKillFocus();
     case WM_ENABLE:
         return state->WMEnable();
-    case WM_GETDLGCODE:
-        return state->WMGetDlgCode(reinterpret_cast<const MSG*>(lParam));
-    case WM_CHAR:
-        return state->WMChar(static_cast<Char>(wParam));
-    case WM_KEYDOWN:
-        return state->WMKeyDown(static_cast<int>(wParam));
     case WM_SYSKEYDOWN:
         return state->WMSysKeyDown(static_cast<int>(wParam), lParam);
-    case WM_LBUTTONDOWN:
-        return state->WMLButtonDown(wParam, PointOf(lParam));
-    case WM_LBUTTONDBLCLK:
-        return state->WMLButtonDblClk(PointOf(lParam));
-    case WM_MOUSEMOVE:
-        return state->WMMouseMove(PointOf(lParam));
-    case WM_LBUTTONUP:
-        return state->WMLButtonUp();
     case WM_CAPTURECHANGED:
         return state->WMCaptureChanged();
     case WM_VSCROLL:
@@ -1529,46 +1497,11 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!(GetWindowLongW(hwnd, GWL_STYLE) & ES_MULTILINE))
             return DefWindowProcW(hwnd, message, wParam, lParam);
         return state->WMMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
-    case WM_CLEAR:
-        return state->WMClear();
-    case WM_UNDO:
-    case EM_UNDO:
-        return state->EMUndo();
     case WM_PAINT:
     case WM_PRINTCLIENT:
         return state->WMPaint(reinterpret_cast<HDC>(wParam));
-    case WM_ERASEBKGND:
-        return TRUE; // WM_PAINT fills the background with the parent's brush
-    case WM_CUT:
-        return state->WMCut();
-    case WM_COPY:
-        return state->WMCopy();
-    case WM_PASTE:
-        return state->WMPaste();
-    case EM_GETSEL:
-        return state->EMGetSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
-    case EM_SETSEL:
-        return state->EMSetSel(static_cast<int>(wParam), static_cast<int>(lParam));
-    case EM_REPLACESEL:
-        return state->EMReplaceSel(wParam != 0, reinterpret_cast<LPCWSTR>(lParam));
     case EM_LIMITTEXT:
         return state->EMLimitText(wParam);
-    case EM_GETLIMITTEXT:
-        return state->EMGetLimitText();
-    case EM_GETMODIFY:
-        return state->EMGetModify();
-    case EM_SETMODIFY:
-        return state->EMSetModify(wParam != 0);
-    case EM_CANUNDO:
-        return state->EMCanUndo();
-    case EM_EMPTYUNDOBUFFER:
-        return state->EMEmptyUndoBuffer();
-    case EM_GETRECT:
-        return state->EMGetRect(reinterpret_cast<RECT*>(lParam));
-    case EM_SETRECT:
-        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), true);
-    case EM_SETRECTNP:
-        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), false);
     case EM_SETMARGINS:
         return state->EMSetMargins(wParam, lParam);
     case EM_GETMARGINS:
@@ -1577,24 +1510,10 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return state->EMCharFromPos(PointOf(lParam));
     case EM_POSFROMCHAR:
         return state->EMPosFromChar(static_cast<int>(wParam));
-    case EM_LINEFROMCHAR:
-        return state->EMLineFromChar(static_cast<int>(wParam));
-    case EM_LINEINDEX:
-        return state->EMLineIndex(static_cast<int>(wParam));
-    case EM_LINELENGTH:
-        return state->EMLineLength(static_cast<int>(wParam));
-    case EM_GETLINECOUNT:
-        return state->EMGetLineCount();
-    case EM_GETLINE:
-        return state->EMGetLine(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
     case EM_GETFIRSTVISIBLELINE:
         return state->EMGetFirstVisibleLine();
     case EM_LINESCROLL:
         return state->EMLineScroll(static_cast<int>(wParam), static_cast<int>(lParam));
-    case EM_SCROLLCARET:
-        return state->EMScrollCaret();
-    case EM_SETREADONLY:
-        return state->EMSetReadOnly(wParam != 0);
     case EM_SETPASSWORDCHAR:
         return state->EMSetPasswordChar(static_cast<Char>(wParam));
     case EM_GETPASSWORDCHAR:

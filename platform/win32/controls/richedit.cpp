@@ -1260,68 +1260,17 @@ LRESULT RichEditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         hwnd, message, [&] { return new RichEditState(hwnd, *reinterpret_cast<CREATESTRUCTW*>(lParam)); });
     if (!state)
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (std::optional<LRESULT> result = DecodeEditMessage(state, message, wParam, lParam))
+        return *result;
     switch (message) {
-    case WM_CREATE:
-        return state->WMCreate(*reinterpret_cast<CREATESTRUCTW*>(lParam));
-    case WM_SETTEXT:
-        return state->WMSetText(reinterpret_cast<LPCWSTR>(lParam));
-    case WM_GETTEXT:
-        return state->WMGetText(wParam, reinterpret_cast<LPWSTR>(lParam));
-    case WM_GETTEXTLENGTH:
-        return state->WMGetTextLength();
-    case WM_SETFONT:
-        return state->WMSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
-    case WM_GETFONT:
-        return state->WMGetFont();
-    case WM_SIZE:
-        return state->WMSize();
-    case WM_STYLECHANGED:
-        return state->WMStyleChanged(static_cast<int>(wParam), reinterpret_cast<STYLESTRUCT*>(lParam));
-    case WM_SETFOCUS:
-        return state->WMSetFocus();
-    case WM_KILLFOCUS:
-        return state->WMKillFocus();
-    case WM_GETDLGCODE:
-        return state->WMGetDlgCode(reinterpret_cast<const MSG*>(lParam));
-    case WM_CHAR:
-        return state->WMChar(static_cast<Char>(wParam));
-    case WM_KEYDOWN:
-        return state->WMKeyDown(static_cast<int>(wParam));
-    case WM_LBUTTONDOWN:
-        return state->WMLButtonDown(wParam, PointOf(lParam));
-    case WM_LBUTTONDBLCLK:
-        return state->WMLButtonDblClk(PointOf(lParam));
-    case WM_MOUSEMOVE:
-        return state->WMMouseMove(PointOf(lParam));
-    case WM_LBUTTONUP:
-        return state->WMLButtonUp();
-    case WM_CLEAR:
-        return state->WMClear();
-    case WM_COPY:
-        return state->WMCopy();
-    case WM_CUT:
-        return state->WMCut();
-    case WM_PASTE:
-        return state->WMPaste();
-    case WM_UNDO:
-    case EM_UNDO:
-        return state->EMUndo();
     case WM_PAINT:
         return state->WMPaint(nullptr);
     case WM_PRINTCLIENT:
         return state->WMPaint(reinterpret_cast<HDC>(wParam));
-    case WM_ERASEBKGND:
-        return TRUE; // WM_PAINT fills the background
-    case EM_GETSEL:
-        return state->EMGetSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
-    case EM_SETSEL:
-        return state->EMSetSel(static_cast<int>(wParam), static_cast<int>(lParam));
     case EM_EXGETSEL:
         return state->EMExGetSel(reinterpret_cast<CHARRANGE*>(lParam));
     case EM_EXSETSEL:
         return state->EMExSetSel(reinterpret_cast<const CHARRANGE*>(lParam));
-    case EM_REPLACESEL:
-        return state->EMReplaceSel(wParam != 0, reinterpret_cast<LPCWSTR>(lParam));
     case EM_GETSELTEXT:
         return state->EMGetSelText(reinterpret_cast<LPWSTR>(lParam));
     case EM_GETTEXTRANGE:
@@ -1335,38 +1284,8 @@ LRESULT RichEditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return state->EMExLimitText(static_cast<LPARAM>(wParam));
     case EM_EXLIMITTEXT:
         return state->EMExLimitText(lParam);
-    case EM_GETLIMITTEXT:
-        return state->EMGetLimitText();
-    case EM_GETMODIFY:
-        return state->EMGetModify();
-    case EM_SETMODIFY:
-        return state->EMSetModify(wParam != 0);
-    case EM_SETREADONLY:
-        return state->EMSetReadOnly(wParam != 0);
-    case EM_CANUNDO:
-        return state->EMCanUndo();
-    case EM_EMPTYUNDOBUFFER:
-        return state->EMEmptyUndoBuffer();
-    case EM_GETRECT:
-        return state->EMGetRect(reinterpret_cast<RECT*>(lParam));
-    case EM_SETRECT:
-        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), true);
-    case EM_SETRECTNP:
-        return state->EMSetRect(reinterpret_cast<const RECT*>(lParam), false);
-    case EM_GETLINECOUNT:
-        return state->EMGetLineCount();
-    case EM_LINEINDEX:
-        return state->EMLineIndex(static_cast<int>(wParam));
-    case EM_LINELENGTH:
-        return state->EMLineLength(static_cast<int>(wParam));
-    case EM_LINEFROMCHAR:
-        return state->EMLineFromChar(static_cast<int>(wParam));
     case EM_EXLINEFROMCHAR:
         return state->EMLineFromChar(static_cast<int>(lParam));
-    case EM_GETLINE:
-        return state->EMGetLine(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
-    case EM_SCROLLCARET:
-        return state->EMScrollCaret();
     case EM_POSFROMCHAR:
         return state->EMPosFromChar(reinterpret_cast<POINT*>(wParam), static_cast<int>(lParam));
     case EM_CHARFROMPOS:
