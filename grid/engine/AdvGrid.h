@@ -76,7 +76,6 @@
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
 //   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
-//   the time-picker in-place editor                   (grid/view/AdvGridTimePickerEdit.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -3905,11 +3904,12 @@ protected:
 public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
-    // The editors of edTrackbarDropDown, edMemoDropDown and edCalculatorDropDown cells, each made hidden on
-    // first read with the grid's style and kept for every cell.
+    // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown and edTimePickerDropDown
+    // cells, each made hidden on first read with the grid's style and kept for every cell.
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
+    TGridTimepickerDropDown* TimePickerDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
@@ -3919,29 +3919,23 @@ protected:
     // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
     friend class TGridDropDownLink;
     // Fill the drop-down editor of the cell's kind (ACol displayed) from the cell, bring it up over the
-    // cell and focus it.
+    // cell and focus it. Every drop-down kind shows through here; a kind adds its editor and its fill.
     void ShowDropDownEditor(Integer ACol, Integer ARow);
     // The commit (ACol stored): while the edit is open the editor's value is written; the editor hides.
     void EndDropDownEditor(Integer ACol, Integer ARow);
-    // The drop-down editor of the current kind; null for the other kinds.
-    TAdvCustomDropDown* DropDownEditorOfKind();
+    // The drop-down editor of the current kind, made first when AMake (else null while not made); null
+    // for the other kinds.
+    TAdvCustomDropDown* DropDownEditorOfKind(bool AMake);
+    // The grid's drop-down look, style and header and footer button reports on an editor about to show.
+    void WireDropDownEditor(TAdvCustomDropDown* AEditor);
+    // Puts the cell's text into the editor in the kind's way.
+    void FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEditorPlace& APlace);
+    // Stores the kind's editor's value in the cell (ACol stored).
+    void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
-
-public:
-    // ---- The time-picker in-place editor (grid/view/AdvGridTimePickerEdit.cpp)
-
-    // The editor of edTimePickerDropDown cells, made hidden on first read and kept for every cell.
-    TGridTimepickerDropDown* TimePickerDropDown();
-
-protected:
-    // Fills the time picker from the cell (ACol displayed), brings it up over the cell and focuses it.
-    void ShowTimePickerEditor(Integer ACol, Integer ARow);
-    // The commit (ACol stored): the picker's text goes into the cell while the edit is open; it hides.
-    void EndTimePickerEditor(Integer ACol, Integer ARow);
-
     TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
 
 public:

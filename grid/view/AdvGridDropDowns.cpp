@@ -28,6 +28,10 @@ void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDrop
     delete control;
 }
 DEFINE_CLASS(TGridTimepickerDropDown)
+template <>
+void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
+    delete control;
+}
 
 namespace {
 
@@ -409,35 +413,74 @@ TGridCalculatorDropDown* TAdvStringGrid::CalculatorDropDown() {
     return editor;
 }
 
-TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind() {
+TGridTimepickerDropDown* TAdvStringGrid::TimePickerDropDown() {
+    return MakeDropDownEditor(this, FEditTimePicker);
+}
+
+TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
     switch (FEditControlType) {
     case edTrackbarDropDown:
-        return TrackbarDropDown();
+        return AMake ? TrackbarDropDown() : FEditTrackBar.get();
     case edMemoDropDown:
-        return MemoDropDown();
+        return AMake ? MemoDropDown() : FEditMemo.get();
     case edCalculatorDropDown:
-        return CalculatorDropDown();
+        return AMake ? CalculatorDropDown() : FEditCalculator.get();
+    case edTimePickerDropDown:
+        return AMake ? TimePickerDropDown() : FEditTimePicker.get();
     default:
         return nullptr;
     }
 }
 
+void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEditorPlace& APlace) {
+    switch (FEditControlType) {
+    case edTrackbarDropDown: {
+        Integer position = 0;
+        if (TryStrToInt(APlace.S, position))
+            FEditTrackBar->SetPosition(position);
+        break;
+    }
+    case edTimePickerDropDown:
+        // The time is typed as well as picked, whatever the set-up event left.
+        AEditor->SetText(APlace.S);
+        AEditor->SetEditorEnabled(true);
+        break;
+    default:
+        AEditor->SetText(APlace.S);
+        break;
+    }
+}
+
+void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
+    switch (FEditControlType) {
+    case edMemoDropDown:
+        SetEditTextReal(ACol, ARow, MemoLinesAsCellText(FEditMemo->GetMemoText()));
+        break;
+    default:
+        SetEditTextReal(ACol, ARow, AEditor->GetText());
+        break;
+    }
+}
+
+void TAdvStringGrid::WireDropDownEditor(TAdvCustomDropDown* AEditor) {
+    AEditor->DropDownFooter()->Assign(ControlLook()->DropDownFooter());
+    AEditor->DropDownHeader()->Assign(ControlLook()->DropDownHeader());
+    AEditor->SetComponentStyle(Style());
+    AEditor->OnDropDownHeaderButtonClick = [this](TObject*, Integer index) {
+        DropDownHeaderButtonClick(index);
+    };
+    AEditor->OnDropDownFooterButtonClick = [this](TObject*, Integer index) {
+        DropDownFooterButtonClick(index);
+    };
+}
+
 void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
-    TAdvCustomDropDown* editor = DropDownEditorOfKind();
+    TAdvCustomDropDown* editor = DropDownEditorOfKind(true);
     if (editor == nullptr)
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
-    const Integer realCol = RealColIndex(ACol);
-    editor->DropDownFooter()->Assign(ControlLook()->DropDownFooter());
-    editor->DropDownHeader()->Assign(ControlLook()->DropDownHeader());
-    editor->SetComponentStyle(Style());
-    editor->OnDropDownHeaderButtonClick = [this](TObject*, Integer index) {
-        DropDownHeaderButtonClick(index);
-    };
-    editor->OnDropDownFooterButtonClick = [this](TObject*, Integer index) {
-        DropDownFooterButtonClick(index);
-    };
-    DoGetEditorProp(realCol, ARow, FEditLink);
+    WireDropDownEditor(editor);
+    DoGetEditorProp(RealColIndex(ACol), ARow, FEditLink);
     editor->SetBounds(place.L, place.T, 0, 0);
     editor->SetEnabled(true);
     editor->SetBorderStyle(bsNone);
@@ -445,17 +488,7 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
 
     // Filling the editor is the grid's change, not the user's: OnEditChange stays quiet.
     FNoEditChange = true;
-    switch (FEditControlType) {
-    case edTrackbarDropDown: {
-        Integer position = 0;
-        if (TryStrToInt(place.S, position))
-            FEditTrackBar->SetPosition(position);
-        break;
-    }
-    default:
-        editor->SetText(place.S);
-        break;
-    }
+    FillDropDownEditor(editor, place);
     editor->SetColor(place.C);
     FNoEditChange = false;
 
@@ -477,34 +510,21 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
 }
 
 void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
-    TAdvCustomDropDown* editor = nullptr;
-    switch (FEditControlType) {
-    case edTrackbarDropDown:
-        editor = FEditTrackBar.get();
-        break;
-    case edMemoDropDown:
-        editor = FEditMemo.get();
-        break;
-    case edCalculatorDropDown:
-        editor = FEditCalculator.get();
-        break;
-    default:
-        break;
-    }
+    TAdvCustomDropDown* editor = DropDownEditorOfKind(false);
+    // A second end of the same edit would write the hidden editor's stale value into the cell.
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    if (FEditControlType == edMemoDropDown)
-        SetEditTextReal(ACol, ARow, MemoLinesAsCellText(FEditMemo->GetMemoText()));
-    else
-        SetEditTextReal(ACol, ARow, editor->GetText());
+    // An open window goes with its editor and what was picked in it is the value (the time picker takes
+    // its watch's time as it closes); closing it hands the focus back to the edit.
+    if (editor->DroppedDown())
+        editor->HideDropDown(false);
+    StoreDropDownValue(ACol, ARow, editor);
     // An edit ended by the grid leaves the focus with the grid, not with a hidden editor.
     const HWND focus = GetFocus();
     if (editor->HandleAllocated() && focus != nullptr &&
         (focus == editor->WindowHandle() || IsChild(editor->WindowHandle(), focus)) && CanFocus())
         SetFocus();
-    if (editor->DroppedDown())
-        editor->HideDropDown(false);
     editor->SetVisible(false);
     editor->SetEnabled(false);
 }

@@ -65,10 +65,8 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
-        EndDropDownEditor(C, ARow);
-        break;
     case edTimePickerDropDown:
-        EndTimePickerEditor(C, ARow);
+        EndDropDownEditor(C, ARow);
         break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.

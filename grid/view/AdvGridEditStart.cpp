@@ -257,10 +257,8 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edTrackbarDropDown:
     case edMemoDropDown:
     case edCalculatorDropDown:
-        ShowDropDownEditor(ACol, ARow);
-        break;
     case edTimePickerDropDown:
-        ShowTimePickerEditor(ACol, ARow);
+        ShowDropDownEditor(ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

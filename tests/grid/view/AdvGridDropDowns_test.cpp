@@ -1,8 +1,8 @@
 // The grid's side of the drop-down editors: the control look's header and footer, and the link every
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
-// Alt+Down stays the drop-down's own; and the track-bar, memo and calculator cells edited through their
-// wrappers.
+// Alt+Down stays the drop-down's own; and the track-bar, memo, calculator and time-picker cells edited
+// through their wrappers.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "dropdown/AdvDropDown.h"
 #include "grid/view/AdvGridDropDowns.h"
 #include "platform/framework/Messages.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/wininput.h"
 
@@ -284,6 +285,69 @@ TEST_F(DropDownCellTest, TheGridsLooksReachItsDropDownEditors) {
     EXPECT_EQ(memo->DropDownButton()->ButtonColor(), 0x00F0F0F0);
     EXPECT_EQ(trackbar->DropDownButton()->ButtonColor(), 0x00F0F0F0);
     EXPECT_EQ(grid->CalculatorDropDown()->DropDownButton()->ButtonColor(), 0x00F0F0F0) << "made after";
+}
+
+// The time picker over an edTimePickerDropDown cell: it opens on the cell's time without focus drawing,
+// Up and Enter store the picked time, and Escape leaves the cell as it was.
+class GridTimePickerTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        FormatSettings.TimeSeparator = u':';
+        grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& kind) {
+            kind = edTimePickerDropDown;
+        };
+        grid->SetCells(1, 2, u"10:20:00");
+        EditAt(1, 2);
+        editor = grid->TimePickerDropDown();
+    }
+    static TDateTime At(Word hour, Word minute) { return EncodeTime(hour, minute, 0, 0); }
+
+    TGridTimepickerDropDown* editor = nullptr;
+};
+
+TEST_F(GridTimePickerTest, OpensOnTheCellsTime) {
+    EXPECT_EQ(grid->EffectiveEditorKind(edTimePickerDropDown), edTimePickerDropDown);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(GetFocus(), editor->Handle());
+    EXPECT_EQ(editor->Text(), u"10:20:00");
+    EXPECT_TRUE(editor->EditorEnabled());
+    EXPECT_FALSE(editor->FocusDraw());
+    EXPECT_EQ(editor, grid->TimePickerDropDown()) << "one editor for every cell";
+}
+
+// Enter stores the picked time and stays on the cell; Up stores it and moves up.
+TEST_F(GridTimePickerTest, EnterAndUpStoreThePickedTime) {
+    editor->SetTime(At(7, 5));
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(1, 2), u"07:05:00");
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_FALSE(editor->Visible());
+
+    EditAt(1, 2);
+    editor->SetTime(At(8, 15));
+    Press(VK_UP);
+    EXPECT_EQ(grid->Cells(1, 2), u"08:15:00");
+    EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(GridTimePickerTest, EscapeLeavesTheCell) {
+    editor->SetTime(At(7, 5));
+    Press(VK_ESCAPE);
+    EXPECT_EQ(editor->Text(), u"10:20:00");
+    EXPECT_EQ(grid->Cells(1, 2), u"10:20:00");
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
+// A pick in the open window and a click on another cell: the window closes and the time is stored.
+TEST_F(GridTimePickerTest, AnEditEndedWhileOpenStoresThePick) {
+    editor->SetAnimation(false);
+    editor->ShowDropDown();
+    ASSERT_TRUE(editor->DroppedDown());
+    editor->AdvWatch()->WatchKeyDown(VK_PRIOR);
+    grid->HideInplaceEdit();
+    EXPECT_FALSE(editor->DroppedDown());
+    EXPECT_EQ(grid->Cells(1, 2), u"11:20:00");
 }
 
 } // namespace
