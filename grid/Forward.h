@@ -66,6 +66,8 @@ class TGridDateTimePicker;
 class TGridTrackbarDropDown;
 class TGridMemoDropDown;
 class TGridCalculatorDropDown;
+class TGridGridDropDown;
+class TGridControlDropDown;
 class TAdvCustomDropDown;
 class TDateTimePicker;
 class TAdvCheckBox;

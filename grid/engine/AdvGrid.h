@@ -3904,12 +3904,15 @@ protected:
 public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
-    // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown and edTimePickerDropDown
-    // cells, each made hidden on first read with the grid's style and kept for every cell.
+    // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
+    // edGridDropDown and edControlDropDown cells, each made hidden on first read with the grid's style
+    // and kept for every cell.
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
     TGridTimepickerDropDown* TimePickerDropDown();
+    TGridGridDropDown* GridDropDown();
+    TGridControlDropDown* ControlDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
@@ -3937,6 +3940,8 @@ protected:
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
     TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
+    TViewControlPtr<TGridGridDropDown> FEditGridPicker;
+    TViewControlPtr<TGridControlDropDown> FEditControlPicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

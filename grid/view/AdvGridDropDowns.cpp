@@ -32,6 +32,13 @@ template <>
 void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
     delete control;
 }
+DEFINE_CLASS(TGridGridDropDown)
+template <> void TViewControlDelete<TGridGridDropDown>::operator()(TGridGridDropDown* control) const {
+    delete control;
+}
+template <> void TViewControlDelete<TGridControlDropDown>::operator()(TGridControlDropDown* control) const {
+    delete control;
+}
 
 namespace {
 
@@ -417,6 +424,14 @@ TGridTimepickerDropDown* TAdvStringGrid::TimePickerDropDown() {
     return MakeDropDownEditor(this, FEditTimePicker);
 }
 
+TGridGridDropDown* TAdvStringGrid::GridDropDown() {
+    return MakeDropDownEditor(this, FEditGridPicker);
+}
+
+TGridControlDropDown* TAdvStringGrid::ControlDropDown() {
+    return MakeDropDownEditor(this, FEditControlPicker);
+}
+
 TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
     switch (FEditControlType) {
     case edTrackbarDropDown:
@@ -427,6 +442,10 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? CalculatorDropDown() : FEditCalculator.get();
     case edTimePickerDropDown:
         return AMake ? TimePickerDropDown() : FEditTimePicker.get();
+    case edGridDropDown:
+        return AMake ? GridDropDown() : FEditGridPicker.get();
+    case edControlDropDown:
+        return AMake ? ControlDropDown() : FEditControlPicker.get();
     default:
         return nullptr;
     }
@@ -444,6 +463,13 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEdit
         // The time is typed as well as picked, whatever the set-up event left.
         AEditor->SetText(APlace.S);
         AEditor->SetEditorEnabled(true);
+        break;
+    case edGridDropDown:
+        // The lookup strings follow what the set-up event put into the list.
+        FEditGridPicker->BeginUpdate();
+        FEditGridPicker->EndUpdate();
+        FEditGridPicker->SetItemIndex(APlace.S.empty() ? 0 : FEditGridPicker->GetItemIndex(APlace.S));
+        AEditor->SetText(APlace.S);
         break;
     default:
         AEditor->SetText(APlace.S);
@@ -480,6 +506,13 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
+    // These kinds take the cell's colour and are made editable before the set-up event, which may change
+    // either; the others take the colour with their fill.
+    const bool lookBeforeSetUp = FEditControlType == edGridDropDown || FEditControlType == edControlDropDown;
+    if (lookBeforeSetUp) {
+        editor->SetColor(place.C);
+        editor->SetEditorEnabled(true);
+    }
     DoGetEditorProp(RealColIndex(ACol), ARow, FEditLink);
     editor->SetBounds(place.L, place.T, 0, 0);
     editor->SetEnabled(true);
@@ -489,7 +522,8 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
     // Filling the editor is the grid's change, not the user's: OnEditChange stays quiet.
     FNoEditChange = true;
     FillDropDownEditor(editor, place);
-    editor->SetColor(place.C);
+    if (!lookBeforeSetUp)
+        editor->SetColor(place.C);
     FNoEditChange = false;
 
     editor->SetVisible(true);
@@ -529,9 +563,10 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the colour, image, grid and detail pickers take the style before the calculator once they are
-// built.
+// FIXME: the colour, image and detail pickers take the style before the grid picker once they are built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
+    if (FEditGridPicker != nullptr)
+        FEditGridPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
@@ -549,6 +584,8 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditCalculator->SetColorTones(ATones);
     if (FEditTimePicker != nullptr)
         FEditTimePicker->SetColorTones(ATones);
+    if (FEditGridPicker != nullptr)
+        FEditGridPicker->SetColorTones(ATones);
 }
 
 // ---- TGridTimepickerDropDown ----
@@ -580,4 +617,43 @@ void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
 
 void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridGridDropDown ----
+
+namespace {
+
+TGridDropDownLink::TPolicy GridPickerPolicy() {
+    TGridDropDownLink::TPolicy policy;
+    policy.cancelDropDownOnEscape = true;
+    return policy;
+}
+
+} // namespace
+
+TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
+    : TAdvMultiColumnDropDown(AOwner), FLink(this, AOwner, GridPickerPolicy()) {}
+
+void TGridGridDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
+}
+
+void TGridGridDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
+}
+
+void TGridGridDropDown::Change() {
+    FLink.Change([this] { TAdvMultiColumnDropDown::Change(); });
+}
+
+void TGridGridDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvMultiColumnDropDown::DoExit(); });
+}
+
+void TGridGridDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMSetFocus(m); });
+}
+
+void TGridGridDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMultiColumnDropDown::CMWantSpecialKey(m); });
 }

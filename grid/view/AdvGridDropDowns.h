@@ -9,6 +9,7 @@
 #include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvControlDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvMultiColumnDropDown.h"
 #include "dropdown/AdvTimePickerDropDown.h"
 #include "dropdown/AdvTrackBarDropDown.h"
 
@@ -157,6 +158,28 @@ public:
 
 protected:
     void KeyPress(Char& key) override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's multi-column editor: Esc first closes its list with cancel, which puts back the text from
+// before the opening.
+class TGridGridDropDown : public TAdvMultiColumnDropDown {
+    DECLARE_CLASS(TGridGridDropDown, TAdvMultiColumnDropDown)
+
+public:
+    explicit TGridGridDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+
+protected:
     void DoExit() override;
     void WMSetFocus(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;

@@ -66,6 +66,8 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edGridDropDown:
+    case edControlDropDown:
         EndDropDownEditor(C, ARow);
         break;
     default:

@@ -11,14 +11,12 @@
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
     // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
-    // (edDetailDropDown .. edControlDropDown). Each takes its kind off this list with its branches in
-    // ShowSpecialEditor and EndCellEditor.
+    // listed here. Each takes its kind off this list with its branches in ShowSpecialEditor and
+    // EndCellEditor.
     case edDetailDropDown:
-    case edGridDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
     case edAdvGridDropDown:
-    case edControlDropDown:
         return edNormal;
     default:
         return Kind;
@@ -258,6 +256,8 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edGridDropDown:
+    case edControlDropDown:
         ShowDropDownEditor(ACol, ARow);
         break;
     default:

@@ -383,8 +383,7 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     }
     // The spin and date editors made later take the tones as they are made.
     ApplyTonesToLazyEditors();
-    // FIXME: the grid drop-down, detail, grid, colour and image pickers take the tones too once they are
-    // built.
+    // FIXME: the grid drop-down, detail, colour and image pickers take the tones too once they are built.
     ApplyTonesToDropDownEditors(ATones);
 }
 
