@@ -161,22 +161,29 @@ void BenchWatch(TForm* owner) {
                 full * 1e6, hands * 1e6, hands / full);
     std::printf("watch 180 x 180: full paint against one FillRect of its area: %8.1f x\n", full / fill);
     delete watch;
-    // The seconds of one layout pass over the selector's items, the fastest of five.
-    double LayoutPass(TAdvCustomItemSelector * selector) {
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            selector->UpdateSelectorPanel();
-            best = std::min(best, SecondsSince(start));
-        }
-        return best;
-    }
+}
 
-    // The colours go in through the picker, which copies them into its list once, at the end of the update.
-    void BenchColorItems(TForm * owner) {
-        auto* picker = new TAdvColorPickerDropDown(owner);
-        picker->SetParent(owner);
+// The seconds of one layout pass over the selector's items, the fastest of five.
+double LayoutPass(TAdvCustomItemSelector* selector) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        selector->UpdateSelectorPanel();
+        best = std::min(best, SecondsSince(start));
+    }
+    return best;
+}
+
+// The colours go in through the picker, which copies them into its list once, at the end of the update.
+// Both sides are timed warm, the fastest of five: a first run pays for the allocator's and the text
+// measurer's first use, which is no part of adding items.
+void BenchColorItems(TForm* owner) {
+    auto* picker = new TAdvColorPickerDropDown(owner);
+    picker->SetParent(owner);
+    double adding = 1e9;
+    for (int round = 0; round < 5; ++round) {
         picker->BeginUpdate();
+        picker->Colors()->Clear();
         for (int i = 0; i < 2000; ++i) {
             TColorItem* item = picker->Colors()->Add();
             item->SetCaption(u"Colour " + IntToStr(i));
@@ -185,35 +192,40 @@ void BenchWatch(TForm* owner) {
         // What is timed is the list taking the colours: its items made and laid out.
         auto start = std::chrono::steady_clock::now();
         picker->EndUpdate();
-        double adding = SecondsSince(start);
-        double layout = LayoutPass(picker->ItemSelector());
-        std::printf("2,000 colour items added to the selector:   %8.1f us\n", adding * 1e6);
-        std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
-                    layout * 1e6, adding / layout);
-        delete picker;
+        adding = std::min(adding, SecondsSince(start));
     }
+    double layout = LayoutPass(picker->ItemSelector());
+    std::printf("2,000 colour items added to the selector:   %8.1f us\n", adding * 1e6);
+    std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
+                layout * 1e6, adding / layout);
+    delete picker;
+}
 
-    void BenchImageItems(TForm * owner) {
-        auto* images = new TImageList(owner);
-        TBitmap bitmap;
-        bitmap.SetSize(16, 16);
-        for (int i = 0; i < 1000; ++i)
-            images->Add(&bitmap, nullptr);
-        auto* selector = new TAdvCustomItemSelector(owner);
-        selector->SetParent(owner);
-        selector->SetImages(images);
+void BenchImageItems(TForm* owner) {
+    auto* images = new TImageList(owner);
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    for (int i = 0; i < 1000; ++i)
+        images->Add(&bitmap, nullptr);
+    auto* selector = new TAdvCustomItemSelector(owner);
+    selector->SetParent(owner);
+    selector->SetImages(images);
+    double adding = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        selector->Items()->Clear();
         auto start = std::chrono::steady_clock::now();
         selector->Items()->BeginUpdate();
         for (int i = 0; i < 1000; ++i)
             selector->Items()->Add()->SetImageIndex(i);
         selector->Items()->EndUpdate();
-        double adding = SecondsSince(start);
-        double layout = LayoutPass(selector);
-        std::printf("1,000 images of an image list added:        %8.1f us\n", adding * 1e6);
-        std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
-                    layout * 1e6, adding / layout);
-        delete selector;
+        adding = std::min(adding, SecondsSince(start));
     }
+    double layout = LayoutPass(selector);
+    std::printf("1,000 images of an image list added:        %8.1f us\n", adding * 1e6);
+    std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
+                layout * 1e6, adding / layout);
+    delete selector;
+}
 
 } // namespace
 

@@ -424,7 +424,7 @@ void TCustomItemSelector::GetItemSize(TSize& size) {
             h = std::max(h, content.cy);
         }
         TSize text;
-        DrawHTMLText(Canvas(), item->Caption(), TRect(0, 0, 1000, 500), text, false,
+        DrawHTMLText(canvas, item->Caption(), TRect(0, 0, 1000, 500), text, false,
                      FAdvItemSelector->Images());
         tw = std::max(tw, text.cx);
         th = std::max(th, text.cy);

@@ -71,6 +71,19 @@ TEST_F(ItemSelectorTest, TheDefaultCellHoldsTheColourBoxAndTheWidestCaption) {
     EXPECT_GT(stacked.Height(), 14 + 8 + 4) << "box, gap and caption stacked";
 }
 
+// A selector on no window yet measures its captions on a bitmap, in its items' font all the same.
+TEST_F(ItemSelectorTest, ASelectorOnNoWindowMeasuresInItsItemFont) {
+    auto measure = [](int fontSize) {
+        TAdvCustomItemSelector selector(nullptr);
+        selector.ItemAppearance()->Font()->SetSize(fontSize);
+        selector.Items()->Add()->SetCaption(u"Wide caption");
+        return selector.SelectorPanel()->GetItemRect(0);
+    };
+    const TRect small = measure(8), large = measure(24);
+    EXPECT_GT(large.Width(), small.Width() + 40);
+    EXPECT_GT(large.Height(), small.Height());
+}
+
 TEST_F(ItemSelectorTest, NavigationStopsAtTheEndsAndAtDisabledItems) {
     TAdvCustomItemSelector* selector = Selector(5, 1);
     int selects = 0;
