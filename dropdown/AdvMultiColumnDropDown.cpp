@@ -632,7 +632,7 @@ void TAdvMultiColumnDropDown::DoHideDropDown(bool Cancel) {
     if (Cancel) {
         if (FItemIndex != FOldItemIndex)
             SetItemIndex(FOldItemIndex);
-    } else if (FAdvColGrid != nullptr && FAdvColGrid->ConfirmSelection()) {
+    } else if (FAdvColGrid != nullptr && FAdvColGrid->ConfirmSelection() && FAdvColGrid->Row() >= 1) {
         SetItemIndex(FAdvColGrid->Row() - 1);
     }
     FOldItemIndex = FItemIndex;
@@ -685,14 +685,15 @@ void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
 
 // ---- The list's events ----
 
+// The header row (current in a list without items) is no item.
 void TAdvMultiColumnDropDown::GridSelectCell(Integer, Integer ARow, bool&) {
-    if (FAdvColGrid->MouseWheelSelection() || FShowing)
+    if (FAdvColGrid->MouseWheelSelection() || FShowing || ARow < 1)
         return;
     SetItemIndex(ARow - 1);
 }
 
 void TAdvMultiColumnDropDown::GridSelect(TObject*) {
-    if (FAdvColGrid->ConfirmSelection())
+    if (FAdvColGrid->ConfirmSelection() && FAdvColGrid->Row() >= 1)
         SetItemIndex(FAdvColGrid->Row() - 1);
     DoHideDropDown(false);
     if (OnSelect)

@@ -177,6 +177,8 @@ void DIveVadArer::AutoSizeRows() {
 
 // ---- Painting ----
 
+// Row 0 is the header row, fixed or not: a list without items still shows its columns' headers.
+
 DIveVadArer::TCellLook DIveVadArer::CellLook(Integer ACol, Integer ARow) const {
     TCellLook look;
     look.color = Color();
@@ -190,9 +192,10 @@ DIveVadArer::TCellLook DIveVadArer::CellLook(Integer ACol, Integer ARow) const {
         look.ellipsis = column->Ellipsis();
         look.font = column->Font();
     }
-    if (ARow < FixedRows()) {
+    if (ARow == 0) {
         look.text = inColumns ? FColumns->Items(ACol)->Header() : Cells(ACol, ARow);
-    } else if (inColumns && FAdvDropDown != nullptr && ARow - 1 < FAdvDropDown->Items()->Count()) {
+    } else if (inColumns && FAdvDropDown != nullptr && ARow >= 1 &&
+               ARow - 1 < FAdvDropDown->Items()->Count()) {
         const TDropDownItem* item = FAdvDropDown->Items()->Items(ARow - 1);
         look.text = item->TextAt(ACol);
         if (FColumns->Items(ACol)->ColumnType() == ctImage)
@@ -211,7 +214,7 @@ void DIveVadArer::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGrid
         FAdvDropDown->OnDropDownDrawItem(FAdvDropDown, ACol, ARow, Canvas(), rect);
         return;
     }
-    const bool header = ARow < FixedRows();
+    const bool header = ARow == 0;
     const bool selected = !header && AState.Contains(gdSelected);
     const TCellLook look = CellLook(ACol, ARow);
     PaintCellBackground(ACol, ARow, rect, look, selected);
@@ -223,7 +226,7 @@ void DIveVadArer::PaintCellBackground(Integer ACol, Integer ARow, const TRect& r
                                       bool selected) {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetStyle(bsSolid);
-    if (ARow < FixedRows()) {
+    if (ARow == 0) {
         if (FHeaderColor == clNone || FHeaderColorTo == clNone) {
             if (FHeaderColor != clNone) {
                 canvas->Brush()->SetColor(FHeaderColor);
@@ -258,7 +261,7 @@ void DIveVadArer::PaintCellBackground(Integer ACol, Integer ARow, const TRect& r
 }
 
 void DIveVadArer::PaintCellLines(Integer ARow, const TRect& rect) {
-    const bool header = ARow < FixedRows();
+    const bool header = ARow == 0;
     if (!header && FGridLineWidth <= 0)
         return;
     const Integer width = header ? 1 : FGridLineWidth;
@@ -287,7 +290,7 @@ void DIveVadArer::PaintCellContent(Integer ARow, TRect rect, const TCellLook& lo
     rect.Right -= FGridLineWidth;
     rect.Bottom -= FGridLineWidth;
     TCustomImageList* images = FAdvDropDown != nullptr ? FAdvDropDown->Images() : nullptr;
-    const bool header = ARow < FixedRows();
+    const bool header = ARow == 0;
     if (!header && look.imageIndex >= 0 && images != nullptr) {
         Integer top = rect.Top;
         if (images->Height() < rect.Height())
@@ -356,7 +359,7 @@ void DIveVadArer::MouseDown(TMouseButton button, TShiftState shift, int X, int Y
 void DIveVadArer::MouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
     TStringGrid::MouseUp(button, shift, X, Y);
     const TGridCoord cell = MouseCoord(X, Y);
-    if (cell.Y >= FixedRows())
+    if (cell.Y >= 1)
         DoSelect();
 }
 

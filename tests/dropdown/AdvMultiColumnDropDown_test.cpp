@@ -243,6 +243,23 @@ TEST_F(MultiColumnDropDownTest, ColumnWidthsFollowTheWindow) {
     EXPECT_EQ(edit->DropDownForm()->Width(), 4 * 60 + 2) << "the columns' width and the window's borders";
 }
 
+// A list without items is its header row alone: it paints, and a click on it chooses nothing.
+TEST_F(MultiColumnDropDownTest, AListWithoutItemsShowsItsHeader) {
+    TAdvMultiColumnDropDown* edit = Shown({});
+    edit->SetTextDirect(u"kept");
+    edit->SetHeaderColorTo(clNone);
+    edit->SetHeaderColor(0x0000FF);
+    Open(edit);
+    DIveVadArer* list = edit->List();
+    EXPECT_EQ(list->RowCount(), 1);
+    auto shot = ListShot(list);
+    EXPECT_EQ(shot->Canvas()->Pixels(5, 5), 0x0000FF);
+    const TPoint header = RowPoint(list, 0);
+    ClickAt(list, header.X, header.Y);
+    EXPECT_EQ(edit->Text(), u"kept");
+    EXPECT_TRUE(FLog.empty());
+}
+
 TEST_F(MultiColumnDropDownTest, OpeningShowsTheItemAndAClickPicksARow) {
     Rows rows;
     for (int i = 0; i < 40; ++i)
