@@ -3905,18 +3905,30 @@ public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
     // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
-    // edGridDropDown and edControlDropDown cells, each made hidden on first read with the grid's style
-    // and kept for every cell.
+    // edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown, edGridDropDown and edControlDropDown
+    // cells, each made hidden on first read with the grid's style and kept for every cell. The colour
+    // picker starts with the default colours; the pickers report picks through DoColorSelect and
+    // DoImageSelect.
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
     TGridTimepickerDropDown* TimePickerDropDown();
+    TGridDetailPickerDropDown* DetailPickerDropDown();
+    TGridColorDropDown* ColorPickerDropDown();
+    TGridImageDropDown* ImagePickerDropDown();
     TGridGridDropDown* GridDropDown();
     TGridControlDropDown* ControlDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
     void ApplyTonesToDropDownEditors(const TColorTones& ATones);
+
+    // A colour or image picked in the open editor (not its filling from the cell).
+    TColorSelectEvent OnColorSelect;
+    TImageSelectEvent OnImageSelect;
+    // The colour or image picker's value as its edit ends, before the cell takes it.
+    TColorSelectedEvent OnColorSelected;
+    TImageSelectedEvent OnImageSelected;
 
 protected:
     // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
@@ -3931,15 +3943,34 @@ protected:
     TAdvCustomDropDown* DropDownEditorOfKind(bool AMake);
     // The grid's drop-down look, style and header and footer button reports on an editor about to show.
     void WireDropDownEditor(TAdvCustomDropDown* AEditor);
-    // Puts the cell's text into the editor in the kind's way.
-    void FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEditorPlace& APlace);
+    // Puts the cell (ACol stored) into the editor in the kind's way.
+    void FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACol, Integer ARow,
+                            const TEditorPlace& APlace);
     // Stores the kind's editor's value in the cell (ACol stored).
     void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
+    // The detail item whose caption is the editor's text becomes the selected one, when there is one.
+    void SelectDetailOfText();
+    // An image-list or data-image cell gives the picker the grid's images and its index; the edit shows
+    // the selected item's caption.
+    void FillImagePicker(Integer ACol, Integer ARow);
+    // The colour (through OnColorSelected) becomes the cell's text and its background or shape colour.
+    void StoreColorPick(Integer ACol, Integer ARow);
+    // The index (through OnImageSelected) becomes an image-list cell's image or a data-image cell's text.
+    void StoreImagePick(Integer ACol, Integer ARow);
+    // The text Enter and Tab validate for the image picker's cell.
+    String ImagePickerCellText();
+    // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick.
+    virtual void DoColorSelect();
+    virtual void DoImageSelect();
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
     TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
     TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
+    TViewControlPtr<TGridDetailPickerDropDown> FEditDetailPicker;
+    TViewControlPtr<TGridColorDropDown> FEditColorPicker;
+    TViewControlPtr<TGridImageDropDown> FEditImagePicker;
+    bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
     TViewControlPtr<TGridGridDropDown> FEditGridPicker;
     TViewControlPtr<TGridControlDropDown> FEditControlPicker;
 

@@ -95,6 +95,14 @@ using TSelectionChanged =
 using TEllipsClickEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, String& S)>;
 using TDropDownButtonClickEvent =
     std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)>;
+// A pick in the grid's colour or image picker, as the user makes it (the current cell, displayed column).
+using TColorSelectEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TColor AColor, const String& AText)>;
+using TImageSelectEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer AIndex)>;
+// The picker's value as an edit ends (stored column): what the cell takes, which the handler may change.
+using TColorSelectedEvent =
+    std::function<void(TObject* Sender, Integer ACol, Integer ARow, TColor& AColor, String& AValue)>;
+using TImageSelectedEvent = std::function<void(TObject* Sender, Integer ACol, Integer ARow, Integer& AIndex)>;
 using TColumnSizeEvent = std::function<void(TObject* Sender, Integer ACol, bool& Allow)>;
 using TRowSizeEvent = std::function<void(TObject* Sender, Integer ARow, bool& Allow)>;
 // A column value computed by the application over rows FromRow .. ToRow; Res starts at 0.

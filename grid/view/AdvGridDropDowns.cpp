@@ -32,6 +32,19 @@ template <>
 void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
     delete control;
 }
+DEFINE_CLASS(TGridDetailPickerDropDown)
+DEFINE_CLASS(TGridColorDropDown)
+DEFINE_CLASS(TGridImageDropDown)
+template <>
+void TViewControlDelete<TGridDetailPickerDropDown>::operator()(TGridDetailPickerDropDown* control) const {
+    delete control;
+}
+template <> void TViewControlDelete<TGridColorDropDown>::operator()(TGridColorDropDown* control) const {
+    delete control;
+}
+template <> void TViewControlDelete<TGridImageDropDown>::operator()(TGridImageDropDown* control) const {
+    delete control;
+}
 DEFINE_CLASS(TGridGridDropDown)
 template <> void TViewControlDelete<TGridGridDropDown>::operator()(TGridGridDropDown* control) const {
     delete control;
@@ -229,6 +242,29 @@ void TGridDropDownLink::CMWantSpecialKey(TMessage& message, const TInheritedMess
         message.Result = 1;
 }
 
+void TGridDropDownLink::WMKeyDown(TMessage& message, const TInheritedMessage& inherited,
+                                  const TInheritedKeyDown& keyDown) {
+    Word key = static_cast<Word>(message.WParam);
+    const TShiftState shift = KeyDataToShiftState(static_cast<LONG>(message.LParam));
+    const bool reachesKeyDown = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
+    if (!FEditor->EditorEnabled() && !reachesKeyDown && IsEditingKey(key, shift)) {
+        KeyDown(key, shift, keyDown);
+        if (key == 0)
+            return;
+        message.WParam = key;
+    }
+    inherited(message);
+}
+
+void TGridDropDownLink::WMChar(TMessage& message, const TInheritedMessage& inherited,
+                               const TInheritedKeyPress& keyPress) {
+    if (!FEditor->EditorEnabled()) {
+        Char key = static_cast<Char>(message.WParam);
+        KeyPress(key, keyPress);
+    }
+    inherited(message);
+}
+
 // ---- TGridControlDropDown ----
 
 TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)
@@ -424,6 +460,56 @@ TGridTimepickerDropDown* TAdvStringGrid::TimePickerDropDown() {
     return MakeDropDownEditor(this, FEditTimePicker);
 }
 
+TGridDetailPickerDropDown* TAdvStringGrid::DetailPickerDropDown() {
+    return MakeDropDownEditor(this, FEditDetailPicker);
+}
+
+TGridColorDropDown* TAdvStringGrid::ColorPickerDropDown() {
+    bool made = FEditColorPicker == nullptr;
+    TGridColorDropDown* editor = MakeDropDownEditor(this, FEditColorPicker);
+    if (made) {
+        editor->AddDefaultColors();
+        editor->OnSelect = [this](TObject*) {
+            if (!FFillingDropDown)
+                DoColorSelect();
+        };
+    }
+    return editor;
+}
+
+TGridImageDropDown* TAdvStringGrid::ImagePickerDropDown() {
+    bool made = FEditImagePicker == nullptr;
+    TGridImageDropDown* editor = MakeDropDownEditor(this, FEditImagePicker);
+    if (made) {
+        editor->OnSelect = [this](TObject*) {
+            if (!FFillingDropDown)
+                DoImageSelect();
+        };
+        editor->Link().CommitText = [this] { return ImagePickerCellText(); };
+    }
+    return editor;
+}
+
+void TAdvStringGrid::DoColorSelect() {
+    if (OnColorSelect && FEditColorPicker != nullptr)
+        OnColorSelect(this, Col(), Row(), FEditColorPicker->SelectedColor(),
+                      FEditColorPicker->GetSelectedColorText());
+}
+
+void TAdvStringGrid::DoImageSelect() {
+    if (OnImageSelect && FEditImagePicker != nullptr)
+        OnImageSelect(this, Col(), Row(), FEditImagePicker->ItemIndex());
+}
+
+// What Enter and Tab validate for an image cell is what the cell holds once the edit ends: a data-image
+// cell its index as text; any other cell keeps its text, which the item's caption must not overwrite.
+String TAdvStringGrid::ImagePickerCellText() {
+    const Integer col = RealColIndex(Col());
+    if (GetCellType(col, Row()) == ctDataImage)
+        return IntToStr(FEditImagePicker->ImageIndex());
+    return CurrentCell();
+}
+
 TGridGridDropDown* TAdvStringGrid::GridDropDown() {
     return MakeDropDownEditor(this, FEditGridPicker);
 }
@@ -442,6 +528,12 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? CalculatorDropDown() : FEditCalculator.get();
     case edTimePickerDropDown:
         return AMake ? TimePickerDropDown() : FEditTimePicker.get();
+    case edDetailDropDown:
+        return AMake ? DetailPickerDropDown() : FEditDetailPicker.get();
+    case edColorPickerDropDown:
+        return AMake ? ColorPickerDropDown() : FEditColorPicker.get();
+    case edImagePickerDropDown:
+        return AMake ? ImagePickerDropDown() : FEditImagePicker.get();
     case edGridDropDown:
         return AMake ? GridDropDown() : FEditGridPicker.get();
     case edControlDropDown:
@@ -451,7 +543,8 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
     }
 }
 
-void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEditorPlace& APlace) {
+void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACol, Integer ARow,
+                                        const TEditorPlace& APlace) {
     switch (FEditControlType) {
     case edTrackbarDropDown: {
         Integer position = 0;
@@ -464,17 +557,71 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, const TEdit
         AEditor->SetText(APlace.S);
         AEditor->SetEditorEnabled(true);
         break;
+    case edDetailDropDown:
+        AEditor->SetText(APlace.S);
+        AEditor->SetEditorEnabled(true);
+        SelectDetailOfText();
+        break;
+    // The colour and image pickers show their value on their own background, not in the cell's colour.
+    case edColorPickerDropDown:
+        FEditColorPicker->SetSelectedColor(GetCellType(ACol, ARow) == ctShape ? GetShapeColor(ACol, ARow)
+                                                                              : Colors(ACol, ARow));
+        return;
+    case edImagePickerDropDown:
+        FillImagePicker(ACol, ARow);
+        return;
+    // These two took the cell's colour before the set-up event (ShowDropDownEditor).
     case edGridDropDown:
         // The lookup strings follow what the set-up event put into the list.
         FEditGridPicker->BeginUpdate();
         FEditGridPicker->EndUpdate();
         FEditGridPicker->SetItemIndex(APlace.S.empty() ? 0 : FEditGridPicker->GetItemIndex(APlace.S));
         AEditor->SetText(APlace.S);
-        break;
+        return;
+    case edControlDropDown:
+        AEditor->SetText(APlace.S);
+        return;
     default:
         AEditor->SetText(APlace.S);
         break;
     }
+    AEditor->SetColor(APlace.C);
+}
+
+void TAdvStringGrid::SelectDetailOfText() {
+    TDetailItems* items = FEditDetailPicker->Items();
+    const String text = FEditDetailPicker->GetText();
+    for (Integer i = 0; i < items->Count(); ++i) {
+        if (items->Items(i)->Caption() == text) {
+            FEditDetailPicker->SetItemIndex(i);
+            return;
+        }
+    }
+}
+
+void TAdvStringGrid::FillImagePicker(Integer ACol, Integer ARow) {
+    TGridImageDropDown* picker = FEditImagePicker.get();
+    const TCellType type = GetCellType(ACol, ARow);
+    if (type == ctImageList || type == ctDataImage) {
+        picker->SetImages(GridImages());
+        if (picker->Items()->Count() == 0)
+            picker->AddImagesFromImageList();
+        Integer index = -1;
+        if (type == ctImageList) {
+            if (!GetImageIdx(ACol, ARow, index))
+                index = -1;
+        } else {
+            // A data-image cell whose text is no number shows no image rather than failing the edit.
+            try {
+                index = GetInts(ACol, ARow);
+            } catch (const EAdvGridError&) {
+                index = -1;
+            }
+        }
+        picker->SetImageIndex(index);
+    }
+    const Integer item = picker->ItemIndex();
+    picker->SetText(item >= 0 ? picker->Items()->Items(item)->Caption() : String());
 }
 
 void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
@@ -482,10 +629,39 @@ void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDr
     case edMemoDropDown:
         SetEditTextReal(ACol, ARow, MemoLinesAsCellText(FEditMemo->GetMemoText()));
         break;
+    case edColorPickerDropDown:
+        StoreColorPick(ACol, ARow);
+        break;
+    case edImagePickerDropDown:
+        StoreImagePick(ACol, ARow);
+        break;
     default:
         SetEditTextReal(ACol, ARow, AEditor->GetText());
         break;
     }
+}
+
+void TAdvStringGrid::StoreColorPick(Integer ACol, Integer ARow) {
+    TColor color = FEditColorPicker->SelectedColor();
+    String value = FEditColorPicker->ValueText();
+    if (OnColorSelected)
+        OnColorSelected(this, ACol, ARow, color, value);
+    SetEditTextReal(ACol, ARow, value);
+    if (GetCellType(ACol, ARow) == ctShape)
+        SetShapeColor(ACol, ARow, color);
+    else
+        SetColors(ACol, ARow, color);
+}
+
+void TAdvStringGrid::StoreImagePick(Integer ACol, Integer ARow) {
+    Integer index = FEditImagePicker->ImageIndex();
+    if (OnImageSelected)
+        OnImageSelected(this, ACol, ARow, index);
+    const TCellType type = GetCellType(ACol, ARow);
+    if (type == ctImageList)
+        SetImageIdx(ACol, ARow, index);
+    else if (type == ctDataImage)
+        SetEditTextReal(ACol, ARow, IntToStr(index));
 }
 
 void TAdvStringGrid::WireDropDownEditor(TAdvCustomDropDown* AEditor) {
@@ -507,9 +683,8 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
     // These kinds take the cell's colour and are made editable before the set-up event, which may change
-    // either; the others take the colour with their fill.
-    const bool lookBeforeSetUp = FEditControlType == edGridDropDown || FEditControlType == edControlDropDown;
-    if (lookBeforeSetUp) {
+    // either (a pick-only list); the others take the colour with their fill.
+    if (FEditControlType == edGridDropDown || FEditControlType == edControlDropDown) {
         editor->SetColor(place.C);
         editor->SetEditorEnabled(true);
     }
@@ -519,11 +694,12 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetBorderStyle(bsNone);
     editor->SetBounds(place.L, place.T, place.W, place.H);
 
-    // Filling the editor is the grid's change, not the user's: OnEditChange stays quiet.
+    // Filling the editor is the grid's change, not the user's: OnEditChange, OnColorSelect and
+    // OnImageSelect stay quiet.
     FNoEditChange = true;
-    FillDropDownEditor(editor, place);
-    if (!lookBeforeSetUp)
-        editor->SetColor(place.C);
+    FFillingDropDown = true;
+    FillDropDownEditor(editor, RealColIndex(ACol), ARow, place);
+    FFillingDropDown = false;
     FNoEditChange = false;
 
     editor->SetVisible(true);
@@ -563,8 +739,16 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the colour, image and detail pickers take the style before the grid picker once they are built.
+// FIXME: the grid drop-down's picker takes the style with the grid picker, before the calculator, once it
+// is built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
+    // The pickers' SetComponentStyle gives their item lists the look's colours as well.
+    if (FEditDetailPicker != nullptr)
+        FEditDetailPicker->SetComponentStyle(AStyle);
+    if (FEditColorPicker != nullptr)
+        FEditColorPicker->SetComponentStyle(AStyle);
+    if (FEditImagePicker != nullptr)
+        FEditImagePicker->SetComponentStyle(AStyle);
     if (FEditGridPicker != nullptr)
         FEditGridPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
@@ -584,6 +768,12 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditCalculator->SetColorTones(ATones);
     if (FEditTimePicker != nullptr)
         FEditTimePicker->SetColorTones(ATones);
+    if (FEditDetailPicker != nullptr)
+        FEditDetailPicker->SetColorTones(ATones);
+    if (FEditColorPicker != nullptr)
+        FEditColorPicker->SetColorTones(ATones);
+    if (FEditImagePicker != nullptr)
+        FEditImagePicker->SetColorTones(ATones);
     if (FEditGridPicker != nullptr)
         FEditGridPicker->SetColorTones(ATones);
 }
@@ -617,6 +807,131 @@ void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
 
 void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridDetailPickerDropDown ----
+
+TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner)
+    : TAdvDetailDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
+
+void TGridDetailPickerDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvDetailDropDown::KeyDown(k, s); });
+}
+
+void TGridDetailPickerDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvDetailDropDown::KeyPress(k); });
+}
+
+void TGridDetailPickerDropDown::Change() {
+    FLink.Change([this] { TAdvDetailDropDown::Change(); });
+}
+
+void TGridDetailPickerDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvDetailDropDown::DoExit(); });
+}
+
+void TGridDetailPickerDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvDetailDropDown::WMSetFocus(m); });
+}
+
+void TGridDetailPickerDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvDetailDropDown::CMWantSpecialKey(m); });
+}
+
+namespace {
+
+TGridDropDownLink::TPolicy ColorPolicy() {
+    TGridDropDownLink::TPolicy policy;
+    policy.wantsEnterAndEscape = true;
+    policy.colorKeys = true;
+    return policy;
+}
+
+} // namespace
+
+// ---- TGridColorDropDown ----
+
+TGridColorDropDown::TGridColorDropDown(TComponent* AOwner)
+    : TAdvColorPickerDropDown(AOwner), FLink(this, AOwner, ColorPolicy()) {
+    // A committing key stores the colour as its text, whatever the edit shows.
+    FLink.CommitText = [this] { return ValueText(); };
+}
+
+void TGridColorDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvColorPickerDropDown::KeyDown(k, s); });
+}
+
+void TGridColorDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvColorPickerDropDown::KeyPress(k); });
+}
+
+void TGridColorDropDown::Change() {
+    FLink.Change([this] { TAdvColorPickerDropDown::Change(); });
+}
+
+void TGridColorDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvColorPickerDropDown::DoExit(); });
+}
+
+void TGridColorDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvColorPickerDropDown::WMSetFocus(m); });
+}
+
+void TGridColorDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvColorPickerDropDown::CMWantSpecialKey(m); });
+}
+
+void TGridColorDropDown::WMKeyDown(TMessage& message) {
+    FLink.WMKeyDown(
+        message, [this](TMessage& m) { TAdvColorPickerDropDown::WMKeyDown(m); },
+        [this](Word& k, TShiftState s) { TAdvColorPickerDropDown::KeyDown(k, s); });
+}
+
+void TGridColorDropDown::WMChar(TMessage& message) {
+    FLink.WMChar(
+        message, [this](TMessage& m) { TAdvColorPickerDropDown::WMChar(m); },
+        [this](Char& k) { TAdvColorPickerDropDown::KeyPress(k); });
+}
+
+// ---- TGridImageDropDown ----
+
+TGridImageDropDown::TGridImageDropDown(TComponent* AOwner)
+    : TAdvImagePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
+
+void TGridImageDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvImagePickerDropDown::KeyDown(k, s); });
+}
+
+void TGridImageDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
+}
+
+void TGridImageDropDown::Change() {
+    FLink.Change([this] { TAdvImagePickerDropDown::Change(); });
+}
+
+void TGridImageDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvImagePickerDropDown::DoExit(); });
+}
+
+void TGridImageDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvImagePickerDropDown::WMSetFocus(m); });
+}
+
+void TGridImageDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvImagePickerDropDown::CMWantSpecialKey(m); });
+}
+
+void TGridImageDropDown::WMKeyDown(TMessage& message) {
+    FLink.WMKeyDown(
+        message, [this](TMessage& m) { TAdvImagePickerDropDown::WMKeyDown(m); },
+        [this](Word& k, TShiftState s) { TAdvImagePickerDropDown::KeyDown(k, s); });
+}
+
+void TGridImageDropDown::WMChar(TMessage& message) {
+    FLink.WMChar(
+        message, [this](TMessage& m) { TAdvImagePickerDropDown::WMChar(m); },
+        [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
 }
 
 // ---- TGridGridDropDown ----
@@ -656,4 +971,16 @@ void TGridGridDropDown::WMSetFocus(TMessage& message) {
 
 void TGridGridDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMultiColumnDropDown::CMWantSpecialKey(m); });
+}
+
+void TGridGridDropDown::WMKeyDown(TMessage& message) {
+    FLink.WMKeyDown(
+        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMKeyDown(m); },
+        [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
+}
+
+void TGridGridDropDown::WMChar(TMessage& message) {
+    FLink.WMChar(
+        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMChar(m); },
+        [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
 }

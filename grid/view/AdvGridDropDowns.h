@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "dropdown/AdvCalculatorDropdown.h"
+#include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvControlDropDown.h"
+#include "dropdown/AdvDetailDropDown.h"
+#include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
 #include "dropdown/AdvMultiColumnDropDown.h"
 #include "dropdown/AdvTimePickerDropDown.h"
@@ -48,6 +51,12 @@ public:
     void DoExit(const TInherited& inherited);
     void WMSetFocus(TMessage& message, const TInheritedMessage& inherited);
     void CMWantSpecialKey(TMessage& message, const TInheritedMessage& inherited);
+    // A drop-down whose edit takes no typing (EditorEnabled off) lets only Tab, Enter and Esc reach
+    // KeyDown and no character reach KeyPress. Its wrapper passes its key and character messages through
+    // these, which hand the grid's editing keys to KeyDown and the characters to KeyPress first, so that
+    // the grid's keys and OnKeyPress work on it as on an editable one.
+    void WMKeyDown(TMessage& message, const TInheritedMessage& inherited, const TInheritedKeyDown& keyDown);
+    void WMChar(TMessage& message, const TInheritedMessage& inherited, const TInheritedKeyPress& keyPress);
 
 private:
     bool IsEditingKey(Word key, TShiftState shift) const;
@@ -166,8 +175,75 @@ private:
     TGridDropDownLink FLink;
 };
 
+// The grid's detail-list editor.
+class TGridDetailPickerDropDown : public TAdvDetailDropDown {
+    DECLARE_CLASS(TGridDetailPickerDropDown, TAdvDetailDropDown)
+
+public:
+    explicit TGridDetailPickerDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void Change() override;
+
+protected:
+    void KeyPress(Char& key) override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's colour editor: Enter and Tab store the colour's text (ValueText), not the edit's; only Enter
+// commits, as Up and Down pick colours; Home on the closed picker ends the edit; Enter and Esc are always
+// its keys.
+class TGridColorDropDown : public TAdvColorPickerDropDown {
+    DECLARE_CLASS(TGridColorDropDown, TAdvColorPickerDropDown)
+
+public:
+    explicit TGridColorDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void WMKeyDown(TMessage& message) override;
+    void WMChar(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's image editor.
+class TGridImageDropDown : public TAdvImagePickerDropDown {
+    DECLARE_CLASS(TGridImageDropDown, TAdvImagePickerDropDown)
+
+public:
+    explicit TGridImageDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void WMKeyDown(TMessage& message) override;
+    void WMChar(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
 // The grid's multi-column editor: Esc first closes its list with cancel, which puts back the text from
-// before the opening.
+// before the opening; made pick-only by the set-up event, it still takes the grid's editing keys.
 class TGridGridDropDown : public TAdvMultiColumnDropDown {
     DECLARE_CLASS(TGridGridDropDown, TAdvMultiColumnDropDown)
 
@@ -183,6 +259,8 @@ protected:
     void DoExit() override;
     void WMSetFocus(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;
+    void WMKeyDown(TMessage& message) override;
+    void WMChar(TMessage& message) override;
 
 private:
     TGridDropDownLink FLink;

@@ -66,6 +66,9 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
     case edGridDropDown:
     case edControlDropDown:
         EndDropDownEditor(C, ARow);

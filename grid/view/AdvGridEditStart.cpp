@@ -10,12 +10,9 @@
 
 TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
     switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the drop-downs
-    // listed here. Each takes its kind off this list with its branches in ShowSpecialEditor and
-    // EndCellEditor.
-    case edDetailDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
+    // FIXME: this kind's editor is not built yet, so its cells are edited as text: the grid drop-down.
+    // It takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor, and the
+    // function goes.
     case edAdvGridDropDown:
         return edNormal;
     default:
@@ -256,6 +253,9 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edMemoDropDown:
     case edCalculatorDropDown:
     case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
     case edGridDropDown:
     case edControlDropDown:
         ShowDropDownEditor(ACol, ARow);

@@ -1,15 +1,18 @@
 // The grid's side of the drop-down editors: the control look's header and footer, and the link every
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
-// Alt+Down stays the drop-down's own; and the track-bar, memo, calculator, time-picker, multi-column and
-// control cells edited through their wrappers.
+// Alt+Down stays the drop-down's own; and the track-bar, memo, calculator, time-picker, detail, colour,
+// image, multi-column and control cells edited through their wrappers.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/grid/view/GridEditTesting.h"
 
 #include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvItemSelector.h"
 #include "grid/view/AdvGridDropDowns.h"
+#include "platform/framework/ImgList.h"
 #include "platform/framework/Messages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/winctrl.h"
@@ -287,6 +290,20 @@ TEST_F(DropDownCellTest, TheGridsLooksReachItsDropDownEditors) {
     EXPECT_EQ(grid->CalculatorDropDown()->DropDownButton()->ButtonColor(), 0x00F0F0F0) << "made after";
 }
 
+// The pickers' item lists take the look's colours, from a style set before they are made and after.
+TEST_F(DropDownCellTest, TheGridsStyleReachesThePickersItemColours) {
+    TItemAppearance expected;
+    SetItemAppearanceStyle(&expected, tsOffice2007Obsidian);
+    TGridColorDropDown* colors = grid->ColorPickerDropDown();
+    grid->SetComponentStyle(tsOffice2007Obsidian);
+    TGridImageDropDown* images = grid->ImagePickerDropDown();
+    for (TItemAppearance* look : {colors->ItemAppearance(), images->ItemAppearance(),
+                                  grid->DetailPickerDropDown()->ItemAppearance()}) {
+        EXPECT_EQ(look->ColorHot(), expected.ColorHot());
+        EXPECT_EQ(look->ColorSelected(), expected.ColorSelected());
+    }
+}
+
 // The time picker over an edTimePickerDropDown cell: it opens on the cell's time without focus drawing,
 // Up and Enter store the picked time, and Escape leaves the cell as it was.
 class GridTimePickerTest : public EditTest {
@@ -348,6 +365,204 @@ TEST_F(GridTimePickerTest, AnEditEndedWhileOpenStoresThePick) {
     grid->HideInplaceEdit();
     EXPECT_FALSE(editor->DroppedDown());
     EXPECT_EQ(grid->Cells(1, 2), u"11:20:00");
+}
+
+// ---- The detail, colour and image picker cells ----
+
+class PickerCellTest : public DropDownCellTest {
+protected:
+    void TearDown() override {
+        grid->OnKeyPress = nullptr;
+        grid->OnColorSelect = nullptr;
+        grid->OnColorSelected = nullptr;
+        grid->OnImageSelected = nullptr;
+        grid->SetGridImages(nullptr);
+        DropDownCellTest::TearDown();
+    }
+    // Three 16 x 16 images.
+    void UseImages() {
+        TBitmap red;
+        red.SetSize(16, 16);
+        images.SetWidth(16);
+        images.SetHeight(16);
+        for (int i = 0; i < 3; ++i)
+            images.Add(&red, nullptr);
+        grid->SetGridImages(&images);
+    }
+    TImageList images{nullptr};
+};
+
+TEST_F(PickerCellTest, ThesePickersHaveTheirOwnEditors) {
+    for (TEditorType kind : {edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown})
+        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
+}
+
+// The detail list opens on the item the cell names; its text is what the cell takes.
+TEST_F(PickerCellTest, TheDetailListOpensOnTheCellsItem) {
+    UseKind(edDetailDropDown);
+    TGridDetailPickerDropDown* detail = grid->DetailPickerDropDown();
+    for (const char16_t* caption : {u"Apple", u"Apricot", u"Banana"})
+        detail->Items()->Add()->SetCaption(caption);
+    grid->SetCells(2, 3, u"Apricot");
+    EditAt(2, 3);
+    ASSERT_TRUE(detail->Visible());
+    EXPECT_TRUE(HasFocus(detail));
+    EXPECT_EQ(detail->ItemIndex(), 1);
+    detail->SetItemIndex(2);
+    Press(VK_RETURN);
+    EXPECT_FALSE(detail->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"Banana");
+}
+
+// A colour picked in the open list becomes the cell's background and its name the cell's text;
+// OnColorSelect reports the pick, not the opening on the cell's colour.
+TEST_F(PickerCellTest, APickedColourBecomesTheCellsColourAndText) {
+    UseKind(edColorPickerDropDown);
+    std::vector<std::pair<TColor, String>> picks;
+    grid->OnColorSelect = [&](TObject*, Integer, Integer, TColor color, const String& text) {
+        picks.emplace_back(color, text);
+    };
+    grid->SetColors(2, 3, clGreen);
+    EditAt(2, 3);
+    TGridColorDropDown* picker = grid->ColorPickerDropDown();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->SelectedColor(), clGreen);
+    EXPECT_EQ(picker->ValueText(), u"Green");
+    EXPECT_TRUE(picks.empty());
+
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(picker->DroppedDown());
+    Press(VK_RIGHT);
+    Press(VK_RETURN);
+    const TColor picked = picker->SelectedColor();
+    ASSERT_NE(picked, clGreen);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(grid->Colors(2, 3), picked);
+    EXPECT_EQ(grid->Cells(2, 3), picker->ValueText());
+    ASSERT_FALSE(picks.empty());
+    EXPECT_EQ(picks.back().first, picked);
+    EXPECT_EQ(picks.back().second, picker->ValueText());
+    EXPECT_EQ(grid->Row(), 3);
+}
+
+// A shape cell's picker opens on the shape's colour and stores into it; OnColorSelected has the last
+// word on colour and text.
+TEST_F(PickerCellTest, AShapeTakesThePickAsOnColorSelectedLeavesIt) {
+    UseKind(edColorPickerDropDown);
+    grid->AddShape(2, 3, csCircle, clRed, clBlack, haCenter, vaCenter);
+    grid->SetColors(2, 3, clYellow);
+    grid->OnColorSelected = [](TObject*, Integer col, Integer row, TColor& color, String& value) {
+        EXPECT_EQ(col, 2);
+        EXPECT_EQ(row, 3);
+        EXPECT_EQ(color, clRed);
+        EXPECT_EQ(value, u"Red");
+        color = clBlue;
+        value = u"sky";
+    };
+    EditAt(2, 3);
+    EXPECT_EQ(grid->ColorPickerDropDown()->SelectedColor(), clRed);
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->GetShapeColor(2, 3), clBlue);
+    EXPECT_EQ(grid->Colors(2, 3), clYellow);
+    EXPECT_EQ(grid->Cells(2, 3), u"sky");
+}
+
+// Home on the closed colour picker ends the edit where it is; on the memo it stays the editor's key.
+TEST_F(PickerCellTest, HomeOnTheClosedColourPickerEndsTheEditWithoutMoving) {
+    UseKind(edColorPickerDropDown);
+    grid->SetColors(3, 3, clRed);
+    EditAt(3, 3);
+    TGridColorDropDown* picker = grid->ColorPickerDropDown();
+    ASSERT_TRUE(picker->Visible());
+    Press(VK_HOME);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Cells(3, 3), u"Red");
+
+    UseKind(edMemoDropDown);
+    EditAt(3, 3);
+    Press(VK_HOME);
+    EXPECT_TRUE(grid->MemoDropDown()->Visible());
+}
+
+// The pickers take no typing, yet the grid's keys reach their wrappers: on a closed picker Up and Down end
+// the edit, storing the value, and move.
+TEST_F(PickerCellTest, UpAndDownOnAClosedPickerEndTheEditAndMove) {
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        Word key;
+        Integer row;
+    };
+    const Case cases[] = {
+        {"colour picker, Up", edColorPickerDropDown, VK_UP, 2},
+        {"image picker, Down", edImagePickerDropDown, VK_DOWN, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseKind(c.kind);
+        grid->SetColors(2, 3, clRed);
+        EditAt(2, 3);
+        TAdvCustomDropDown* picker = c.kind == edColorPickerDropDown
+                                         ? static_cast<TAdvCustomDropDown*>(grid->ColorPickerDropDown())
+                                         : grid->ImagePickerDropDown();
+        ASSERT_TRUE(picker->Visible());
+        Press(c.key);
+        EXPECT_FALSE(picker->Visible());
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Row(), c.row);
+    }
+    EXPECT_EQ(grid->Cells(2, 3), u"Red") << "the colour picker stored its value";
+}
+
+// A character typed on a colour cell opens the picker and reaches it.
+TEST_F(PickerCellTest, TypingOnAColourCellOpensThePickerWithTheCharacter) {
+    UseKind(edColorPickerDropDown);
+    std::vector<std::pair<TObject*, Char>> pressed;
+    grid->OnKeyPress = [&](TObject* sender, Char& key) { pressed.emplace_back(sender, key); };
+    grid->SetCol(2);
+    grid->SetRow(3);
+    Type(u"r");
+    TGridColorDropDown* picker = grid->ColorPickerDropDown();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_TRUE(HasFocus(picker));
+    ASSERT_FALSE(pressed.empty());
+    EXPECT_EQ(pressed.back().first, picker);
+    EXPECT_EQ(pressed.back().second, u'r');
+}
+
+// An image-list cell opens on its image and takes the pick as its image, keeping its text; a data-image
+// cell takes it as its text; OnImageSelected may change the index.
+TEST_F(PickerCellTest, AnImagePickStoresItsIndex) {
+    UseKind(edImagePickerDropDown);
+    UseImages();
+    grid->SetCells(2, 3, u"pic");
+    grid->AddImageIdx(2, 3, 1, haLeft, vaTop);
+    EditAt(2, 3);
+    TGridImageDropDown* picker = grid->ImagePickerDropDown();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Items()->Count(), 3) << "filled from the grid's images";
+    EXPECT_EQ(picker->ImageIndex(), 1);
+    picker->SetItemIndex(2);
+    Press(VK_RETURN);
+    EXPECT_FALSE(picker->Visible());
+    Integer index = -1;
+    ASSERT_TRUE(grid->GetImageIdx(2, 3, index));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(grid->Cells(2, 3), u"pic");
+
+    grid->AddDataImage(2, 4, 0, haLeft, vaTop);
+    grid->OnImageSelected = [](TObject*, Integer, Integer, Integer& picked) {
+        EXPECT_EQ(picked, 1);
+        picked = 2;
+    };
+    EditAt(2, 4);
+    EXPECT_EQ(picker->ImageIndex(), 0);
+    picker->SetItemIndex(1);
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(2, 4), u"2");
 }
 
 // ---- The multi-column and control cells ----
