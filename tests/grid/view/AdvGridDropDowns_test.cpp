@@ -629,6 +629,10 @@ TEST_F(GridPickerCellTest, TheSetUpEventHasTheLastWord) {
     TGridGridDropDown* picker = grid->GridDropDown();
     EXPECT_FALSE(picker->EditorEnabled());
     EXPECT_EQ(picker->Color(), static_cast<TColor>(0x00CCFFCC));
+    Press(VK_DOWN);
+    EXPECT_FALSE(picker->Visible()) << "a pick-only list still takes the grid's editing keys";
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->Cells(2, 3), u"Apple");
 }
 
 // A row clicked in the open list becomes the editor's text and the edit goes on until Enter.
