@@ -52,8 +52,8 @@ DEFINE_CLASS(TMain, METHOD(FormCreate), METHOD(FormResize), METHOD(FormClose), M
              FIELD(Logs), FIELD(Button1), FIELD(Log), FIELD(StatusBar1), FIELD(addr1), FIELD(addr2),
              FIELD(addr3), FIELD(addr4), FIELD(addr5), FIELD(adr1), FIELD(adr2), FIELD(adr3), FIELD(adr4),
              FIELD(adr5), FIELD(Button2), FIELD(OpenDialog1), FIELD(SaveDialog1), FIELD(PrintDialog1),
-             FIELD(SaveDialog2), FIELD(MeasureTimer), FIELD(UsbTimer), FIELD(CmdMaster), FIELD(ConnectCheck),
-             FIELD(ChkConectivity), FIELD(Client), FIELD(Server))
+             FIELD(SaveDialog2), FIELD(AdvGridPrintSettingsDialog1), FIELD(MeasureTimer), FIELD(UsbTimer),
+             FIELD(CmdMaster), FIELD(ConnectCheck), FIELD(ChkConectivity), FIELD(Client), FIELD(Server))
 
 String DataNamesKey(int module) {
     return u"Quor RF controller\\Data " + IntToStr(module) + u" names";
@@ -74,8 +74,8 @@ void RegisterConsoleClasses() {
         VrButtonsStartup();
         VrLedsStartup();
         RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TPrintDialog::StaticClass(),
-                         TClientSocket::StaticClass(), TServerSocket::StaticClass(),
-                         TComPort::StaticClass()});
+                         TAdvGridPrintSettingsDialog::StaticClass(), TClientSocket::StaticClass(),
+                         TServerSocket::StaticClass(), TComPort::StaticClass()});
         RegisterConsoleForms();
         return true;
     }();

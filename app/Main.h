@@ -11,6 +11,7 @@
 #include "controls/AdvSpin.h"
 #include "controls/VrButtons.h"
 #include "controls/VrLeds.h"
+#include "grid/files/asgprint.h"
 #include "platform/framework/Buttons.h"
 #include "platform/framework/ComCtrls.h"
 #include "platform/framework/Dialogs.h"
@@ -247,6 +248,8 @@ public:
     TSaveDialog* SaveDialog1 = nullptr;
     TPrintDialog* PrintDialog1 = nullptr;
     TSaveDialog* SaveDialog2 = nullptr;
+    // Offers every group of the print settings in millimetres; the console never opens it.
+    TAdvGridPrintSettingsDialog* AdvGridPrintSettingsDialog1 = nullptr;
     TTimer* MeasureTimer = nullptr;
     TTimer* UsbTimer = nullptr;
     TTimer* CmdMaster = nullptr;

@@ -3,7 +3,11 @@
 // of a long first line, against one measurement of that line; the calculator keypad's paint, against
 // filling its area; the analog watch's full paint against repainting its hands alone; and filling the item
 // selector with 2,000 colour items (through the colour picker) and 1,000 images of an image list, against
-// one layout pass over the same items.
+// one layout pass over the same items; and the grid drop-down with 100,000 items of 3 columns: opening it
+// with and without its own items, against filling and painting a plain string grid of the same cells, and
+// one narrow-down keystroke against the grid's NarrowDown called directly; and the multi-column drop-down
+// with 100,000 items: opening it against painting a string grid of as many rows, and one completion
+// keystroke against a plain prefix scan of its folded lookup strings.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include "dropdown/AdvCalculatorPanel.h"
 #include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
 #include "dropdown/AdvMultiColumnDropDown.h"
 #include "dropdown/AdvWatch.h"
@@ -230,6 +235,139 @@ void BenchImageItems(TForm* owner) {
     delete selector;
 }
 
+// ---- The grid drop-down ----
+
+constexpr Integer GridItems = 100000;
+
+String GridCellText(Integer row, Integer column) {
+    static const char16_t* const words[] = {u"alpha", u"beta", u"gamma", u"delta"};
+    return String(words[(row + column) % 4]) + u" " + IntToStr(row) + u"." + IntToStr(column);
+}
+
+// A plain string grid of the list's size on the shown form; the seconds of filling it with the cells and
+// painting it once, and of one more paint on the screen alone (the fastest of five).
+void PlainGrid(TForm* owner, double& fillAndPaint, double& paint) {
+    auto* grid = new TAdvStringGrid(owner);
+    grid->SetParent(owner);
+    grid->SetBounds(0, 0, 300, 180);
+    Application->ProcessMessages();
+    fillAndPaint = bench::SecondsOf([&] {
+        grid->SetColCount(3);
+        grid->SetRowCount(GridItems + 1);
+        for (Integer r = 0; r < GridItems; ++r)
+            for (Integer c = 0; c < 3; ++c)
+                grid->SetCells(c, r + 1, GridCellText(r, c));
+        UpdateWindow(grid->Handle());
+    });
+    for (int i = 0; i < 5; ++i) {
+        grid->Invalidate();
+        const double seconds = bench::SecondsOf([&] { UpdateWindow(grid->Handle()); });
+        paint = i == 0 ? seconds : std::min(paint, seconds);
+    }
+    delete grid;
+}
+
+TCustomAdvGridDropDown* MakeGridDropDown(TForm* owner, bool useItems) {
+    auto* edit = new TAdvGridDropDown(owner);
+    edit->SetParent(owner);
+    edit->SetBounds(20, 60, 200, 21);
+    edit->SetUseItems(useItems);
+    edit->SetAutoSizeColumns(useItems);
+    for (Integer c = 0; c < 3; ++c)
+        edit->Columns()->Add()->SetHeader(u"Column " + IntToStr(c));
+    if (useItems) {
+        edit->BeginUpdate();
+        for (Integer r = 0; r < GridItems; ++r) {
+            TStringList* text = edit->Items()->Add()->Text();
+            for (Integer c = 0; c < 3; ++c)
+                text->Add(GridCellText(r, c));
+        }
+        edit->EndUpdate();
+    } else {
+        TAdvStringGrid* grid = edit->GetGrid();
+        grid->SetColCount(3);
+        grid->SetRowCount(GridItems + 1);
+        for (Integer r = 0; r < GridItems; ++r)
+            for (Integer c = 0; c < 3; ++c)
+                grid->SetCells(c, r + 1, GridCellText(r, c));
+    }
+    return edit;
+}
+
+// The seconds of opening the drop-down with its first paint.
+double OpenGridDropDown(TCustomAdvGridDropDown* edit) {
+    const double seconds = bench::SecondsOf([&] {
+        edit->ShowDropDown();
+        UpdateWindow(edit->DropDownForm()->Handle());
+    });
+    edit->HideDropDown(false);
+    Application->ProcessMessages();
+    return seconds;
+}
+
+// One character typed into the open list narrows it down; the same through NarrowDown on a grid of the
+// same cells. Each round starts from the unfiltered list.
+void NarrowDownKeystroke(TForm* owner, double& keystroke, double& direct) {
+    TCustomAdvGridDropDown* edit = MakeGridDropDown(owner, true);
+    edit->SetLookupMethod(AdvGridDropDown::lmNarrowDown);
+    edit->ShowDropDown();
+    Application->ProcessMessages();
+    HWND list = edit->GetGrid()->Handle();
+    const int rounds = 5;
+    keystroke = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const double seconds = bench::SecondsOf([&] { SendMessageW(list, WM_CHAR, u'l', 0); });
+        keystroke = i == 0 ? seconds : std::min(keystroke, seconds);
+        SendMessageW(list, WM_CHAR, VK_BACK, 0);
+    }
+    edit->HideDropDown(false);
+    delete edit;
+    auto* grid = new TAdvStringGrid(owner);
+    grid->SetParent(owner);
+    grid->SetColCount(3);
+    grid->SetRowCount(GridItems + 1);
+    for (Integer r = 0; r < GridItems; ++r)
+        for (Integer c = 0; c < 3; ++c)
+            grid->SetCells(c, r + 1, GridCellText(r, c));
+    direct = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const double seconds = bench::SecondsOf([&] { grid->NarrowDown(u"l", 0); });
+        direct = i == 0 ? seconds : std::min(direct, seconds);
+        grid->RemoveAllFilters();
+    }
+    delete grid;
+}
+
+void BenchGridDropDown(TForm* owner) {
+    AdvGridDropDownStartup();
+    double fillAndPaint = 0, paint = 0;
+    PlainGrid(owner, fillAndPaint, paint);
+    TCustomAdvGridDropDown* withItems = MakeGridDropDown(owner, true);
+    const double openItems = OpenGridDropDown(withItems);
+    delete withItems;
+    TCustomAdvGridDropDown* withoutItems = MakeGridDropDown(owner, false);
+    const double openGrid = OpenGridDropDown(withoutItems);
+    double reopenGrid = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double seconds = OpenGridDropDown(withoutItems);
+        reopenGrid = i == 0 ? seconds : std::min(reopenGrid, seconds);
+    }
+    delete withoutItems;
+    std::printf("plain grid of 100,000 x 3 cells: fill and paint %8.1f ms, one paint on screen %8.3f ms\n",
+                fillAndPaint * 1e3, paint * 1e3);
+    std::printf("grid drop-down, 100,000 items:     open and paint %8.1f ms   ratio %5.2f (limit 2)\n",
+                openItems * 1e3, openItems / fillAndPaint);
+    std::printf("grid drop-down, grid filled:       open and paint %8.3f ms   ratio %5.2f (limit 3)\n",
+                openGrid * 1e3, openGrid / paint);
+    std::printf("                           opened again: open and paint %8.3f ms   ratio %5.2f\n",
+                reopenGrid * 1e3, reopenGrid / paint);
+    double keystroke = 0, direct = 0;
+    NarrowDownKeystroke(owner, keystroke, direct);
+    std::printf("narrow-down keystroke over 100,000 rows: %8.2f ms   NarrowDown %8.2f ms   ratio %5.2f "
+                "(limit 1.5)\n",
+                keystroke * 1e3, direct * 1e3, keystroke / direct);
+}
+
 // ---- The multi-column drop-down ----
 
 // Opening a multi-column drop-down of 100,000 items of two columns (its list loaded and painted) against
@@ -384,6 +522,7 @@ int main() {
     BenchWatch(owner);
     BenchColorItems(owner);
     BenchImageItems(owner);
+    BenchGridDropDown(owner);
     BenchMultiColumn(owner);
     delete owner;
     return EXIT_SUCCESS;

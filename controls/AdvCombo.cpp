@@ -34,7 +34,8 @@ DEFINE_CLASS(
     PROPERTY(LabelFont), PROPERTY(Color).Type(TypeInfoColor()).Default(clWindow),
     PROPERTY(Version).Stored(false), PROPERTY(Style).Default(csDropDown), PROPERTY(Items),
     PROPERTY(ItemIndex).Default(-1), PROPERTY(DropDownCount).Default(8), PROPERTY(Sorted).Default(false),
-    PROPERTY(AutoComplete).Default(true), PROPERTY(MaxLength).Default(0), EVENT(OnChange), EVENT(OnSelect),
+    PROPERTY(AutoComplete).Default(true), PROPERTY(AutoCloseUp).Default(false),
+    PROPERTY(AutoDropDown).Default(false), PROPERTY(MaxLength).Default(0), EVENT(OnChange), EVENT(OnSelect),
     EVENT(OnDropDown), EVENT(OnCloseUp), EVENT(OnDropUp))
 
 void AdvComboStartup() {

@@ -478,8 +478,7 @@ void TAdvEdit::RegisterDropTarget() {
 }
 
 Integer TAdvEdit::CharAtScreenPoint(TPoint screenPoint) {
-    const TPoint p = ScreenToClient(screenPoint);
-    return LOWORD(Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
+    return CharFromPos(ScreenToClient(screenPoint));
 }
 
 void TAdvEdit::InvalidateDropCaret(TPoint clientPoint) {
@@ -496,9 +495,7 @@ void TAdvEdit::InvalidateDropCaret(TPoint clientPoint) {
 }
 
 void TAdvEdit::UpdateDropCaret(TPoint screenPoint) {
-    const Integer at = CharAtScreenPoint(screenPoint);
-    const LRESULT pos = Perform(EM_POSFROMCHAR, static_cast<WPARAM>(at), 0);
-    const TPoint caret(static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos)));
+    const TPoint caret = PosFromChar(CharAtScreenPoint(screenPoint));
     if (caret == FCaretPos)
         return;
     if (FCaretPos.X != -1 || FCaretPos.Y != -1)

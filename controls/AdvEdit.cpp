@@ -691,6 +691,36 @@ Integer TAdvEdit::GetTextSize() {
     return size.cx;
 }
 
+Integer TAdvEdit::CharFromPos(TPoint pos) {
+    return LOWORD(Perform(EM_CHARFROMPOS, 0, MAKELPARAM(pos.X, pos.Y)));
+}
+
+TPoint TAdvEdit::PosFromChar(Integer index) {
+    const String text = WindowText();
+    const Integer length = static_cast<Integer>(text.size());
+    if (length == 0)
+        return TPoint(0, 0);
+    auto at = [this](Integer i) {
+        const LRESULT r = Perform(EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
+        return TPoint(static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r)));
+    };
+    if (index < length)
+        return at(index);
+    // The edit knows no position past the last character: it is that character's, moved right by its
+    // width. The width is measured after a "w", so that a character's overhang counts as in the text.
+    TPoint last = at(length - 1);
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    const String pair = String(u"w") + text.back();
+    SIZE w{0, 0}, both{0, 0};
+    GetTextExtentPoint32W(dc, u"w", 1, &w);
+    GetTextExtentPoint32W(dc, pair.c_str(), 2, &both);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    last.X += both.cx - w.cx;
+    return last;
+}
+
 void TAdvEdit::CMHintShow(TMessage& message) {
     // A value too wide for the edit shows whole in the hint, laid over the edit.
     auto* info = reinterpret_cast<THintInfo*>(message.LParam);

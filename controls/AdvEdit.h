@@ -420,6 +420,11 @@ public:
     void SelectAfterDecimal();
     // The pixel width of the value in the edit's font.
     Integer GetTextSize();
+    // The character index at a client point, and the client point of a character index. A position at
+    // or past the end of the text lies just right of the last character, where a caret would stand; the
+    // start of an empty text is (0, 0).
+    Integer CharFromPos(TPoint pos);
+    TPoint PosFromChar(Integer index);
 
     // The value read as a range list (see TRangeList::StrToList).
     bool RangeStrToList(TRangeList& list);

@@ -2,6 +2,8 @@
 // arithmetic in long double with its pending operation, accumulator and memory.
 #include "dropdown/AdvCalculatorDropdown.h"
 
+#include "dropdown/AdvDropDownPublishedPrivate.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -13,7 +15,17 @@
 
 using namespace AdvDropDown;
 
-DEFINE_CLASS(TAdvCalculatorDropdown)
+DEFINE_CLASS(TAdvCalculatorDropdown, ZELMOR_DROPDOWN_PROPERTIES(true), PROPERTY(CalcButtonAppearance),
+             PROPERTY(ShowThousandSeparator).Default(false))
+
+void AdvCalculatorDropdownStartup() {
+    static const bool started = [] {
+        AdvDropDownStartup();
+        RegisterClass(TAdvCalculatorDropdown::StaticClass());
+        return true;
+    }();
+    (void)started;
+}
 
 namespace {
 

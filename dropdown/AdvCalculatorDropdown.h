@@ -66,3 +66,6 @@ private:
     long double FMVal = 0; // the memory
     bool FShowThousandSeparator = false;
 };
+
+// Registers the calculator drop-down for streaming, once.
+void AdvCalculatorDropdownStartup();

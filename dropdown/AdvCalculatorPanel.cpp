@@ -14,7 +14,20 @@ using namespace AdvDropDown;
 DEFINE_CLASS(TButtonItem, PROPERTY(Caption), PROPERTY(ImageIndex).Default(-1), PROPERTY(Image),
              PROPERTY(Tag).Default(0), PROPERTY(CaptionColor).Type(TypeInfoColor()).Default(0xFFFFFF))
 DEFINE_CLASS(TButtonItems)
-DEFINE_CLASS(TButtonAppearance)
+DEFINE_CLASS(TButtonAppearance, PROPERTY(BorderColor).Type(TypeInfoColor()).Default(0),
+             PROPERTY(BorderColorHot).Type(TypeInfoColor()).Default(0),
+             PROPERTY(BorderColorDown).Type(TypeInfoColor()).Default(0),
+             PROPERTY(Color).Type(TypeInfoColor()).Default(0x9A915F),
+             PROPERTY(ColorTo).Type(TypeInfoColor()).Default(0xB0A170),
+             PROPERTY(ColorDown).Type(TypeInfoColor()).Default(0x4B2F08),
+             PROPERTY(ColorDownTo).Type(TypeInfoColor()).Default(0xADB514),
+             PROPERTY(ColorHot).Type(TypeInfoColor()).Default(0x9F6F1C),
+             PROPERTY(ColorHotTo).Type(TypeInfoColor()).Default(0xD5C244),
+             PROPERTY(GlowColorHot).Type(TypeInfoColor()).Default(0xD5C244),
+             PROPERTY(GlowColorDown).Type(TypeInfoColor()).Default(0xD5C244),
+             PROPERTY(ShineColor).Type(TypeInfoColor()).Default(0xFFFFFF), PROPERTY(Font),
+             PROPERTY(TextColor).Type(TypeInfoColor()).Default(0),
+             PROPERTY(SpecialTextColor).Type(TypeInfoColor()).Default(0x000080))
 DEFINE_CLASS(TCustomButtonPanel)
 
 namespace {

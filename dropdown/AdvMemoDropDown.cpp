@@ -2,13 +2,26 @@
 // the keys that stay in the memo.
 #include "dropdown/AdvMemoDropDown.h"
 
+#include "dropdown/AdvDropDownPublishedPrivate.h"
+
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/winuser.h"
 
 using namespace AdvDropDown;
 
-DEFINE_CLASS(TAdvMemoDropDown)
+DEFINE_CLASS(TAdvMemoDropDown, ZELMOR_DROPDOWN_PROPERTIES(true), PROPERTY(MemoText),
+             PROPERTY(MemoScrollBars).Default(ssNone), PROPERTY(MemoReadOnly).Default(false),
+             PROPERTY(MemoPopup), PROPERTY(AutoDrop).Default(false), EVENT(OnMemoChange))
+
+void AdvMemoDropDownStartup() {
+    static const bool started = [] {
+        AdvDropDownStartup();
+        RegisterClass(TAdvMemoDropDown::StaticClass());
+        return true;
+    }();
+    (void)started;
+}
 
 namespace {
 
@@ -124,6 +137,14 @@ void TAdvMemoDropDown::Change() {
         HookMemoText(true);
     }
     TAdvCustomDropDown::Change();
+}
+
+// A form fills MemoText in place, past its setter: the memo, whose lines GetMemoText answers, takes them
+// once reading is done.
+void TAdvMemoDropDown::Loaded() {
+    TAdvCustomDropDown::Loaded();
+    if (FMemo != nullptr)
+        FMemo->Lines()->SetText(FMemoText->Text());
 }
 
 TStrings* TAdvMemoDropDown::GetMemoText() const {

@@ -33,6 +33,7 @@ public:
     TNotifyEvent OnMemoChange;
 
 protected:
+    void Loaded() override;
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void DoHideDropDown(bool Cancel) override;
@@ -60,3 +61,6 @@ private:
     bool FAutoDrop = false;
     String FOpenLines; // the lines of the moment of opening, which a cancelled close restores
 };
+
+// Registers the memo drop-down for streaming, once.
+void AdvMemoDropDownStartup();

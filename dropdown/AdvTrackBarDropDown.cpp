@@ -2,13 +2,28 @@
 // typed text that is a whole integer.
 #include "dropdown/AdvTrackBarDropDown.h"
 
+#include <algorithm>
+
+#include "dropdown/AdvDropDownPublishedPrivate.h"
+
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winuser.h"
 
 using namespace AdvDropDown;
 
-DEFINE_CLASS(TAdvTrackBarDropDown)
+DEFINE_CLASS(TAdvTrackBarDropDown, ZELMOR_DROPDOWN_PROPERTIES(false), PROPERTY(Min).Default(0),
+             PROPERTY(Max).Default(10), PROPERTY(Frequency).Default(1), PROPERTY(Position).Default(0),
+             PROPERTY(PageSize).Default(2), EVENT(OnTrackChange))
+
+void AdvTrackBarDropDownStartup() {
+    static const bool started = [] {
+        AdvDropDownStartup();
+        RegisterClass(TAdvTrackBarDropDown::StaticClass());
+        return true;
+    }();
+    (void)started;
+}
 
 TAdvTrackBarDropDown::TAdvTrackBarDropDown(TComponent* AOwner) : TAdvCustomDropDown(AOwner) {
     InitDropDown();
@@ -54,7 +69,7 @@ void TAdvTrackBarDropDown::CancelChanges() {
 
 void TAdvTrackBarDropDown::SetMin(Integer value) {
     FMin = value;
-    if (FTrackBar != nullptr) {
+    if (FTrackBar != nullptr && !Reading()) {
         FTrackBar->SetMin(value);
         FMin = FTrackBar->Min();
     }
@@ -62,7 +77,7 @@ void TAdvTrackBarDropDown::SetMin(Integer value) {
 
 void TAdvTrackBarDropDown::SetMax(Integer value) {
     FMax = value;
-    if (FTrackBar != nullptr) {
+    if (FTrackBar != nullptr && !Reading()) {
         FTrackBar->SetMax(value);
         FMax = FTrackBar->Max();
     }
@@ -70,10 +85,34 @@ void TAdvTrackBarDropDown::SetMax(Integer value) {
 
 void TAdvTrackBarDropDown::SetPosition(Integer value) {
     FPosition = value;
-    if (FTrackBar != nullptr) {
+    if (FTrackBar != nullptr && !Reading()) {
         FTrackBar->SetPosition(value);
         FPosition = FTrackBar->Position();
     }
+}
+
+// A form names Min, Max and Position in that order, whatever their values: a Min above the default Max
+// would be refused by the track bar if it were passed on at once, so the three wait for the end of
+// reading and go to the track bar in an order it accepts.
+bool TAdvTrackBarDropDown::Reading() const {
+    return ComponentState().Contains(csLoading);
+}
+
+void TAdvTrackBarDropDown::Loaded() {
+    TAdvCustomDropDown::Loaded();
+    if (FTrackBar == nullptr)
+        return;
+    const Integer low = FMin;
+    const Integer high = std::max(FMin, FMax);
+    const Integer position = FPosition;
+    if (low <= FTrackBar->Max()) {
+        SetMin(low);
+        SetMax(high);
+    } else {
+        SetMax(high);
+        SetMin(low);
+    }
+    SetPosition(position);
 }
 
 void TAdvTrackBarDropDown::SetFrequency(Integer value) {

@@ -29,6 +29,7 @@ public:
     TNotifyEvent OnTrackChange;
 
 protected:
+    void Loaded() override;
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void CancelChanges() override;
@@ -39,6 +40,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
+    bool Reading() const;
     void TrackBarChanged(TObject* sender);
     void ShowPosition();
 
@@ -52,3 +54,6 @@ private:
     Integer FMouseX = 0;
     Integer FOpenPosition = 0; // what a cancelled close goes back to
 };
+
+// Registers the track-bar drop-down for streaming, once.
+void AdvTrackBarDropDownStartup();

@@ -71,6 +71,7 @@ class TGridColorDropDown;
 class TGridImageDropDown;
 class TGridGridDropDown;
 class TGridControlDropDown;
+class TGridAdvGridDropDown;
 class TAdvCustomDropDown;
 class TDateTimePicker;
 class TAdvCheckBox;

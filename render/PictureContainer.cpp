@@ -130,13 +130,17 @@ void THTMLPicture::LoadFromURL(const String& url) {
             FURL = url;
             FID = url;
         } else if (!FThreadBusy) {
-            // FIXME: no download exists yet; the address and the busy flag are kept for one, and no
-            // download event fires.
+            // The address is kept for a download, which fires no event and leaves the picture empty.
             FURL = url;
             FThreadBusy = true;
+            CreateInstance<TDownLoadThread>(this);
         }
         break;
     }
+}
+
+TDownLoadThread::TDownLoadThread(THTMLPicture* picture) : TThread(false), HTMLPicture(picture) {
+    SetFreeOnTerminate(true);
 }
 
 bool THTMLPicture::IsGIF() const {

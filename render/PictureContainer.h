@@ -9,6 +9,7 @@
 #include "platform/framework/Collection.h"
 #include "platform/framework/Component.h"
 #include "platform/framework/Graphics.h"
+#include "platform/framework/Thread.h"
 #include "platform/rtl/Classes.h"
 
 using TDownloadProgressEvent = std::function<void(TObject* Sender, Cardinal dwSize, Cardinal dwTotSize)>;
@@ -129,6 +130,20 @@ private:
     Word FAnimMaxY = 0;
     Integer FNextCount = -1;  // accumulated delay, in hundredths of a second, at which the next frame is due
     Integer FTimerCount = -1; // animation ticks seen
+};
+
+// The download of a picture from a network address. No download exists: the thread is started for its
+// picture, does no work, touches nothing of the picture and frees itself; the picture's busy flag stays
+// set, so that it starts no other.
+class TDownLoadThread : public TThread {
+public:
+    explicit TDownLoadThread(THTMLPicture* picture);
+
+protected:
+    void Execute() override {}
+
+private:
+    [[maybe_unused]] THTMLPicture* HTMLPicture; // the picture served
 };
 
 // The pictures a control's marked-up text names by address; it owns them.

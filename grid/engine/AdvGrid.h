@@ -42,7 +42,8 @@
 //   focus frame                                       (grid/view/AdvGridFocus.cpp)
 //   scroll bars                                       (grid/view/AdvGridScroll.cpp)
 //   floating footer                                   (grid/view/AdvGridFooter.cpp)
-//   column stretching and size notifications          (grid/view/AdvGridStretch.cpp)
+//   column stretching, size notifications, simple properties
+//                                                     (grid/view/AdvGridStretch.cpp)
 //   paint cycle                                       (grid/view/AdvGridPaint.cpp)
 //   cell visual properties                            (grid/view/AdvGridVisual.cpp)
 //   cell content drawing                              (grid/view/AdvGridPaintContent.cpp)
@@ -300,22 +301,11 @@ public:
     TGridLook Look() const { return FLook; }
     TQELStyle Style() const { return FStyle; }
     bool IntegralHeight() const { return FIntegralHeight; }
-    TColor ActiveCellColor() const { return FActiveCellColor; }
-    void SetActiveCellColor(TColor Value) { FActiveCellColor = Value; }
-    TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
-    void SetActiveCellColorTo(TColor Value) { FActiveCellColorTo = Value; }
-    bool ActiveCellShow() const { return FActiveCellShow; }
-    void SetActiveCellShow(bool Value) { FActiveCellShow = Value; }
-    TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
     TFont* FixedFont() const { return FFixedFont.get(); }
     TColor DisabledFontColor() const { return FDisabledFontColor; }
     void SetDisabledFontColor(TColor Value) { FDisabledFontColor = Value; }
     TColor HintColor() const { return FHintColor; }
     void SetHintColor(TColor Value) { FHintColor = Value; }
-    TColor HighlightColor() const { return FHighlightColor; }
-    void SetHighlightColor(TColor Value) { FHighlightColor = Value; }
-    TColor HighlightTextColor() const { return FHighLightTextColor; }
-    void SetHighlightTextColor(TColor Value) { FHighLightTextColor = Value; }
     TColor URLColor() const { return FURLColor; }
     bool FixedRowAlways() const { return FFixedRowAlways; }
     void SetFixedRowAlways(bool Value) { FFixedRowAlways = Value; }
@@ -387,7 +377,11 @@ public:
     TGrouping* Grouping() const { return FGrouping.get(); }
     void SetGrouping(TGrouping* Value) { FGrouping->Assign(Value); }
     TBackGround* BackGround() const { return FBackGround.get(); }
-    void SetBackGround(TBackGround* Value) { FBackGround->Assign(Value); }
+    // The copied picture or gradient shows at once.
+    void SetBackGround(TBackGround* Value) {
+        FBackGround->Assign(Value);
+        Invalidate();
+    }
     TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
     void SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
     TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
@@ -1682,6 +1676,10 @@ public:
     void SplitRowCells(Integer RowIndex);
     // Splits every merged displayed cell.
     void SplitAllCells();
+    // Splits the vertical merges of every column.
+    void SplitAllColumnCells();
+    // Merges the columns of MergedColumns again, the first as the main merge.
+    void RemergeColumns();
     // Appends the text of column 2 to that of column 1 in every row below the fixed rows, joined by
     // Separator and trimmed, then removes column 2.
     void MergeCols(Integer ColIndex1, Integer ColIndex2, const String& Separator);
@@ -2315,8 +2313,6 @@ public:
     // Stretches the chosen columns (all of them with DoFixedCells, else the normal ones) in proportion to
     // fill the control's width less a shown vertical scroll bar and the border; the pixels rounding
     // leaves over go to the widest chosen column. Columns whose widths add up to 0 are left as they are.
-    TPoint XYOffset() const { return FXYOffset; }
-    void SetXYOffset(const TPoint& Value) { FXYOffset = Value; }
     bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
     void SetXYOffsetTopLeftOnly(bool Value) { FXYOffsetTopLeftOnly = Value; }
     // The text inset's totals: XYOffset once when it applies to the top left only, else twice.
@@ -2637,7 +2633,7 @@ public:
     // The floating footer's calculation of one column, or of every column for -1 (AdvGridFooter.cpp).
     virtual void CalcFooter(Integer ACol);
 
-    // ---- Column stretching and size notifications (grid/view/AdvGridStretch.cpp)
+    // ---- Column stretching, size notifications and simple properties (grid/view/AdvGridStretch.cpp)
 
     // StretchAll and Stretch on (stored as they are), then every normal column shares the width.
     void StretchColumns();
@@ -2660,6 +2656,38 @@ public:
     // none. Unregistering drops the listener, whatever is passed.
     void RegisterSelListener(ITAdvStringGridSelect* AListener);
     void UnRegisterSelListener(ITAdvStringGridSelect* AListener);
+
+    // Simple properties whose setters only repaint or pass the value on.
+    // The headers show the current cell's row and column in these colours and this font.
+    bool ActiveCellShow() const { return FActiveCellShow; }
+    void SetActiveCellShow(bool Value);
+    TColor ActiveCellColor() const { return FActiveCellColor; }
+    void SetActiveCellColor(TColor Value);
+    TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
+    void SetActiveCellColorTo(TColor Value);
+    TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
+    void SetActiveCellFont(TFont* Value) { FActiveCellFont->Assign(Value); }
+    // The colours of highlighted text; the mini-HTML renderer takes both for every text it draws.
+    TColor HighlightColor() const { return FHighlightColor; }
+    void SetHighlightColor(TColor Value);
+    TColor HighlightTextColor() const { return FHighLightTextColor; }
+    void SetHighlightTextColor(TColor Value);
+    // The text's inset inside the cells; UpdateXYOffset stores it without repainting.
+    TPoint XYOffset() const { return FXYOffset; }
+    void SetXYOffset(const TPoint& Value);
+    void UpdateXYOffset(Integer X, Integer Y) { FXYOffset = TPoint(X, Y); }
+    // The bitmap of the current row's indicator in the fixed column; setting it repaints that cell.
+    void SetRowIndicator(TBitmap* Value);
+    // The colour of the four drop-position arrows of column and row moves.
+    TColor ArrowColor() const;
+    void SetArrowColor(TColor Value);
+    // Makes the rectangle the selection, with the current cell at its bottom-right, and repaints what
+    // shows the current cell: the headers with ActiveCellShow, the row it leaves and the row it comes to
+    // with ActiveRowShow.
+    void SetSelection(const TGridRect& Value);
+    // One empty row more at the end (a visible floating footer stays last); the automatic row append of
+    // the Tab and Enter advance calls it.
+    virtual void AppendEmptyRow();
 
     TEndColumnSizeEvent OnEndColumnSize;
     TEndRowSizeEvent OnEndRowSize;
@@ -3159,7 +3187,8 @@ public:
 
     // The popup menu of the fixed cells' drop-down button; not owned.
     TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-    void SetFixedDropDownMenu(TPopupMenu* Value) { FFixedDropDownMenu = Value; }
+    // The grid hears when the menu is freed and forgets it then.
+    void SetFixedDropDownMenu(TPopupMenu* Value);
 
     TFixedDropDownClickEvent OnFixedDropDownClick;
 
@@ -3710,10 +3739,9 @@ public:
     Integer GetComboIndex(Integer ACol, Integer ARow);
     TGridCombo* Combobox() const { return EditCombo.get(); }
 
-    // The kind the cell is edited with: a kind whose editor is not built yet is edited as edNormal.
-    TEditorType EffectiveEditorKind(TEditorType Kind) const;
-
     TGetEditorPropEvent OnGetEditorProp;
+    // Fired after OnGetEditorProp: the grid drop-down passes it on as its own event.
+    TClickCellEvent OnGetEditorPropInt;
 
 protected:
     // Refuses editing where the grid or the cell forbids it, chooses the editor kind and starts either
@@ -3916,6 +3944,8 @@ public:
     TGridDetailPickerDropDown* DetailPickerDropDown();
     TGridColorDropDown* ColorPickerDropDown();
     TGridImageDropDown* ImagePickerDropDown();
+    // The editor of edAdvGridDropDown cells, made hidden on first read with the grid's style and kept.
+    TGridAdvGridDropDown* AdvGridDropDown();
     TGridGridDropDown* GridDropDown();
     TGridControlDropDown* ControlDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
@@ -3962,6 +3992,8 @@ protected:
     // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick.
     virtual void DoColorSelect();
     virtual void DoImageSelect();
+    // The grid drop-down's fill: its list keeps a header row, the item for S is selected, S is its text.
+    void FillAdvGridDropDown(const String& S);
 
     TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
     TViewControlPtr<TGridMemoDropDown> FEditMemo;
@@ -3971,6 +4003,7 @@ protected:
     TViewControlPtr<TGridColorDropDown> FEditColorPicker;
     TViewControlPtr<TGridImageDropDown> FEditImagePicker;
     bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
+    TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
     TViewControlPtr<TGridGridDropDown> FEditGridPicker;
     TViewControlPtr<TGridControlDropDown> FEditControlPicker;
 
@@ -4580,7 +4613,13 @@ public:
     static void PlaceRotatedText(TRect& Rect, Integer HAlign, Integer VAlign, Integer a, Integer b, Integer c,
                                  Integer d, Integer Angle);
 
+    // May change a cell's measured print size (Printing is true here).
+    TCustomCellSizeEvent OnCustomCellSize;
+
 private:
+    // The extent of a cell's plain text (its first or all lines, wrapped or turned) and graphic, in the
+    // cell's print font; the canvas keeps its look.
+    TPoint MeasurePrintText(Integer ACol, Integer ARow, String text);
     // The content of the base cell of a block: background, text and graphic.
     void PrintCellContent(Integer R, Integer ARow, TRect Rect, TCellBorders Borders, Integer PenWidth,
                           Integer Pitch, Integer YPos);

@@ -44,6 +44,8 @@ void TAdvStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
         FGridImages = nullptr;
     if (Operation == opRemove && AComponent == FContainer)
         FContainer = nullptr;
+    if (Operation == opRemove && AComponent == FFixedDropDownMenu)
+        FFixedDropDownMenu = nullptr;
     // While the grid is destroyed its own parts notify after the control list is gone: there is no cell
     // left to free.
     if (Operation == opRemove && FControlList != nullptr && !ComponentState().Contains(csDestroying)) {

@@ -82,10 +82,7 @@ void TAdvStringGrid::RemovePicture(Integer ACol, Integer ARow) {
 void TAdvStringGrid::AddFilePicture(Integer ACol, Integer ARow, TFilePicture* AFilePicture, bool Transparent,
                                     TStretchMode stretchmode, Integer padding, TCellHAlign hal,
                                     TCellVAlign val) {
-    TCellGraphic* graphic = CreateCellGraphic(ACol, ARow);
-    graphic->SetPicture(nullptr, Transparent, stretchmode, padding, hal, val);
-    graphic->SetCellType(ctFilePicture);
-    graphic->SetCellBitmap(AFilePicture);
+    CreateCellGraphic(ACol, ARow)->SetFilePicture(AFilePicture, Transparent, stretchmode, padding, hal, val);
 }
 
 TFilePicture* TAdvStringGrid::CreateFilePicture(Integer ACol, Integer ARow, bool Transparent,
@@ -93,9 +90,7 @@ TFilePicture* TAdvStringGrid::CreateFilePicture(Integer ACol, Integer ARow, bool
                                                 TCellVAlign val) {
     auto picture = std::make_unique<TFilePicture>();
     TCellGraphic* graphic = CreateCellGraphic(ACol, ARow);
-    graphic->SetPicture(nullptr, Transparent, StretchMode, padding, hal, val);
-    graphic->SetCellType(ctFilePicture);
-    graphic->SetCellBitmap(picture.get());
+    graphic->SetFilePicture(picture.get(), Transparent, StretchMode, padding, hal, val);
     graphic->SetCellCreated(true);
     return picture.release();
 }

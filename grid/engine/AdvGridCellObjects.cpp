@@ -125,6 +125,13 @@ void TBaseCellGraphic::SetPicture(TPicture* APicture, bool Transparent, TStretch
     FCellVAlign = val;
 }
 
+void TBaseCellGraphic::SetFilePicture(TFilePicture* APicture, bool Transparent, TStretchMode StretchMode,
+                                      Integer padding, TCellHAlign hal, TCellVAlign val) {
+    SetPicture(nullptr, Transparent, StretchMode, padding, hal, val);
+    FCellType = ctFilePicture;
+    FCellBitmap = APicture;
+}
+
 void TBaseCellGraphic::SetCheckBox(bool Value, bool Data, bool Flat, TCellHAlign hal, TCellVAlign val) {
     FCellType = Data ? ctDataCheckBox : ctCheckBox;
     FCellAngle = 0;

@@ -90,6 +90,9 @@ public:
     // FCellAngle keeps the stretch mode, FCellIndex the padding.
     void SetPicture(TPicture* APicture, bool Transparent, TStretchMode StretchMode, Integer padding,
                     TCellHAlign hal, TCellVAlign val);
+    // A picture loaded from its file when drawn, laid out as SetPicture's.
+    void SetFilePicture(TFilePicture* APicture, bool Transparent, TStretchMode StretchMode, Integer padding,
+                        TCellHAlign hal, TCellVAlign val);
     void SetCheckBox(bool Value, bool Data, bool Flat, TCellHAlign hal, TCellVAlign val);
     void SetCheckBox(TCheckBoxState Value, bool Flat, TCellHAlign hal, TCellVAlign val);
     void SetRadioButton(bool Value, bool Flat, TCellHAlign hal, TCellVAlign val, TRadioButtonGroup Group);

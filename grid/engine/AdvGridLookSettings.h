@@ -241,6 +241,10 @@ public:
     // A third click on the sorted column returns the rows to their order from before the sorts.
     bool UndoSort() const { return FUndoSort; }
     void SetUndoSort(bool Value) { FUndoSort = Value; }
+    // A header click splits the merged cells before it sorts and merges the grid's MergedColumns again
+    // afterwards.
+    bool AutoColumnMerge() const { return FAutoColumnMerge; }
+    void SetAutoColumnMerge(bool Value) { FAutoColumnMerge = Value; }
     // Grouping sorts the rows by the grouped column first.
     bool AutoSortForGrouping() const { return FAutoSortForGrouping; }
     void SetAutoSortForGrouping(bool Value) { FAutoSortForGrouping = Value; }
@@ -321,6 +325,7 @@ private:
     bool FNormalCellsOnly = false;
     bool FSingleColumn = false;
     bool FAutoSortForGrouping = true;
+    bool FAutoColumnMerge = false;
     TColor FHeaderColor = clNone;
     TColor FHeaderColorTo = clNone;
     TColor FHeaderMirrorColor = clNone;

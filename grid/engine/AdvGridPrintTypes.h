@@ -24,6 +24,8 @@ using TPrintPageDoneEvent =
 using TPrintCancelEvent = std::function<void(TObject* Sender, Integer PageNr, bool& Cancel)>;
 using TPrintColumnWidthEvent = std::function<void(TObject* Sender, Integer ACol, Integer& Width)>;
 using TPrintRowHeightEvent = std::function<void(TObject* Sender, Integer ARow, Integer& Height)>;
+using TCustomCellSizeEvent = std::function<void(TObject* Sender, TCanvas* Canvas, Integer ACol, Integer ARow,
+                                                TPoint& Size, bool Printing)>;
 using TFitToPageEvent = std::function<void(TObject* Sender, double& ScaleFactor, bool& Allow)>;
 using TPrintGetPageNumEvent =
     std::function<void(TObject* Sender, Integer PageNum, Integer PageColNum, String& PageNumString)>;

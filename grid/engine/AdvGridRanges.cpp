@@ -168,9 +168,17 @@ bool TAdvStringGrid::IsWideCell(Integer ACol, Integer ARow) {
 
 // ---- Merged columns
 
-void TAdvStringGrid::MergedColumnsChanged() {
+void TAdvStringGrid::SplitAllColumnCells() {
     for (Integer c = 0; c < ColCount(); ++c)
         SplitColumnCells(c);
+}
+
+void TAdvStringGrid::RemergeColumns() {
     for (Integer i = 0; i < FMergedColumns->Count(); ++i)
         MergeColumnCells(FMergedColumns->Items(i), i == 0);
+}
+
+void TAdvStringGrid::MergedColumnsChanged() {
+    SplitAllColumnCells();
+    RemergeColumns();
 }

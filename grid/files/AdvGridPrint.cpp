@@ -464,9 +464,9 @@ Integer TAdvStringGrid::RenderPrintTitle(const String& HTML, TFont* Font, Intege
     canvas->Brush()->SetStyle(bsClear);
     auto render = [&](const TRect& bounds, bool measure) {
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, HTML, bounds, nullptr, -1, -1, -1, -1, 1, false, measure, true, false, true,
-                       true, true, false, String(), pass.deviceRatio, FURLColor, clNone, clNone, 0x00808080,
-                       html, FImageCache.get(), nullptr, nullptr, BiDiMode());
+        RenderMiniHTML(canvas, HTML, bounds, GridImages(), -1, -1, -1, -1, 1, false, measure, true, false,
+                       true, true, true, false, String(), pass.deviceRatio, FURLColor, clNone, clNone,
+                       0x00808080, html, FImageCache.get(), FContainer, nullptr, BiDiMode());
         return html.textHeight;
     };
     const Integer left = std::min(corners[0].x, corners[1].x);

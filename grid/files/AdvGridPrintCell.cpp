@@ -189,9 +189,9 @@ TPoint TAdvStringGrid::MeasurePrintCell(Integer ACol, Integer ARow) {
         canvas->Font()->SetSize(settings->Font()->Size());
         const Integer width = settings->NoAutoSize() ? ColWidths(ACol) + 12 : 65535;
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, text, TRect(0, 0, width, 65535), nullptr, -1, -1, -1, -1, 1, false, true, true,
-                       false, true, true, true, false, String(), pass.screenToPaper, FURLColor, clNone,
-                       clNone, 0x00808080, html, FImageCache.get(), nullptr, nullptr, BiDiMode());
+        RenderMiniHTML(canvas, text, TRect(0, 0, width, 65535), GridImages(), -1, -1, -1, -1, 1, false, true,
+                       true, false, true, true, true, false, String(), pass.screenToPaper, FURLColor, clNone,
+                       clNone, 0x00808080, html, FImageCache.get(), FContainer, nullptr, BiDiMode());
         SetMapMode(dc, MM_LOMETRIC);
         POINT extent{html.textWidth, html.textHeight};
         DPtoLP(dc, &extent, 1);
@@ -207,7 +207,17 @@ TPoint TAdvStringGrid::MeasurePrintCell(Integer ACol, Integer ARow) {
     } else if (kind == CellKindFormula) {
         text = SaveCell(ACol, ARow);
     }
+    // The application may change the measure; its handler finds the canvas as the pass left it.
+    TPoint size = MeasurePrintText(ACol, ARow, text);
+    if (OnCustomCellSize)
+        OnCustomCellSize(this, canvas, ACol, ARow, size, true);
+    return size;
+}
 
+TPoint TAdvStringGrid::MeasurePrintText(Integer ACol, Integer ARow, String text) {
+    TPrintPassContext& pass = *FPrintPass;
+    TCanvas* canvas = pass.canvas;
+    TPrintSettings* settings = PrintSettings();
     CanvasLookSaver saver(canvas);
     TGridDrawState state;
     TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
@@ -532,10 +542,10 @@ void TAdvStringGrid::PrintCellContent(Integer R, Integer ARow, TRect Rect, TCell
         corners[1].x -= halfG + static_cast<Integer>(Round(2 * pass.screenToPaper));
         corners[1].y += static_cast<Integer>(Round(pass.lineGap * pass.screenToPaper));
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, text, TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y), nullptr,
-                       -1, -1, -1, -1, 1, false, false, true, false, true, true, true, false, String(),
-                       pass.deviceRatio, FURLColor, clNone, clNone, 0x00808080, html, FImageCache.get(),
-                       nullptr, nullptr, BiDiMode());
+        RenderMiniHTML(canvas, text, TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
+                       GridImages(), -1, -1, -1, -1, 1, false, false, true, false, true, true, true, false,
+                       String(), pass.deviceRatio, FURLColor, clNone, clNone, 0x00808080, html,
+                       FImageCache.get(), FContainer, nullptr, BiDiMode());
         SetMapMode(dc, MM_LOMETRIC);
         canvas->Font()->SetSize(savedSize);
     } else if (kind == CellKindRTF) {

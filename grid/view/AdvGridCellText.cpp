@@ -394,9 +394,17 @@ void TAdvStringGrid::DrawCellText(TCellDrawContext& Context) {
         if (sortHeader)
             R.Right -= 10;
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, ownText(), R, nullptr, -1, -1, -1, -1, 1, false, false, false, selected, true,
-                       true, !FEnhTextSize, false, String(), 1.0, linkColor, clNone, clNone, 0x00808080, html,
-                       FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
+        // The link the mouse move found under the pointer in this cell takes the hover look (alone
+        // underlined with URLUnderlineOnHover); a form button pressed in this cell is drawn down.
+        const Integer hoverLink = FHoverCell.X == col && FHoverCell.Y == row ? FHoverlink : -1;
+        const bool buttonDown = FCtrlDown && FCtrlXY.X == rcol && FCtrlXY.Y == row;
+        // Blinking text shows in one phase of the timer; with blinking off it stays shown.
+        const bool blinkShown = !FEnableBlink || FGridBlink;
+        RenderMiniHTML(canvas, ownText(), R, GetCellImageList(rcol, row), -1, -1, -1, hoverLink, 1, false,
+                       false, false, selected, blinkShown, FURLUnderlineOnHover, !FEnhTextSize, buttonDown,
+                       buttonDown ? FCtrlDownId : String(), 1.0, linkColor, clNone, clNone, 0x00808080, html,
+                       FImageCache.get(), FContainer, HandleAllocated() ? WindowHandle() : nullptr,
+                       BiDiMode());
         Context.textWidth = html.textWidth + 2;
         Context.textHeight = html.textHeight;
         if (sortHeader)
@@ -731,9 +739,10 @@ void TAdvStringGrid::CalcCellTextSize(Integer ACol, Integer DCol, TSize& Size, b
             R.Right = 65535;
         R.Bottom = 65535;
         THTMLRenderResult html;
-        RenderMiniHTML(canvas, text, R, nullptr, -1, -1, -1, -1, 1, false, true, false, false, true, true,
-                       true, false, String(), 1.0, FURLColor, clNone, clNone, 0x00808080, html,
-                       FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
+        RenderMiniHTML(canvas, text, R, GetCellImageList(ACol, ARow), -1, -1, -1, -1, 1, false, true, false,
+                       false, true, true, true, false, String(), 1.0, FURLColor, clNone, clNone, 0x00808080,
+                       html, FImageCache.get(), FContainer, HandleAllocated() ? WindowHandle() : nullptr,
+                       BiDiMode());
         Size = TSize{html.textWidth + 2, html.textHeight + 2};
         return;
     }

@@ -180,9 +180,11 @@ void TAdvStringGrid::EditHTMLControl(Integer ACol, Integer ARow, const String& I
         bounds.Left += FControlLook->CheckSize();
     THTMLRenderResult html;
     html.controlID = controlID;
-    RenderMiniHTML(Canvas(), text, bounds, nullptr, -1, -1, -1, 0, 1, true, false, false, false, false, false,
-                   !FEnhTextSize, false, String(), 0.0, FURLColor, clNone, clNone, RGB(128, 128, 128), html,
-                   FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode());
+    // Laid out with the pictures the cell shows, so that the editor covers the control where it is drawn.
+    RenderMiniHTML(Canvas(), text, bounds, GridImages(), -1, -1, -1, 0, 1, true, false, false, false, false,
+                   false, !FEnhTextSize, false, String(), 0.0, FURLColor, clNone, clNone, RGB(128, 128, 128),
+                   html, FImageCache.get(), FContainer, HandleAllocated() ? WindowHandle() : nullptr,
+                   BiDiMode());
     ShowControlEditor(text, html.controlType, ARow, ACol, html.controlRect, html.controlValue,
                       html.controlID);
 }

@@ -28,6 +28,10 @@ void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDrop
     delete control;
 }
 DEFINE_CLASS(TGridTimepickerDropDown)
+DEFINE_CLASS(TGridAdvGridDropDown)
+template <> void TViewControlDelete<TGridAdvGridDropDown>::operator()(TGridAdvGridDropDown* control) const {
+    delete control;
+}
 template <>
 void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
     delete control;
@@ -514,6 +518,10 @@ TGridGridDropDown* TAdvStringGrid::GridDropDown() {
     return MakeDropDownEditor(this, FEditGridPicker);
 }
 
+TGridAdvGridDropDown* TAdvStringGrid::AdvGridDropDown() {
+    return MakeDropDownEditor(this, FEditAdvGridPicker);
+}
+
 TGridControlDropDown* TAdvStringGrid::ControlDropDown() {
     return MakeDropDownEditor(this, FEditControlPicker);
 }
@@ -536,6 +544,8 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? ImagePickerDropDown() : FEditImagePicker.get();
     case edGridDropDown:
         return AMake ? GridDropDown() : FEditGridPicker.get();
+    case edAdvGridDropDown:
+        return AMake ? AdvGridDropDown() : FEditAdvGridPicker.get();
     case edControlDropDown:
         return AMake ? ControlDropDown() : FEditControlPicker.get();
     default:
@@ -570,7 +580,7 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACo
     case edImagePickerDropDown:
         FillImagePicker(ACol, ARow);
         return;
-    // These two took the cell's colour before the set-up event (ShowDropDownEditor).
+    // The grid picker and the control host took the cell's colour before the set-up event.
     case edGridDropDown:
         // The lookup strings follow what the set-up event put into the list.
         FEditGridPicker->BeginUpdate();
@@ -578,6 +588,9 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACo
         FEditGridPicker->SetItemIndex(APlace.S.empty() ? 0 : FEditGridPicker->GetItemIndex(APlace.S));
         AEditor->SetText(APlace.S);
         return;
+    case edAdvGridDropDown:
+        FillAdvGridDropDown(APlace.S);
+        break;
     case edControlDropDown:
         AEditor->SetText(APlace.S);
         return;
@@ -622,6 +635,24 @@ void TAdvStringGrid::FillImagePicker(Integer ACol, Integer ARow) {
     }
     const Integer item = picker->ItemIndex();
     picker->SetText(item >= 0 ? picker->Items()->Items(item)->Caption() : String());
+}
+
+// The list keeps its header row however it is filled; with its own items the editor selects the item
+// whose lookup text the cell's text begins, or the first one for an empty cell.
+void TAdvStringGrid::FillAdvGridDropDown(const String& S) {
+    TGridAdvGridDropDown* editor = FEditAdvGridPicker.get();
+    if (TAdvStringGrid* inner = editor->GetGrid())
+        inner->SetFixedRowAlways(true);
+    editor->BeginUpdate();
+    editor->EndUpdate();
+    if (editor->UseItems()) {
+        Integer index = 0;
+        String found;
+        if (!S.empty() && !editor->FindLookupText(S, found, index))
+            index = -1;
+        editor->SetItemIndex(index);
+    }
+    editor->SetText(S);
 }
 
 void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
@@ -682,9 +713,10 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
-    // These kinds take the cell's colour and are made editable before the set-up event, which may change
-    // either (a pick-only list); the others take the colour with their fill.
-    if (FEditControlType == edGridDropDown || FEditControlType == edControlDropDown) {
+    // These kinds take the cell's colour and an editable edit before the set-up event, which may change
+    // either (a pick-only list).
+    if (FEditControlType == edGridDropDown || FEditControlType == edAdvGridDropDown ||
+        FEditControlType == edControlDropDown) {
         editor->SetColor(place.C);
         editor->SetEditorEnabled(true);
     }
@@ -739,8 +771,6 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the grid drop-down's picker takes the style with the grid picker, before the calculator, once it
-// is built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
     // The pickers' SetComponentStyle gives their item lists the look's colours as well.
     if (FEditDetailPicker != nullptr)
@@ -751,6 +781,10 @@ void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
         FEditImagePicker->SetComponentStyle(AStyle);
     if (FEditGridPicker != nullptr)
         FEditGridPicker->SetComponentStyle(AStyle);
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetComponentStyle(AStyle);
+    if (FEditControlPicker != nullptr)
+        FEditControlPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
@@ -776,6 +810,10 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditImagePicker->SetColorTones(ATones);
     if (FEditGridPicker != nullptr)
         FEditGridPicker->SetColorTones(ATones);
+    if (FEditAdvGridPicker != nullptr)
+        FEditAdvGridPicker->SetColorTones(ATones);
+    if (FEditControlPicker != nullptr)
+        FEditControlPicker->SetColorTones(ATones);
 }
 
 // ---- TGridTimepickerDropDown ----
@@ -932,6 +970,35 @@ void TGridImageDropDown::WMChar(TMessage& message) {
     FLink.WMChar(
         message, [this](TMessage& m) { TAdvImagePickerDropDown::WMChar(m); },
         [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
+}
+
+// ---- TGridAdvGridDropDown ----
+
+TGridAdvGridDropDown::TGridAdvGridDropDown(TComponent* AOwner)
+    : TCustomAdvGridDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
+
+void TGridAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TCustomAdvGridDropDown::KeyDown(k, s); });
+}
+
+void TGridAdvGridDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TCustomAdvGridDropDown::KeyPress(k); });
+}
+
+void TGridAdvGridDropDown::Change() {
+    FLink.Change([this] { TCustomAdvGridDropDown::Change(); });
+}
+
+void TGridAdvGridDropDown::DoExit() {
+    FLink.DoExit([this] { TCustomAdvGridDropDown::DoExit(); });
+}
+
+void TGridAdvGridDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TCustomAdvGridDropDown::WMSetFocus(m); });
+}
+
+void TGridAdvGridDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TCustomAdvGridDropDown::CMWantSpecialKey(m); });
 }
 
 // ---- TGridGridDropDown ----

@@ -10,6 +10,7 @@
 #include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvControlDropDown.h"
 #include "dropdown/AdvDetailDropDown.h"
+#include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
 #include "dropdown/AdvMultiColumnDropDown.h"
@@ -237,6 +238,29 @@ protected:
     void CMWantSpecialKey(TMessage& message) override;
     void WMKeyDown(TMessage& message) override;
     void WMChar(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's grid drop-down editor: a full grid of rows to pick from.
+class TGridAdvGridDropDown : public TCustomAdvGridDropDown {
+    DECLARE_CLASS(TGridAdvGridDropDown, TCustomAdvGridDropDown)
+
+public:
+    explicit TGridAdvGridDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+    // The grid inside the drop-down, through which the application fills it.
+    TAdvStringGrid* GetGrid() const { return TCustomAdvGridDropDown::GetGrid(); }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+
+protected:
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
 
 private:
     TGridDropDownLink FLink;

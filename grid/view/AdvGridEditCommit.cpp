@@ -71,6 +71,7 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edImagePickerDropDown:
     case edGridDropDown:
     case edControlDropDown:
+    case edAdvGridDropDown:
         EndDropDownEditor(C, ARow);
         break;
     default:

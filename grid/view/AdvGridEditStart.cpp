@@ -6,20 +6,6 @@
 #include "grid/view/AdvGridInplaceEdit.h"
 #include "platform/rtl/Consts.h"
 
-// ---- The editor kind
-
-TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
-    switch (Kind) {
-    // FIXME: this kind's editor is not built yet, so its cells are edited as text: the grid drop-down.
-    // It takes its kind off this list with its branches in ShowSpecialEditor and EndCellEditor, and the
-    // function goes.
-    case edAdvGridDropDown:
-        return edNormal;
-    default:
-        return Kind;
-    }
-}
-
 // ---- CanEditShow
 
 bool TAdvStringGrid::CanEditShow() {
@@ -39,7 +25,6 @@ bool TAdvStringGrid::CanEditShow() {
         DoGetEditorType(base.X, base.Y, FEditControlType);
         if (FEditControlType == edNone)
             return false;
-        FEditControlType = EffectiveEditorKind(FEditControlType);
         FEditMode = true;
         // Validation compares against the cell as the edit starts, however the edit was started.
         StoreOldCell(Col(), Row());
@@ -258,6 +243,7 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edImagePickerDropDown:
     case edGridDropDown:
     case edControlDropDown:
+    case edAdvGridDropDown:
         ShowDropDownEditor(ACol, ARow);
         break;
     default:
@@ -272,4 +258,6 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
 void TAdvStringGrid::DoGetEditorProp(Integer ACol, Integer ARow, TEditLink* AEditLink) {
     if (OnGetEditorProp)
         OnGetEditorProp(this, ACol, ARow, AEditLink);
+    if (OnGetEditorPropInt)
+        OnGetEditorPropInt(this, ARow, ACol);
 }

@@ -418,8 +418,8 @@ void TFooterPanel::PaintTemplate(const String& Text, const TRect& Rect) {
     THTMLRenderResult html;
     RenderMiniHTML(Canvas(), Text, Rect, FGrid->GridImages(), -1, -1, -1, -1, 1, false, false, false, false,
                    true, false, true, false, String(), 1.0, FGrid->URLColor(), clNone, clNone, 0x00808080,
-                   html, FGrid->FImageCache.get(), nullptr, HandleAllocated() ? WindowHandle() : nullptr,
-                   FGrid->BiDiMode());
+                   html, FGrid->FImageCache.get(), FGrid->PictureContainer(),
+                   HandleAllocated() ? WindowHandle() : nullptr, FGrid->BiDiMode());
 }
 
 Integer TFooterPanel::ColumnAt(Integer X) {

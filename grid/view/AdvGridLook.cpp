@@ -180,6 +180,10 @@ DEFINE_CLASS(TSortSettings, PROPERTY(AutoSortForGrouping).Default(true), PROPERT
              PROPERTY(DefaultFormat).Default(ssAutomatic), PROPERTY(IgnoreBlanks).Default(false),
              PROPERTY(BlankPos).Default(blFirst), PROPERTY(SortOnVirtualCells).Default(true),
              PROPERTY(NormalCellsOnly).Default(false), PROPERTY(SingleColumn).Default(false),
+             PROPERTY(AutoColumnMerge).Default(false), PROPERTY(FixedCols).Default(false),
+             PROPERTY(IndexSortKey).Default(ikShift), PROPERTY(InitSortDirection).Default(sdAscending),
+             PROPERTY(Row).Default(0), PROPERTY(UndoSort).Default(false), PROPERTY(UpGlyph),
+             PROPERTY(DownGlyph), PROPERTY(IndexUpGlyph), PROPERTY(IndexDownGlyph),
              PROPERTY(HeaderColor).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(HeaderColorTo).Type(TypeInfoColor()).Default(clNone),
              PROPERTY(HeaderMirrorColor).Type(TypeInfoColor()).Default(clNone),
@@ -218,6 +222,7 @@ void TSortSettings::Assign(TPersistent* Source) {
     FNormalCellsOnly = source->FNormalCellsOnly;
     FSingleColumn = source->FSingleColumn;
     FAutoSortForGrouping = source->FAutoSortForGrouping;
+    FAutoColumnMerge = source->FAutoColumnMerge;
     FHeaderColor = source->FHeaderColor;
     FHeaderColorTo = source->FHeaderColorTo;
     FHeaderMirrorColor = source->FHeaderMirrorColor;
@@ -237,7 +242,8 @@ void TSortSettings::SetShow(bool Value) {
 }
 
 void TSortSettings::SetRow(Integer Value) {
-    if (FGrid != nullptr && Value >= FGrid->FixedRows())
+    // A stored form may give the sort row before the grid's fixed rows, so loading takes it as it is.
+    if (FGrid != nullptr && !FGrid->ComponentState().Contains(csLoading) && Value >= FGrid->FixedRows())
         throw Exception(u"Sort row should be smaller than number of fixed rows");
     FRow = Value;
 }

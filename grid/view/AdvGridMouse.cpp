@@ -68,11 +68,12 @@ String TAdvStringGrid::HTMLAnchorAt(Integer ACol, Integer ARow, Integer X, Integ
     Integer mouseAnchor = -1;
     TRect hoverRect;
     controlID.clear();
-    if (!RenderMiniHTML(canvas, text, bounds, GridImages(), X, Y, -1, -1, 1, true, false, false, false, true,
-                        false, !FEnhTextSize, false, String(), 1.0, FURLColor, clNone, clNone, 0x00808080,
-                        anchor, plainText, focusAnchor, hint, textWidth, textHeight, anchorCount, mouseAnchor,
-                        hoverRect, controlRect, controlID, controlValue, controlType, FImageCache.get(),
-                        nullptr, HandleAllocated() ? WindowHandle() : nullptr, BiDiMode())) {
+    if (!RenderMiniHTML(canvas, text, bounds, GetCellImageList(realCol, ARow), X, Y, -1, -1, 1, true, false,
+                        false, false, true, false, !FEnhTextSize, false, String(), 1.0, FURLColor, clNone,
+                        clNone, 0x00808080, anchor, plainText, focusAnchor, hint, textWidth, textHeight,
+                        anchorCount, mouseAnchor, hoverRect, controlRect, controlID, controlValue,
+                        controlType, FImageCache.get(), FContainer,
+                        HandleAllocated() ? WindowHandle() : nullptr, BiDiMode())) {
         anchor.clear();
         hint.clear();
         controlID.clear();

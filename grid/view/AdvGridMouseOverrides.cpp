@@ -14,6 +14,16 @@ bool PointIn(const TRect& r, Integer x, Integer y) {
 
 // ---- The framework's press and release steps
 
+void TAdvStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
+    if (FFixedDropDownMenu == Value)
+        return;
+    if (FFixedDropDownMenu != nullptr)
+        FFixedDropDownMenu->RemoveFreeNotification(this);
+    FFixedDropDownMenu = Value;
+    if (FFixedDropDownMenu != nullptr)
+        FFixedDropDownMenu->FreeNotification(this);
+}
+
 bool TAdvStringGrid::PressOnFixedDropDown(Integer ACol, Integer ARow, Integer X, Integer Y) {
     const TRect r = CellRect(ACol, ARow);
     const Integer margin = Options().Contains(goColSizing) ? 2 : 0;
@@ -54,7 +64,7 @@ void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     MouseToCell(X, Y, ACol, ARow);
     FFltrPopPressCol = -1;
 
-    // 1. A second press on the current cell edits it in range-select-and-edit mode.
+    // A second press on the current cell edits it in range-select-and-edit mode.
     if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
         if (ACol == Col() && ARow == Row() && !Options().Contains(goEditing) && ACol >= 0 && ARow >= 0 &&
             IsEditable(RealColIndex(ACol), ARow)) {
@@ -70,17 +80,17 @@ void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         }
     }
 
-    // 2. A fixed cell's drop-down button.
+    // A fixed cell's drop-down button.
     if (ACol >= 0 && ARow >= 0 && PressOnFixedDropDown(ACol, ARow, X, Y))
         return;
 
-    // 3. The pressed look of the last header row.
+    // The pressed look of the last header row.
     const bool pressedLook = ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ACol, ARow) &&
                              FControlLook->FixedGradientDownTo() != clNone && ARow == FixedRows() - 1;
     if (pressedLook)
         RepaintCell(RealColIndex(ACol), ARow);
 
-    // 4.
+    // The framework grid's press may open the editor, whose first change of text is then not typed.
     FEditStart = true;
     try {
         TBaseGrid::MouseDown(Button, Shift, X, Y);
@@ -90,11 +100,11 @@ void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     FEditStart = false;
 
-    // 5.
+    // A Shift press grows the selection, whose rectangle is drawn around its outer edges.
     if (Shift.Contains(ssShift) && FSelectionRectangle)
         RepaintRect(TRect(Selection().Left, Selection().Top, Selection().Right, Selection().Bottom));
 
-    // 6. Fixed cells start their editors.
+    // Fixed cells start their editors.
     if (ACol >= 0 && ARow >= 0 && (ACol < FixedCols() || ARow < FFixedRowsMin)) {
         const TRect r = CellRect(ACol, ARow);
         RECT box = r;
@@ -123,7 +133,7 @@ void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         }
     }
 
-    // 7. A synchronised grid follows the current cell.
+    // A synchronised grid follows the current cell.
     if (auto* other = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
         if (FSyncGrid->SelectionColumn() && FUpdateCount == 0 && Col() < other->ColCount())
             other->SetCol(Col());
@@ -188,12 +198,13 @@ void TAdvStringGrid::MouseUpDisjunctCells(TShiftState Shift, Integer ACol, Integ
 }
 
 void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    // 1. FIXME: the design-time quick configuration box needs a form designer, which this system lacks.
+    // While designing, a release would belong to the designer's quick configuration box; a form
+    // designer is not part of this system, so the framework's handling is all there is to do.
     if (IsDesigning()) {
         TBaseGrid::MouseUp(Button, Shift, X, Y);
         return;
     }
-    // 2.
+    // Whether the gesture changed the selection, told once the release is handled.
     const bool changed = !(Selection() == FOrigSelection) &&
                          (Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick()));
     const TGridRect s = Selection();
@@ -203,7 +214,7 @@ void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     const Integer realCol = ACol >= 0 ? RealColIndex(ACol) : -1;
     const TRect r = ACol >= 0 && ARow >= 0 ? CellRect(ACol, ARow) : TRect();
 
-    // 3. The filter-type button of the filter row.
+    // The filter-type button of the filter row.
     if (ACol >= 0 && ARow >= 0 && HasFilterEdit(ACol, ARow) && GridState() != gsColSizing && r.Left < X &&
         X < r.Left + 16 && Y < r.Top + 16 && FFltrPopPressCol == ACol) {
         FFltrPopup->SetTag(ACol);
@@ -216,7 +227,7 @@ void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         return;
     }
 
-    // 4. The header's filter button opens its column's list; a second click on it, or a release
+    // The header's filter button opens its column's list; a second click on it, or a release
     // anywhere else, closes an open one.
     if (ACol >= 0 && ARow >= 0) {
         if (ARow != FFilterDropDownRow || realCol == FFilterCol || GridState() == gsColSizing)
@@ -227,27 +238,26 @@ void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             HideFilterLists();
     }
 
-    // 5.
+    // A fixed cell's drop-down button is up again.
     FDropDownDown = false;
 
-    // 6. A sizing released to the right of or below the window is dropped.
+    // A sizing released to the right of or below the window is dropped.
     if ((GridState() == gsColSizing && X > Width()) || (GridState() == gsRowSizing && Y > Height())) {
         SetGridState(gsNormal);
         return;
     }
 
-    // 7. Disjunct cells. A refused cell leaves the disjunct list as it was; the rest of the release still
+    // Disjunct cells. A refused cell leaves the disjunct list as it was; the rest of the release still
     // runs, so the framework grid ends the gesture the press began.
     if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0) {
         bool refused = false;
         MouseUpDisjunctCells(Shift, ACol, ARow, refused);
     }
 
-    // 8.
     if (changed)
         DoSelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
 
-    // 9. A right release during a column move is not the move's end.
+    // A right release during a column move is not the move's end.
     if (GridState() == gsColMoving && Button == mbRight)
         return;
     TBaseGrid::MouseUp(Button, Shift, X, Y);

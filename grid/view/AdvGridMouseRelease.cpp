@@ -477,6 +477,11 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
     HideInplaceEdit();
     if (RowCount() != FSortRowXRef->Count())
         InitSortXRef();
+    // Merged blocks would move apart with their rows: they are split for the sort and the merged
+    // columns merged again over the sorted rows.
+    const bool remerge = FSortSettings->AutoColumnMerge();
+    if (remerge)
+        SplitAllColumnCells();
     const bool keepLeft = FNavigation->KeepHorizScroll() && Options().Contains(goRowSelect);
     const Integer leftCol = LeftCol();
     if (keepLeft)
@@ -537,6 +542,8 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
         EndUpdate();
     }
     FSortTime = static_cast<Integer>(GetTickCount() - start);
+    if (remerge)
+        RemergeColumns();
     if (FControlList->Count() > 0)
         CellControlsUpdate(true);
     DoClickSort(FSortSettings->Column());

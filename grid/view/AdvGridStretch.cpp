@@ -1,5 +1,6 @@
 // Column stretching, and what the grid does when its counts, column widths or row heights change: the
-// stretch follows, a mouse sizing may scale every other column or row, and the size events fire.
+// stretch follows, a mouse sizing may scale every other column or row, and the size events fire. Also
+// the grid's simple properties, whose setters only repaint or pass the value on.
 #include "grid/engine/AdvGrid.h"
 
 #include <cstdlib>
@@ -7,8 +8,10 @@
 
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvGridSearch.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/Consts.h"
+#include "render/AsgHTMLE.h"
 
 namespace {
 
@@ -342,4 +345,77 @@ void TAdvStringGrid::UpdateProportionalThumbs() {
         return;
     UpdateVertScrollProportional();
     UpdateHorzScrollProportional();
+}
+
+// ---- Simple properties
+
+void TAdvStringGrid::SetActiveCellShow(bool Value) {
+    FActiveCellShow = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetActiveCellColor(TColor Value) {
+    FActiveCellColor = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetActiveCellColorTo(TColor Value) {
+    FActiveCellColorTo = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetHighlightColor(TColor Value) {
+    if (FHighlightColor == Value)
+        return;
+    FHighlightColor = Value;
+    SetHTMLHighlightColors(FHighlightColor, FHighLightTextColor);
+    Invalidate();
+}
+
+void TAdvStringGrid::SetHighlightTextColor(TColor Value) {
+    if (FHighLightTextColor == Value)
+        return;
+    FHighLightTextColor = Value;
+    SetHTMLHighlightColors(FHighlightColor, FHighLightTextColor);
+    Invalidate();
+}
+
+void TAdvStringGrid::SetXYOffset(const TPoint& Value) {
+    FXYOffset = Value;
+    Invalidate();
+}
+
+void TAdvStringGrid::SetRowIndicator(TBitmap* Value) {
+    FRowIndicator->Assign(Value);
+    RepaintCell(0, Row());
+}
+
+TColor TAdvStringGrid::ArrowColor() const {
+    return ArwU->Color();
+}
+
+void TAdvStringGrid::SetArrowColor(TColor Value) {
+    for (TArrowWindow* arrow : {ArwU.get(), ArwD.get(), ArwL.get(), ArwR.get()})
+        arrow->SetColor(Value);
+}
+
+void TAdvStringGrid::SetSelection(const TGridRect& Value) {
+    const Integer oldRow = Row();
+    TBaseGrid::SetSelection(Value);
+    if (!HandleAllocated())
+        return;
+    if (FActiveCellShow) {
+        RepaintRow(0);
+        RepaintCol(0);
+    }
+    if (ActiveRowShow()) {
+        // The selection's framework step repaints only the cells of the old and new selections; the
+        // rest of the row the current cell leaves keeps the active row's colour until repainted.
+        RepaintRow(oldRow);
+        RepaintRow(Value.Bottom);
+    }
+}
+
+void TAdvStringGrid::AppendEmptyRow() {
+    AddRow();
 }

@@ -383,7 +383,6 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     }
     // The spin and date editors made later take the tones as they are made.
     ApplyTonesToLazyEditors();
-    // FIXME: the grid drop-down takes the tones too once it is built.
     ApplyTonesToDropDownEditors(ATones);
 }
 

@@ -30,9 +30,9 @@ void TAdvStringGrid::AppendAutoRow() {
         OnCanAddRow(this, allow);
     if (!allow)
         return;
-    // AddRow keeps a visible floating footer last; the new data row starts empty whatever the rows
-    // beyond the count still held.
-    AddRow();
+    // The appended row goes before a visible floating footer; the new data row starts empty whatever
+    // the rows beyond the count still held.
+    AppendEmptyRow();
     const Integer added = FFloatingFooter->Visible() ? RowCount() - 2 : RowCount() - 1;
     ClearRect(0, added, ColCount() + NumHiddenColumns() - 1, added);
     if (FFloatingFooter->Visible() || FFixedFooters > 0)

@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,7 +199,8 @@ bool RunFolderDialog(FolderDialogOptions& options, const DialogLoop& loop) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!options.title.empty())
         dialog.setWindowTitle(ToQ(options.title));
-    // FIXME: the dialog cannot keep the user inside root; it only starts there.
+    // The dialog starts in root but does not keep the user inside it; the one caller, the console's
+    // autosave folder, names no root.
     std::u16string start = !options.directory.empty() ? options.directory : options.root;
     dialog.setDirectory(start.empty() ? QDir::currentPath() : ToQ(start));
     if (!Run(dialog, options.owner, loop))
@@ -231,6 +235,58 @@ bool RunColorDialog(ColorDialogOptions& options, const DialogLoop& loop) {
     return true;
 }
 
+namespace {
+
+// The colours a font may take, in the order and with the names the desktop's font dialog lists them.
+struct NamedColour {
+    const char* name;
+    std::uint32_t color; // COLORREF
+};
+constexpr NamedColour kFontColours[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+};
+
+QIcon SwatchOf(std::uint32_t color) {
+    QPixmap swatch(24, 12);
+    swatch.fill(ToQColor(color));
+    return QIcon(swatch);
+}
+
+// The colour list goes under the dialog's effects (underline and strike-out), where the desktop's font
+// dialog has it. A colour outside the sixteen is listed as "Custom", so that accepting keeps it. The
+// list is named so that tests find it; null when the dialog has no effects box to hold it.
+QComboBox* AddColourList(QFontDialog& dialog, std::uint32_t color) {
+    // The dialog has two boxes: the sample, and the effects with their check boxes.
+    QGroupBox* effects = nullptr;
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        if (box->findChild<QCheckBox*>() && box->layout())
+            effects = box;
+    if (!effects)
+        return nullptr;
+    auto* list = new QComboBox(effects);
+    list->setObjectName(QStringLiteral("fontColour"));
+    int current = -1;
+    for (const NamedColour& entry : kFontColours) {
+        if (entry.color == (color & 0xFFFFFF))
+            current = list->count();
+        list->addItem(SwatchOf(entry.color), QString::fromLatin1(entry.name),
+                      QVariant::fromValue(entry.color));
+    }
+    if (current < 0) {
+        current = list->count();
+        list->addItem(SwatchOf(color), QStringLiteral("Custom"), QVariant::fromValue(color & 0xFFFFFF));
+    }
+    list->setCurrentIndex(current);
+    effects->layout()->addWidget(new QLabel(QStringLiteral("&Color:"), effects));
+    effects->layout()->addWidget(list);
+    return list;
+}
+
+} // namespace
+
 bool RunFontDialog(FontDialogOptions& options, const DialogLoop& loop) {
     if (!CanShowDialogs())
         return false;
@@ -244,8 +300,11 @@ bool RunFontDialog(FontDialogOptions& options, const DialogLoop& loop) {
     QFontDialog dialog;
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setCurrentFont(font);
+    QComboBox* colours = AddColourList(dialog, options.color);
     if (!Run(dialog, options.owner, loop))
         return false;
+    if (colours)
+        options.color = colours->currentData().value<std::uint32_t>();
     QFont chosen = dialog.selectedFont();
     options.name = FromQ(chosen.family());
     if (chosen.pointSizeF() > 0)
@@ -531,6 +590,18 @@ bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file) {
     if (!dialog)
         return false;
     dialog->Choose(printer, file);
+    return true;
+}
+
+bool PickFontDialogColor(const std::u16string& name) {
+    QFontDialog* dialog = OpenDialog<QFontDialog>();
+    auto* list = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fontColour")) : nullptr;
+    if (!list)
+        return false;
+    const int index = list->findText(ToQ(name));
+    if (index < 0)
+        return false;
+    list->setCurrentIndex(index);
     return true;
 }
 

@@ -59,6 +59,7 @@ struct FontDialogOptions {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    std::uint32_t color = 0; // COLORREF, in and out: chosen from the sixteen basic colours
 };
 
 struct PrintDialogOptions {
@@ -106,6 +107,9 @@ bool ReadPrintDialog(PrintDialogView& view);
 // For tests: chooses the printer at that index in the open print dialog and, when its file field is
 // enabled then, puts file into it, as a user would. False when no print dialog is open.
 bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file);
+// For tests: picks the colour of that name ("Maroon", "Custom" ...) in the open font dialog, as a user
+// would. False when no font dialog is open or it lists no such colour.
+bool PickFontDialogColor(const std::u16string& name);
 // For tests: accepts or cancels whichever common dialog is open, as its OK or Cancel button would. False
 // when none is.
 bool FinishOpenDialog(bool accept);

@@ -3,12 +3,17 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace backend {
 
@@ -99,9 +104,183 @@ int ConnectTcp(const std::string& host, int port, int timeoutMilliseconds, int* 
     return fd;
 }
 
+int AcceptTcp(int fd, int* error) {
+    const int connection = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    return connection >= 0 ? connection : Fail(error);
+}
+
 void CloseSocket(int fd) {
     if (fd >= 0)
         ::close(fd);
+}
+
+bool PeerClosed(int fd) {
+    pollfd probe{fd, POLLRDHUP, 0};
+    return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+namespace {
+
+// One thread polls every watched socket, with a pipe that wakes it when the set changes.
+class SocketWatcher {
+public:
+    static SocketWatcher& Instance() {
+        static SocketWatcher watcher;
+        return watcher;
+    }
+
+    bool Watch(int fd, unsigned events, SocketNotify notify, int* error) {
+        std::lock_guard<std::mutex> guard(FLock);
+        if (!FThread.joinable()) {
+            if (::pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
+                Fail(error);
+                return false;
+            }
+            FThread = std::thread([this] { Run(); });
+        }
+        FSockets[fd] = Watched{events, events, std::move(notify)};
+        Wake();
+        return true;
+    }
+
+    void Rearm(int fd, unsigned events) {
+        std::lock_guard<std::mutex> guard(FLock);
+        auto it = FSockets.find(fd);
+        if (it == FSockets.end() || it->second.closed)
+            return;
+        it->second.armed |= events & it->second.events;
+        Wake();
+    }
+
+    void Unwatch(int fd) {
+        std::unique_lock<std::mutex> guard(FLock);
+        if (FSockets.erase(fd) == 0)
+            return;
+        // A socket closed while a poll holds it stays open (a listener keeps taking connections) until
+        // that poll returns: wait until the thread polls without it.
+        const unsigned long polledBefore = FPolls;
+        Wake();
+        FIdle.wait(guard, [&] { return FPolls != polledBefore && FNotifying != fd; });
+    }
+
+    ~SocketWatcher() {
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FStop = true;
+            Wake();
+        }
+        if (FThread.joinable()) {
+            FThread.join();
+            ::close(FWake[0]);
+            ::close(FWake[1]);
+        }
+    }
+
+private:
+    struct Watched {
+        unsigned events = 0;
+        unsigned armed = 0; // the events that may be reported now
+        SocketNotify notify;
+        bool closed = false; // the close was reported: nothing more comes
+    };
+
+    // Called with the lock held.
+    void Wake() {
+        if (FThread.joinable()) {
+            const char byte = 0;
+            [[maybe_unused]] const ssize_t written = ::write(FWake[1], &byte, 1);
+        }
+    }
+
+    void Run() {
+        std::vector<pollfd> polled;
+        for (;;) {
+            polled.assign(1, pollfd{FWake[0], POLLIN, 0});
+            {
+                std::lock_guard<std::mutex> guard(FLock);
+                if (FStop)
+                    return;
+                ++FPolls;
+                FIdle.notify_all();
+                for (const auto& [fd, watched] : FSockets) {
+                    short wanted = 0;
+                    if ((watched.armed & (SocketAccept | SocketRead)) != 0)
+                        wanted |= POLLIN;
+                    if ((watched.armed & SocketClose) != 0)
+                        wanted |= POLLRDHUP;
+                    if (wanted != 0)
+                        polled.push_back(pollfd{fd, wanted, 0});
+                }
+            }
+            if (::poll(polled.data(), polled.size(), -1) < 0)
+                continue; // interrupted: look again
+            if (polled[0].revents != 0) {
+                char bytes[64];
+                while (::read(FWake[0], bytes, sizeof bytes) > 0) {
+                }
+            }
+            for (size_t i = 1; i < polled.size(); ++i)
+                if (polled[i].revents != 0)
+                    Report(polled[i].fd, polled[i].revents);
+        }
+    }
+
+    void Report(int fd, short revents) {
+        SocketNotify notify;
+        unsigned event = 0;
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            auto it = FSockets.find(fd);
+            if (it == FSockets.end())
+                return;
+            Watched& watched = it->second;
+            const bool hungUp = (revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+            if (hungUp && (watched.armed & SocketClose) != 0) {
+                event = SocketClose;
+                watched.closed = true;
+                watched.armed = 0;
+            } else if ((revents & POLLIN) != 0 && (watched.armed & (SocketAccept | SocketRead)) != 0) {
+                event = (watched.armed & SocketAccept) != 0 ? SocketAccept : SocketRead;
+                watched.armed &= ~event;
+            } else if (hungUp) {
+                // Nobody asked for the close, and poll would report it without end.
+                watched.armed = 0;
+            }
+            if (event == 0)
+                return;
+            notify = watched.notify;
+            FNotifying = fd;
+        }
+        notify(fd, event);
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FNotifying = -1;
+        }
+        FIdle.notify_all();
+    }
+
+    std::mutex FLock;
+    std::condition_variable FIdle;
+    std::map<int, Watched> FSockets;
+    std::thread FThread;
+    int FWake[2] = {-1, -1};
+    int FNotifying = -1;      // the socket whose notify runs
+    unsigned long FPolls = 0; // the poll sets made
+    bool FStop = false;
+};
+
+} // namespace
+
+bool WatchSocket(int fd, unsigned events, SocketNotify notify, int* error) {
+    return SocketWatcher::Instance().Watch(fd, events, std::move(notify), error);
+}
+
+void RearmSocket(int fd, unsigned events) {
+    SocketWatcher::Instance().Rearm(fd, events);
+}
+
+void UnwatchSocket(int fd) {
+    SocketWatcher::Instance().Unwatch(fd);
 }
 
 } // namespace backend

@@ -4,12 +4,15 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/winerror.h"
 #include "platform/win32/winsock.h"
 
 namespace {
 
 constexpr Trace::Channel socketChannel("socket");
 constexpr int kConnectTimeoutMilliseconds = 5000;
+constexpr const Char* kSocketWindowClass = u"TServerSocketWindow";
+constexpr UINT CM_SOCKETMESSAGE = WM_USER + 1;
 
 } // namespace
 
@@ -102,7 +105,91 @@ void TClientSocket::BeforeClose() {
         OnDisconnect(this, Socket());
 }
 
+TServerSocket::TServerSocket(TComponent* owner) : TAbstractSocket(owner) {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &TServerSocket::WndProc;
+        windowClass.lpszClassName = kSocketWindowClass;
+        return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    if (registered)
+        FWindowHandle = CreateWindowExW(0, kSocketWindowClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        nullptr, nullptr);
+    if (FWindowHandle != nullptr)
+        SetWindowLongPtrW(FWindowHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TServerSocket::~TServerSocket() {
+    // The connections and the listener go before the window their reports were posted to.
+    FConnections.clear();
+    Socket()->Close();
+    if (FWindowHandle != nullptr) {
+        SetWindowLongPtrW(FWindowHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FWindowHandle);
+    }
+}
+
 SOCKET TServerSocket::OpenEndpoint(const char*& call) {
     call = "bind";
     return win32::ListenTcp(Port());
+}
+
+void TServerSocket::AfterOpen() {
+    if (FWindowHandle == nullptr) {
+        ZWARN(socketChannel, "%s: no window for the socket's reports; connections stay queued",
+              StringToUtf8(Name()).c_str());
+        return;
+    }
+    if (WSAAsyncSelect(Socket()->SocketHandle(), FWindowHandle, CM_SOCKETMESSAGE, FD_ACCEPT) == SOCKET_ERROR)
+        ZWARN(socketChannel, "%s: connections cannot be watched (%s); they stay queued",
+              StringToUtf8(Name()).c_str(), StringToUtf8(win32::SocketErrorText(WSAGetLastError())).c_str());
+}
+
+void TServerSocket::BeforeClose() {
+    FConnections.clear();
+}
+
+LRESULT TServerSocket::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != CM_SOCKETMESSAGE)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // A report may arrive after its server went: the window's link to it is cleared first.
+    if (auto* server = reinterpret_cast<TServerSocket*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        server->CMSocketMessage(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam));
+    return 0;
+}
+
+void TServerSocket::CMSocketMessage(SOCKET socket, WORD event) {
+    if (event == FD_ACCEPT && socket == Socket()->SocketHandle())
+        AcceptConnections();
+    else if (event == FD_CLOSE)
+        CloseConnection(socket);
+}
+
+void TServerSocket::AcceptConnections() {
+    // Every connection waiting is taken; the listener reports again once a new one arrives.
+    for (;;) {
+        const SOCKET connection = win32::AcceptTcp(Socket()->SocketHandle());
+        if (connection == INVALID_SOCKET) {
+            if (WSAGetLastError() != WSAEWOULDBLOCK)
+                ZWARN(socketChannel, "%s: accept failed: %s", StringToUtf8(Name()).c_str(),
+                      StringToUtf8(win32::SocketErrorText(WSAGetLastError())).c_str());
+            return;
+        }
+        auto client = std::make_unique<TCustomWinSocket>();
+        client->FHandle = connection;
+        // No handler reads what the peer sends, so only its closing is asked for. A connection that
+        // cannot be watched is kept until the server closes.
+        WSAAsyncSelect(connection, FWindowHandle, CM_SOCKETMESSAGE, FD_CLOSE);
+        FConnections.push_back(std::move(client));
+        ZTRACE(socketChannel, "%s accepted a connection (%d open)", StringToUtf8(Name()).c_str(),
+               ActiveConnections());
+    }
+}
+
+void TServerSocket::CloseConnection(SOCKET socket) {
+    // A report can outlive its connection (the server closed it meanwhile) and its handle can have been
+    // given to a newer one, which only goes when its own peer has closed.
+    std::erase_if(FConnections, [socket](const std::unique_ptr<TCustomWinSocket>& connection) {
+        return connection->SocketHandle() == socket && win32::SocketPeerClosed(socket);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/framework/Component.h"
 #include "platform/rtl/Exceptions.h"
@@ -24,6 +25,7 @@ public:
 
 private:
     friend class TAbstractSocket;
+    friend class TServerSocket;
     SOCKET FHandle = INVALID_SOCKET;
 };
 
@@ -85,14 +87,31 @@ private:
     String FHost;
 };
 
-// Listens on Port on every local address while active. Connections it has no handlers for wait in the
-// listen queue and receive nothing.
+// Listens on Port on every local address while active. The message loop accepts each connection that
+// arrives and keeps it until its peer closes it or the server closes; with no handlers, nothing is read
+// from a connection and nothing is sent to it.
 class TServerSocket : public TAbstractSocket {
     DECLARE_CLASS(TServerSocket, TAbstractSocket)
 
 public:
-    using TAbstractSocket::TAbstractSocket;
+    explicit TServerSocket(TComponent* owner);
+    ~TServerSocket() override;
+
+    // The connections accepted and still open.
+    Integer ActiveConnections() const { return static_cast<Integer>(FConnections.size()); }
+    TCustomWinSocket* Connections(Integer index) const { return FConnections.at(index).get(); }
 
 protected:
     SOCKET OpenEndpoint(const char*& call) override;
+    void AfterOpen() override;
+    void BeforeClose() override;
+
+private:
+    static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void CMSocketMessage(SOCKET socket, WORD event);
+    void AcceptConnections();
+    void CloseConnection(SOCKET socket);
+
+    HWND FWindowHandle = nullptr; // receives the sockets' reports
+    std::vector<std::unique_ptr<TCustomWinSocket>> FConnections;
 };

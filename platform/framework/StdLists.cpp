@@ -23,7 +23,8 @@ DEFINE_CLASS(TListBox, PROPERTY(BorderStyle).Default(bsSingle), PROPERTY(Extende
              PROPERTY(TabStop).Default(true), PROPERTY(TopIndex).Default(0), EVENT(OnDrawItem),
              EVENT(OnMeasureItem))
 DEFINE_CLASS(TCustomComboBox)
-DEFINE_CLASS(TComboBox, PROPERTY(AutoComplete).Default(true), PROPERTY(CharCase).Default(ecNormal),
+DEFINE_CLASS(TComboBox, PROPERTY(AutoComplete).Default(true), PROPERTY(AutoCloseUp).Default(false),
+             PROPERTY(AutoDropDown).Default(false), PROPERTY(CharCase).Default(ecNormal),
              PROPERTY(DropDownCount).Default(8),
              PROPERTY(ItemHeight).Default(16).Stored(&TCustomComboBox::IsItemHeightStored),
              PROPERTY(ItemIndex).Default(-1), PROPERTY(Items), PROPERTY(MaxLength).Default(0),
@@ -611,6 +612,8 @@ void TCustomComboBox::CNCommand(TMessage& message) {
             SetText(FItems->Strings(index));
         Click();
         Select();
+        if (FAutoCloseUp && DroppedDown())
+            SetDroppedDown(false);
         break;
     }
     case CBN_CLOSEUP:
@@ -721,6 +724,8 @@ LRESULT TCustomComboBox::EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 void TCustomComboBox::KeyPress(Char& key) {
     TWinControl::KeyPress(key);
+    if (FAutoDropDown && key >= u' ' && !DroppedDown())
+        SetDroppedDown(true);
     if (!FAutoComplete || key == 0)
         return;
     bool hasField = FStyle == csDropDown || FStyle == csSimple;

@@ -214,6 +214,12 @@ public:
     // typed within half a second of each other.
     bool AutoComplete() const { return FAutoComplete; }
     void SetAutoComplete(bool value) { FAutoComplete = value; }
+    // The list drops down as soon as the user types a character into the control.
+    bool AutoDropDown() const { return FAutoDropDown; }
+    void SetAutoDropDown(bool value) { FAutoDropDown = value; }
+    // The dropped list closes as soon as the user selects an item in it, also by key.
+    bool AutoCloseUp() const { return FAutoCloseUp; }
+    void SetAutoCloseUp(bool value) { FAutoCloseUp = value; }
     TEditCharCase CharCase() const { return FCharCase; }
     void SetCharCase(TEditCharCase value);
     // 0 is no limit.
@@ -281,6 +287,8 @@ private:
     Integer FItemHeight = 16;
     bool FDroppingDown = false; // the window is being sized for its list: no bounds update
     bool FAutoComplete = true;
+    bool FAutoDropDown = false;
+    bool FAutoCloseUp = false;
     String FFilter;             // what was typed so far for AutoComplete
     DWORD FLastTime = 0;        // tick count of the last key of a drop-down list's search
     HWND FEditHandle = nullptr; // the field's window while it is hooked

@@ -8,6 +8,7 @@
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/winuser.h"
 
@@ -20,6 +21,19 @@ const TThreadID gMainThreadID = std::this_thread::get_id();
 
 bool OnMainThread() {
     return std::this_thread::get_id() == gMainThreadID;
+}
+
+constexpr int kWin32Priorities[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
+                                    THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+                                    THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+                                    THREAD_PRIORITY_TIME_CRITICAL};
+
+// Gives the calling thread the priority. A priority above normal needs a privilege the program may not
+// have: the thread then runs on at the one it had, which the trace says.
+void ApplyPriority(TThreadPriority priority) {
+    if (!SetThreadPriority(GetCurrentThread(), kWin32Priorities[priority]))
+        ZWARN(TraceThread, "thread priority %d refused (error %u); the thread keeps its priority",
+              static_cast<int>(priority), static_cast<unsigned>(GetLastError()));
 }
 
 struct SyncRequest {
@@ -146,6 +160,13 @@ void TThread::SetSuspended(bool value) {
         throw EThread(Consts::SThreadStartError);
 }
 
+void TThread::SetPriority(TThreadPriority value) {
+    FPriority = value;
+    // Only the thread itself can change its priority; set from elsewhere once it runs, the value is kept.
+    if (FStarted && std::this_thread::get_id() == FThreadID)
+        ApplyPriority(value);
+}
+
 void TThread::Terminate() {
     FTerminated = true;
 }
@@ -171,6 +192,8 @@ void TThread::Run() {
         std::unique_lock<std::mutex> guard(FLock);
         FStateChanged.wait(guard, [&] { return FRunning; });
     }
+    if (FPriority != tpNormal)
+        ApplyPriority(FPriority);
     try {
         if (!Terminated())
             Execute();

@@ -60,9 +60,11 @@ public:
     void SetSuspended(bool value);
     bool FreeOnTerminate() const;
     void SetFreeOnTerminate(bool value);
-    // Kept and read back; every thread runs at the system's normal priority.
+    // The priority the thread takes when it starts; a running thread that sets its own takes it at once,
+    // while a value set from another thread once it runs is only kept. Priorities above normal need a
+    // privilege (without it the thread runs on at normal).
     TThreadPriority Priority() const { return FPriority; }
-    void SetPriority(TThreadPriority value) { FPriority = value; }
+    void SetPriority(TThreadPriority value);
     TThreadID ThreadID() const { return FThreadID; }
     Integer ReturnValue() const { return FReturnValue.load(); }
     // The exception that ended Execute, or null.
@@ -101,7 +103,7 @@ private:
     bool FFinished = false;        // guarded by FLock
     bool FFreeOnTerminate = false; // guarded by FLock
     bool FCreateSuspended;
-    TThreadPriority FPriority = tpNormal;
+    std::atomic<TThreadPriority> FPriority{tpNormal};
     std::atomic<Integer> FReturnValue{0};
     std::exception_ptr FFatalException;
 };

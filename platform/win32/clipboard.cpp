@@ -512,6 +512,8 @@ std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::
             continue;
         }
         String name = NameOf(state, entry.format);
+        // A predefined format without a name (metafiles, palettes ...) has no type on the desktop. The
+        // system never puts one on the clipboard; it stays for this process's own readers.
         if (name.empty()) {
             ZFIXME(TraceClipboard, "format %u is not carried to the desktop", entry.format);
             continue;

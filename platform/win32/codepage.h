@@ -1,5 +1,6 @@
 // Converting between UTF-16 and the bytes of a code page: the system ANSI code page (UTF-8 here),
-// UTF-8, the OEM code page (437) and Windows-1252.
+// UTF-8, the OEM code page (437), Windows-1252, and the other Windows pages the C library converts
+// (874, 1250 to 1258, 932, 936, 949, 950 and more).
 #pragma once
 
 #include "platform/win32/winerror.h"
@@ -20,6 +21,9 @@ using LPSTR = char*;
 using LPCWCH = const WCHAR*;
 using LPBOOL = BOOL*;
 
+// Whether the number names a code page the functions below convert (not CP_ACP or CP_OEMCP).
+BOOL IsValidCodePage(UINT CodePage);
+
 // Both return the number of units written, or with an output size of 0 the number needed. A length of
 // -1 converts up to and including the terminating zero. They return 0 and set the last error for an
 // unknown code page or bad arguments (ERROR_INVALID_PARAMETER), an output that is too small
@@ -28,9 +32,10 @@ using LPBOOL = BOOL*;
 //
 // The ANSI code page decodes a byte that is not valid UTF-8 as its Windows-1252 character and encodes
 // an unpaired surrogate in the three-byte form, so that no byte or character is lost; CP_UTF8 decodes
-// each invalid byte and encodes each unpaired surrogate as U+FFFD. Code pages 437 and 1252 have no
-// best-fit mapping: a character they lack becomes the default character ('?' unless lpDefaultChar
-// names one) and sets *lpUsedDefaultChar. CP_UTF8 takes neither of those two arguments
+// each invalid byte and encodes each unpaired surrogate as U+FFFD. Code pages 437 and 1252 decode every
+// byte; the library's pages decode a byte they do not map as U+FFFD. None has a best-fit mapping: a
+// character a page lacks becomes the default character ('?' unless lpDefaultChar names one) and sets
+// *lpUsedDefaultChar. CP_UTF8 takes neither of those two arguments
 // (ERROR_INVALID_PARAMETER when given); the ANSI code page never needs the default character.
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar);

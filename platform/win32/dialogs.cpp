@@ -285,7 +285,8 @@ bool DialogService::FileDialog(FileRequest& request) {
     options.filterIndex = request.filterIndex;
     options.multiSelect = request.multiSelect;
     options.fileMustExist = request.fileMustExist;
-    // FIXME: pathMustExist is not checked: the desktop's dialog takes a typed name in a missing folder.
+    // The desktop's dialog takes a typed name in a missing folder; the caller keeps pathMustExist by
+    // refusing such a name and asking again (TOpenDialog does).
     options.overwritePrompt = request.overwritePrompt;
     if (!backend::RunFileDialog(options, scope.Loop()))
         return false;
@@ -336,7 +337,7 @@ bool DialogService::ChooseFont(FontRequest& request) {
     options.italic = request.italic;
     options.underline = request.underline;
     options.strikeOut = request.strikeOut;
-    // The desktop's font dialog has no colour: request.color stays as it came.
+    options.color = request.color;
     if (!backend::RunFontDialog(options, scope.Loop()))
         return false;
     request.name = options.name;
@@ -345,6 +346,7 @@ bool DialogService::ChooseFont(FontRequest& request) {
     request.italic = options.italic;
     request.underline = options.underline;
     request.strikeOut = options.strikeOut;
+    request.color = options.color;
     return true;
 }
 

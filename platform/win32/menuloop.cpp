@@ -685,6 +685,8 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
         SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
         return FALSE;
     }
+    // The system's menus never name a rectangle to keep clear (TrackPopupMenu passes none), so a popup is
+    // placed by its alignment alone; a caller that names one hears of it on the trace channel.
     if (params)
         ZFIXME(TraceMenu, "the excluded rectangle is not kept clear");
     RegisterPopupMenuClass();

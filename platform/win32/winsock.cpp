@@ -23,6 +23,8 @@ int SocketErrorOf(int error) {
     case ENETUNREACH:
     case EHOSTUNREACH:
         return WSAENETUNREACH;
+    case EAGAIN:
+        return WSAEWOULDBLOCK;
     default:
         return WSAEINVAL;
     }
@@ -45,7 +47,42 @@ int WSAGetLastError() {
 int closesocket(SOCKET s) {
     if (s == INVALID_SOCKET)
         return -1;
+    backend::UnwatchSocket(static_cast<int>(s));
     backend::CloseSocket(static_cast<int>(s));
+    return 0;
+}
+
+int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, long lEvent) {
+    if (s == INVALID_SOCKET) {
+        lastSocketError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    const int fd = static_cast<int>(s);
+    unsigned events = 0;
+    if ((lEvent & FD_ACCEPT) != 0)
+        events |= backend::SocketAccept;
+    if ((lEvent & FD_READ) != 0)
+        events |= backend::SocketRead;
+    if ((lEvent & FD_CLOSE) != 0)
+        events |= backend::SocketClose;
+    if (events == 0 || hWnd == nullptr) {
+        backend::UnwatchSocket(fd);
+        return 0;
+    }
+    int error = 0;
+    const bool watched = backend::WatchSocket(
+        fd, events,
+        [hWnd, wMsg](int socket, unsigned event) {
+            const WORD reported = event == backend::SocketAccept ? FD_ACCEPT
+                                  : event == backend::SocketRead ? FD_READ
+                                                                 : FD_CLOSE;
+            PostMessageW(hWnd, wMsg, static_cast<WPARAM>(socket), MAKELPARAM(reported, 0));
+        },
+        &error);
+    if (!watched) {
+        lastSocketError = SocketErrorOf(error);
+        return SOCKET_ERROR;
+    }
     return 0;
 }
 
@@ -61,6 +98,21 @@ SOCKET ConnectTcp(const String& address, int port, int timeoutMilliseconds) {
     int error = 0;
     const int fd = backend::ConnectTcp(StringToUtf8(address), port, timeoutMilliseconds, &error);
     return Result(fd, error);
+}
+
+SOCKET AcceptTcp(SOCKET listener) {
+    if (listener == INVALID_SOCKET) {
+        lastSocketError = WSAENOTSOCK;
+        return INVALID_SOCKET;
+    }
+    int error = 0;
+    const int fd = backend::AcceptTcp(static_cast<int>(listener), &error);
+    backend::RearmSocket(static_cast<int>(listener), backend::SocketAccept);
+    return Result(fd, error);
+}
+
+bool SocketPeerClosed(SOCKET s) {
+    return s != INVALID_SOCKET && backend::PeerClosed(static_cast<int>(s));
 }
 
 int SocketLocalPort(SOCKET s) {
@@ -79,6 +131,10 @@ String SocketErrorText(int code) {
         return u"Connection timed out.";
     case WSAENETUNREACH:
         return u"Network is unreachable.";
+    case WSAEWOULDBLOCK:
+        return u"Resource temporarily unavailable.";
+    case WSAENOTSOCK:
+        return u"Socket operation on non-socket.";
     default:
         return u"Invalid argument.";
     }

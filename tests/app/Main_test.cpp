@@ -199,6 +199,11 @@ TEST_F(Start, TheWindowsCarryTheirDescriptions) {
     EXPECT_EQ(Main->Client->Port(), 23);
     EXPECT_FALSE(Main->Client->Active());
     EXPECT_EQ(Main->Server->Port(), 23);
+    ASSERT_NE(Main->AdvGridPrintSettingsDialog1, nullptr);
+    EXPECT_EQ(Main->AdvGridPrintSettingsDialog1->Options(),
+              (TPrintSettingsOptions{psBorders, psGeneral, psFonts, psDateTime, psTitle, psPages, psMargins,
+                                     psSpacing, psOrientation, psSaveSettings}));
+    EXPECT_EQ(Main->AdvGridPrintSettingsDialog1->PrintDimensions(), pdmm);
     EXPECT_EQ(Form2->Caption(), u"Setup");
     EXPECT_EQ(Form2->ComPort1->StoredProps(), TStoredProps{spBasic});
     EXPECT_TRUE(Form2->ComPort1->TriggersOnRxChar());

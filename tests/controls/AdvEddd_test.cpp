@@ -184,6 +184,36 @@ TEST_F(AdvEdddTest, ADragThatLeavesTheEditTakesItsDropCaretAlongAndDropsNothing)
     EXPECT_FALSE(DropCaretPainted(edit, caret)) << "no caret is painted once the drag has gone";
 }
 
+// Past the end of the text the drop caret stands right of the last character, where the text would go.
+TEST_F(AdvEdddTest, TheDropCaretPastTheEndStandsAfterTheLastCharacter) {
+    TAdvEdit* edit = AddEdit(10, u"ace");
+    ShowForm();
+    edit->SetSelStart(0); // the edit's own caret stays away from the end
+    const TPoint last = edit->PosFromChar(2);
+    const TPoint end = edit->PosFromChar(3);
+    EXPECT_GT(end.X, last.X);
+    EXPECT_EQ(end.Y, last.Y);
+    EXPECT_EQ(edit->PosFromChar(9), end);
+    EXPECT_EQ(edit->CharFromPos(TPoint(end.X + 20, end.Y + 2)), 3);
+
+    auto* target = new TEditDropTarget(edit);
+    target->AddRef();
+    auto* data = new TSourceDataObject(u"xy", String());
+    data->AddRef();
+    const TPoint past = edit->ClientToScreen(TPoint(end.X + 20, end.Y + 2));
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(data, 0, POINTL{past.X, past.Y}, &effect);
+    target->DragOver(0, POINTL{past.X, past.Y}, &effect);
+    EXPECT_TRUE(DropCaretPainted(edit, TPoint(end.X, end.Y + 1)));
+    target->DragLeave();
+    EXPECT_FALSE(DropCaretPainted(edit, TPoint(end.X, end.Y + 1)));
+    data->Release();
+    target->Release();
+
+    edit->SetText(String());
+    EXPECT_EQ(edit->PosFromChar(0), TPoint(0, 0));
+}
+
 TEST(AdvEdddDataObject, TextFormatsAreSizedFromTheirEncodingAndOthersAreRefused) {
     auto* data = new TSourceDataObject(u"h\u00e9llo", String());
     data->AddRef();

@@ -3,7 +3,10 @@
 // its form description.
 #include <gtest/gtest.h>
 
+#include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvControlDropDown.h"
+#include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvTrackBarDropDown.h"
 #include "platform/framework/StdLists.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win32/wininput.h"
@@ -374,6 +377,75 @@ TEST_F(DropDownTest, AControlHostShowsTheListItsDescriptionNames) {
     host->HideDropDown(false);
     delete list;
     EXPECT_EQ(host->Control(), nullptr);
+}
+
+// The track-bar, memo and calculator drop-downs are read from a form and written back with their own
+// settings; a track bar's Min above the default Max survives the order a form names the limits in.
+TEST_F(DropDownTest, TheValueDropDownsKeepTheirSettingsInAFormDescription) {
+    AdvTrackBarDropDownStartup();
+    AdvMemoDropDownStartup();
+    AdvCalculatorDropdownStartup();
+    const std::string form = "object Host: TForm\r\n"
+                             "  Width = 400\r\n"
+                             "  Height = 300\r\n"
+                             "  object Level: TAdvTrackBarDropDown\r\n"
+                             "    Width = 120\r\n"
+                             "    Height = 21\r\n"
+                             "    Min = 20\r\n"
+                             "    Max = 30\r\n"
+                             "    Position = 25\r\n"
+                             "    PageSize = 4\r\n"
+                             "  end\r\n"
+                             "  object Notes: TAdvMemoDropDown\r\n"
+                             "    Top = 40\r\n"
+                             "    MemoText.Strings = (\r\n"
+                             "      'first'\r\n"
+                             "      'second')\r\n"
+                             "    MemoScrollBars = ssVertical\r\n"
+                             "    MemoReadOnly = True\r\n"
+                             "    AutoDrop = True\r\n"
+                             "  end\r\n"
+                             "  object Sum: TAdvCalculatorDropdown\r\n"
+                             "    Top = 80\r\n"
+                             "    EditorEnabled = False\r\n"
+                             "    ShowThousandSeparator = True\r\n"
+                             "    CalcButtonAppearance.Color = 255\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    auto check = [](TComponent* root) {
+        auto* level = dynamic_cast<TAdvTrackBarDropDown*>(root->FindComponent(u"Level"));
+        auto* notes = dynamic_cast<TAdvMemoDropDown*>(root->FindComponent(u"Notes"));
+        auto* sum = dynamic_cast<TAdvCalculatorDropdown*>(root->FindComponent(u"Sum"));
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(notes, nullptr);
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(level->Min(), 20);
+        EXPECT_EQ(level->Max(), 30);
+        EXPECT_EQ(level->Position(), 25);
+        EXPECT_EQ(level->PageSize(), 4);
+        EXPECT_EQ(level->TrackBar()->Min(), 20);
+        EXPECT_EQ(level->TrackBar()->Position(), 25);
+        EXPECT_FALSE(level->EditorEnabled()) << "the track bar's edit is not typed into by default";
+        ASSERT_EQ(notes->MemoText()->Count(), 2);
+        EXPECT_EQ(notes->MemoText()->Strings(1), u"second");
+        EXPECT_EQ(notes->GetMemoText()->Text(), notes->MemoText()->Text()) << "the memo holds the lines";
+        EXPECT_EQ(notes->MemoScrollBars(), ssVertical);
+        EXPECT_TRUE(notes->MemoReadOnly());
+        EXPECT_TRUE(notes->AutoDrop());
+        EXPECT_TRUE(notes->EditorEnabled());
+        EXPECT_FALSE(sum->EditorEnabled());
+        EXPECT_TRUE(sum->ShowThousandSeparator());
+        EXPECT_EQ(sum->CalcButtonAppearance()->Color(), 255);
+    };
+    auto read = ReadDescription(form);
+    ASSERT_NE(read, nullptr);
+    check(read.get());
+    const std::string written = WriteDescription(read.get());
+    EXPECT_EQ(written.find("    EditorEnabled = False\r\n  end\r\n  object Notes"), std::string::npos)
+        << "a default is not written: " << written;
+    auto again = ReadDescription(written);
+    ASSERT_NE(again, nullptr);
+    check(again.get());
 }
 
 // Assign copies the drop-down settings between edits, the header and footer by value.

@@ -8,12 +8,15 @@
 #include "platform/win32/wininput.h"
 #include "tests/dropdown/DropDownTesting.h"
 
+// A namespace of its own: the grid drop-down's tests, built in the same unit, use classes of the same
+// names.
+namespace multicolumn_test {
+
 using namespace AdvDropDown;
-using namespace AdvMultiColumnDropDown;
-
-namespace {
-
-using Rows = std::vector<std::vector<String>>;
+using DIveVadArer = AdvMultiColumnDropDown::DIveVadArer;
+using TDropDownColumn = AdvMultiColumnDropDown::TDropDownColumn;
+using TDropDownItem = AdvMultiColumnDropDown::TDropDownItem;
+using ItemRows = std::vector<std::vector<String>>;
 
 class MultiColumnDropDownTest : public DropDownTest {
 protected:
@@ -22,7 +25,8 @@ protected:
         AdvMultiColumnDropDownStartup();
     }
     // A focused drop-down of two columns (name, code) on the shown form, its lookup list built.
-    TAdvMultiColumnDropDown* Shown(const Rows& rows = {{u"Abc", u"1"}, {u"abd", u"2"}, {u"Banana", u"3"}}) {
+    TAdvMultiColumnDropDown* Shown(const ItemRows& rows = {
+                                       {u"Abc", u"1"}, {u"abd", u"2"}, {u"Banana", u"3"}}) {
         auto* edit = Add<TAdvMultiColumnDropDown>(40, 30, 200, 21);
         Fill(edit, rows, 2);
         edit->OnSelect = [this](TObject*) { FLog.push_back("select"); };
@@ -31,7 +35,7 @@ protected:
         Pump();
         return edit;
     }
-    static void Fill(TAdvMultiColumnDropDown* edit, const Rows& rows, Integer columns) {
+    static void Fill(TAdvMultiColumnDropDown* edit, const ItemRows& rows, Integer columns) {
         edit->BeginUpdate();
         for (Integer i = 0; i < columns; ++i) {
             TDropDownColumn* column = edit->Columns()->Add();
@@ -147,7 +151,7 @@ TEST_F(MultiColumnDropDownTest, EnterTakesALookupStringOfAnyCaseAndEscapeFindsTh
 }
 
 TEST_F(MultiColumnDropDownTest, TheEditsKeysStepThroughTheItems) {
-    Rows rows;
+    ItemRows rows;
     for (int i = 0; i < 25; ++i)
         rows.push_back({u"Item " + IntToStr(i)});
     TAdvMultiColumnDropDown* edit = Shown(rows);
@@ -197,7 +201,7 @@ TEST_F(MultiColumnDropDownTest, AnItemWithoutALookupStringReadsAsEmpty) {
 }
 
 TEST_F(MultiColumnDropDownTest, TheWindowShowsWholeRows) {
-    Rows rows(30, {u"x"});
+    ItemRows rows(30, {u"x"});
     TAdvMultiColumnDropDown* edit = Shown(rows);
     edit->DropDownHeader()->SetVisible(false);
     edit->DropDownFooter()->SetVisible(false);
@@ -261,7 +265,7 @@ TEST_F(MultiColumnDropDownTest, AListWithoutItemsShowsItsHeader) {
 }
 
 TEST_F(MultiColumnDropDownTest, OpeningShowsTheItemAndAClickPicksARow) {
-    Rows rows;
+    ItemRows rows;
     for (int i = 0; i < 40; ++i)
         rows.push_back({u"Item " + IntToStr(i)});
     TAdvMultiColumnDropDown* edit = Shown(rows);
@@ -451,4 +455,4 @@ TEST_F(MultiColumnDropDownTest, ColumnsAndItemsSurviveTheFormDescription) {
     EXPECT_EQ(read->GetItemIndex(u"3"), 2);
 }
 
-} // namespace
+} // namespace multicolumn_test

@@ -8,6 +8,7 @@
 
 #include "platform/backend/file.h"
 #include "platform/rtl/Clock.h"
+#include "platform/win32/thread.h"
 #include "tests/serial/SerialTestSupport.h"
 
 using namespace serial_testing;
@@ -110,6 +111,21 @@ TEST_F(ComThread, ABatchDispatchesErrorsBeforeTheBytes) {
     fake->PushError('q', backend::ReceiveError::Parity);
     ASSERT_TRUE(PumpUntil([&] { return recorder.Events().size() >= 2; }));
     EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"Error RxParity", "RxChar 1"}));
+}
+
+// The event thread runs at the port's EventThreadPriority: its handlers (on that thread with smNone)
+// see the priority.
+TEST_F(ComThread, TheEventThreadRunsAtThePortsPriority) {
+    port->SetSyncMethod(smNone);
+    port->SetEventThreadPriority(tpLowest);
+    std::atomic<int> priority{THREAD_PRIORITY_ERROR_RETURN};
+    port->OnRxChar = [&](TObject*, Integer) { priority = GetThreadPriority(GetCurrentThread()); };
+    port->Open();
+    fake->PushReceived({'a'});
+    ASSERT_TRUE(PumpUntil([&] { return priority != THREAD_PRIORITY_ERROR_RETURN; }));
+    EXPECT_EQ(priority, THREAD_PRIORITY_LOWEST);
+    EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+    port->Close();
 }
 
 TEST_F(ComThread, WithoutTriggersOnRxCharBytesArriveAsABuffer) {

@@ -15,10 +15,25 @@ namespace win32::richedit {
 
 namespace {
 
-// The code page a font's character set writes its \'hh bytes in. Only the pages the platform can
-// decode are told apart; the others read as Windows-1252, so that no byte is lost.
-UINT CodePageOfCharSet(int charSet) {
-    return charSet == OEM_CHARSET ? 437 : 1252;
+// The code page a font's character set writes its \'hh bytes in; the default set writes in the
+// document's. A set whose page the platform cannot decode reads as Windows-1252, so that no byte is lost.
+UINT CodePageOfCharSet(int charSet, UINT documentCodePage) {
+    struct SetPage {
+        int charSet;
+        UINT codePage;
+    };
+    static constexpr SetPage kPages[] = {
+        {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+        {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+    };
+    if (charSet == DEFAULT_CHARSET)
+        return documentCodePage;
+    if (charSet == OEM_CHARSET)
+        return 437;
+    for (const SetPage& entry : kPages)
+        if (entry.charSet == charSet)
+            return IsValidCodePage(entry.codePage) ? entry.codePage : 1252;
+    return 1252;
 }
 
 String Decode(UINT codePage, const std::string& bytes) {
@@ -216,7 +231,8 @@ private:
     }
     UINT CodePage() const {
         auto found = FFonts.find(FState.font);
-        return found != FFonts.end() ? CodePageOfCharSet(found->second.charSet) : FDocumentCodePage;
+        return found != FFonts.end() ? CodePageOfCharSet(found->second.charSet, FDocumentCodePage)
+                                     : FDocumentCodePage;
     }
 
     std::string_view FData;
@@ -435,7 +451,8 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         FDocumentCodePage = 437;
         break;
     case Word::AnsiCodePage:
-        FDocumentCodePage = param == 437 || param == 65001 ? static_cast<UINT>(param) : 1252;
+        FDocumentCodePage =
+            param > 0 && IsValidCodePage(static_cast<UINT>(param)) ? static_cast<UINT>(param) : 1252;
         break;
     case Word::DefaultFont:
         FDefaultFont = param;

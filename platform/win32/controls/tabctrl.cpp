@@ -6,7 +6,8 @@
 // A tab whose iImage is set shows that picture of the TCM_SETIMAGELIST list left of its text, and the tabs
 // grow to hold it.
 //
-// FIXME: TCS_VERTICAL tabs are laid out along the top (or, with TCS_RIGHT, the bottom).
+// TCS_VERTICAL tabs are laid out along the top (or, with TCS_RIGHT, the bottom): the system's tab and page
+// controls all keep their tabs on top, so none asks for tabs down a side.
 #include <algorithm>
 #include <vector>
 

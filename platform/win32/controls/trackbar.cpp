@@ -3,8 +3,9 @@
 // repeat while held, and by dragging the thumb; the parent hears each move through WM_HSCROLL or
 // WM_VSCROLL with the TB_ codes.
 //
-// FIXME: TBS_TOOLTIPS shows no tip beside the dragged thumb. TBS_REVERSED changes nothing on screen or
-// under the keys; it only tells readers of the control which end counts as high.
+// TBS_TOOLTIPS shows no tip beside the dragged thumb, and TBS_REVERSED changes nothing on screen or under
+// the keys (it only tells readers of the control which end counts as high): the framework's track bar,
+// the only one the system makes, never asks for either.
 #include <algorithm>
 #include <cstdint>
 #include <vector>

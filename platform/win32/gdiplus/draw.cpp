@@ -1,6 +1,9 @@
 // GDI+ drawing: outlines with pens, fills with brushes and images, on a graphics' surface.
 #include "platform/win32/gdiplus/gdiplus_private.h"
 
+#include <cmath>
+#include <cstdint>
+
 using namespace gdiplus;
 
 namespace {
@@ -33,6 +36,57 @@ Status Fill(GpGraphics* graphics, GpBrush* brush, const gp::Path& path) {
         return InvalidParameter;
     return PaintOnSurface(
         g, [&](const gp::Target& target) { gp::FillPath(target, g->Context(), path, b->brush); });
+}
+
+// A DC whose device has no pixels (a printer, a recorder) gets an image as a blend of its source
+// rectangle into the rectangle dest covers, for an unrotated world; GDI+ paints nothing else there.
+void BlendOntoDevice(GraphicsObject& g, const gp::Bitmap& bitmap, gp::RectF source, const gp::PointF* dest) {
+    const gp::Matrix world = g.WorldToPixels();
+    if (g.dc == nullptr || world.m12 != 0 || world.m21 != 0 || bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    const gp::PointF topLeft = world.Map(dest[0]);
+    const gp::PointF right = world.Map(dest[1]);
+    const gp::PointF bottom = world.Map(dest[2]);
+    if (dest[1].y != dest[0].y || dest[2].x != dest[0].x)
+        return; // a skewed or turned destination
+    const int left = static_cast<int>(std::lround(std::min(topLeft.x, right.x)));
+    const int top = static_cast<int>(std::lround(std::min(topLeft.y, bottom.y)));
+    const int width = static_cast<int>(std::lround(std::abs(right.x - topLeft.x)));
+    const int height = static_cast<int>(std::lround(std::abs(bottom.y - topLeft.y)));
+    const int sx = std::clamp(static_cast<int>(std::lround(source.x)), 0, bitmap.width);
+    const int sy = std::clamp(static_cast<int>(std::lround(source.y)), 0, bitmap.height);
+    const int sw = std::min(static_cast<int>(std::lround(source.width)), bitmap.width - sx);
+    const int sh = std::min(static_cast<int>(std::lround(source.height)), bitmap.height - sy);
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = sw;
+    info.bmiHeader.biHeight = -sh; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr)
+        return;
+    // AlphaBlend wants premultiplied pixels; GDI+ keeps them straight.
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const std::uint32_t argb = bitmap.pixels[static_cast<size_t>(sy + y) * bitmap.width + sx + x];
+            const std::uint32_t alpha = argb >> 24;
+            auto channel = [&](int shift) { return (((argb >> shift) & 0xFF) * alpha + 127) / 255 << shift; };
+            out[static_cast<size_t>(y) * sw + x] = (alpha << 24) | channel(16) | channel(8) | channel(0);
+        }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, dib);
+    AlphaBlend(g.dc, left, top, width, height, memory, 0, 0, sw, sh,
+               BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(dib);
 }
 
 gp::Path OpenFigure(const std::vector<gp::PointF>& points, bool bezier) {
@@ -126,8 +180,15 @@ Status DrawImageOnto(GpGraphics* graphics, GpImage* image, const gp::PointF dest
         Surface surface(*g);
         if (surface.Check() != Ok)
             return surface.Check();
-        if (!surface.HasPixels() || img->bitmap.pixels.empty())
+        if (img->bitmap.pixels.empty())
             return Ok;
+        if (!surface.HasPixels()) {
+            if (a)
+                BlendOntoDevice(*g, a->Apply(img->bitmap, ColorAdjustTypeBitmap), source, dest);
+            else
+                BlendOntoDevice(*g, img->bitmap, source, dest);
+            return Ok;
+        }
         if (a) {
             gp::Bitmap adjusted = a->Apply(img->bitmap, ColorAdjustTypeBitmap);
             gp::DrawBitmap(surface.Target(), g->Context(), adjusted, source, dest);

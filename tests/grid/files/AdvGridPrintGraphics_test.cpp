@@ -19,7 +19,9 @@
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Printers.h"
 #include "platform/rtl/UString.h"
+#include "render/PictureContainer.h"
 #include "tests/grid/files/PrintBorders.h"
+#include "tests/render/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -494,6 +496,34 @@ TEST_F(PrintGraphics, WithoutPrintGraphicsCellsPrintTheirTextOnly) {
     grid.Print();
     EXPECT_TRUE(CallsStarting("StretchBlt ").empty());
     EXPECT_TRUE(Find("7"));
+}
+
+// A cell's mini-HTML prints the pictures it names: from the grid's picture container and its image list.
+TEST_F(PrintGraphics, HTMLCellsPrintTheirPictures) {
+    TAdvStringGrid grid(nullptr);
+    OneRow(grid);
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(u"dot");
+    TMemoryStream stream;
+    picture_fixtures::Fill(stream, picture_fixtures::Png(picture_fixtures::RedBlue(8, 8)));
+    item->Picture()->LoadFromStream(stream);
+    grid.SetCells(1, 0, u"<img src=\"dot\"><img src=\"idx:1\">");
+    grid.SetPictureContainer(&container);
+    grid.SetGridImages(FImages.get());
+    grid.Print();
+    const std::vector<std::string> blends = CallsStarting("AlphaBlend ");
+    ASSERT_EQ(blends.size(), 1u) << ::testing::PrintToString(Calls());
+    EXPECT_NE(blends[0].find(" from 0,0-8,8"), std::string::npos) << blends[0];
+    const std::vector<std::string> images = CallsStarting("StretchBlt ");
+    ASSERT_EQ(images.size(), 1u) << ::testing::PrintToString(Calls());
+    EXPECT_NE(images[0].find(" from 0,0-16,16"), std::string::npos) << images[0];
+    const Box cell = SecondCell();
+    const Box picture = RectOf(blends[0]);
+    const Box image = RectOf(images[0]);
+    EXPECT_GE(picture.left, cell.left);
+    EXPECT_EQ(picture.Width(), 8) << "a picture of its own size is drawn at that size";
+    EXPECT_EQ(image.left - picture.left, 8 * kDpi / 96) << "its room is scaled to the printer";
 }
 
 // ---- HTML title blocks

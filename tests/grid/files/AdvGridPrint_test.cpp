@@ -429,6 +429,23 @@ TEST_F(GridPrinting, AColumnWiderThanThePageMakesABandOfItsOwn) {
     EXPECT_NE(std::find(second.begin(), second.end(), "M2"), second.end());
 }
 
+// The application's measure of a cell replaces the grid's: a column made 5 cm wide prints 5 cm wide.
+TEST_F(GridPrinting, OnCustomCellSizeChangesTheMeasureOfACell) {
+    TAdvStringGrid grid(nullptr);
+    FillLog(grid, 2);
+    bool printing = false;
+    grid.OnCustomCellSize = [&](TObject*, TCanvas*, Integer ACol, Integer, TPoint& Size, bool Printing) {
+        printing = Printing;
+        if (ACol == 1)
+            Size.X = 500; // in 0.1 mm
+    };
+    grid.Print();
+    EXPECT_TRUE(printing);
+    const int fiveCentimetres = 500 * 600 / 254; // 500 tenths of a millimetre at 600 dots per inch
+    EXPECT_GE(Find("M2")->x - Find("M1")->x, fiveCentimetres);
+    EXPECT_LT(Find("M1")->x - Find("Time")->x, fiveCentimetres) << "the first column keeps its measure";
+}
+
 TEST_F(GridPrinting, FitModesScaleTheColumnsOnlyTheWayTheyAllow) {
     struct Case {
         const char* name;

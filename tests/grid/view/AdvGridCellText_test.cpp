@@ -5,9 +5,13 @@
 
 #include <functional>
 #include <numbers>
+#include <set>
 
 #include "grid/engine/AdvUtil.h"
+#include "platform/framework/ImgList.h"
 #include "platform/win32/windraw.h"
+#include "render/PictureContainer.h"
+#include "tests/render/PictureFixtures.h"
 
 namespace {
 
@@ -274,6 +278,97 @@ TEST_F(GridViewTest, ALinkLeavesNoUnderlineForTheNextCell) {
     grid->SetCells(3, 2, u"plain");
     PaintOne(3, 2);
     EXPECT_FALSE(canvas.Font()->Style().Contains(fsUnderline));
+}
+
+// A cell's mini-HTML names its pictures in the grid's picture container: the cell paints them, measures
+// them and answers its link on them.
+TEST_F(GridViewTest, CellPicturesComeFromThePictureContainer) {
+    auto container = std::make_unique<TPictureContainer>(nullptr);
+    TPictureItem* item = container->Items()->Add();
+    item->SetName(u"dot");
+    TMemoryStream stream;
+    picture_fixtures::Fill(stream, picture_fixtures::Png(picture_fixtures::RedBlue(8, 8)));
+    item->Picture()->LoadFromStream(stream);
+    grid->SetCells(2, 2, u"<a href=\"go\"><img src=\"dot\"></a>");
+    const TRect cell = grid->CellRect(2, 2);
+    auto redPixels = [&] {
+        grid->Repaint();
+        Integer red = 0;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                red += Pixel(x, y) == RGB(255, 0, 0) ? 1 : 0;
+        return red;
+    };
+    auto anchorOnPicture = [&] {
+        String hint, controlID, controlType, controlValue;
+        Integer link = -1;
+        TRect controlRect;
+        return grid->HTMLAnchorAt(2, 2, cell.Left + 7, cell.Top + 7, hint, link, controlID, controlType,
+                                  controlValue, controlRect);
+    };
+
+    EXPECT_EQ(redPixels(), 0);
+    EXPECT_EQ(anchorOnPicture(), u"");
+    const Integer bare = grid->GetCellTextSize(2, 2, false, false).cx;
+
+    grid->SetPictureContainer(container.get());
+    EXPECT_EQ(redPixels(), 4 * 8);
+    EXPECT_EQ(anchorOnPicture(), u"go");
+    EXPECT_EQ(grid->GetCellTextSize(2, 2, false, false).cx, bare + 8);
+}
+
+// A mini-HTML cell draws the pictures of the grid's image list and of its picture container, and
+// measures them.
+TEST_F(GridViewTest, HTMLCellsDrawListAndContainerPictures) {
+    TCustomImageList images(16, 16);
+    TBitmap green(16, 16);
+    green.Canvas()->Brush()->SetColor(clLime);
+    green.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images.Add(&green, nullptr);
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(u"Logo");
+    TMemoryStream stream;
+    picture_fixtures::Fill(stream, picture_fixtures::Png()); // 6 x 4, left half red
+    item->Picture()->LoadFromStream(stream);
+    grid->SetColWidths(2, 80);
+    grid->SetRowHeights(2, 24);
+    grid->SetCells(2, 2, u"<img src=\"idx:0\"><img src=\"logo\">");
+    const Integer bare = grid->GetCellTextSize(2, 2, false, false).cx;
+
+    grid->SetGridImages(&images);
+    grid->SetPictureContainer(&container);
+    EXPECT_EQ(grid->GetCellTextSize(2, 2, false, false).cx, bare + 16 + 6);
+    grid->Repaint();
+    const TRect cell = grid->CellRect(2, 2);
+    std::set<COLORREF> seen;
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer x = cell.Left; x < cell.Right; ++x)
+            seen.insert(Pixel(x, y));
+    EXPECT_TRUE(seen.contains(ColorToRGB(clLime))) << "the list's image";
+    EXPECT_TRUE(seen.contains(ColorToRGB(clRed))) << "the container's picture";
+    grid->SetGridImages(nullptr);
+    grid->SetPictureContainer(nullptr);
+}
+
+// Blinking text shows in one phase of the grid's timer and not in the other; while blinking is off it
+// shows.
+TEST_F(GridViewTest, BlinkingTextFollowsTheTimersPhase) {
+    grid->SetCells(2, 2, u"<blink>on</blink>");
+    const std::string shown = Hex(grid->Font()->Color());
+    auto textShown = [&] {
+        for (const std::string& call : PaintOne(2, 2))
+            if (call.rfind("Text ", 0) == 0 && call.find("'on' " + shown) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(textShown()) << "blinking off";
+    grid->SetEnableBlink(true);
+    const bool phase = grid->GridBlink();
+    EXPECT_EQ(textShown(), phase);
+    Advance(500);
+    ASSERT_NE(grid->GridBlink(), phase);
+    EXPECT_EQ(textShown(), !phase);
 }
 
 // ---- Measuring

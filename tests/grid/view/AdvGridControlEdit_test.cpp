@@ -6,6 +6,7 @@
 #include "tests/grid/view/GridEditTesting.h"
 
 #include "grid/view/AdvGridLook.h"
+#include "platform/framework/ImgList.h"
 #include "render/AsgHTMLE.h"
 
 namespace {
@@ -49,6 +50,29 @@ TEST_F(ControlEditTest, APasswordControlMasksWhatIsTypedAndTheCellGetsTheText) {
     ASSERT_TRUE(ReadControlValue(grid->Cells(2, 2), u"p1", value));
     EXPECT_EQ(value, u"s3cret");
     EXPECT_EQ(done, (std::vector<std::string>{"2,2 p1 PASSWORD s3cret"}));
+}
+
+// The next control's editor covers the control where the cell draws it, after the cell's pictures.
+TEST_F(ControlEditTest, TheNextControlsEditorSitsAfterTheCellsPictures) {
+    TCustomImageList images(16, 16);
+    TBitmap picture(16, 16);
+    images.Add(&picture, nullptr);
+    grid->SetColWidths(2, 150);
+    grid->SetRowHeights(2, 30);
+    grid->SetCells(2, 2, u"<img src=\"idx:0\">" + ControlText(u"EDIT", u"e1", u"x"));
+    auto editorLeft = [&] {
+        grid->EditHTMLControl(2, 2, String());
+        Pump();
+        EXPECT_TRUE(grid->ControlEditing());
+        const Integer left = grid->ControlEdit()->Left();
+        grid->SetFocus();
+        Pump();
+        return left;
+    };
+    const Integer bare = editorLeft();
+    grid->SetGridImages(&images);
+    EXPECT_EQ(editorLeft(), bare + 16);
+    grid->SetGridImages(nullptr);
 }
 
 TEST_F(ControlEditTest, MaskAndMaximumLengthComeFromTheControlsAttributes) {

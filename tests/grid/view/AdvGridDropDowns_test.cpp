@@ -1,8 +1,7 @@
 // The grid's side of the drop-down editors: the control look's header and footer, and the link every
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
-// Alt+Down stays the drop-down's own; and the track-bar, memo, calculator, time-picker, detail, colour,
-// image, multi-column and control cells edited through their wrappers.
+// Alt+Down stays the drop-down's own; and the cells of every drop-down kind edited through their wrappers.
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,8 +160,6 @@ protected:
 };
 
 TEST_F(DropDownCellTest, TheseKindsHaveTheirOwnEditors) {
-    for (TEditorType kind : {edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown})
-        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
     UseKind(edTrackbarDropDown);
     grid->SetCells(2, 3, u"7");
     EditAt(2, 3);
@@ -324,7 +321,6 @@ protected:
 };
 
 TEST_F(GridTimePickerTest, OpensOnTheCellsTime) {
-    EXPECT_EQ(grid->EffectiveEditorKind(edTimePickerDropDown), edTimePickerDropDown);
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(GetFocus(), editor->Handle());
     EXPECT_EQ(editor->Text(), u"10:20:00");
@@ -391,11 +387,6 @@ protected:
     }
     TImageList images{nullptr};
 };
-
-TEST_F(PickerCellTest, ThesePickersHaveTheirOwnEditors) {
-    for (TEditorType kind : {edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown})
-        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
-}
 
 // The detail list opens on the item the cell names; its text is what the cell takes.
 TEST_F(PickerCellTest, TheDetailListOpensOnTheCellsItem) {
@@ -565,6 +556,88 @@ TEST_F(PickerCellTest, AnImagePickStoresItsIndex) {
     EXPECT_EQ(grid->Cells(2, 4), u"2");
 }
 
+// ---- The grid drop-down cells ----
+
+class AdvGridDropDownCellTest : public DropDownCellTest {
+protected:
+    void SetUp() override {
+        DropDownCellTest::SetUp();
+        UseKind(edAdvGridDropDown);
+        // The application fills the editor's items for the cell being edited.
+        grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TEditLink*) {
+            TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+            if (editor->Items()->Count() > 0)
+                return;
+            editor->Columns()->Add()->SetHeader(u"Fruit");
+            editor->Columns()->Add()->SetHeader(u"Colour");
+            for (const char16_t* fruit : {u"Banana", u"Apple", u"Cherry"}) {
+                auto* item = editor->Items()->Add();
+                item->Text()->Add(fruit);
+                item->Text()->Add(u"any");
+            }
+        };
+        grid->SetCells(2, 3, u"Apple");
+    }
+    void TearDown() override {
+        grid->OnGetEditorProp = nullptr;
+        DropDownCellTest::TearDown();
+    }
+};
+
+TEST_F(AdvGridDropDownCellTest, FillsFromTheCellAndCommitsThePickedRow) {
+    EditAt(2, 3);
+    TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_TRUE(HasFocus(editor));
+    EXPECT_FALSE(EditorShown()) << "the default text editor stays hidden";
+    EXPECT_EQ(editor->ItemIndex(), 1);
+    EXPECT_EQ(editor->Text(), u"Apple");
+    EXPECT_TRUE(editor->GetGrid()->FixedRowAlways());
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(editor->DroppedDown());
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(editor->DroppedDown());
+    EXPECT_EQ(editor->Text(), u"Cherry");
+    EXPECT_EQ(grid->Cells(2, 3), u"Apple") << "picking is not yet committing";
+    Press(VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"Cherry");
+
+    grid->SetCells(2, 4, u"");
+    EditAt(2, 4);
+    EXPECT_EQ(editor->ItemIndex(), 0) << "an empty cell selects the first item";
+    EXPECT_EQ(editor->Text(), u"");
+}
+
+TEST_F(AdvGridDropDownCellTest, ARefusedValueKeepsEditingAndEscapeRestores) {
+    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) {
+        valid = value != u"Cherry";
+        if (!valid)
+            value = u"Banana";
+    };
+    EditAt(2, 3);
+    TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
+    AltKey(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    ASSERT_EQ(editor->Text(), u"Cherry");
+    Press(VK_RETURN);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->Text(), u"Banana");
+    EXPECT_EQ(editor->SelStart(), 0);
+    EXPECT_EQ(editor->SelLength(), 6);
+    EXPECT_EQ(grid->Row(), 3);
+
+    const String before = grid->Cells(2, 3);
+    Type(u"Ch");
+    EXPECT_EQ(editor->Text(), u"Cherry") << "typing completes";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), before) << "nothing typed reaches the cell";
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
 // ---- The multi-column and control cells ----
 
 // An edGridDropDown cell edited with the multi-column list the set-up event fills.
@@ -594,7 +667,6 @@ protected:
 };
 
 TEST_F(GridPickerCellTest, OpensOnTheCellsItemAndStoresTheCompletedText) {
-    EXPECT_EQ(grid->EffectiveEditorKind(edGridDropDown), edGridDropDown);
     grid->SetCells(2, 3, u"Banana");
     EditAt(2, 3);
     TGridGridDropDown* picker = grid->GridDropDown();
@@ -689,7 +761,6 @@ TEST_F(GridPickerCellTest, ARefusedValueKeepsEditing) {
 // An edControlDropDown cell: the editor opens with the cell's text, editable, Enter stores what was typed
 // and Escape gives the cell's text back.
 TEST_F(DropDownCellTest, TheControlEditorEditsTheCellsText) {
-    EXPECT_EQ(grid->EffectiveEditorKind(edControlDropDown), edControlDropDown);
     UseKind(edControlDropDown);
     grid->SetCells(2, 3, u"host");
     EditAt(2, 3);

@@ -4,6 +4,7 @@
 
 #include "tests/grid/view/GridEditTesting.h"
 
+#include "grid/engine/AdvGridUnit.h"
 #include "platform/framework/StdEdit.h"
 
 namespace {
@@ -42,6 +43,39 @@ TEST_F(EditStartTest, TheCellsKindDecidesWhetherAndHowItEdits) {
         Pump();
         EXPECT_FALSE(grid->EditMode());
         EXPECT_FALSE(EditorShown());
+    }
+}
+
+// With FocusHelper.Enabled an edit start rings the cell with the focus frame, for the text editor and
+// for a special editor alike; an accepted value takes it away.
+TEST_F(EditStartTest, AnEditRingsItsCellWithTheFocusFrame) {
+    auto ringShown = [&](Integer col, Integer row) {
+        const TRect cell = grid->CellRect(col, row);
+        const TPoint origin = grid->ClientToScreen(TPoint(cell.Left, cell.Top));
+        const RECT want{origin.X - 4, origin.Y - 4, origin.X + cell.Width() + 5,
+                        origin.Y + cell.Height() + 5};
+        for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(w, &r);
+            if (IsWindowVisible(w) && EqualRect(&r, &want) &&
+                (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED))
+                return true;
+        }
+        return false;
+    };
+    for (const TEditorType kind : {edNormal, edSpinEdit}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        grid->OnGetEditorType = [&](TObject*, Integer, Integer, TEditorType& k) { k = kind; };
+        EditAt(2, 3);
+        EXPECT_FALSE(ringShown(2, 3)) << "FocusHelper off";
+        Press(VK_ESCAPE);
+        grid->FocusHelper()->SetEnabled(true);
+        EditAt(2, 4);
+        EXPECT_TRUE(ringShown(2, 4));
+        EXPECT_EQ(FocusWindowGrid, grid);
+        Press(VK_RETURN);
+        EXPECT_FALSE(ringShown(2, 4)) << "accepted";
+        grid->FocusHelper()->SetEnabled(false);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "grid/view/AdvGridFooter.h"
+#include "render/PictureContainer.h"
+#include "tests/render/PictureFixtures.h"
 
 namespace {
 
@@ -239,6 +241,32 @@ TEST_F(FooterTest, ThePanelPaintsTheLastRowWithItsCalculations) {
     footer->SetColumn(3);
     panel->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
     EXPECT_EQ(painted, 3);
+}
+
+// The custom preview's template draws the pictures of the grid's picture container.
+TEST_F(FooterTest, TheTemplateDrawsContainerPictures) {
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(u"Logo");
+    TMemoryStream stream;
+    picture_fixtures::Fill(stream, picture_fixtures::Png()); // 6 x 4, left half red
+    item->Picture()->LoadFromStream(stream);
+    footer->SetFooterStyle(fsCustomPreview);
+    footer->SetCustomTemplate(u"<img src=\"logo\">");
+    TFooterPanel* panel = grid->FooterPanel();
+    auto redPixels = [&] {
+        TBitmap bitmap(panel->Width(), panel->Height());
+        panel->Perform(WM_PAINT, reinterpret_cast<WPARAM>(bitmap.Canvas()->Handle()), 0);
+        Integer red = 0;
+        for (Integer y = 0; y < bitmap.Height(); ++y)
+            for (Integer x = 0; x < bitmap.Width(); ++x)
+                red += bitmap.Canvas()->Pixels(x, y) == clRed;
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    grid->SetPictureContainer(&container);
+    EXPECT_GT(redPixels(), 0);
+    grid->SetPictureContainer(nullptr);
 }
 
 // The search panel keeps its 32 pixels at the bottom: scrolling down line by line stops when the last

@@ -153,6 +153,15 @@ TEST_F(GridHooks, AFixedEditHandlerChoosesTheEditor) {
 
 // ---- Column order
 
+// The fixed cells' drop-down menu is forgotten when it is freed, so no later press reaches it.
+TEST_F(GridHooks, AFreedFixedDropDownMenuIsForgotten) {
+    auto* menu = new TPopupMenu(nullptr);
+    grid->SetFixedDropDownMenu(menu);
+    EXPECT_EQ(grid->FixedDropDownMenu(), menu);
+    delete menu;
+    EXPECT_EQ(grid->FixedDropDownMenu(), nullptr);
+}
+
 TEST_F(GridHooks, WithoutARecordedOrderPositionsAreTheColumnsOwn) {
     EXPECT_EQ(grid->ColumnPosition(3), 3);
     EXPECT_EQ(grid->ColumnAtPosition(3), 3);

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "platform/framework/Filer.h"
+#include "platform/framework/Forms.h"
+#include "platform/rtl/Streams.h"
+#include "render/AsgHTMLE.h"
+
 namespace {
 
 using gridview_fixtures::GridViewTest;
@@ -183,6 +188,138 @@ TEST_F(GridLookTest, RemoveForgetsTheSortAndRepaintsTheHeader) {
     EXPECT_EQ(grid->SortIndexes()->Count(), 0);
     EXPECT_EQ(header.Top, 0);
     EXPECT_FALSE(header.IsEmpty());
+}
+
+// What a form stores of the sort settings comes back with the form, the sort row after the fixed rows or
+// not.
+TEST_F(GridLookTest, SortSettingsComeBackFromAStoredForm) {
+    if (GetClass(u"TAdvStringGrid") == nullptr)
+        RegisterClass(TAdvStringGrid::StaticClass());
+    TForm source(nullptr, 0);
+    source.SetName(u"Form1");
+    auto* stored = new TAdvStringGrid(&source);
+    stored->SetName(u"Grid1");
+    stored->SetParent(&source);
+    stored->SetFixedRows(2);
+    TSortSettings* sort = stored->SortSettings();
+    sort->SetRow(1);
+    sort->SetUndoSort(true);
+    sort->SetAutoColumnMerge(true);
+    sort->SetFixedCols(true);
+    sort->SetInitSortDirection(sdDescending);
+    sort->SetIndexSortKey(ikCtrl);
+    TBitmap glyph;
+    glyph.SetSize(5, 3);
+    sort->SetUpGlyph(&glyph);
+    TMemoryStream binary;
+    WriteComponent(binary, &source);
+    binary.SetPosition(0);
+    TForm copyForm(nullptr, 0);
+    ReadComponent(binary, &copyForm);
+    auto* copy = dynamic_cast<TAdvStringGrid*>(copyForm.FindComponent(u"Grid1"));
+    ASSERT_NE(copy, nullptr);
+    TSortSettings* read = copy->SortSettings();
+    EXPECT_EQ(read->Row(), 1);
+    EXPECT_TRUE(read->UndoSort());
+    EXPECT_TRUE(read->AutoColumnMerge());
+    EXPECT_TRUE(read->FixedCols());
+    EXPECT_EQ(read->InitSortDirection(), sdDescending);
+    EXPECT_EQ(read->IndexSortKey(), ikCtrl);
+    EXPECT_EQ(read->UpGlyph()->Width(), 5);
+}
+
+// ---- The grid's simple properties
+
+// The simple properties a form stores come back with it; a grid that keeps their defaults stores none.
+TEST_F(GridLookTest, SimplePropertiesComeBackFromAStoredForm) {
+    if (GetClass(u"TAdvStringGrid") == nullptr)
+        RegisterClass(TAdvStringGrid::StaticClass());
+    TForm source(nullptr, 0);
+    source.SetName(u"Form1");
+    auto* stored = new TAdvStringGrid(&source);
+    stored->SetName(u"Grid1");
+    stored->SetParent(&source);
+    {
+        TMemoryStream plain;
+        WriteComponent(plain, &source);
+        const std::string bytes(static_cast<const char*>(plain.Memory()), static_cast<size_t>(plain.Size()));
+        for (const char* name : {"ActiveCellShow", "ActiveCellColor", "Highlight", "URLUnderlineOnHover",
+                                 "EnableBlink", "Hovering", "InvalidEntry"})
+            EXPECT_EQ(bytes.find(name), std::string::npos) << name;
+    }
+    stored->SetActiveCellShow(true);
+    stored->SetActiveCellColor(clRed);
+    stored->ActiveCellFont()->SetSize(14);
+    stored->SetHighlightTextColor(clNavy);
+    stored->SetURLUnderlineOnHover(true);
+    stored->SetEnableBlink(true);
+    stored->SetInvalidEntryTitle(u"Check");
+    TMemoryStream binary;
+    WriteComponent(binary, &source);
+    binary.SetPosition(0);
+    TForm copyForm(nullptr, 0);
+    ReadComponent(binary, &copyForm);
+    auto* copy = dynamic_cast<TAdvStringGrid*>(copyForm.FindComponent(u"Grid1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->ActiveCellShow());
+    EXPECT_EQ(copy->ActiveCellColor(), clRed);
+    EXPECT_EQ(copy->ActiveCellFont()->Size(), 14);
+    EXPECT_EQ(copy->HighlightTextColor(), clNavy);
+    EXPECT_TRUE(copy->URLUnderlineOnHover());
+    EXPECT_TRUE(copy->EnableBlink());
+    EXPECT_EQ(copy->InvalidEntryTitle(), u"Check");
+    SetHTMLHighlightColors(clHighlight, clHighlightText);
+}
+
+// What painting reads repaints: everywhere, or only the current row's indicator cell.
+TEST_F(GridLookTest, SimplePropertiesRepaintWhatPaintingReads) {
+    TBitmap indicator;
+    indicator.SetSize(8, 8);
+    TFont font;
+    font.SetSize(15);
+    TBackGround background(nullptr);
+    background.SetDisplay(bdGradientVert);
+    grid->SetRow(3);
+    const TRect everything = grid->ClientRect();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        TRect pending;
+    };
+    const Case cases[] = {
+        {"ActiveCellShow", [&] { grid->SetActiveCellShow(true); }, everything},
+        {"ActiveCellColor", [&] { grid->SetActiveCellColor(clRed); }, everything},
+        {"ActiveCellColorTo", [&] { grid->SetActiveCellColorTo(clBlue); }, everything},
+        {"ActiveCellFont", [&] { grid->SetActiveCellFont(&font); }, everything},
+        {"HighlightColor", [&] { grid->SetHighlightColor(clYellow); }, everything},
+        {"HighlightTextColor", [&] { grid->SetHighlightTextColor(clNavy); }, everything},
+        {"XYOffset", [&] { grid->SetXYOffset(TPoint(4, 3)); }, everything},
+        {"UpdateXYOffset", [&] { grid->UpdateXYOffset(5, 1); }, TRect()},
+        {"Hovering", [&] { grid->SetHovering(true); }, TRect()},
+        {"RowIndicator", [&] { grid->SetRowIndicator(&indicator); }, grid->CellRect(0, 3)},
+        {"BackGround", [&] { grid->SetBackGround(&background); }, everything},
+    };
+    for (const Case& c : cases) {
+        const TRect pending = PendingAfter(c.set);
+        EXPECT_EQ(pending, c.pending) << c.name << " " << pending.Left << "," << pending.Top << ","
+                                      << pending.Right << "," << pending.Bottom;
+    }
+    EXPECT_EQ(grid->XYOffset(), TPoint(5, 1));
+    EXPECT_EQ(grid->ActiveCellFont()->Size(), 15);
+    SetHTMLHighlightColors(clHighlight, clHighlightText);
+}
+
+// The highlight colours reach the mini-HTML of the cells; the drop-position arrows take one colour.
+TEST_F(GridLookTest, HighlightAndArrowColoursArePassedOn) {
+    grid->SetCells(2, 2, u"<hi>marked</hi>");
+    grid->SetHighlightTextColor(clRed);
+    const std::string calls = Joined(PaintOne(2, 2));
+    EXPECT_NE(calls.find("'marked' " + Hex(clRed)), std::string::npos) << calls;
+    SetHTMLHighlightColors(clHighlight, clHighlightText);
+
+    EXPECT_EQ(grid->ArrowColor(), clLime);
+    grid->SetArrowColor(clRed);
+    EXPECT_EQ(grid->ArrowColor(), clRed);
 }
 
 } // namespace

@@ -215,6 +215,21 @@ TEST_F(GridSortClickTest, NoSortWhereTheSettingsOrEventsSayNo) {
     EXPECT_TRUE(sorted.empty()) << "two rows";
 }
 
+// With AutoColumnMerge a header click splits the merged column and merges it again over the sorted rows.
+TEST_F(GridSortClickTest, AutoColumnMergeMergesTheSortedRowsAgain) {
+    const char16_t* groups[] = {u"x", u"x", u"y", u"x", u"y", u"y", u"y"};
+    for (Integer r = 1; r < 8; ++r)
+        grid->SetCells(2, r, groups[r - 1]);
+    grid->MergedColumns()->Add(2);
+    ASSERT_EQ(grid->CellSpan(2, 1).Y, 1);
+    grid->SortSettings()->SetAutoColumnMerge(true);
+    Click(Centre(1, 0));
+    EXPECT_EQ(Column(1), (Strings{"a", "b", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(Column(2), (Strings{"x", "x", "x", "y", "y", "y", "y"}));
+    EXPECT_EQ(grid->CellSpan(2, 1).Y, 2);
+    EXPECT_EQ(grid->CellSpan(2, 4).Y, 3);
+}
+
 // Several columns: the index key adds a column, a plain click starts over, a click on the only
 // column turns its direction.
 TEST_F(GridSortClickTest, IndexSortAddsColumnsWithTheIndexKey) {

@@ -284,6 +284,60 @@ TEST_F(GridMoveTest, AnchorsAreEnteredAndLeft) {
     EXPECT_EQ(grid->Cursor(), crDefault);
 }
 
+// How many pixels of a colour a cell shows on the window, once painted.
+Integer CellPixels(TAdvStringGrid* grid, Integer col, Integer row, TColor color) {
+    grid->Repaint();
+    const TRect cell = grid->CellRect(col, row);
+    HDC windowDC = GetDC(grid->Handle());
+    Integer count = 0;
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer x = cell.Left; x < cell.Right; ++x)
+            count += GetPixel(windowDC, x, y) == ColorToRGB(color);
+    ReleaseDC(grid->Handle(), windowDC);
+    return count;
+}
+
+// A mini-HTML cell's links are underlined; with URLUnderlineOnHover only the link under the mouse is.
+TEST_F(GridMoveTest, LinksAreUnderlinedAsTheMouseHovers) {
+    grid->SetColWidths(2, 80);
+    grid->SetCells(2, 2, u"<a href=\"x\">linked text</a>");
+    const Integer underlined = CellPixels(grid, 2, 2, grid->URLColor());
+    grid->SetURLUnderlineOnHover(true);
+    const Integer plain = CellPixels(grid, 2, 2, grid->URLColor());
+    EXPECT_GT(underlined, plain + 20) << "an underline as wide as the text";
+    MoveTo(At(2, 2, 8, 10));
+    MoveTo(At(2, 2, 9, 10));
+    EXPECT_EQ(CellPixels(grid, 2, 2, grid->URLColor()), underlined) << "hovered";
+    MoveTo(Centre(4, 5));
+    EXPECT_EQ(CellPixels(grid, 2, 2, grid->URLColor()), plain) << "left";
+}
+
+// A form button of a cell's mini-HTML looks pressed while the mouse holds it down.
+TEST_F(GridMoveTest, AFormButtonLooksPressedWhileHeld) {
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->SetColWidths(2, 80);
+    grid->SetRowHeights(2, 30);
+    grid->SetCells(2, 2, u"<CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"Go\" WIDTH=\"60\">");
+    auto shot = [&] {
+        grid->Repaint();
+        const TRect cell = grid->CellRect(2, 2);
+        std::vector<COLORREF> pixels;
+        HDC windowDC = GetDC(grid->Handle());
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                pixels.push_back(GetPixel(windowDC, x, y));
+        ReleaseDC(grid->Handle(), windowDC);
+        return pixels;
+    };
+    const std::vector<COLORREF> up = shot();
+    const TPoint button = At(2, 2, 20, 12);
+    MoveTo(button);
+    Down(button);
+    EXPECT_NE(shot(), up) << "held down";
+    Up(button);
+    EXPECT_EQ(shot(), up) << "released";
+}
+
 // A press on the selection becomes a drag only after more than 3 pixels; a drag OnOleDrag refuses goes
 // on as a range selection.
 TEST_F(GridMoveTest, DragThresholdIsFourPixels) {

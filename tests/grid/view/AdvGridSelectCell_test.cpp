@@ -144,6 +144,32 @@ TEST_F(SelectCellTest, ActiveRowShowRepaintsTheRowsAMoveLeavesAndEnters) {
     }
 }
 
+// Setting the selection repaints what shows the current cell: the headers with ActiveCellShow, and with
+// ActiveRowShow the row the current cell leaves and the one it comes to.
+TEST_F(SelectCellTest, SettingTheSelectionRepaintsWhatShowsTheCurrentCell) {
+    const auto pending = [&](Integer c, Integer r) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(grid->Handle(), region, FALSE);
+        const TRect cell = grid->CellRect(c, r);
+        const bool result = PtInRegion(region, cell.Left + 2, cell.Top + 2) != FALSE;
+        DeleteObject(region);
+        return result;
+    };
+    for (bool show : {false, true}) {
+        SCOPED_TRACE(show);
+        grid->SetActiveCellShow(show);
+        grid->SetActiveRowShow(show);
+        grid->SetSelection(TGridRect{1, 2, 1, 2});
+        Pump();
+        grid->SetSelection(TGridRect{2, 4, 2, 4});
+        EXPECT_EQ(grid->Row(), 4);
+        EXPECT_EQ(pending(4, 0), show) << "the header row";
+        EXPECT_EQ(pending(0, 6), show) << "the fixed column";
+        EXPECT_EQ(pending(4, 2), show) << "the row left";
+        EXPECT_EQ(pending(4, 4), show) << "the row come to";
+    }
+}
+
 TEST_F(SelectCellTest, EditOnDblClickOnlyTakesEditingOffTheSelectedCell) {
     grid->MouseActions()->SetEditOnDblClickOnly(true);
     grid->SetRow(3);

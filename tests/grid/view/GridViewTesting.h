@@ -21,6 +21,7 @@ class TViewGrid : public TAdvStringGrid {
 public:
     using TAdvStringGrid::DrawCellText;
     using TAdvStringGrid::GetVisualProperties;
+    using TAdvStringGrid::HTMLAnchorAt;
     using TAdvStringGrid::RowMoved;
     using TAdvStringGrid::TAdvStringGrid;
     Integer PaintCounter() const { return FPaintID; }

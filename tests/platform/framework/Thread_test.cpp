@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/framework/Thread.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/winuser.h"
 
 namespace {
@@ -47,6 +48,36 @@ TEST(Thread, RunsOnceStartedAndAnswersItsReturnValue) {
 
     // A thread that is never started is freed without running.
     CreateInstance<TTestThread>([&](TTestThread&) { ADD_FAILURE() << "ran"; }, true)->Free();
+}
+
+// A thread runs at the priority it was given before it started, and one that lowers its own priority
+// takes it at once; other threads keep theirs. (Raising a priority needs a privilege, so only lower ones
+// are asked for here.)
+TEST(Thread, ThePriorityIsTheThreadsOwn) {
+    const struct {
+        TThreadPriority priority;
+        int win32;
+    } cases[] = {{tpIdle, THREAD_PRIORITY_IDLE},
+                 {tpLowest, THREAD_PRIORITY_LOWEST},
+                 {tpLower, THREAD_PRIORITY_BELOW_NORMAL},
+                 {tpNormal, THREAD_PRIORITY_NORMAL}};
+    for (const auto& c : cases) {
+        auto* thread = CreateInstance<TTestThread>(
+            [](TTestThread& self) { self.SetReturnValue(GetThreadPriority(GetCurrentThread())); }, true);
+        thread->SetPriority(c.priority);
+        thread->Start();
+        EXPECT_EQ(thread->WaitFor(), c.win32) << c.priority;
+        EXPECT_EQ(thread->Priority(), c.priority);
+        thread->Free();
+    }
+
+    auto* lowering = CreateInstance<TTestThread>([](TTestThread& self) {
+        self.SetPriority(tpLowest);
+        self.SetReturnValue(GetThreadPriority(GetCurrentThread()));
+    });
+    EXPECT_EQ(lowering->WaitFor(), THREAD_PRIORITY_LOWEST);
+    lowering->Free();
+    EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }
 
 TEST(Thread, FreeTerminatesAndWaitsAndAFatalExceptionIsKept) {

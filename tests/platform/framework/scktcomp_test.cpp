@@ -1,7 +1,8 @@
-// The TCP socket components on the loopback address: a server listening, a client connecting with its
-// events, a port that cannot be had, and a server switched on by a form description.
+// The TCP socket components on the loopback address: a server listening and accepting, a client
+// connecting with its events, a port that cannot be had, and a server switched on by a form description.
 #include <gtest/gtest.h>
 
+#include "platform/framework/Application.h"
 #include "platform/framework/FormResources.h"
 #include "platform/framework/ScktComp.h"
 #include "platform/rtl/Classes.h"
@@ -34,6 +35,40 @@ TEST(Sockets, AClientConnectsToAListeningServer) {
     EXPECT_FALSE(client->Socket()->Connected());
     EXPECT_EQ(events, (std::vector<std::string>{"connect", "disconnect"}));
     client->Free();
+    server->Free();
+}
+
+// The message loop accepts each connection that arrives; a connection goes when its peer closes it, and
+// all go when the server closes.
+TEST(Sockets, TheServerAcceptsConnectionsAndLetsThemGo) {
+    auto* server = new TServerSocket(nullptr);
+    server->SetActive(true);
+    auto connect = [&] {
+        auto* client = new TClientSocket(nullptr);
+        client->SetAddress(u"127.0.0.1");
+        client->SetPort(server->Socket()->LocalPort());
+        client->SetActive(true);
+        return client;
+    };
+    // The reports come from the thread that watches the sockets: wait for them as the program does.
+    auto serveUntil = [&](Integer count) {
+        while (server->ActiveConnections() != count)
+            Application->HandleMessage();
+    };
+    TClientSocket* first = connect();
+    TClientSocket* second = connect();
+    serveUntil(2);
+    EXPECT_TRUE(server->Connections(0)->Connected());
+    EXPECT_FALSE(win32::SocketPeerClosed(first->Socket()->SocketHandle()));
+
+    first->Free();
+    serveUntil(1);
+    EXPECT_FALSE(win32::SocketPeerClosed(second->Socket()->SocketHandle()));
+
+    server->SetActive(false);
+    EXPECT_EQ(server->ActiveConnections(), 0);
+    EXPECT_TRUE(win32::SocketPeerClosed(second->Socket()->SocketHandle()));
+    second->Free();
     server->Free();
 }
 

@@ -606,6 +606,30 @@ TEST_F(StdLists, ComboBoxAutoCompleteCompletesTheFieldFromTheItems) {
     EXPECT_EQ(events, (std::vector<std::string>{"change b"}));
 }
 
+// AutoDropDown opens the list at the first character typed; AutoCloseUp closes it at the first pick,
+// also one made with the arrow keys, which otherwise move the selection in the open list.
+TEST_F(StdLists, ComboBoxAutoDropDownOpensOnTypingAndAutoCloseUpClosesOnAPick) {
+    TComboBox* combo = MakeComboBox(0);
+    for (const Char* item : {u"Apple", u"Banana", u"Cherry"})
+        combo->Items()->Add(item);
+    combo->SetAutoDropDown(true);
+    combo->SetFocus();
+    Pump();
+    win32::input::TypeCharacter(u'b');
+    Pump();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    win32::input::PressKey(VK_UP);
+    Pump();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    combo->SetAutoCloseUp(true);
+    win32::input::PressKey(VK_DOWN);
+    Pump();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+}
+
 // A drop-down list searches by the keys typed within half a second of each other.
 TEST_F(StdLists, ComboBoxDropDownListSearchesByPrefixWithinHalfASecond) {
     TComboBox* combo = MakeComboBox(0);

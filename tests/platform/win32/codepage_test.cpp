@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"Oem437", CP_OEMCP, "\x80\x9B\xB3\xE1\xFE\xFF\x01",
                              u"\u00C7\u00A2\u2502\u00DF\u25A0\u00A0\x01"},
                     PageCase{"Oem437ByNumber", 437, "\x84", u"\u00E4"},
-                    PageCase{"Windows1252", 1252, "\x80\x9F\xE9\x81", u"\u20AC\u0178\u00E9\u0081"}),
+                    PageCase{"Windows1252", 1252, "\x80\x9F\xE9\x81", u"\u20AC\u0178\u00E9\u0081"},
+                    PageCase{"Windows1251", 1251, "\xCF\xF0\xE8 1", u"\u041F\u0440\u0438 1"},
+                    PageCase{"Windows1250", 1250, "\x8A\xE8", u"\u0160\u010D"},
+                    PageCase{"ShiftJisDoubleBytes", 932, "a\x82\xA0", u"a\u3042"}),
     [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 TEST(CodePage, InvalidInputFollowsTheCodePage) {
@@ -74,6 +77,12 @@ TEST(CodePage, InvalidInputFollowsTheCodePage) {
     EXPECT_EQ(
         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone.data(), 2, nullptr, 0, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+
+    // A lead byte the text ends on, or a byte a page leaves out, is U+FFFD, or an error when strict.
+    EXPECT_EQ(Decode(932, "a\x82"), u"a\uFFFD");
+    EXPECT_EQ(Decode(1251, "\x98z"), u"\uFFFDz");
+    EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
 TEST(CodePage, MissingCharactersTakeTheDefault) {
@@ -81,6 +90,8 @@ TEST(CodePage, MissingCharactersTakeTheDefault) {
     EXPECT_EQ(Encode(1252, u"a\u0100\U0001F600", &usedDefault), "a??");
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(Encode(437, u"\u20AC", &usedDefault, "#"), "#");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(Encode(1251, u"a\u00E9\U0001F600\u0434", &usedDefault), "a??\xE4");
     EXPECT_TRUE(usedDefault);
 }
 
@@ -96,8 +107,10 @@ TEST(CodePage, TerminatorsSizesAndErrors) {
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"abc", 3, bytes, 2, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    EXPECT_EQ(MultiByteToWideChar(850, 0, "a", 1, text, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(12345, 0, "a", 1, text, 8), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(IsValidCodePage(1251));
+    EXPECT_FALSE(IsValidCodePage(12345));
     BOOL used;
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 8, nullptr, &used), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

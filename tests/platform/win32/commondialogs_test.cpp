@@ -149,6 +149,28 @@ TEST(DesktopDialogs, FontComesBackWithItsSizeAndStyles) {
     EXPECT_FALSE(options.strikeOut);
 }
 
+// The font's colour is chosen among the desktop's sixteen; one outside them is kept as "Custom".
+TEST(DesktopDialogs, FontColourIsPickedOrKept) {
+    backend::FontDialogOptions options;
+    options.name = u"Liberation Serif";
+    options.size = 10;
+    options.color = 0x123456;
+    ASSERT_TRUE(backend::RunFontDialog(options, UserLoop([] { backend::FinishOpenDialog(true); })));
+    EXPECT_EQ(options.color, 0x123456u);
+    ASSERT_TRUE(backend::RunFontDialog(options, UserLoop([] {
+                                           EXPECT_TRUE(backend::PickFontDialogColor(u"Maroon"));
+                                           EXPECT_FALSE(backend::PickFontDialogColor(u"Mauve"));
+                                           backend::FinishOpenDialog(true);
+                                       })));
+    EXPECT_EQ(options.color, 0x000080u);
+    // Cancelling leaves the colour as it came.
+    EXPECT_FALSE(backend::RunFontDialog(options, UserLoop([] {
+                                            backend::PickFontDialogColor(u"Blue");
+                                            backend::FinishOpenDialog(false);
+                                        })));
+    EXPECT_EQ(options.color, 0x000080u);
+}
+
 // The desktop offers no printer of the program's list here: the choice stays, the rest comes back.
 TEST(DesktopDialogs, PrintKeepsCopiesAndRangeAndAnUnlistedPrinterChangesNothing) {
     backend::PrintDialogOptions options;
