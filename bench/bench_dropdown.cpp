@@ -5,11 +5,14 @@
 // selector with 2,000 colour items (through the colour picker) and 1,000 images of an image list, against
 // one layout pass over the same items; and the grid drop-down with 100,000 items of 3 columns: opening it
 // with and without its own items, against filling and painting a plain string grid of the same cells, and
-// one narrow-down keystroke against the grid's NarrowDown called directly.
+// one narrow-down keystroke against the grid's NarrowDown called directly; and the multi-column drop-down
+// with 100,000 items: opening it against painting a string grid of as many rows, and one completion
+// keystroke against a plain prefix scan of its folded lookup strings.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "dropdown/AdvCalculatorPanel.h"
@@ -17,11 +20,13 @@
 #include "dropdown/AdvDropDown.h"
 #include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvMultiColumnDropDown.h"
 #include "dropdown/AdvWatch.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
@@ -363,6 +368,121 @@ void BenchGridDropDown(TForm* owner) {
                 keystroke * 1e3, direct * 1e3, keystroke / direct);
 }
 
+// ---- The multi-column drop-down ----
+
+// Opening a multi-column drop-down of 100,000 items of two columns (its list loaded and painted) against
+// one paint of a framework string grid of 100,001 rows of the list's size, and one completion keystroke
+// over the 100,000 lookup strings, the match being the last, against a plain prefix scan of those strings
+// folded beforehand.
+constexpr Integer MultiColumnItems = 100000;
+
+TAdvMultiColumnDropDown* MakeMultiColumnDropDown(TForm* owner) {
+    auto* edit = new TAdvMultiColumnDropDown(owner);
+    edit->SetParent(owner);
+    edit->SetBounds(20, 100, 200, 21);
+    edit->BeginUpdate();
+    edit->Columns()->Add()->SetHeader(u"Name");
+    edit->Columns()->Add()->SetHeader(u"Code");
+    for (Integer i = 0; i < MultiColumnItems; ++i) {
+        AdvMultiColumnDropDown::TDropDownItem* item = edit->Items()->Add();
+        item->Text()->Add(i + 1 == MultiColumnItems ? String(u"Zebra") : u"Item " + IntToStr(i));
+        item->Text()->Add(IntToStr(i));
+    }
+    edit->EndUpdate();
+    return edit;
+}
+
+// The seconds of one opening with its paint (the fastest of ten), of one repaint of the open list alone,
+// and of one paint of a plain string grid of the list's size holding the same cells (the fastest of ten).
+void MultiColumnOpening(TForm* owner, TAdvMultiColumnDropDown* edit, double& opening, double& listPaint,
+                        double& paint) {
+    edit->ShowDropDown();
+    edit->HideDropDown(false);
+    Application->ProcessMessages();
+    TRect listBounds;
+    for (int i = 0; i < 10; ++i) {
+        const double seconds = bench::SecondsOf([&] {
+            edit->ShowDropDown();
+            UpdateWindow(edit->DropDownForm()->Handle());
+        });
+        opening = i == 0 ? seconds : std::min(opening, seconds);
+        listBounds = edit->List()->BoundsRect();
+        edit->List()->Invalidate();
+        const double list = bench::SecondsOf([&] { UpdateWindow(edit->List()->Handle()); });
+        listPaint = i == 0 ? list : std::min(listPaint, list);
+        edit->HideDropDown(false);
+        Application->ProcessMessages();
+    }
+    auto* grid = new TStringGrid(owner);
+    grid->SetParent(owner);
+    grid->SetBounds(0, 0, listBounds.Width(), listBounds.Height());
+    grid->SetColCount(2);
+    grid->SetFixedCols(0);
+    grid->SetRowCount(MultiColumnItems + 1);
+    grid->SetDefaultRowHeight(22);
+    for (Integer r = 0; r < MultiColumnItems; ++r) {
+        grid->SetCells(0, r + 1, u"Item " + IntToStr(r));
+        grid->SetCells(1, r + 1, IntToStr(r));
+    }
+    Application->ProcessMessages();
+    for (int i = 0; i < 10; ++i) {
+        grid->Invalidate();
+        const double seconds = bench::SecondsOf([&] { UpdateWindow(grid->Handle()); });
+        paint = i == 0 ? seconds : std::min(paint, seconds);
+    }
+    delete grid;
+}
+
+// The seconds of one keystroke that completes "z" to the last lookup string (the fastest of twenty), and
+// of a plain scan of the folded strings for that prefix (the fastest of twenty).
+void MultiColumnKeystroke(TAdvMultiColumnDropDown* edit, double& keystroke, double& scan) {
+    edit->SetFocus();
+    Application->ProcessMessages();
+    for (int i = 0; i < 20; ++i) {
+        edit->SetTextDirect(String());
+        const double seconds = bench::SecondsOf([&] {
+            SendMessageW(edit->Handle(), WM_KEYDOWN, 'Z', 0);
+            SendMessageW(edit->Handle(), WM_CHAR, u'z', 0);
+            SendMessageW(edit->Handle(), WM_KEYUP, 'Z', 0);
+        });
+        keystroke = i == 0 ? seconds : std::min(keystroke, seconds);
+    }
+    if (edit->Text() != u"Zebra")
+        std::printf("the multi-column completion went wrong\n");
+    std::vector<String> folded;
+    folded.reserve(MultiColumnItems);
+    for (Integer i = 0; i < edit->Items()->Count(); ++i)
+        folded.push_back(AnsiUpperCase(edit->Items()->Items(i)->TextAt(0)));
+    size_t found = 0;
+    for (int i = 0; i < 20; ++i) {
+        const double seconds = bench::SecondsOf([&] {
+            const String key = AnsiUpperCase(u"z");
+            for (found = 0; found < folded.size() && !folded[found].starts_with(key); ++found) {
+            }
+        });
+        scan = i == 0 ? seconds : std::min(scan, seconds);
+    }
+    if (found + 1 != folded.size())
+        std::printf("the plain scan went wrong\n");
+}
+
+void BenchMultiColumn(TForm* owner) {
+    TAdvMultiColumnDropDown* edit = MakeMultiColumnDropDown(owner);
+    double opening = 0, listPaint = 0, paint = 0;
+    MultiColumnOpening(owner, edit, opening, listPaint, paint);
+    std::printf(
+        "multi-column drop-down, 100,000 items: open and paint %8.1f us   its list repainted %8.1f us\n",
+        opening * 1e6, listPaint * 1e6);
+    std::printf("string grid of 100,001 rows, its size: paint          %8.1f us   ratio %5.2f (limit 2)\n",
+                paint * 1e6, opening / paint);
+    double keystroke = 0, scan = 0;
+    MultiColumnKeystroke(edit, keystroke, scan);
+    std::printf("completion keystroke over 100,000 lookup strings: %8.1f us\n", keystroke * 1e6);
+    std::printf("plain prefix scan of the folded strings:          %8.1f us   ratio %5.2f (limit 3)\n",
+                scan * 1e6, keystroke / scan);
+    delete edit;
+}
+
 } // namespace
 
 int main() {
@@ -403,6 +523,7 @@ int main() {
     BenchColorItems(owner);
     BenchImageItems(owner);
     BenchGridDropDown(owner);
+    BenchMultiColumn(owner);
     delete owner;
     return EXIT_SUCCESS;
 }

@@ -69,6 +69,8 @@ class TGridCalculatorDropDown;
 class TGridDetailPickerDropDown;
 class TGridColorDropDown;
 class TGridImageDropDown;
+class TGridGridDropDown;
+class TGridControlDropDown;
 class TGridAdvGridDropDown;
 class TAdvCustomDropDown;
 class TDateTimePicker;

@@ -3739,9 +3739,6 @@ public:
     Integer GetComboIndex(Integer ACol, Integer ARow);
     TGridCombo* Combobox() const { return EditCombo.get(); }
 
-    // The kind the cell is edited with: a kind whose editor is not built yet is edited as edNormal.
-    TEditorType EffectiveEditorKind(TEditorType Kind) const;
-
     TGetEditorPropEvent OnGetEditorProp;
     // Fired after OnGetEditorProp: the grid drop-down passes it on as its own event.
     TClickCellEvent OnGetEditorPropInt;
@@ -3936,9 +3933,10 @@ public:
     // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
 
     // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
-    // edDetailDropDown, edColorPickerDropDown and edImagePickerDropDown cells, each made hidden on first
-    // read with the grid's style and kept for every cell. The colour picker starts with the default
-    // colours; the pickers report picks through DoColorSelect and DoImageSelect.
+    // edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown, edGridDropDown and edControlDropDown
+    // cells, each made hidden on first read with the grid's style and kept for every cell. The colour
+    // picker starts with the default colours; the pickers report picks through DoColorSelect and
+    // DoImageSelect.
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
     TGridCalculatorDropDown* CalculatorDropDown();
@@ -3948,6 +3946,8 @@ public:
     TGridImageDropDown* ImagePickerDropDown();
     // The editor of edAdvGridDropDown cells, made hidden on first read with the grid's style and kept.
     TGridAdvGridDropDown* AdvGridDropDown();
+    TGridGridDropDown* GridDropDown();
+    TGridControlDropDown* ControlDropDown();
     // Passes a style to the drop-down in-place editors that exist (the track bar keeps its own).
     void ApplyStyleToEditors(TQELStyle AStyle);
     // Passes the colour tones to the drop-down in-place editors that exist.
@@ -4004,6 +4004,8 @@ protected:
     TViewControlPtr<TGridImageDropDown> FEditImagePicker;
     bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
     TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
+    TViewControlPtr<TGridGridDropDown> FEditGridPicker;
+    TViewControlPtr<TGridControlDropDown> FEditControlPicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

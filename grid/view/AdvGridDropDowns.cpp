@@ -49,6 +49,13 @@ template <> void TViewControlDelete<TGridColorDropDown>::operator()(TGridColorDr
 template <> void TViewControlDelete<TGridImageDropDown>::operator()(TGridImageDropDown* control) const {
     delete control;
 }
+DEFINE_CLASS(TGridGridDropDown)
+template <> void TViewControlDelete<TGridGridDropDown>::operator()(TGridGridDropDown* control) const {
+    delete control;
+}
+template <> void TViewControlDelete<TGridControlDropDown>::operator()(TGridControlDropDown* control) const {
+    delete control;
+}
 
 namespace {
 
@@ -507,8 +514,16 @@ String TAdvStringGrid::ImagePickerCellText() {
     return CurrentCell();
 }
 
+TGridGridDropDown* TAdvStringGrid::GridDropDown() {
+    return MakeDropDownEditor(this, FEditGridPicker);
+}
+
 TGridAdvGridDropDown* TAdvStringGrid::AdvGridDropDown() {
     return MakeDropDownEditor(this, FEditAdvGridPicker);
+}
+
+TGridControlDropDown* TAdvStringGrid::ControlDropDown() {
+    return MakeDropDownEditor(this, FEditControlPicker);
 }
 
 TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
@@ -527,8 +542,12 @@ TAdvCustomDropDown* TAdvStringGrid::DropDownEditorOfKind(bool AMake) {
         return AMake ? ColorPickerDropDown() : FEditColorPicker.get();
     case edImagePickerDropDown:
         return AMake ? ImagePickerDropDown() : FEditImagePicker.get();
+    case edGridDropDown:
+        return AMake ? GridDropDown() : FEditGridPicker.get();
     case edAdvGridDropDown:
         return AMake ? AdvGridDropDown() : FEditAdvGridPicker.get();
+    case edControlDropDown:
+        return AMake ? ControlDropDown() : FEditControlPicker.get();
     default:
         return nullptr;
     }
@@ -561,9 +580,20 @@ void TAdvStringGrid::FillDropDownEditor(TAdvCustomDropDown* AEditor, Integer ACo
     case edImagePickerDropDown:
         FillImagePicker(ACol, ARow);
         return;
+    // The grid picker and the control host took the cell's colour before the set-up event.
+    case edGridDropDown:
+        // The lookup strings follow what the set-up event put into the list.
+        FEditGridPicker->BeginUpdate();
+        FEditGridPicker->EndUpdate();
+        FEditGridPicker->SetItemIndex(APlace.S.empty() ? 0 : FEditGridPicker->GetItemIndex(APlace.S));
+        AEditor->SetText(APlace.S);
+        return;
     case edAdvGridDropDown:
         FillAdvGridDropDown(APlace.S);
         break;
+    case edControlDropDown:
+        AEditor->SetText(APlace.S);
+        return;
     default:
         AEditor->SetText(APlace.S);
         break;
@@ -683,9 +713,10 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
         return;
     const TEditorPlace place = SpecialEditorPlace(ACol, ARow);
     WireDropDownEditor(editor);
-    // A list kind takes the cell's colour and an editable edit before the set-up event, which may change
-    // either.
-    if (FEditControlType == edAdvGridDropDown) {
+    // These kinds take the cell's colour and an editable edit before the set-up event, which may change
+    // either (a pick-only list).
+    if (FEditControlType == edGridDropDown || FEditControlType == edAdvGridDropDown ||
+        FEditControlType == edControlDropDown) {
         editor->SetColor(place.C);
         editor->SetEditorEnabled(true);
     }
@@ -740,8 +771,6 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetEnabled(false);
 }
 
-// FIXME: the editors of edGridDropDown and edControlDropDown take the style before the calculator
-// once they are built.
 void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
     // The pickers' SetComponentStyle gives their item lists the look's colours as well.
     if (FEditDetailPicker != nullptr)
@@ -750,8 +779,12 @@ void TAdvStringGrid::ApplyStyleToEditors(TQELStyle AStyle) {
         FEditColorPicker->SetComponentStyle(AStyle);
     if (FEditImagePicker != nullptr)
         FEditImagePicker->SetComponentStyle(AStyle);
+    if (FEditGridPicker != nullptr)
+        FEditGridPicker->SetComponentStyle(AStyle);
     if (FEditAdvGridPicker != nullptr)
         FEditAdvGridPicker->SetComponentStyle(AStyle);
+    if (FEditControlPicker != nullptr)
+        FEditControlPicker->SetComponentStyle(AStyle);
     if (FEditCalculator != nullptr)
         FEditCalculator->SetComponentStyle(AStyle);
     if (FEditMemo != nullptr)
@@ -775,8 +808,12 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditColorPicker->SetColorTones(ATones);
     if (FEditImagePicker != nullptr)
         FEditImagePicker->SetColorTones(ATones);
+    if (FEditGridPicker != nullptr)
+        FEditGridPicker->SetColorTones(ATones);
     if (FEditAdvGridPicker != nullptr)
         FEditAdvGridPicker->SetColorTones(ATones);
+    if (FEditControlPicker != nullptr)
+        FEditControlPicker->SetColorTones(ATones);
 }
 
 // ---- TGridTimepickerDropDown ----
@@ -962,4 +999,55 @@ void TGridAdvGridDropDown::WMSetFocus(TMessage& message) {
 
 void TGridAdvGridDropDown::CMWantSpecialKey(TMessage& message) {
     FLink.CMWantSpecialKey(message, [this](TMessage& m) { TCustomAdvGridDropDown::CMWantSpecialKey(m); });
+}
+
+// ---- TGridGridDropDown ----
+
+namespace {
+
+TGridDropDownLink::TPolicy GridPickerPolicy() {
+    TGridDropDownLink::TPolicy policy;
+    policy.cancelDropDownOnEscape = true;
+    return policy;
+}
+
+} // namespace
+
+TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
+    : TAdvMultiColumnDropDown(AOwner), FLink(this, AOwner, GridPickerPolicy()) {}
+
+void TGridGridDropDown::KeyDown(Word& key, TShiftState shift) {
+    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
+}
+
+void TGridGridDropDown::KeyPress(Char& key) {
+    FLink.KeyPress(key, [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
+}
+
+void TGridGridDropDown::Change() {
+    FLink.Change([this] { TAdvMultiColumnDropDown::Change(); });
+}
+
+void TGridGridDropDown::DoExit() {
+    FLink.DoExit([this] { TAdvMultiColumnDropDown::DoExit(); });
+}
+
+void TGridGridDropDown::WMSetFocus(TMessage& message) {
+    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMSetFocus(m); });
+}
+
+void TGridGridDropDown::CMWantSpecialKey(TMessage& message) {
+    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMultiColumnDropDown::CMWantSpecialKey(m); });
+}
+
+void TGridGridDropDown::WMKeyDown(TMessage& message) {
+    FLink.WMKeyDown(
+        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMKeyDown(m); },
+        [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
+}
+
+void TGridGridDropDown::WMChar(TMessage& message) {
+    FLink.WMChar(
+        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMChar(m); },
+        [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
 }

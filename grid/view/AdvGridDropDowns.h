@@ -13,6 +13,7 @@
 #include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
+#include "dropdown/AdvMultiColumnDropDown.h"
 #include "dropdown/AdvTimePickerDropDown.h"
 #include "dropdown/AdvTrackBarDropDown.h"
 
@@ -260,6 +261,30 @@ protected:
     void DoExit() override;
     void WMSetFocus(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// The grid's multi-column editor: Esc first closes its list with cancel, which puts back the text from
+// before the opening; made pick-only by the set-up event, it still takes the grid's editing keys.
+class TGridGridDropDown : public TAdvMultiColumnDropDown {
+    DECLARE_CLASS(TGridGridDropDown, TAdvMultiColumnDropDown)
+
+public:
+    explicit TGridGridDropDown(TComponent* AOwner);
+    TGridDropDownLink& Link() { return FLink; }
+
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Change() override;
+
+protected:
+    void DoExit() override;
+    void WMSetFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void WMKeyDown(TMessage& message) override;
+    void WMChar(TMessage& message) override;
 
 private:
     TGridDropDownLink FLink;

@@ -69,6 +69,8 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edDetailDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
+    case edGridDropDown:
+    case edControlDropDown:
     case edAdvGridDropDown:
         EndDropDownEditor(C, ARow);
         break;

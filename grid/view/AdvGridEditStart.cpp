@@ -6,21 +6,6 @@
 #include "grid/view/AdvGridInplaceEdit.h"
 #include "platform/rtl/Consts.h"
 
-// ---- The editor kind
-
-TEditorType TAdvStringGrid::EffectiveEditorKind(TEditorType Kind) const {
-    switch (Kind) {
-    // FIXME: these kinds' editors are not built yet, so their cells are edited as text: the grid and
-    // control drop-downs. Each takes its kind off this list with its branches in ShowSpecialEditor and
-    // EndCellEditor.
-    case edGridDropDown:
-    case edControlDropDown:
-        return edNormal;
-    default:
-        return Kind;
-    }
-}
-
 // ---- CanEditShow
 
 bool TAdvStringGrid::CanEditShow() {
@@ -40,7 +25,6 @@ bool TAdvStringGrid::CanEditShow() {
         DoGetEditorType(base.X, base.Y, FEditControlType);
         if (FEditControlType == edNone)
             return false;
-        FEditControlType = EffectiveEditorKind(FEditControlType);
         FEditMode = true;
         // Validation compares against the cell as the edit starts, however the edit was started.
         StoreOldCell(Col(), Row());
@@ -257,6 +241,8 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edDetailDropDown:
     case edColorPickerDropDown:
     case edImagePickerDropDown:
+    case edGridDropDown:
+    case edControlDropDown:
     case edAdvGridDropDown:
         ShowDropDownEditor(ACol, ARow);
         break;

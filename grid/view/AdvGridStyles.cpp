@@ -383,7 +383,6 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     }
     // The spin and date editors made later take the tones as they are made.
     ApplyTonesToLazyEditors();
-    // FIXME: the editors of edGridDropDown and edControlDropDown take the tones too once they are built.
     ApplyTonesToDropDownEditors(ATones);
 }
 

@@ -1,8 +1,7 @@
 // The grid's side of the drop-down editors: the control look's header and footer, and the link every
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
-// Alt+Down stays the drop-down's own; and the track-bar, memo, calculator, time-picker, detail, colour and
-// image cells edited through their wrappers.
+// Alt+Down stays the drop-down's own; and the cells of every drop-down kind edited through their wrappers.
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,8 +160,6 @@ protected:
 };
 
 TEST_F(DropDownCellTest, TheseKindsHaveTheirOwnEditors) {
-    for (TEditorType kind : {edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown})
-        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
     UseKind(edTrackbarDropDown);
     grid->SetCells(2, 3, u"7");
     EditAt(2, 3);
@@ -324,7 +321,6 @@ protected:
 };
 
 TEST_F(GridTimePickerTest, OpensOnTheCellsTime) {
-    EXPECT_EQ(grid->EffectiveEditorKind(edTimePickerDropDown), edTimePickerDropDown);
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(GetFocus(), editor->Handle());
     EXPECT_EQ(editor->Text(), u"10:20:00");
@@ -391,11 +387,6 @@ protected:
     }
     TImageList images{nullptr};
 };
-
-TEST_F(PickerCellTest, ThesePickersHaveTheirOwnEditors) {
-    for (TEditorType kind : {edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown})
-        EXPECT_EQ(grid->EffectiveEditorKind(kind), kind);
-}
 
 // The detail list opens on the item the cell names; its text is what the cell takes.
 TEST_F(PickerCellTest, TheDetailListOpensOnTheCellsItem) {
@@ -594,7 +585,6 @@ protected:
 };
 
 TEST_F(AdvGridDropDownCellTest, FillsFromTheCellAndCommitsThePickedRow) {
-    EXPECT_EQ(grid->EffectiveEditorKind(edAdvGridDropDown), edAdvGridDropDown);
     EditAt(2, 3);
     TGridAdvGridDropDown* editor = grid->AdvGridDropDown();
     ASSERT_TRUE(editor->Visible());
@@ -645,6 +635,151 @@ TEST_F(AdvGridDropDownCellTest, ARefusedValueKeepsEditingAndEscapeRestores) {
     Press(VK_ESCAPE);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(grid->Cells(2, 3), before) << "nothing typed reaches the cell";
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
+// ---- The multi-column and control cells ----
+
+// An edGridDropDown cell edited with the multi-column list the set-up event fills.
+class GridPickerCellTest : public DropDownCellTest {
+protected:
+    void SetUp() override {
+        DropDownCellTest::SetUp();
+        UseKind(edGridDropDown);
+        grid->OnGetEditorProp = [this](TObject*, Integer, Integer, TEditLink*) {
+            TGridGridDropDown* picker = grid->GridDropDown();
+            if (picker->Columns()->Count() > 0)
+                return;
+            picker->Columns()->Add()->SetHeader(u"Fruit");
+            picker->Columns()->Add()->SetHeader(u"Code");
+            for (const char16_t* name : {u"Apple", u"Banana", u"Cherry"}) {
+                AdvMultiColumnDropDown::TDropDownItem* item = picker->Items()->Add();
+                item->Text()->Add(name);
+                item->Text()->Add(String(name).substr(0, 2));
+            }
+            if (setUp)
+                setUp(picker);
+        };
+    }
+    void AltDown() { AltKey(VK_DOWN); }
+
+    std::function<void(TGridGridDropDown*)> setUp;
+};
+
+TEST_F(GridPickerCellTest, OpensOnTheCellsItemAndStoresTheCompletedText) {
+    grid->SetCells(2, 3, u"Banana");
+    EditAt(2, 3);
+    TGridGridDropDown* picker = grid->GridDropDown();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_TRUE(HasFocus(picker));
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(picker->ItemIndex(), 1);
+    EXPECT_EQ(picker->Text(), u"Banana");
+    EXPECT_TRUE(picker->EditorEnabled());
+
+    picker->SetTextDirect(u"");
+    Type(u"ch");
+    EXPECT_EQ(picker->Text(), u"Cherry") << "the items typed into the list after the set-up complete";
+    Press(VK_RETURN);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"Cherry");
+
+    grid->SetCells(2, 4, u"");
+    EditAt(2, 4);
+    EXPECT_EQ(picker->ItemIndex(), 0) << "an empty cell starts on the first item";
+    EXPECT_EQ(picker->Text(), u"");
+}
+
+// The set-up event runs after the editor was made editable and coloured: what it sets stays.
+TEST_F(GridPickerCellTest, TheSetUpEventHasTheLastWord) {
+    setUp = [](TGridGridDropDown* picker) {
+        picker->SetEditorEnabled(false);
+        picker->SetColor(0x00CCFFCC);
+    };
+    grid->SetCells(2, 3, u"Apple");
+    EditAt(2, 3);
+    TGridGridDropDown* picker = grid->GridDropDown();
+    EXPECT_FALSE(picker->EditorEnabled());
+    EXPECT_EQ(picker->Color(), static_cast<TColor>(0x00CCFFCC));
+    Press(VK_DOWN);
+    EXPECT_FALSE(picker->Visible()) << "a pick-only list still takes the grid's editing keys";
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->Cells(2, 3), u"Apple");
+}
+
+// A row clicked in the open list becomes the editor's text and the edit goes on until Enter.
+TEST_F(GridPickerCellTest, ARowPickedInTheListIsStored) {
+    grid->SetCells(2, 3, u"Apple");
+    EditAt(2, 3);
+    TGridGridDropDown* picker = grid->GridDropDown();
+    AltDown();
+    ASSERT_TRUE(picker->DroppedDown());
+    AdvMultiColumnDropDown::DIveVadArer* list = picker->List();
+    const TRect r = list->CellRect(0, 3);
+    const TPoint p = list->ClientToScreen(TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+    Pump();
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_TRUE(picker->Visible()) << "picking does not end the edit";
+    EXPECT_EQ(picker->Text(), u"Cherry");
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(2, 3), u"Cherry");
+}
+
+// Escape with the list open closes it with cancel first; the cell keeps its text and the grid the focus.
+TEST_F(GridPickerCellTest, EscapeClosesTheListAndRestoresTheCell) {
+    grid->SetCells(2, 3, u"Apple");
+    EditAt(2, 3);
+    TGridGridDropDown* picker = grid->GridDropDown();
+    AltDown();
+    ASSERT_TRUE(picker->DroppedDown());
+    picker->SetItemIndex(2);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(picker->ItemIndex(), 0) << "the list's cancel put the item back";
+    EXPECT_EQ(grid->Cells(2, 3), u"Apple");
+    EXPECT_EQ(GetFocus(), grid->Handle());
+}
+
+TEST_F(GridPickerCellTest, ARefusedValueKeepsEditing) {
+    grid->OnCellValidate = [](TObject*, Integer, Integer, String& value, bool& valid) {
+        valid = value != u"Banana";
+        if (!valid)
+            value = u"Apple";
+    };
+    grid->SetCells(2, 3, u"Cherry");
+    EditAt(2, 3);
+    TGridGridDropDown* picker = grid->GridDropDown();
+    picker->SetItemIndex(1);
+    Press(VK_RETURN);
+    EXPECT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Text(), u"Apple");
+    EXPECT_EQ(picker->SelLength(), 5) << "the correction is selected";
+}
+
+// An edControlDropDown cell: the editor opens with the cell's text, editable, Enter stores what was typed
+// and Escape gives the cell's text back.
+TEST_F(DropDownCellTest, TheControlEditorEditsTheCellsText) {
+    UseKind(edControlDropDown);
+    grid->SetCells(2, 3, u"host");
+    EditAt(2, 3);
+    TGridControlDropDown* control = grid->ControlDropDown();
+    ASSERT_TRUE(control->Visible());
+    EXPECT_TRUE(HasFocus(control));
+    EXPECT_TRUE(control->EditorEnabled());
+    EXPECT_EQ(control->Text(), u"host");
+    Press(VK_END);
+    Type(u"ed");
+    Press(VK_RETURN);
+    EXPECT_FALSE(control->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"hosted");
+
+    EditAt(2, 3);
+    Type(u"x");
+    Press(VK_ESCAPE);
+    EXPECT_EQ(control->Text(), u"hosted");
+    EXPECT_EQ(grid->Cells(2, 3), u"hosted");
     EXPECT_EQ(GetFocus(), grid->Handle());
 }
 

@@ -26,7 +26,7 @@ TEST_F(EditStartTest, TheCellsKindDecidesWhetherAndHowItEdits) {
         {"a data check box shows no editor but edits", edDataCheckBox, false, true},
         {"edCustom without a link shows no editor but edits", edCustom, false, true},
         {"a spin cell opens the spin editor", edSpinEdit, false, true},
-        {"a drop-down cell edits as text until its editor is built", edControlDropDown, true, true},
+        {"a control drop-down cell opens its own editor", edControlDropDown, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
