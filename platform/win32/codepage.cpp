@@ -1,10 +1,11 @@
-// Code page conversions of the Win32 API, on the platform's own UTF-8 and Windows-1252 routines and a
-// table for code page 437.
+// Code page conversions of the Win32 API, on the platform's own UTF-8 and Windows-1252 routines, a
+// table for code page 437, and the backend's converters for the other Windows code pages.
 #include "platform/win32/codepage.h"
 
 #include <cstring>
 #include <string>
 
+#include "platform/backend/codepages.h"
 #include "platform/rtl/UString.h"
 
 namespace {
@@ -23,7 +24,7 @@ const Char kOem437High[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-enum class Page { Ansi, Utf8, Oem437, Windows1252, Unknown };
+enum class Page { Ansi, Utf8, Oem437, Windows1252, Converted, Unknown };
 
 Page PageOf(UINT codePage) {
     switch (codePage) {
@@ -37,7 +38,7 @@ Page PageOf(UINT codePage) {
     case 1252:
         return Page::Windows1252;
     default:
-        return Page::Unknown;
+        return backend::CodePageAvailable(codePage) ? Page::Converted : Page::Unknown;
     }
 }
 
@@ -103,6 +104,10 @@ int OemByteOf(Char c) {
 
 } // namespace
 
+BOOL IsValidCodePage(UINT CodePage) {
+    return CodePage != CP_ACP && CodePage != CP_OEMCP && PageOf(CodePage) != Page::Unknown ? TRUE : FALSE;
+}
+
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar) {
     const Page page = PageOf(CodePage);
@@ -128,6 +133,11 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
     case Page::Windows1252:
         for (std::size_t i = 0; i < size; ++i)
             text.push_back(Windows1252ToChar(bytes[i]));
+        break;
+    case Page::Converted:
+        if (!backend::DecodeCodePage(CodePage, std::string_view(lpMultiByteStr, size), text,
+                                     (dwFlags & MB_ERR_INVALID_CHARS) != 0))
+            return Fail(ERROR_NO_UNICODE_TRANSLATION);
         break;
     case Page::Unknown:
         break;
@@ -176,6 +186,9 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
                 bytes.push_back(static_cast<char>(byte));
             }
         }
+        break;
+    case Page::Converted:
+        backend::EncodeCodePage(CodePage, text, bytes, lpDefaultChar ? *lpDefaultChar : '?', usedDefault);
         break;
     case Page::Unknown:
         break;

@@ -1,5 +1,6 @@
 // Converting between UTF-16 and the bytes of a code page: the system ANSI code page (UTF-8 here),
-// UTF-8, the OEM code page (437) and Windows-1252.
+// UTF-8, the OEM code page (437), Windows-1252, and the Windows code pages 874, 1250-1258 and the
+// double-byte 932, 936, 949 and 950.
 #pragma once
 
 #include "platform/win32/winerror.h"
@@ -30,8 +31,12 @@ using LPBOOL = BOOL*;
 // an unpaired surrogate in the three-byte form, so that no byte or character is lost; CP_UTF8 decodes
 // each invalid byte and encodes each unpaired surrogate as U+FFFD. Code pages 437 and 1252 have no
 // best-fit mapping: a character they lack becomes the default character ('?' unless lpDefaultChar
-// names one) and sets *lpUsedDefaultChar. CP_UTF8 takes neither of those two arguments
+// names one) and sets *lpUsedDefaultChar; so do the other Windows code pages. Those decode a byte that
+// starts no valid character as U+FFFD. CP_UTF8 takes neither of those two arguments
 // (ERROR_INVALID_PARAMETER when given); the ANSI code page never needs the default character.
+// Whether the conversions below take the code page by its number (CP_ACP and CP_OEMCP are no numbers).
+BOOL IsValidCodePage(UINT CodePage);
+
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar);
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int cchWideChar,

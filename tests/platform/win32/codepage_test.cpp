@@ -57,7 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"Oem437", CP_OEMCP, "\x80\x9B\xB3\xE1\xFE\xFF\x01",
                              u"\u00C7\u00A2\u2502\u00DF\u25A0\u00A0\x01"},
                     PageCase{"Oem437ByNumber", 437, "\x84", u"\u00E4"},
-                    PageCase{"Windows1252", 1252, "\x80\x9F\xE9\x81", u"\u20AC\u0178\u00E9\u0081"}),
+                    PageCase{"Windows1252", 1252, "\x80\x9F\xE9\x81", u"\u20AC\u0178\u00E9\u0081"},
+                    PageCase{"Windows1251", 1251, "\xCF\xF0\xE8", u"\u041F\u0440\u0438"},
+                    PageCase{"Windows1250", 1250, "\x8A\xF8", u"\u0160\u0159"},
+                    PageCase{"Thai874", 874,
+                             "\xA1"
+                             "a",
+                             u"\u0E01a"},
+                    PageCase{"ShiftJisDoubleAndSingleBytes", 932, "\x82\xA0\x83\x41z\xB1",
+                             u"\u3042\u30A2z\uFF71"},
+                    PageCase{"Big5", 950, "\xA4\xA4", u"\u4E2D"}),
     [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 TEST(CodePage, InvalidInputFollowsTheCodePage) {
@@ -76,11 +85,25 @@ TEST(CodePage, InvalidInputFollowsTheCodePage) {
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
+TEST(CodePage, BrokenDoubleByteCharactersAreReplacementsOrFail) {
+    EXPECT_EQ(Decode(932, "a\x82"), u"a\uFFFD") << "a lead byte cut off at the end";
+    EXPECT_EQ(Decode(936, "\xFF"
+                          "b"),
+              u"\uFFFDb");
+    EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_TRUE(IsValidCodePage(949));
+    EXPECT_FALSE(IsValidCodePage(850));
+    EXPECT_FALSE(IsValidCodePage(CP_ACP));
+}
+
 TEST(CodePage, MissingCharactersTakeTheDefault) {
     BOOL usedDefault = FALSE;
     EXPECT_EQ(Encode(1252, u"a\u0100\U0001F600", &usedDefault), "a??");
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(Encode(437, u"\u20AC", &usedDefault, "#"), "#");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(Encode(1251, u"\u042F\u00E9\U0001F600", &usedDefault), "\xDF??") << "a pair is one character";
     EXPECT_TRUE(usedDefault);
 }
 
