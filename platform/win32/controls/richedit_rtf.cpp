@@ -1,5 +1,9 @@
 // Reading and writing the rich text format of a rich edit's document: fonts, colours, character
-// effects and sizes, paragraphs with their alignment and indents, and characters beyond ASCII.
+// effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, and characters
+// beyond ASCII in the code pages of the document and its fonts.
+//
+// A list's numbers and bullets are read as the text its writer rendered them to (\pntext, \listtext),
+// which is what a reader that does not number paragraphs itself shows.
 //
 // The reader takes any bytes: what it does not know it skips, groups deeper than MaxGroupDepth are
 // skipped whole, numbers are clamped, and text stops at MaxDocumentLength.
@@ -8,6 +12,9 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/codecs/Bmp.h"
+#include "platform/codecs/Jpeg.h"
+#include "platform/codecs/Png.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/richedit.h"
 
@@ -15,10 +22,31 @@ namespace win32::richedit {
 
 namespace {
 
-// The code page a font's character set writes its \'hh bytes in. Only the pages the platform can
-// decode are told apart; the others read as Windows-1252, so that no byte is lost.
-UINT CodePageOfCharSet(int charSet) {
-    return charSet == OEM_CHARSET ? 437 : 1252;
+// The code page a font's character set writes its \'hh bytes in; the default character set is the
+// document's code page. A set whose page the platform cannot decode reads as Windows-1252, so that no
+// byte is lost.
+UINT CodePageOfCharSet(int charSet, UINT documentCodePage) {
+    struct Pair {
+        int charSet;
+        UINT codePage;
+    };
+    static constexpr Pair pages[] = {
+        {ANSI_CHARSET, 1252},    {SHIFTJIS_CHARSET, 932},    {HANGUL_CHARSET, 949},
+        {GB2312_CHARSET, 936},   {CHINESEBIG5_CHARSET, 950}, {GREEK_CHARSET, 1253},
+        {TURKISH_CHARSET, 1254}, {VIETNAMESE_CHARSET, 1258}, {HEBREW_CHARSET, 1255},
+        {ARABIC_CHARSET, 1256},  {BALTIC_CHARSET, 1257},     {RUSSIAN_CHARSET, 1251},
+        {THAI_CHARSET, 874},     {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 437},
+    };
+    if (charSet == DEFAULT_CHARSET)
+        return documentCodePage;
+    for (const Pair& pair : pages)
+        if (pair.charSet == charSet)
+            return IsValidCodePage(pair.codePage) ? pair.codePage : 1252;
+    return 1252;
+}
+
+UINT KnownCodePage(int codePage) {
+    return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) ? static_cast<UINT>(codePage) : 1252;
 }
 
 String Decode(UINT codePage, const std::string& bytes) {
@@ -30,6 +58,18 @@ String Decode(UINT codePage, const std::string& bytes) {
     return out;
 }
 
+// A symbol font's bytes mean its own pictures. The bullets that lists number their paragraphs with are
+// taken to the characters that show them in any font; other bytes stay as Windows-1252 reads them.
+String FromSymbols(String text) {
+    for (Char& c : text) {
+        if (c == u'\u00B7')
+            c = u'\u2022';
+        else if (c == u'\u00A7')
+            c = u'\u25AA';
+    }
+    return text;
+}
+
 // What a control word does.
 enum class Word {
     Unknown,
@@ -37,10 +77,26 @@ enum class Word {
     FontTable,
     ColorTable,
     Skip,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    Picture,
+    PictureContainer,
+    // Pictures.
+    PictureKind,
+    PictureWidth,
+    PictureHeight,
+    PictureWidthGoal,
+    PictureHeightGoal,
+    PictureScaleX,
+    PictureScaleY,
+    PictureBits,
+    PictureStride,
     // Document.
     Ansi,
     Pc,
     AnsiCodePage,
+    FontCodePage,
     DefaultFont,
     UnicodeSkip,
     Unicode,
@@ -67,6 +123,20 @@ enum class Word {
     LeftIndent,
     RightIndent,
     FirstIndent,
+    TabStop,
+    LineSpace,
+    LineSpaceMultiple,
+    // Tables.
+    RowDefaults,
+    CellEdge,
+    CellGap,
+    RowLeft,
+    CellBorderLeft,
+    CellBorderTop,
+    CellBorderRight,
+    CellBorderBottom,
+    RowBorder,
+    Row,
     // Font and colour tables.
     CharSet,
     Red,
@@ -95,18 +165,27 @@ constexpr std::array Words = {
     WordEntry{"bullet", Word::Symbol, u'\u2022'},
     // A table's cells read as text apart by tabs, and its rows as paragraphs.
     WordEntry{"cell", Word::Tab},
+    WordEntry{"cellx", Word::CellEdge},
     WordEntry{"cf", Word::Color},
+    WordEntry{"clbrdrb", Word::CellBorderBottom},
+    WordEntry{"clbrdrl", Word::CellBorderLeft},
+    WordEntry{"clbrdrr", Word::CellBorderRight},
+    WordEntry{"clbrdrt", Word::CellBorderTop},
     WordEntry{"colortbl", Word::ColorTable},
     WordEntry{"comment", Word::Skip},
+    WordEntry{"cpg", Word::FontCodePage},
     WordEntry{"datastore", Word::Skip},
     WordEntry{"deff", Word::DefaultFont},
+    WordEntry{"dibitmap", Word::PictureKind},
     WordEntry{"dn", Word::Down},
     WordEntry{"emdash", Word::Symbol, u'\u2014'},
     WordEntry{"endash", Word::Symbol, u'\u2013'},
     WordEntry{"f", Word::Font},
     WordEntry{"fcharset", Word::CharSet},
     WordEntry{"fi", Word::FirstIndent},
-    WordEntry{"fldinst", Word::Skip},
+    WordEntry{"field", Word::Field},
+    WordEntry{"fldinst", Word::FieldInstruction},
+    WordEntry{"fldrslt", Word::FieldResult},
     WordEntry{"fonttbl", Word::FontTable},
     WordEntry{"footer", Word::Skip},
     WordEntry{"footerf", Word::Skip},
@@ -121,6 +200,7 @@ constexpr std::array Words = {
     WordEntry{"headerr", Word::Skip},
     WordEntry{"i", Word::Italic},
     WordEntry{"info", Word::Skip},
+    WordEntry{"jpegblip", Word::PictureKind},
     WordEntry{"ldblquote", Word::Symbol, u'\u201C'},
     WordEntry{"li", Word::LeftIndent},
     WordEntry{"line", Word::Line},
@@ -132,9 +212,16 @@ constexpr std::array Words = {
     WordEntry{"par", Word::Par},
     WordEntry{"pard", Word::Pard},
     WordEntry{"pc", Word::Pc},
-    WordEntry{"pict", Word::Skip},
+    WordEntry{"picbpp", Word::PictureBits},
+    WordEntry{"pich", Word::PictureHeight},
+    WordEntry{"pichgoal", Word::PictureHeightGoal},
+    WordEntry{"picscalex", Word::PictureScaleX},
+    WordEntry{"picscaley", Word::PictureScaleY},
+    WordEntry{"pict", Word::Picture},
+    WordEntry{"picw", Word::PictureWidth},
+    WordEntry{"picwgoal", Word::PictureWidthGoal},
     WordEntry{"plain", Word::Plain},
-    WordEntry{"pntext", Word::Skip},
+    WordEntry{"pngblip", Word::PictureKind},
     WordEntry{"qc", Word::Center},
     WordEntry{"qj", Word::Justify},
     WordEntry{"ql", Word::Left},
@@ -142,11 +229,24 @@ constexpr std::array Words = {
     WordEntry{"rdblquote", Word::Symbol, u'\u201D'},
     WordEntry{"red", Word::Red},
     WordEntry{"ri", Word::RightIndent},
-    WordEntry{"row", Word::Par},
+    WordEntry{"row", Word::Row},
     WordEntry{"rquote", Word::Symbol, u'\u2019'},
+    WordEntry{"shppict", Word::PictureContainer},
+    WordEntry{"sl", Word::LineSpace},
+    WordEntry{"slmult", Word::LineSpaceMultiple},
     WordEntry{"strike", Word::Strike},
     WordEntry{"stylesheet", Word::Skip},
     WordEntry{"tab", Word::Tab},
+    WordEntry{"trbrdrb", Word::RowBorder},
+    WordEntry{"trbrdrh", Word::RowBorder},
+    WordEntry{"trbrdrl", Word::RowBorder},
+    WordEntry{"trbrdrr", Word::RowBorder},
+    WordEntry{"trbrdrt", Word::RowBorder},
+    WordEntry{"trbrdrv", Word::RowBorder},
+    WordEntry{"trgaph", Word::CellGap},
+    WordEntry{"trleft", Word::RowLeft},
+    WordEntry{"trowd", Word::RowDefaults},
+    WordEntry{"tx", Word::TabStop},
     WordEntry{"u", Word::Unicode},
     WordEntry{"uc", Word::UnicodeSkip},
     WordEntry{"ul", Word::Underline},
@@ -155,7 +255,17 @@ constexpr std::array Words = {
     WordEntry{"ulnone", Word::UnderlineNone},
     WordEntry{"ulw", Word::Underline},
     WordEntry{"up", Word::Up},
+    WordEntry{"wbitmap", Word::PictureKind},
+    WordEntry{"wbmwidthbytes", Word::PictureStride},
 };
+
+constexpr bool SortedByName() {
+    for (size_t i = 1; i < Words.size(); ++i)
+        if (!(std::string_view(Words[i - 1].name) < std::string_view(Words[i].name)))
+            return false;
+    return true;
+}
+static_assert(SortedByName(), "Lookup needs the words in order");
 
 const WordEntry* Lookup(std::string_view name) {
     auto found = std::lower_bound(Words.begin(), Words.end(), name,
@@ -163,11 +273,135 @@ const WordEntry* Lookup(std::string_view name) {
     return found != Words.end() && found->name == name ? &*found : nullptr;
 }
 
-enum class Destination { Text, FontTable, ColorTable, Skip };
+enum class Destination { Text, FontTable, ColorTable, Skip, FieldInstruction, Picture };
+
+// The most bytes one picture may bring; its data is held until its group ends.
+constexpr size_t MaxPictureBytes = size_t{1} << 26;
+
+// What a \pict group says of its picture, and its data.
+struct PictureSource {
+    std::string kind;                // the control word naming the format, empty for one that is not read
+    long long width = 0, height = 0; // \picw, \pich: pixels
+    long long widthGoal = 0, heightGoal = 0; // \picwgoal, \pichgoal: twips
+    long long scaleX = 100, scaleY = 100;    // per cent
+    int bits = 0;                            // \picbpp of a \wbitmap
+    long long stride = 0;                    // \wbmwidthbytes of a \wbitmap
+    std::vector<std::uint8_t> data;
+    int nibble = -1; // the high half of a byte whose low half is still to come
+};
+
+// A device bitmap's rows as they stand, top row first: 1 bit (0 black), 24 or 32 bits (blue, green,
+// red). Empty for what it cannot be.
+codecs::Image ReadDeviceBitmap(const PictureSource& source) {
+    long long width = source.width, height = source.height;
+    if (width <= 0 || height <= 0 || width > codecs::MaxImageDimension ||
+        height > codecs::MaxImageDimension || width * height > codecs::MaxImagePixels ||
+        (source.bits != 1 && source.bits != 24 && source.bits != 32))
+        return {};
+    long long stride = source.stride > 0 ? source.stride : ((width * source.bits + 15) / 16) * 2;
+    if (stride * 8 < width * source.bits || static_cast<long long>(source.data.size()) < stride * height)
+        return {};
+    codecs::Image image = codecs::MakeImage(static_cast<int>(width), static_cast<int>(height), 0);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = source.data.data() + y * stride;
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t rgb;
+            if (source.bits == 1) {
+                rgb = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;
+            } else {
+                const std::uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(source.bits / 8);
+                rgb = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+            }
+            image.SetPixel(x, y, 0xFF000000u | rgb);
+        }
+    }
+    return image;
+}
+
+// The picture a \pict group holds, decoded by the platform's codecs; null for a format that is not
+// read or data that does not decode.
+std::shared_ptr<Picture> DecodePicture(const PictureSource& source) {
+    codecs::ByteSpan data(source.data.data(), source.data.size());
+    codecs::Image image;
+    if (source.kind == "pngblip" || source.kind == "jpegblip" || source.kind == "dibitmap") {
+        auto decoded = source.kind == "pngblip"    ? codecs::DecodePng(data)
+                       : source.kind == "jpegblip" ? codecs::DecodeJpeg(data)
+                                                   : codecs::DecodeDib(data);
+        if (!decoded)
+            return nullptr;
+        image = std::move(decoded.Value());
+    } else if (source.kind == "wbitmap") {
+        image = ReadDeviceBitmap(source);
+    }
+    if (image.Empty())
+        return nullptr;
+    // Transparent parts show the page.
+    for (std::uint32_t& pixel : image.pixels) {
+        std::uint32_t alpha = pixel >> 24;
+        auto blend = [&](int shift) {
+            std::uint32_t c = (pixel >> shift) & 0xFF;
+            return ((c * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+        };
+        pixel = 0xFF000000u | blend(16) | blend(8) | blend(0);
+    }
+    image.hasAlpha = false;
+    auto picture = std::make_shared<Picture>();
+    // The goal size in twips, else the picture's own pixels at 96 dots an inch, both scaled.
+    long long width =
+        source.widthGoal > 0 ? source.widthGoal : (source.width > 0 ? source.width : image.width) * 15;
+    long long height =
+        source.heightGoal > 0 ? source.heightGoal : (source.height > 0 ? source.height : image.height) * 15;
+    picture->width =
+        static_cast<LONG>(std::clamp(width * std::clamp(source.scaleX, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+    picture->height =
+        static_cast<LONG>(std::clamp(height * std::clamp(source.scaleY, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+    picture->image = std::move(image);
+    return picture;
+}
+
+// The target of a field instruction that makes a link: HYPERLINK "target" (or a bare target), with \l
+// naming a place in the document; empty for any other field.
+String LinkTarget(const String& instruction) {
+    size_t pos = instruction.find_first_not_of(u" \t");
+    if (pos == String::npos)
+        return String();
+    String word = instruction.substr(pos, 9);
+    for (Char& c : word)
+        c = c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c;
+    if (word != u"HYPERLINK")
+        return String();
+    pos += 9;
+    bool anchor = false;
+    while (pos < instruction.size()) {
+        Char c = instruction[pos];
+        if (c == u' ' || c == u'\t') {
+            ++pos;
+        } else if (c == u'\\') {
+            // A switch; \l makes the target a place in the document, the others do not change it.
+            anchor = anchor || instruction.compare(pos, 2, u"\\l") == 0;
+            while (pos < instruction.size() && instruction[pos] != u' ')
+                ++pos;
+        } else {
+            size_t end;
+            if (c == u'"') {
+                ++pos;
+                end = instruction.find(u'"', pos);
+            } else {
+                end = instruction.find_first_of(u" \t", pos);
+            }
+            if (end == String::npos)
+                end = instruction.size();
+            String target = instruction.substr(pos, end - pos);
+            return anchor && !target.empty() ? u"#" + target : target;
+        }
+    }
+    return String();
+}
 
 struct Font {
     String face;
     int charSet = DEFAULT_CHARSET;
+    UINT codePage = 0; // named by \cpg, 0 to follow the character set
 };
 
 // What a group saves and restores.
@@ -176,6 +410,8 @@ struct GroupState {
     int font = -1; // the \f number in force, -1 before any
     ParaFormat para;
     int unicodeSkip = 1; // fallback characters after \uN
+    LONG lineSpace = 0;  // \sl of the paragraph, read with \slmult into its line spacing
+    bool lineSpaceMultiple = false;
     Destination destination = Destination::Text;
 };
 
@@ -207,6 +443,14 @@ private:
     void CommitFont();
     void CommitColor();
     void SetFont(int number);
+    void SetLineSpacing();
+    void EndRow();
+    void PictureData(const char* data, size_t size, bool hex);
+    void EndPicture();
+    bool SymbolFont() const {
+        auto found = FFonts.find(FState.font);
+        return found != FFonts.end() && found->second.charSet == SYMBOL_CHARSET && !found->second.codePage;
+    }
     // A control word, byte or character in the fallback of \uN is skipped; answers whether it was.
     bool SkipFallback() {
         if (FFallback <= 0)
@@ -216,7 +460,10 @@ private:
     }
     UINT CodePage() const {
         auto found = FFonts.find(FState.font);
-        return found != FFonts.end() ? CodePageOfCharSet(found->second.charSet) : FDocumentCodePage;
+        if (found == FFonts.end())
+            return FDocumentCodePage;
+        return found->second.codePage ? found->second.codePage
+                                      : CodePageOfCharSet(found->second.charSet, FDocumentCodePage);
     }
 
     std::string_view FData;
@@ -231,6 +478,13 @@ private:
     bool FBytesRaw = true; // none of them came as \'hh
     UINT FDocumentCodePage = 1252;
     int FDefaultFont = -1;
+    String FFieldInstruction; // of the field being read
+    PictureSource FPicture;   // of the \pict group being read
+    // The table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
+    // last one, and \row ends a paragraph as that row.
+    ParaFormat FRow;
+    BYTE FCellBorders = 0;
+    bool FRowBorders = false; // a border around every cell, as the row's borders say
     std::map<int, Font> FFonts;
     int FFontNumber = -1; // the font table entry being read
     Font FFontEntry;
@@ -306,9 +560,14 @@ bool RtfReader::CloseGroup() {
         return false;
     if (FState.destination == Destination::FontTable && FFontNumber >= 0)
         CommitFont();
+    bool picture =
+        FState.destination == Destination::Picture && FStack.back().destination != Destination::Picture;
     FState = FStack.back();
     FStack.pop_back();
     FFormatIndex = -1;
+    // The picture is in the text where its group ends, in the format around it.
+    if (picture)
+        EndPicture();
     return true;
 }
 
@@ -340,7 +599,10 @@ void RtfReader::ControlWord() {
     // \bin's data is skipped in every destination, and counts for nothing in a fallback.
     if (entry && entry->word == Word::Binary) {
         size_t length = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
-        FPos += std::min(length, FData.size() - FPos);
+        length = std::min(length, FData.size() - FPos);
+        if (FState.destination == Destination::Picture)
+            PictureData(FData.data() + FPos, length, false);
+        FPos += length;
         return;
     }
     if (entry && entry->word == Word::Unicode && FState.destination != Destination::Skip && FFallback == 0) {
@@ -428,6 +690,79 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Skip:
         FState.destination = Destination::Skip;
         break;
+    case Word::Field:
+        FFieldInstruction.clear();
+        break;
+    case Word::PictureContainer:
+        // Holds the picture that \nonshppict offers again to readers of an older kind.
+        FState.destination = Destination::Text;
+        break;
+    case Word::Picture:
+        if (FState.destination == Destination::Text) {
+            FState.destination = Destination::Picture;
+            FPicture = PictureSource{};
+        }
+        break;
+    case Word::PictureKind:
+        if (FState.destination == Destination::Picture)
+            FPicture.kind = entry->name;
+        if (entry->name == std::string_view("wbitmap") && FState.destination == Destination::Picture)
+            FPicture.bits = FPicture.bits ? FPicture.bits : 1;
+        break;
+    case Word::PictureWidth:
+    case Word::PictureHeight:
+    case Word::PictureWidthGoal:
+    case Word::PictureHeightGoal:
+    case Word::PictureScaleX:
+    case Word::PictureScaleY:
+    case Word::PictureBits:
+    case Word::PictureStride:
+        if (FState.destination == Destination::Picture) {
+            long long value = std::max(param, 0);
+            switch (entry->word) {
+            case Word::PictureWidth:
+                FPicture.width = value;
+                break;
+            case Word::PictureHeight:
+                FPicture.height = value;
+                break;
+            case Word::PictureWidthGoal:
+                FPicture.widthGoal = value;
+                break;
+            case Word::PictureHeightGoal:
+                FPicture.heightGoal = value;
+                break;
+            case Word::PictureScaleX:
+                FPicture.scaleX = value;
+                break;
+            case Word::PictureScaleY:
+                FPicture.scaleY = value;
+                break;
+            case Word::PictureBits:
+                FPicture.bits = static_cast<int>(value);
+                break;
+            default:
+                FPicture.stride = value;
+                break;
+            }
+        }
+        break;
+    case Word::FieldInstruction:
+        if (FState.destination == Destination::Text || FState.destination == Destination::Skip) {
+            FState.destination = Destination::FieldInstruction;
+            FFieldInstruction.clear();
+        }
+        break;
+    case Word::FieldResult: {
+        FState.destination = Destination::Text;
+        String target = LinkTarget(FFieldInstruction);
+        if (!target.empty()) {
+            FState.format.effects |= CFE_LINK;
+            FState.format.link = target.substr(0, 2048);
+            formatChanged();
+        }
+        break;
+    }
     case Word::Ansi:
         FDocumentCodePage = 1252;
         break;
@@ -435,7 +770,11 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         FDocumentCodePage = 437;
         break;
     case Word::AnsiCodePage:
-        FDocumentCodePage = param == 437 || param == 65001 ? static_cast<UINT>(param) : 1252;
+        FDocumentCodePage = KnownCodePage(param);
+        break;
+    case Word::FontCodePage:
+        if (FState.destination == Destination::FontTable)
+            FFontEntry.codePage = KnownCodePage(param);
         break;
     case Word::DefaultFont:
         FDefaultFont = param;
@@ -513,6 +852,24 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::Pard:
         FState.para = ParaFormat{};
+        FState.lineSpace = 0;
+        FState.lineSpaceMultiple = false;
+        break;
+    case Word::TabStop: {
+        std::vector<LONG>& tabs = FState.para.tabs;
+        LONG stop = std::clamp(param, 0, MaxIndent);
+        if (hasParam && tabs.size() < static_cast<size_t>(MAX_TAB_STOPS) &&
+            std::find(tabs.begin(), tabs.end(), stop) == tabs.end())
+            tabs.insert(std::upper_bound(tabs.begin(), tabs.end(), stop), stop);
+        break;
+    }
+    case Word::LineSpace:
+        FState.lineSpace = std::clamp(param, -MaxIndent, MaxIndent);
+        SetLineSpacing();
+        break;
+    case Word::LineSpaceMultiple:
+        FState.lineSpaceMultiple = on;
+        SetLineSpacing();
         break;
     case Word::Left:
         FState.para.alignment = PFA_LEFT;
@@ -556,6 +913,44 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Tab:
         Emit(u'\t');
         break;
+    case Word::RowDefaults:
+        FRow = ParaFormat{};
+        FCellBorders = 0;
+        FRowBorders = false;
+        break;
+    case Word::CellEdge:
+        if (FRow.cells.size() < 64) {
+            LONG left = FRow.cells.empty() ? FRow.rowLeft : FRow.cells.back();
+            FRow.cells.push_back(std::clamp(param, left, MaxIndent));
+            FRow.cellBorders.push_back(FRowBorders ? BYTE{15} : FCellBorders);
+        }
+        FCellBorders = 0;
+        break;
+    case Word::CellGap:
+        FRow.cellGap = std::clamp(param, 0, MaxIndent);
+        break;
+    case Word::RowLeft:
+        FRow.rowLeft = std::clamp(param, -MaxIndent, MaxIndent);
+        break;
+    case Word::CellBorderLeft:
+        FCellBorders |= richedit::CellBorderLeft;
+        break;
+    case Word::CellBorderTop:
+        FCellBorders |= richedit::CellBorderTop;
+        break;
+    case Word::CellBorderRight:
+        FCellBorders |= richedit::CellBorderRight;
+        break;
+    case Word::CellBorderBottom:
+        FCellBorders |= richedit::CellBorderBottom;
+        break;
+    case Word::RowBorder:
+        FRowBorders = true;
+        break;
+    case Word::Row:
+        if (FState.destination == Destination::Text)
+            EndRow();
+        break;
     case Word::Line:
         Emit(u'\v');
         break;
@@ -566,6 +961,74 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Unknown:
         break;
     }
+}
+
+// \sl is at least its height, exactly minus its height, or with \slmult1 a multiple of single spacing
+// in 240ths; none or 0 is single spacing.
+void RtfReader::SetLineSpacing() {
+    ParaFormat& para = FState.para;
+    LONG space = FState.lineSpace;
+    if (space == 0) {
+        para.lineSpacingRule = 0;
+        para.lineSpacing = 0;
+    } else if (space < 0) {
+        para.lineSpacingRule = 4;
+        para.lineSpacing = -space;
+    } else if (FState.lineSpaceMultiple) {
+        para.lineSpacingRule = 5;
+        para.lineSpacing = space / 12; // 240ths of a line in 20ths
+    } else {
+        para.lineSpacingRule = 3;
+        para.lineSpacing = space;
+    }
+}
+
+// A picture's data comes as hex digits (anything else between them is ignored) or as \bin bytes.
+void RtfReader::PictureData(const char* data, size_t size, bool hex) {
+    std::vector<std::uint8_t>& out = FPicture.data;
+    for (size_t i = 0; i < size && out.size() < MaxPictureBytes; ++i) {
+        if (!hex) {
+            out.push_back(static_cast<std::uint8_t>(data[i]));
+            continue;
+        }
+        char c = data[i];
+        int value = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (value < 0)
+            continue;
+        if (FPicture.nibble < 0) {
+            FPicture.nibble = value;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(FPicture.nibble * 16 + value));
+            FPicture.nibble = -1;
+        }
+    }
+}
+
+void RtfReader::EndPicture() {
+    std::shared_ptr<Picture> picture = DecodePicture(FPicture);
+    FPicture = PictureSource{};
+    if (!picture || FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
+        return;
+    CharFormat format = FState.format;
+    format.picture = std::move(picture);
+    FOut.Append(String(1, u'\uFFFC'), FOut.FormatIndex(format));
+    FTrailingBreak = false;
+}
+
+// The paragraph \row ends is the row defined; the paragraph after it is not, until it ends as one too.
+void RtfReader::EndRow() {
+    ParaFormat saved = FState.para;
+    FState.para.cells = FRow.cells;
+    FState.para.cellBorders = FRow.cellBorders;
+    FState.para.cellGap = FRow.cellGap;
+    FState.para.rowLeft = FRow.rowLeft;
+    Break();
+    FState.para = saved;
+    if (FTrailingBreak)
+        FOut.SetLastPara(saved);
 }
 
 void RtfReader::SetFont(int number) {
@@ -605,6 +1068,10 @@ void RtfReader::CommitColor() {
 }
 
 void RtfReader::Byte(char c, bool escaped) {
+    if (FState.destination == Destination::Picture) {
+        PictureData(&c, 1, true);
+        return;
+    }
     if (FState.destination == Destination::ColorTable) {
         if (c == ';')
             CommitColor();
@@ -637,12 +1104,19 @@ void RtfReader::FlushBytes() {
         text = Decode(CP_UTF8, FBytes);
     else
         text = Decode(CodePage(), FBytes);
+    if (!FBytesRaw && SymbolFont())
+        text = FromSymbols(text);
     FBytes.clear();
     FBytesRaw = true;
     Text(text);
 }
 
 void RtfReader::Text(const String& text) {
+    if (FState.destination == Destination::FieldInstruction) {
+        if (FFieldInstruction.size() < 4096)
+            FFieldInstruction += text;
+        return;
+    }
     if (FState.destination == Destination::FontTable) {
         if (FFontEntry.face.size() < 256)
             FFontEntry.face += text;
@@ -653,6 +1127,11 @@ void RtfReader::Text(const String& text) {
 }
 
 void RtfReader::Emit(Char c) {
+    if (FState.destination == Destination::FieldInstruction) {
+        if (FFieldInstruction.size() < 4096)
+            FFieldInstruction += c;
+        return;
+    }
     if (FState.destination == Destination::FontTable) {
         if (FFontEntry.face.size() < 256)
             FFontEntry.face += c;
@@ -698,6 +1177,9 @@ private:
     void Para(const ParaFormat& para);
     void Chars(const CharFormat& format, const CharFormat* previous);
     void Character(Char c, const CharFormat& format);
+    void OpenLink(const String& target);
+    void RowDefinition(const ParaFormat& para);
+    void WritePicture(const Picture& picture);
 
     const Document& FDocument;
     int FStart;
@@ -705,6 +1187,7 @@ private:
     std::vector<std::pair<String, BYTE>> FFonts;
     std::vector<COLORREF> FColors;
     std::string FOut;
+    bool FInRow = false; // the paragraph being written is a table row: its tabs end cells
 };
 
 int RtfWriter::FontNumber(const CharFormat& format) const {
@@ -719,7 +1202,10 @@ int RtfWriter::ColorNumber(const CharFormat& format) const {
 }
 
 void RtfWriter::Para(const ParaFormat& para) {
-    FOut += "\\pard";
+    FInRow = !para.cells.empty();
+    if (FInRow)
+        RowDefinition(para);
+    FOut += FInRow ? "\\pard\\intbl" : "\\pard";
     static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
     if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
         FOut += alignments[para.alignment];
@@ -731,10 +1217,31 @@ void RtfWriter::Para(const ParaFormat& para) {
         AppendNumber(FOut, "ri", para.rightIndent);
     if (first != 0)
         AppendNumber(FOut, "fi", first);
+    for (LONG stop : para.tabs)
+        AppendNumber(FOut, "tx", stop);
+    switch (para.lineSpacingRule) {
+    case 1:
+    case 2:
+        AppendNumber(FOut, "sl", para.lineSpacingRule == 1 ? 360 : 480);
+        FOut += "\\slmult1";
+        break;
+    case 3:
+    case 4:
+        AppendNumber(FOut, "sl", para.lineSpacingRule == 3 ? para.lineSpacing : -para.lineSpacing);
+        FOut += "\\slmult0";
+        break;
+    case 5:
+        AppendNumber(FOut, "sl", static_cast<long long>(para.lineSpacing) * 12);
+        FOut += "\\slmult1";
+        break;
+    default:
+        break;
+    }
     FOut += ' ';
 }
 
 void RtfWriter::Chars(const CharFormat& format, const CharFormat* previous) {
+    size_t before = FOut.size();
     auto flag = [&](DWORD bit, const char* on, const char* off) {
         bool now = (format.effects & bit) != 0;
         if (previous ? now != ((previous->effects & bit) != 0) : now)
@@ -756,7 +1263,10 @@ void RtfWriter::Chars(const CharFormat& format, const CharFormat* previous) {
         else
             AppendNumber(FOut, "up", format.offset / 10);
     }
-    FOut += ' ';
+    // The space ends the last control word; with none written (formats apart only in a link or a
+    // picture) it would be text.
+    if (FOut.size() != before)
+        FOut += ' ';
 }
 
 void RtfWriter::Character(Char c, const CharFormat& format) {
@@ -771,7 +1281,7 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
         FOut += "\\}";
         return;
     case u'\t':
-        FOut += "\\tab ";
+        FOut += FInRow ? "\\cell " : "\\tab ";
         return;
     case u'\v':
         FOut += "\\line ";
@@ -797,6 +1307,51 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
     }
     AppendNumber(FOut, "u", static_cast<short>(c));
     FOut += '?';
+}
+
+void RtfWriter::RowDefinition(const ParaFormat& para) {
+    FOut += "\\trowd";
+    AppendNumber(FOut, "trgaph", para.cellGap);
+    AppendNumber(FOut, "trleft", para.rowLeft);
+    static constexpr const char* sides[] = {"\\clbrdrl", "\\clbrdrt", "\\clbrdrr", "\\clbrdrb"};
+    for (size_t cell = 0; cell < para.cells.size(); ++cell) {
+        BYTE borders = cell < para.cellBorders.size() ? para.cellBorders[cell] : BYTE{0};
+        for (int side = 0; side < 4; ++side)
+            if (borders & (1 << side)) {
+                FOut += sides[side];
+                FOut += "\\brdrs\\brdrw10";
+            }
+        AppendNumber(FOut, "cellx", para.cells[cell]);
+    }
+}
+
+// A picture is written as PNG, whatever it was read from.
+void RtfWriter::WritePicture(const Picture& picture) {
+    auto png = codecs::EncodePng(picture.image);
+    if (!png)
+        return;
+    FOut += "{\\pict\\pngblip";
+    AppendNumber(FOut, "picw", picture.image.width);
+    AppendNumber(FOut, "pich", picture.image.height);
+    AppendNumber(FOut, "picwgoal", picture.width);
+    AppendNumber(FOut, "pichgoal", picture.height);
+    static constexpr char hex[] = "0123456789abcdef";
+    const std::vector<std::uint8_t>& bytes = png.Value();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 64 == 0)
+            FOut += "\r\n";
+        FOut += hex[bytes[i] >> 4];
+        FOut += hex[bytes[i] & 15];
+    }
+    FOut += "}";
+}
+
+void RtfWriter::OpenLink(const String& target) {
+    FOut += "{\\field{\\*\\fldinst{HYPERLINK \"";
+    for (Char c : target)
+        if (c != u'"')
+            Character(c, CharFormat{});
+    FOut += "\"}}{\\fldrslt{";
 }
 
 std::string RtfWriter::Write() {
@@ -844,25 +1399,45 @@ std::string RtfWriter::Write() {
     const CharFormat* previous = nullptr;
     if (FStart >= FEnd)
         Chars(first, nullptr);
+    // A link's text is the result of a field that names its target; the field's group ends with the
+    // link, and the format in force is then again the one from before it.
+    String link;
+    const CharFormat* outside = nullptr;
     for (int i = FStart; i < FEnd; ++i) {
         const CharFormat& format = FDocument.FormatAt(i);
+        Char c = FDocument.Text()[static_cast<size_t>(i)];
+        String wanted = c != u'\r' && (format.effects & CFE_LINK) ? format.link : String();
+        if (!link.empty() && wanted != link) {
+            FOut += "}}}";
+            link.clear();
+            previous = outside;
+        }
+        if (!wanted.empty() && wanted != link) {
+            OpenLink(wanted);
+            link = wanted;
+            outside = previous;
+        }
         if (!previous || !(format == *previous))
             Chars(format, previous);
         previous = &format;
-        Char c = FDocument.Text()[static_cast<size_t>(i)];
         if (c == u'\r') {
-            FOut += "\\par\r\n";
+            FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
             ++paragraph;
             if (paragraph < FDocument.ParagraphCount() &&
                 !(FDocument.Para(paragraph) == FDocument.Para(paragraph - 1)))
                 Para(FDocument.Para(paragraph));
             continue;
         }
-        Character(c, format);
+        if (format.picture)
+            WritePicture(*format.picture);
+        else
+            Character(c, format);
     }
+    if (!link.empty())
+        FOut += "}}}";
     // The document's end closes its last paragraph; a range that stops inside one leaves it open.
     if (FEnd >= FDocument.Length())
-        FOut += "\\par\r\n";
+        FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
     FOut += "}\r\n";
     return FOut;
 }
