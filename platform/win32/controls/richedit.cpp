@@ -1,10 +1,10 @@
 // The rich edit window class: a document of formatted runs and paragraphs, edited with the keys of the
-// edit control, streamed in and out as RTF or text, drawn into any DC with EM_FORMATRANGE, and telling
-// its parent about changes and the size its text needs.
+// edit control, streamed in and out as RTF or text, drawn into any DC with EM_FORMATRANGE, scrolled by
+// its bars and the wheel, and telling its parent about changes, links and the size its text needs.
 //
 // Contents: the state object - text and notifications - editing by keys, mouse and clipboard -
-// formats - streams - layout, requested size and EM_FORMATRANGE - scrolling - painting - the window
-// procedure.
+// formats - streams - layout, requested size and EM_FORMATRANGE - scrolling - links - painting - the
+// window procedure.
 #include <algorithm>
 #include <climits>
 #include <memory>

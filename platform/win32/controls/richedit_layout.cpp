@@ -216,6 +216,19 @@ bool IsLowSurrogate(Char c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// Restores the DC saved for drawing into one cell.
+struct CellClip {
+    explicit CellClip(HDC to) : dc(to) {}
+    HDC dc;
+    int saved = 0;
+    ~CellClip() {
+        if (saved)
+            RestoreDC(dc, saved);
+    }
+    CellClip(const CellClip&) = delete;
+    CellClip& operator=(const CellClip&) = delete;
+};
+
 // Draws a picture stretched to box.
 void DrawPicture(HDC dc, const Picture& picture, RECT box) {
     const codecs::Image& image = picture.image;
@@ -440,11 +453,14 @@ void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::ve
         const ParaFormat& para = document.Para(line.paragraph);
         if (!para.cells.empty())
             DrawCellBorders(dc, para, line, origin, dpiX);
+        std::vector<int> edges = para.cells.empty() ? std::vector<int>() : CellEdges(para, dpiX);
+        size_t cell = 0; // of a row, the cell the text is in
         std::vector<int> xs = measure.LineAdvances(line);
         int i = line.start;
         while (i < line.end) {
             Char c = text[static_cast<size_t>(i)];
             if (c == u'\t' || c == u'\v' || c == u'\r') {
+                cell += c == u'\t' ? 1 : 0;
                 ++i;
                 continue;
             }
@@ -460,6 +476,18 @@ void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::ve
             }
             const CharFormat& format = document.Format(index);
             const Metrics& m = measure.MetricsOf(index);
+            // A cell's text does not wrap: what passes the cell's width is cut off, and text after the
+            // last cell is not shown.
+            CellClip clip{dc};
+            if (!edges.empty()) {
+                if (cell + 1 >= edges.size()) {
+                    i = std::max(j, i + 1);
+                    continue;
+                }
+                clip.saved = SaveDC(dc);
+                IntersectClipRect(dc, origin.x + edges[cell], origin.y + line.top, origin.x + edges[cell + 1],
+                                  origin.y + line.top + line.height);
+            }
             if (format.picture) {
                 int x = origin.x + line.left + xs[static_cast<size_t>(i - line.start)];
                 int right = origin.x + line.left + xs[static_cast<size_t>(i - line.start) + 1];

@@ -1,9 +1,13 @@
 // Reading and writing the rich text format of a rich edit's document: fonts, colours, character
-// effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, and characters
-// beyond ASCII in the code pages of the document and its fonts.
+// effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, links
+// (HYPERLINK fields), table rows, pictures, and characters beyond ASCII in the code pages of the
+// document and its fonts.
 //
-// A list's numbers and bullets are read as the text its writer rendered them to (\pntext, \listtext),
-// which is what a reader that does not number paragraphs itself shows.
+// Contents: code pages - control words - fields - paragraph numbers - pictures - the reader - writing.
+//
+// A list's numbers and bullets are read as the text its writer rendered them to (\pntext, \listtext);
+// a paragraph numbered by \pn or by a list of the list table (\ls, \ilvl) that brings no such text gets
+// the number they describe, as text too.
 //
 // The reader takes any bytes: what it does not know it skips, groups deeper than MaxGroupDepth are
 // skipped whole, numbers are clamped, and text stops at MaxDocumentLength.
@@ -15,6 +19,7 @@
 #include "platform/codecs/Bmp.h"
 #include "platform/codecs/Jpeg.h"
 #include "platform/codecs/Png.h"
+#include "platform/rtl/UString.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/richedit.h"
 
@@ -82,6 +87,25 @@ enum class Word {
     FieldResult,
     Picture,
     PictureContainer,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+    // Paragraph numbers.
+    NumberStyle,
+    NumberStart,
+    RenderedNumber,
+    // Lists.
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    LevelStyle,
+    LevelStart,
+    LevelText,
+    ListId,
+    ListOverride,
+    ParagraphList,
+    ParagraphLevel,
     // Pictures.
     PictureKind,
     PictureWidth,
@@ -199,14 +223,25 @@ constexpr std::array Words = {
     WordEntry{"headerl", Word::Skip},
     WordEntry{"headerr", Word::Skip},
     WordEntry{"i", Word::Italic},
+    WordEntry{"ilvl", Word::ParagraphLevel},
     WordEntry{"info", Word::Skip},
     WordEntry{"jpegblip", Word::PictureKind},
     WordEntry{"ldblquote", Word::Symbol, u'\u201C'},
+    WordEntry{"levelnfc", Word::LevelStyle},
+    WordEntry{"levelnfcn", Word::LevelStyle},
+    WordEntry{"levelstartat", Word::LevelStart},
+    WordEntry{"leveltext", Word::LevelText},
     WordEntry{"li", Word::LeftIndent},
     WordEntry{"line", Word::Line},
-    WordEntry{"listoverridetable", Word::Skip},
-    WordEntry{"listtable", Word::Skip},
+    WordEntry{"list", Word::List},
+    WordEntry{"listid", Word::ListId},
+    WordEntry{"listlevel", Word::ListLevel},
+    WordEntry{"listoverride", Word::ListOverride},
+    WordEntry{"listoverridetable", Word::ListOverrideTable},
+    WordEntry{"listtable", Word::ListTable},
+    WordEntry{"listtext", Word::RenderedNumber},
     WordEntry{"lquote", Word::Symbol, u'\u2018'},
+    WordEntry{"ls", Word::ParagraphList},
     WordEntry{"nonshppict", Word::Skip},
     WordEntry{"object", Word::Skip},
     WordEntry{"par", Word::Par},
@@ -221,7 +256,20 @@ constexpr std::array Words = {
     WordEntry{"picw", Word::PictureWidth},
     WordEntry{"picwgoal", Word::PictureWidthGoal},
     WordEntry{"plain", Word::Plain},
+    WordEntry{"pn", Word::Numbering},
+    WordEntry{"pndec", Word::NumberStyle},
     WordEntry{"pngblip", Word::PictureKind},
+    WordEntry{"pnlcltr", Word::NumberStyle},
+    WordEntry{"pnlcrm", Word::NumberStyle},
+    WordEntry{"pnlvl", Word::NumberStyle},
+    WordEntry{"pnlvlblt", Word::NumberStyle},
+    WordEntry{"pnlvlbody", Word::NumberStyle},
+    WordEntry{"pnstart", Word::NumberStart},
+    WordEntry{"pntext", Word::RenderedNumber},
+    WordEntry{"pntxta", Word::NumberAfter},
+    WordEntry{"pntxtb", Word::NumberBefore},
+    WordEntry{"pnucltr", Word::NumberStyle},
+    WordEntry{"pnucrm", Word::NumberStyle},
     WordEntry{"qc", Word::Center},
     WordEntry{"qj", Word::Justify},
     WordEntry{"ql", Word::Left},
@@ -273,7 +321,81 @@ const WordEntry* Lookup(std::string_view name) {
     return found != Words.end() && found->name == name ? &*found : nullptr;
 }
 
-enum class Destination { Text, FontTable, ColorTable, Skip, FieldInstruction, Picture };
+enum class Destination {
+    Text,
+    FontTable,
+    ColorTable,
+    Skip,
+    FieldInstruction,
+    Picture,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+    ListTable,
+    LevelText,
+    ListOverrideTable
+};
+
+// A paragraph's number as \pn describes it.
+struct Numbering {
+    enum class Style { None, Bullet, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
+    Style style = Style::None;
+    int start = 1;
+    String before; // \pntxtb: text before the number, or a bullet's character
+    String after;  // \pntxta
+};
+
+String Roman(int value, bool upper) {
+    static constexpr std::pair<int, const char16_t*> digits[] = {
+        {1000, u"m"}, {900, u"cm"}, {500, u"d"}, {400, u"cd"}, {100, u"c"}, {90, u"xc"}, {50, u"l"},
+        {40, u"xl"},  {10, u"x"},   {9, u"ix"},  {5, u"v"},    {4, u"iv"},  {1, u"i"}};
+    String out;
+    for (const auto& [amount, text] : digits)
+        for (; value >= amount; value -= amount)
+            out += text;
+    if (upper)
+        for (Char& c : out)
+            c = static_cast<Char>(c - 32);
+    return out;
+}
+
+// A level of a list of the list table: its numbers' style, where they start, and the text of its number
+// with the numbers of levels 0-8 in it as the characters 0-8.
+struct ListLevel {
+    Numbering numbering;
+    String text;
+};
+
+// The characters of a symbol font's bullets, as a level's text holds them, to those that show them.
+Char FromSymbolBullet(Char c) {
+    return c == u'\uF0B7' || c == u'\u00B7' ? u'\u2022' : c == u'\uF0A7' || c == u'\u00A7' ? u'\u25AA' : c;
+}
+
+// The text of number value in a style: letters run A-Z, then AA-ZZ and so on; roman numerals go to 3999,
+// numbers beyond are decimal.
+String NumberText(const Numbering& numbering, int value) {
+    using Style = Numbering::Style;
+    switch (numbering.style) {
+    case Style::UpperLetter:
+    case Style::LowerLetter:
+        if (value >= 1) {
+            Char first = numbering.style == Style::UpperLetter ? u'A' : u'a';
+            int index = (value - 1) % 26;
+            return String(static_cast<size_t>(std::min((value - 1) / 26 + 1, 64)),
+                          static_cast<Char>(first + index));
+        }
+        break;
+    case Style::UpperRoman:
+    case Style::LowerRoman:
+        if (value >= 1 && value < 4000)
+            return Roman(value, numbering.style == Style::UpperRoman);
+        break;
+    default:
+        break;
+    }
+    std::string digits = std::to_string(value);
+    return String(digits.begin(), digits.end());
+}
 
 // The most bytes one picture may bring; its data is held until its group ends.
 constexpr size_t MaxPictureBytes = size_t{1} << 26;
@@ -413,6 +535,9 @@ struct GroupState {
     LONG lineSpace = 0;  // \sl of the paragraph, read with \slmult into its line spacing
     bool lineSpaceMultiple = false;
     Destination destination = Destination::Text;
+    Numbering numbering; // of the paragraph, as \pn gave it
+    int list = 0;        // \ls of the paragraph, 0 for none
+    int level = 0;       // \ilvl
 };
 
 constexpr int MaxNumber = 1 << 24;
@@ -447,6 +572,11 @@ private:
     void EndRow();
     void PictureData(const char* data, size_t size, bool hex);
     void EndPicture();
+    void StartParagraph();
+    String ListNumber();
+    int NextNumber() const {
+        return FNumberedBefore == FState.numbering.style ? FLastNumber + 1 : FState.numbering.start;
+    }
     bool SymbolFont() const {
         auto found = FFonts.find(FState.font);
         return found != FFonts.end() && found->second.charSet == SYMBOL_CHARSET && !found->second.codePage;
@@ -478,8 +608,21 @@ private:
     bool FBytesRaw = true; // none of them came as \'hh
     UINT FDocumentCodePage = 1252;
     int FDefaultFont = -1;
-    String FFieldInstruction; // of the field being read
-    PictureSource FPicture;   // of the \pict group being read
+    String FFieldInstruction;       // of the field being read
+    PictureSource FPicture;         // of the \pict group being read
+    Numbering FNumbering;           // of the \pn group being read
+    bool FParagraphStarted = false; // the paragraph being read has text (a rendered number counts)
+    // The style the paragraph before it was numbered in (None for none): a paragraph in the same style
+    // counts on from its number.
+    Numbering::Style FNumberedBefore = Numbering::Style::None;
+    int FLastNumber = 0; // and had this number
+    // The list table: each list's levels by \listid, the list each \ls names, and the numbers each \ls
+    // has reached at each level (0 for a level not started).
+    std::map<int, std::vector<ListLevel>> FLists;
+    std::vector<ListLevel> FList; // the list being read
+    std::map<int, int> FListOverrides;
+    int FOverrideList = 0; // the \listid of the override being read
+    std::map<int, std::array<int, 9>> FListNumbers;
     // The table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
     // last one, and \row ends a paragraph as that row.
     ParaFormat FRow;
@@ -562,9 +705,14 @@ bool RtfReader::CloseGroup() {
         CommitFont();
     bool picture =
         FState.destination == Destination::Picture && FStack.back().destination != Destination::Picture;
+    bool numbering =
+        FState.destination == Destination::Numbering && FStack.back().destination != Destination::Numbering;
     FState = FStack.back();
     FStack.pop_back();
     FFormatIndex = -1;
+    // A \pn group numbers the paragraph it is in.
+    if (numbering && FNumbering.style != Numbering::Style::None)
+        FState.numbering = FNumbering;
     // The picture is in the text where its group ends, in the format around it.
     if (picture)
         EndPicture();
@@ -692,6 +840,104 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::Field:
         FFieldInstruction.clear();
+        break;
+    case Word::Numbering:
+        FState.destination = Destination::Numbering;
+        FNumbering = Numbering{};
+        FNumbering.style = Numbering::Style::Decimal;
+        break;
+    case Word::NumberBefore:
+    case Word::NumberAfter:
+        if (FState.destination == Destination::Numbering) {
+            FState.destination =
+                entry->word == Word::NumberBefore ? Destination::NumberBefore : Destination::NumberAfter;
+            (entry->word == Word::NumberBefore ? FNumbering.before : FNumbering.after).clear();
+        }
+        break;
+    case Word::NumberStyle:
+        if (FState.destination == Destination::Numbering) {
+            using Style = Numbering::Style;
+            std::string_view name = entry->name;
+            Style style = name == "pnlvlblt"  ? Style::Bullet
+                          : name == "pnucltr" ? Style::UpperLetter
+                          : name == "pnlcltr" ? Style::LowerLetter
+                          : name == "pnucrm"  ? Style::UpperRoman
+                          : name == "pnlcrm"  ? Style::LowerRoman
+                                              : Style::Decimal;
+            // A level names no style of its own: what the group names stays.
+            bool level = name == "pnlvl" || name == "pnlvlbody";
+            if (!level)
+                FNumbering.style = style;
+        }
+        break;
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+        if (FState.destination == Destination::Text || FState.destination == Destination::Skip)
+            FState.destination =
+                entry->word == Word::ListTable ? Destination::ListTable : Destination::ListOverrideTable;
+        break;
+    case Word::List:
+        if (FState.destination == Destination::ListTable)
+            FList.clear();
+        break;
+    case Word::ListLevel:
+        if (FState.destination == Destination::ListTable && FList.size() < 9) {
+            FList.emplace_back();
+            FList.back().numbering.style = Numbering::Style::Decimal;
+        }
+        break;
+    case Word::LevelStyle:
+        if (FState.destination == Destination::ListTable && !FList.empty()) {
+            using Style = Numbering::Style;
+            FList.back().numbering.style = param == 1     ? Style::UpperRoman
+                                           : param == 2   ? Style::LowerRoman
+                                           : param == 3   ? Style::UpperLetter
+                                           : param == 4   ? Style::LowerLetter
+                                           : param == 23  ? Style::Bullet
+                                           : param == 255 ? Style::None
+                                                          : Style::Decimal;
+        }
+        break;
+    case Word::LevelStart:
+        if (FState.destination == Destination::ListTable && !FList.empty())
+            FList.back().numbering.start = std::clamp(param, 0, 1 << 20);
+        break;
+    case Word::LevelText:
+        if (FState.destination == Destination::ListTable && !FList.empty()) {
+            FState.destination = Destination::LevelText;
+            FList.back().text.clear();
+        }
+        break;
+    case Word::ListId:
+        // A list names itself after its levels; an override names the list it stands for.
+        if (FState.destination == Destination::ListTable && FLists.size() < 1024)
+            FLists[param] = FList;
+        else if (FState.destination == Destination::ListOverrideTable)
+            FOverrideList = param;
+        break;
+    case Word::ListOverride:
+        if (FState.destination == Destination::ListOverrideTable)
+            FOverrideList = 0;
+        break;
+    case Word::ParagraphList:
+        if (FState.destination == Destination::ListOverrideTable) {
+            if (FListOverrides.size() < 1024)
+                FListOverrides[param] = FOverrideList;
+        } else {
+            FState.list = std::max(param, 0);
+        }
+        break;
+    case Word::ParagraphLevel:
+        FState.level = std::clamp(param, 0, 8);
+        break;
+    case Word::RenderedNumber:
+        // The paragraph brings its number as text: none is made for it.
+        if (FState.destination == Destination::Text)
+            FParagraphStarted = true;
+        break;
+    case Word::NumberStart:
+        if (FState.destination == Destination::Numbering)
+            FNumbering.start = std::clamp(param, 0, 1 << 20);
         break;
     case Word::PictureContainer:
         // Holds the picture that \nonshppict offers again to readers of an older kind.
@@ -852,6 +1098,9 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::Pard:
         FState.para = ParaFormat{};
+        FState.numbering = Numbering{};
+        FState.list = 0;
+        FState.level = 0;
         FState.lineSpace = 0;
         FState.lineSpaceMultiple = false;
         break;
@@ -1012,6 +1261,8 @@ void RtfReader::EndPicture() {
     FPicture = PictureSource{};
     if (!picture || FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
         return;
+    if (!FParagraphStarted)
+        StartParagraph();
     CharFormat format = FState.format;
     format.picture = std::move(picture);
     FOut.Append(String(1, u'\uFFFC'), FOut.FormatIndex(format));
@@ -1072,6 +1323,17 @@ void RtfReader::Byte(char c, bool escaped) {
         PictureData(&c, 1, true);
         return;
     }
+    if (FState.destination == Destination::ListTable || FState.destination == Destination::ListOverrideTable)
+        return;
+    if (FState.destination == Destination::LevelText) {
+        // The level's text ends at its semicolon; its bytes 0-8 stand for level numbers.
+        String& text = FList.back().text;
+        if ((c == ';' && !escaped) || text.size() >= 64)
+            return;
+        auto byte = static_cast<unsigned char>(c);
+        text += byte < 9 ? static_cast<Char>(byte) : FromSymbolBullet(Windows1252ToChar(byte));
+        return;
+    }
     if (FState.destination == Destination::ColorTable) {
         if (c == ';')
             CommitColor();
@@ -1112,6 +1374,12 @@ void RtfReader::FlushBytes() {
 }
 
 void RtfReader::Text(const String& text) {
+    if (FState.destination == Destination::NumberBefore || FState.destination == Destination::NumberAfter) {
+        String& into = FState.destination == Destination::NumberBefore ? FNumbering.before : FNumbering.after;
+        if (into.size() < 32)
+            into += FromSymbols(text);
+        return;
+    }
     if (FState.destination == Destination::FieldInstruction) {
         if (FFieldInstruction.size() < 4096)
             FFieldInstruction += text;
@@ -1127,6 +1395,15 @@ void RtfReader::Text(const String& text) {
 }
 
 void RtfReader::Emit(Char c) {
+    if (FState.destination == Destination::LevelText) {
+        if (FList.back().text.size() < 64)
+            FList.back().text += FromSymbolBullet(c);
+        return;
+    }
+    if (FState.destination == Destination::NumberBefore || FState.destination == Destination::NumberAfter) {
+        Text(String(1, c));
+        return;
+    }
     if (FState.destination == Destination::FieldInstruction) {
         if (FFieldInstruction.size() < 4096)
             FFieldInstruction += c;
@@ -1141,10 +1418,66 @@ void RtfReader::Emit(Char c) {
         return;
     if (c == u'\r' || c == u'\n' || c == 0)
         return;
+    if (!FParagraphStarted)
+        StartParagraph();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
     FOut.Append(String(1, c), FFormatIndex);
     FTrailingBreak = false;
+}
+
+// The first text of a paragraph: one numbered by \pn that brought no rendered number (\pntext) gets
+// its number first, and a tab after it.
+void RtfReader::StartParagraph() {
+    FParagraphStarted = true;
+    if (FState.list > 0) {
+        String number = ListNumber();
+        if (!number.empty()) {
+            for (Char c : number + u"\t")
+                Emit(c);
+            return;
+        }
+    }
+    const Numbering& numbering = FState.numbering;
+    if (numbering.style == Numbering::Style::None)
+        return;
+    String number = numbering.style == Numbering::Style::Bullet
+                        ? (numbering.before.empty() ? String(u"\u2022") : numbering.before)
+                        : numbering.before + NumberText(numbering, NextNumber()) + numbering.after;
+    for (Char c : number + u"\t")
+        Emit(c);
+}
+
+// The number of a paragraph of a list (\ls, \ilvl): its level's text with the numbers the list has
+// reached at this and the levels above; the levels below start again. Empty for a list the table does
+// not hold or a level that shows no number.
+String RtfReader::ListNumber() {
+    auto override = FListOverrides.find(FState.list);
+    auto list = FLists.find(override != FListOverrides.end() ? override->second : -1);
+    if (list == FLists.end() || FState.level >= static_cast<int>(list->second.size()))
+        return String();
+    const std::vector<ListLevel>& levels = list->second;
+    size_t level = static_cast<size_t>(FState.level);
+    if (levels[level].numbering.style == Numbering::Style::None)
+        return String();
+    std::array<int, 9>& numbers = FListNumbers.try_emplace(FState.list, std::array<int, 9>{}).first->second;
+    numbers[level] = numbers[level] > 0 ? numbers[level] + 1 : levels[level].numbering.start;
+    std::fill(numbers.begin() + static_cast<std::ptrdiff_t>(level) + 1, numbers.end(), 0);
+    const String& text = levels[level].text;
+    String out;
+    // The first character is the text's length.
+    for (size_t i = 1; i < text.size(); ++i) {
+        Char c = text[i];
+        if (c >= 9) {
+            out += c;
+            continue;
+        }
+        size_t at = c;
+        if (at < levels.size())
+            out +=
+                NumberText(levels[at].numbering, numbers[at] > 0 ? numbers[at] : levels[at].numbering.start);
+    }
+    return out;
 }
 
 void RtfReader::Break() {
@@ -1156,6 +1489,11 @@ void RtfReader::Break() {
     FLastPara = FState.para;
     FOut.AppendBreak(FFormatIndex, FState.para);
     FTrailingBreak = true;
+    // Numbers count on over the paragraphs that follow each other numbered.
+    if (FState.numbering.style != Numbering::Style::None)
+        FLastNumber = NextNumber();
+    FNumberedBefore = FState.numbering.style;
+    FParagraphStarted = false;
 }
 
 // ---- Writing ----

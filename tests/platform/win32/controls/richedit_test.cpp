@@ -158,6 +158,26 @@ const PlainCase PlainCases[] = {
      "{\\rtf1{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}a\\par{\\pntext\\f0 "
      "2.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}b}",
      u"1.\ta\r\n2.\tb"},
+    {"PnNumbersParagraphsThatBringNone",
+     "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}a\\par b\\par\\pard "
+     "c\\par{\\*\\pn\\pnlvlbody\\pnucrm{"
+     "\\pntxtb (}{\\pntxta )}}d}",
+     u"3)\ta\r\n4)\tb\r\nc\r\n(I)\td"},
+    {"PnBulletsAndLetters",
+     "{\\rtf1{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}x\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart27{"
+     "\\pntxta .}}y}",
+     u"\u2022\tx\r\naa.\ty"},
+    // A list paragraph (\\ls) that brings no number gets the one its level's text describes.
+    {"ListTableNumbersParagraphsThatBringNone",
+     "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat2{\\leveltext\\'02\\'00.;}{"
+     "\\levelnumbers\\'01;}}"
+     "{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'01);}}{\\listname "
+     "x;}\\listid7}{\\list{\\listlevel\\levelnfc23"
+     "{\\leveltext\\'01\\u-3913 "
+     "?;}}\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride"
+     "\\listid8\\ls2}}\\pard\\ls1 a\\par\\ls1\\ilvl1 b\\par\\ls1\\ilvl1 c\\par\\pard\\ls1 d\\par\\pard\\ls2 "
+     "e\\par\\pard\\ls9 f}",
+     u"2.\ta\r\n2.a)\tb\r\n2.b)\tc\r\n3.\td\r\n\u2022\te\r\nf"},
     {"UnknownWordsSkipped", "{\\rtf1\\foo123 x\\bar-5 y\\zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz z}",
      u"xyz"},
     {"BinaryDataSkipped", "{\\rtf1 a\\bin3 x}yb}", u"ab"},
@@ -1088,6 +1108,7 @@ TEST_F(RichEditFormatRangeTest, TableCellsSitSideBySideInTheirBorders) {
     EXPECT_EQ(PosFromChar(rich, 2).x, 105);
     EXPECT_EQ(PosFromChar(rich, 5).x, 1) << "the paragraph after the row is none";
 
+    RECT all{0, 0, 400, 400};
     Format(rich, 0, RECT{0, 0, 400, 100}, true);
     int rowBottom = PosFromChar(rich, 5).y - PosFromChar(rich, 0).y; // the row's height
     auto column = [&](int x) {
@@ -1110,6 +1131,13 @@ TEST_F(RichEditFormatRangeTest, TableCellsSitSideBySideInTheirBorders) {
     EXPECT_EQ(WindowText(copy), WindowText(rich));
     EXPECT_EQ(PosFromChar(copy, 2).x, 105);
     EXPECT_EQ(StreamOut(copy), StreamOut(rich));
+
+    // Text wider than its cell is cut off at the cell's edge.
+    StreamIn(rich, "{\\rtf1\\trowd\\cellx300\\cellx3000\\pard\\intbl WWWWWWWWWW\\cell\\row}");
+    FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Format(rich, 0, RECT{0, 0, 400, 100}, true);
+    EXPECT_TRUE(Inked(RECT{0, 0, 20, 20}));
+    EXPECT_FALSE(Inked(RECT{20, 0, 400, 100}));
 }
 
 std::string Hex(const codecs::Bytes& bytes) {
