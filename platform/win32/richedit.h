@@ -3,11 +3,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "platform/codecs/Image.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/winctrl.h"
@@ -42,12 +44,14 @@ inline constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 // EN_REQUESTRESIZE and EN_SELCHANGE come as WM_NOTIFY; EN_CHANGE and EN_UPDATE as WM_COMMAND.
 inline constexpr UINT EN_REQUESTRESIZE = 0x0701;
 inline constexpr UINT EN_SELCHANGE = 0x0702;
+inline constexpr UINT EN_LINK = 0x070B;
 
 inline constexpr DWORD ENM_NONE = 0x00000000;
 inline constexpr DWORD ENM_CHANGE = 0x00000001;
 inline constexpr DWORD ENM_UPDATE = 0x00000002;
 inline constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
 inline constexpr DWORD ENM_SELCHANGE = 0x00080000;
+inline constexpr DWORD ENM_LINK = 0x04000000;
 
 // ---- Records ----
 struct CHARRANGE {
@@ -63,6 +67,16 @@ struct TEXTRANGEW {
 struct REQRESIZE {
     NMHDR nmhdr;
     RECT rc; // the format rectangle grown or shrunk to the height the text needs
+};
+
+// Sent for a mouse message or WM_SETCURSOR over link text, before the control acts on it; a parent that
+// answers nonzero keeps the control from acting.
+struct ENLINK {
+    NMHDR nmhdr;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    CHARRANGE chrg; // the link's characters
 };
 
 struct SELCHANGE {
@@ -136,6 +150,7 @@ inline constexpr DWORD CFE_BOLD = 0x00000001;
 inline constexpr DWORD CFE_ITALIC = 0x00000002;
 inline constexpr DWORD CFE_UNDERLINE = 0x00000004;
 inline constexpr DWORD CFE_STRIKEOUT = 0x00000008;
+inline constexpr DWORD CFE_LINK = 0x00000020;
 inline constexpr DWORD CFE_AUTOCOLOR = 0x40000000;
 
 inline constexpr WPARAM SCF_DEFAULT = 0x0000;
@@ -182,6 +197,8 @@ inline constexpr DWORD PFM_STARTINDENT = 0x00000001;
 inline constexpr DWORD PFM_RIGHTINDENT = 0x00000002;
 inline constexpr DWORD PFM_OFFSET = 0x00000004;
 inline constexpr DWORD PFM_ALIGNMENT = 0x00000008;
+inline constexpr DWORD PFM_TABSTOPS = 0x00000010;
+inline constexpr DWORD PFM_LINESPACING = 0x00000100;
 inline constexpr DWORD PFM_OFFSETINDENT = 0x80000000;
 
 inline constexpr WORD PFA_LEFT = 1;
@@ -238,6 +255,13 @@ namespace win32::richedit {
 // character); every character has a format from a shared table, and every paragraph has its own
 // paragraph format.
 
+// A picture in the text: the character U+FFFC whose format holds it, shown at its size.
+struct Picture {
+    codecs::Image image; // opaque: what the picture leaves transparent shows white
+    LONG width = 0;      // twips
+    LONG height = 0;
+};
+
 struct CharFormat {
     String face = u"Arial";
     LONG height = 200;             // twips
@@ -245,8 +269,10 @@ struct CharFormat {
     COLORREF color = 0;            // meaningful without CFE_AUTOCOLOR
     LONG offset = 0;               // twips above the baseline
     BYTE charSet = DEFAULT_CHARSET;
+    String link;                            // the target of a link's text (CFE_LINK), as its field named it
+    std::shared_ptr<const Picture> picture; // of an object character; each picture is a format of its own
 
-    auto Key() const { return std::tie(face, height, effects, color, offset, charSet); }
+    auto Key() const { return std::tie(face, height, effects, color, offset, charSet, link, picture); }
     bool operator==(const CharFormat& other) const { return Key() == other.Key(); }
     bool operator<(const CharFormat& other) const { return Key() < other.Key(); }
 };
@@ -255,10 +281,22 @@ struct ParaFormat {
     WORD alignment = PFA_LEFT;
     LONG startIndent = 0; // first line, twips
     LONG rightIndent = 0;
-    LONG offset = 0; // other lines relative to the first
+    LONG offset = 0;          // other lines relative to the first
+    std::vector<LONG> tabs;   // tab stops, twips from the left edge, ascending, at most MAX_TAB_STOPS
+    BYTE lineSpacingRule = 0; // as PARAFORMAT2: 0 single, 1 one and a half, 2 double, 3 at least,
+                              // 4 exactly lineSpacing twips, 5 lineSpacing / 20 lines
+    LONG lineSpacing = 0;
+    // A table row is a paragraph whose tabs end its cells. The right edge of each cell, twips from the
+    // left edge, and the sides of each cell that have a border (CellBorder bits).
+    std::vector<LONG> cells;
+    std::vector<BYTE> cellBorders;
+    LONG cellGap = 0; // half the room between the text of two cells, twips
+    LONG rowLeft = 0; // the row's left edge, twips
 
     bool operator==(const ParaFormat& other) const = default;
 };
+
+enum CellBorder : BYTE { CellBorderLeft = 1, CellBorderTop = 2, CellBorderRight = 4, CellBorderBottom = 8 };
 
 class Document {
 public:
@@ -348,6 +386,7 @@ private:
 
 // One line of laid-out text, in device units from the top of the layout.
 struct LayoutLine {
+    int paragraph = 0;
     int start = 0; // first character
     int end = 0;   // past the last character shown (a break is not shown)
     int next = 0;  // first character of the next line
@@ -373,6 +412,8 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
                                const LayoutArea& area);
 // The x of position pos on line, relative to the layout's left edge.
 int PositionX(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int pos, int dpiX);
+// The character on line whose box holds x, -1 where none does.
+int CharUnder(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int x, int dpiX);
 // The position on line nearest to x.
 int PositionAt(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int x, int dpiX);
 // Draws lines at origin; [selStart, selEnd) in the selection colours.

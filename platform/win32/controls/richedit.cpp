@@ -1,10 +1,12 @@
 // The rich edit window class: a document of formatted runs and paragraphs, edited with the keys of the
-// edit control, streamed in and out as RTF or text, drawn into any DC with EM_FORMATRANGE, and telling
-// its parent about changes and the size its text needs.
+// edit control, streamed in and out as RTF or text, drawn into any DC with EM_FORMATRANGE, scrolled by
+// its bars and the wheel, and telling its parent about changes, links and the size its text needs.
 //
 // Contents: the state object - text and notifications - editing by keys, mouse and clipboard -
-// formats - streams - layout, requested size and EM_FORMATRANGE - painting - the window procedure.
+// formats - streams - layout, requested size and EM_FORMATRANGE - scrolling - links - painting - the
+// window procedure.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,7 @@
 #include "platform/win32/codepage.h"
 #include "platform/win32/controls/controls_private.h"
 #include "platform/win32/richedit.h"
+#include "platform/win32/sysconfig.h"
 #include "platform/win32/windraw.h"
 
 namespace win32::controls {
@@ -33,6 +36,9 @@ constexpr LONG InitialLimit = 32767;
 // The most bytes a stream may bring in one EM_STREAMIN.
 constexpr size_t MaxStreamBytes = size_t{1} << 28;
 constexpr LONG StreamChunk = 4096;
+// A bar the window was made with shows only while the text does not fit, unless ES_DISABLENOSCROLL keeps
+// it, disabled, all the time.
+constexpr DWORD ES_DISABLENOSCROLL = 0x2000;
 
 enum class Extend { No, Yes };
 enum class ChangeKind { Typing, User, Program };
@@ -68,7 +74,8 @@ CharFormat FormatOfFont(HFONT font) {
 class RichEditState {
 public:
     RichEditState(HWND hwnd, const CREATESTRUCTW& create)
-        : FHwnd(hwnd), FParent(create.hwndParent), FStyle(static_cast<DWORD>(create.style)) {}
+        : FHwnd(hwnd), FParent(create.hwndParent), FStyle(static_cast<DWORD>(create.style)),
+          FBars(static_cast<DWORD>(create.style) & (WS_VSCROLL | WS_HSCROLL)) {}
 
     LRESULT WMCreate(const CREATESTRUCTW& create);
     LRESULT WMSetText(LPCWSTR text);
@@ -89,6 +96,10 @@ public:
     LRESULT WMLButtonDblClk(POINT point);
     LRESULT WMMouseMove(POINT point);
     LRESULT WMLButtonUp();
+    LRESULT WMScroll(int bar, WORD code);
+    LRESULT WMSetCursor(WPARAM wParam, LPARAM lParam);
+    bool LinkTaken(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WMMouseWheel(short delta);
     LRESULT WMClear();
     LRESULT WMCopy() const;
     LRESULT WMCut();
@@ -146,6 +157,8 @@ private:
     void Notify(WORD code) const { NotifyCommand(FHwnd, FParent, code); }
     void NotifyChange();
     void NotifySelChange();
+    bool NotifyLink(UINT message, WPARAM wParam, LPARAM lParam, CHARRANGE link);
+    std::optional<CHARRANGE> LinkAt(POINT point);
     void SendRequestResize(bool always);
     const CharFormat& InsertionFormat() const;
     bool Replace(int start, int end, const String& text, ChangeKind kind);
@@ -168,6 +181,12 @@ private:
     int CharAt(POINT point);
     void ScrollToCaret();
     void UpdateCaret();
+
+    // Scrolling.
+    SIZE ContentSize();
+    int LineStep();
+    void ScrollTo(int x, int y);
+    void UpdateScrollBars();
     void Invalidate();
 
     HWND FHwnd;
@@ -187,7 +206,10 @@ private:
     bool FNoWrap = false; // EM_SETTARGETDEVICE with a line width of 1
     RECT FRect{};
     bool FCustomRect = false;
+    int FScrollX = 0; // pixels of the text scrolled out at the left and the top
     int FScrollY = 0;
+    DWORD FBars;                // WS_VSCROLL and WS_HSCROLL as asked for; the style shows the bars shown
+    bool FUpdatingBars = false; // showing or hiding a bar resizes the window, which updates them again
     bool FFocused = false;
     bool FSelecting = false;
     bool FTypingRun = false;
@@ -231,6 +253,49 @@ void RichEditState::NotifySelChange() {
     change.chrg = CHARRANGE{SelMin(), SelMax()};
     change.seltyp = FAnchor == FCaret ? 0 : 1;
     SendMessageW(FParent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+// Answers whether the parent took the message, which the control then leaves alone.
+bool RichEditState::NotifyLink(UINT message, WPARAM wParam, LPARAM lParam, CHARRANGE link) {
+    if (!(FEventMask & ENM_LINK) || !FParent)
+        return false;
+    ENLINK notice{};
+    notice.nmhdr = NMHDR{FHwnd, static_cast<UINT_PTR>(GetWindowLongPtrW(FHwnd, GWLP_ID)), EN_LINK};
+    notice.msg = message;
+    notice.wParam = wParam;
+    notice.lParam = lParam;
+    notice.chrg = link;
+    return SendMessageW(FParent, WM_NOTIFY, notice.nmhdr.idFrom, reinterpret_cast<LPARAM>(&notice)) != 0;
+}
+
+// The characters of the link under a client point: the run of link text with the same target around
+// the character there.
+std::optional<CHARRANGE> RichEditState::LinkAt(POINT point) {
+    const std::vector<LayoutLine>& lines = Lines();
+    RECT rect = FormatRect();
+    if (!PtInRect(&rect, point))
+        return std::nullopt;
+    int y = point.y - rect.top + FScrollY;
+    for (const LayoutLine& line : lines) {
+        if (y < line.top || y >= line.top + line.height)
+            continue;
+        ScreenDC dc;
+        int at = richedit::CharUnder(dc, FScreenFonts, FDoc, line, point.x - rect.left + FScrollX, 96);
+        if (at < 0 || !(FDoc.FormatAt(at).effects & CFE_LINK))
+            return std::nullopt;
+        auto same = [&](int pos) {
+            const CharFormat& format = FDoc.FormatAt(pos);
+            return (format.effects & CFE_LINK) && format.link == FDoc.FormatAt(at).link &&
+                   FDoc.Text()[static_cast<size_t>(pos)] != u'\r';
+        };
+        int start = at, end = at + 1;
+        while (start > 0 && same(start - 1))
+            --start;
+        while (end < FDoc.Length() && same(end))
+            ++end;
+        return CHARRANGE{start, end};
+    }
+    return std::nullopt;
 }
 
 // Asks the parent for the height the text needs, when it changed or always.
@@ -323,6 +388,8 @@ LRESULT RichEditState::WMCreate(const CREATESTRUCTW& create) {
     FRect = FormatRect();
     if (create.lpszName && *create.lpszName)
         FDoc.Replace(0, 0, String(create.lpszName), FDefault);
+    // A bar the window was made with shows from the start only if the text needs it.
+    UpdateScrollBars();
     return 0;
 }
 
@@ -347,7 +414,7 @@ LRESULT RichEditState::WMSetText(LPCWSTR text) {
         FDoc.Replace(0, 0, value, FDefault);
     }
     FAnchor = FCaret = 0;
-    FScrollY = 0;
+    FScrollX = FScrollY = 0;
     FModified = false;
     FInsertion.reset();
     Replaced(ChangeKind::Program);
@@ -389,6 +456,7 @@ LRESULT RichEditState::WMStyleChanged(int which, const STYLESTRUCT* style) {
         return 0;
     constexpr DWORD Fixed = ES_MULTILINE;
     FStyle = (FStyle & Fixed) | (style->styleNew & ~Fixed);
+    FBars |= style->styleNew & (WS_VSCROLL | WS_HSCROLL);
     FLinesValid = false;
     Invalidate();
     return 0;
@@ -850,7 +918,7 @@ LRESULT RichEditState::EMGetCharFormat(WPARAM which, CHARFORMAT2W* out) const {
             if (other.charSet != first.charSet)
                 mask &= ~CFM_CHARSET;
             DWORD differ = other.effects ^ first.effects;
-            mask &= ~(differ & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT));
+            mask &= ~(differ & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK));
             if ((differ & CFE_AUTOCOLOR) || (!(first.effects & CFE_AUTOCOLOR) && other.color != first.color))
                 mask &= ~CFM_COLOR;
         }
@@ -859,7 +927,8 @@ LRESULT RichEditState::EMGetCharFormat(WPARAM which, CHARFORMAT2W* out) const {
     auto* bytes = reinterpret_cast<BYTE*>(out);
     std::fill(bytes + sizeof(UINT), bytes + size, BYTE{0});
     out->dwMask = mask;
-    out->dwEffects = first.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_AUTOCOLOR);
+    out->dwEffects =
+        first.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_LINK | CFE_AUTOCOLOR);
     out->yHeight = first.height;
     out->yOffset = first.offset;
     out->crTextColor = first.color;
@@ -878,7 +947,7 @@ LRESULT RichEditState::EMSetCharFormat(WPARAM which, const CHARFORMAT2W* in) {
     std::copy_n(reinterpret_cast<const BYTE*>(in), in->cbSize, reinterpret_cast<BYTE*>(&format));
     auto change = [format](CharFormat& target) {
         DWORD mask = format.dwMask;
-        for (DWORD bit : {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT})
+        for (DWORD bit : {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_STRIKEOUT, CFE_LINK})
             if (mask & bit)
                 target.effects = (format.dwEffects & bit) ? (target.effects | bit) : (target.effects & ~bit);
         if (mask & CFM_SIZE)
@@ -891,6 +960,9 @@ LRESULT RichEditState::EMSetCharFormat(WPARAM which, const CHARFORMAT2W* in) {
             const WCHAR* face = format.szFaceName;
             target.face.assign(face, std::find(face, face + LF_FACESIZE - 1, u'\0'));
         }
+        // Text that stops being a link forgets where it led.
+        if ((mask & CFM_LINK) && !(format.dwEffects & CFE_LINK))
+            target.link.clear();
         if (mask & CFM_COLOR) {
             if (format.dwEffects & CFE_AUTOCOLOR) {
                 target.effects |= CFE_AUTOCOLOR;
@@ -930,7 +1002,8 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
     int first = FDoc.ParagraphOf(SelMin());
     int last = FDoc.ParagraphOf(SelMax());
     const ParaFormat& para = FDoc.Para(first);
-    DWORD mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT;
+    DWORD mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS |
+                 (out->cbSize == sizeof(PARAFORMAT2) ? PFM_LINESPACING : 0);
     for (int i = first + 1; i <= last; ++i) {
         const ParaFormat& other = FDoc.Para(i);
         if (other.startIndent != para.startIndent)
@@ -941,6 +1014,10 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
             mask &= ~PFM_OFFSET;
         if (other.alignment != para.alignment)
             mask &= ~PFM_ALIGNMENT;
+        if (other.tabs != para.tabs)
+            mask &= ~PFM_TABSTOPS;
+        if (other.lineSpacingRule != para.lineSpacingRule || other.lineSpacing != para.lineSpacing)
+            mask &= ~PFM_LINESPACING;
     }
     UINT size = out->cbSize;
     auto* bytes = reinterpret_cast<BYTE*>(out);
@@ -950,6 +1027,12 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
     out->dxRightIndent = para.rightIndent;
     out->dxOffset = para.offset;
     out->wAlignment = para.alignment;
+    out->cTabCount = static_cast<short>(para.tabs.size());
+    std::copy(para.tabs.begin(), para.tabs.end(), out->rgxTabs);
+    if (size == sizeof(PARAFORMAT2)) {
+        out->bLineSpacingRule = para.lineSpacingRule;
+        out->dyLineSpacing = para.lineSpacing;
+    }
     return static_cast<LRESULT>(mask);
 }
 
@@ -969,6 +1052,19 @@ LRESULT RichEditState::EMSetParaFormat(const PARAFORMAT2* in) {
             para.offset = std::clamp(in->dxOffset, -MaxIndent, MaxIndent);
         if ((in->dwMask & PFM_ALIGNMENT) && in->wAlignment >= PFA_LEFT && in->wAlignment <= PFA_JUSTIFY)
             para.alignment = in->wAlignment;
+        if (in->dwMask & PFM_TABSTOPS) {
+            int count = std::clamp<int>(in->cTabCount, 0, MAX_TAB_STOPS);
+            para.tabs.clear();
+            for (int t = 0; t < count; ++t)
+                para.tabs.push_back(std::clamp(in->rgxTabs[t], LONG{0}, MaxIndent));
+            std::sort(para.tabs.begin(), para.tabs.end());
+            para.tabs.erase(std::unique(para.tabs.begin(), para.tabs.end()), para.tabs.end());
+        }
+        if ((in->dwMask & PFM_LINESPACING) && in->cbSize == sizeof(PARAFORMAT2) &&
+            in->bLineSpacingRule <= 5) {
+            para.lineSpacingRule = in->bLineSpacingRule;
+            para.lineSpacing = std::clamp(in->dyLineSpacing, LONG{0}, MaxIndent);
+        }
         FDoc.SetPara(i, para);
     }
     FLinesValid = false;
@@ -1056,7 +1152,7 @@ LRESULT RichEditState::EMStreamIn(WPARAM format, EDITSTREAM* stream) {
     } else {
         FDoc = std::move(piece);
         FAnchor = FCaret = 0;
-        FScrollY = 0;
+        FScrollX = FScrollY = 0;
         Replaced(ChangeKind::Program);
         FModified = false;
     }
@@ -1152,7 +1248,7 @@ POINT RichEditState::PosOf(int pos) {
     RECT rect = FormatRect();
     ScreenDC dc;
     int x = richedit::PositionX(dc, FScreenFonts, FDoc, line, pos, 96);
-    return POINT{rect.left + x, rect.top + line.top - FScrollY};
+    return POINT{rect.left + x - FScrollX, rect.top + line.top - FScrollY};
 }
 
 int RichEditState::CharAt(POINT point) {
@@ -1163,7 +1259,7 @@ int RichEditState::CharAt(POINT point) {
     while (index + 1 < lines.size() && y >= lines[index].top + lines[index].height)
         ++index;
     ScreenDC dc;
-    return richedit::PositionAt(dc, FScreenFonts, FDoc, lines[index], point.x - rect.left, 96);
+    return richedit::PositionAt(dc, FScreenFonts, FDoc, lines[index], point.x - rect.left + FScrollX, 96);
 }
 
 void RichEditState::ScrollToCaret() {
@@ -1171,11 +1267,27 @@ void RichEditState::ScrollToCaret() {
     const LayoutLine& line = lines[static_cast<size_t>(LineOf(FCaret))];
     RECT rect = FormatRect();
     int height = std::max<int>(1, rect.bottom - rect.top);
-    if (line.top < FScrollY)
-        FScrollY = line.top;
-    else if (line.top + line.height > FScrollY + height)
-        FScrollY = line.top + line.height - height;
-    FScrollY = std::max(0, FScrollY);
+    int y = FScrollY;
+    if (line.top < y)
+        y = line.top;
+    else if (line.top + line.height > y + height)
+        y = line.top + line.height - height;
+    // Text that does not wrap scrolls sideways to show the caret, a little more than just to reach it.
+    int x = FScrollX;
+    if (!Wraps()) {
+        ScreenDC dc;
+        int caret = richedit::PositionX(dc, FScreenFonts, FDoc, line, FCaret, 96);
+        int width = std::max<int>(1, rect.right - rect.left);
+        if (caret < x)
+            x = std::max(0, caret - width / 4);
+        else if (caret >= x + width)
+            x = caret - width + width / 4;
+    } else {
+        x = 0;
+    }
+    FScrollX = std::max(0, x);
+    FScrollY = std::max(0, y);
+    UpdateScrollBars();
     UpdateCaret();
 }
 
@@ -1231,6 +1343,163 @@ LRESULT RichEditState::EMFormatRange(bool render, const FORMATRANGE* range) {
     return std::min(lines.back().next, end);
 }
 
+// ---- Scrolling ----
+
+// The height of all lines and the width of the widest, in pixels.
+SIZE RichEditState::ContentSize() {
+    SIZE size{0, 0};
+    for (const LayoutLine& line : Lines()) {
+        size.cy = std::max<LONG>(size.cy, line.top + line.height);
+        size.cx = std::max<LONG>(size.cx, line.left + line.width);
+    }
+    return size;
+}
+
+// A line up or down is the height of the line at the top of the view.
+int RichEditState::LineStep() {
+    for (const LayoutLine& line : Lines())
+        if (line.top + line.height > FScrollY)
+            return std::max(1, line.height);
+    return 16;
+}
+
+// Scrolls the view to (x, y), kept within the text.
+void RichEditState::ScrollTo(int x, int y) {
+    RECT rect = FormatRect();
+    SIZE content = ContentSize();
+    int maxY = std::max<int>(0, content.cy - (rect.bottom - rect.top));
+    int maxX = Wraps() ? 0 : std::max<int>(0, content.cx + 1 - (rect.right - rect.left));
+    x = std::clamp(x, 0, maxX);
+    y = std::clamp(y, 0, maxY);
+    if (x == FScrollX && y == FScrollY)
+        return;
+    FScrollX = x;
+    FScrollY = y;
+    UpdateScrollBars();
+    UpdateCaret();
+    Invalidate();
+}
+
+void RichEditState::UpdateScrollBars() {
+    if (FUpdatingBars || !FBars)
+        return;
+    FUpdatingBars = true;
+    // Showing one bar narrows the text, which may wrap taller and need the other: a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        RECT before{};
+        GetClientRect(FHwnd, &before);
+        RECT rect = FormatRect();
+        SIZE content = ContentSize();
+        UINT keep = (FStyle & ES_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+        if (FBars & WS_VSCROLL) {
+            SCROLLINFO info{sizeof info,
+                            SIF_RANGE | SIF_PAGE | SIF_POS | keep,
+                            0,
+                            std::max<int>(0, content.cy - 1),
+                            static_cast<UINT>(std::max<LONG>(0, rect.bottom - rect.top)),
+                            FScrollY,
+                            0};
+            SetScrollInfo(FHwnd, SB_VERT, &info, TRUE);
+        }
+        if (FBars & WS_HSCROLL) {
+            int width = Wraps() ? 0 : content.cx + 1;
+            SCROLLINFO info{sizeof info,
+                            SIF_RANGE | SIF_PAGE | SIF_POS | keep,
+                            0,
+                            std::max(0, width - 1),
+                            static_cast<UINT>(std::max<LONG>(0, rect.right - rect.left)),
+                            FScrollX,
+                            0};
+            SetScrollInfo(FHwnd, SB_HORZ, &info, TRUE);
+        }
+        RECT after{};
+        GetClientRect(FHwnd, &after);
+        if (EqualRect(&before, &after))
+            break;
+        // The view may now show more than the text: keep it within.
+        SIZE now = ContentSize();
+        RECT area = FormatRect();
+        FScrollY = std::clamp<int>(FScrollY, 0, std::max<int>(0, now.cy - (area.bottom - area.top)));
+        FScrollX =
+            Wraps() ? 0
+                    : std::clamp<int>(FScrollX, 0, std::max<int>(0, now.cx + 1 - (area.right - area.left)));
+    }
+    FUpdatingBars = false;
+}
+
+LRESULT RichEditState::WMScroll(int bar, WORD code) {
+    RECT rect = FormatRect();
+    bool vertical = bar == SB_VERT;
+    int page = std::max<int>(1, vertical ? rect.bottom - rect.top : rect.right - rect.left);
+    int pos = vertical ? FScrollY : FScrollX;
+    int step = vertical ? LineStep() : std::max(1, FontAverageWidth(ControlFont(FFont)));
+    switch (code) {
+    case SB_LINEUP:
+        pos -= step;
+        break;
+    case SB_LINEDOWN:
+        pos += step;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(FHwnd, bar, &info);
+        pos = info.nTrackPos;
+        break;
+    }
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = INT_MAX / 2;
+        break;
+    default:
+        return 0;
+    }
+    if (vertical)
+        ScrollTo(FScrollX, pos);
+    else
+        ScrollTo(pos, FScrollY);
+    return 0;
+}
+
+// The wheel scrolls the system's number of lines a notch, whether or not a bar shows.
+LRESULT RichEditState::WMMouseWheel(short delta) {
+    int lines = -delta * static_cast<int>(GetSystemSettings().wheelScrollLines) / WHEEL_DELTA;
+    ScrollTo(FScrollX, FScrollY + lines * LineStep());
+    return 0;
+}
+
+// ---- Links ----
+
+// A mouse message over a link goes to the parent first.
+bool RichEditState::LinkTaken(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!(FEventMask & ENM_LINK))
+        return false;
+    std::optional<CHARRANGE> link = LinkAt(PointOf(lParam));
+    return link && NotifyLink(message, wParam, lParam, *link);
+}
+
+// Over a link the cursor is the hand, unless the parent sets its own.
+LRESULT RichEditState::WMSetCursor(WPARAM wParam, LPARAM lParam) {
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(FHwnd, &point);
+    std::optional<CHARRANGE> link = LOWORD(lParam) == HTCLIENT ? LinkAt(point) : std::nullopt;
+    if (!link)
+        return DefWindowProcW(FHwnd, WM_SETCURSOR, wParam, lParam);
+    if (!NotifyLink(WM_SETCURSOR, wParam, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)),
+                    *link))
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+}
+
 // ---- Painting ----
 
 LRESULT RichEditState::WMPaint(HDC given) {
@@ -1246,8 +1515,8 @@ LRESULT RichEditState::WMPaint(HDC given) {
         IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
         // The selection shows only while focused, unless ES_NOHIDESEL.
         bool showSel = FFocused || (FStyle & ES_NOHIDESEL);
-        richedit::DrawLines(dc, FScreenFonts, FDoc, Lines(), POINT{rect.left, rect.top - FScrollY}, 96,
-                            showSel ? SelMin() : 0, showSel ? SelMax() : 0);
+        richedit::DrawLines(dc, FScreenFonts, FDoc, Lines(), POINT{rect.left - FScrollX, rect.top - FScrollY},
+                            96, showSel ? SelMin() : 0, showSel ? SelMax() : 0);
         RestoreDC(dc, saved);
     });
     return 0;
@@ -1255,14 +1524,30 @@ LRESULT RichEditState::WMPaint(HDC given) {
 
 // ---- The window procedure ----
 
+// The mouse messages a parent that asked for ENM_LINK hears of over a link.
+bool IsLinkMessage(UINT message) {
+    return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+}
+
 LRESULT RichEditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RichEditState* state = ControlState<RichEditState>(
         hwnd, message, [&] { return new RichEditState(hwnd, *reinterpret_cast<CREATESTRUCTW*>(lParam)); });
     if (!state)
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (IsLinkMessage(message) && state->LinkTaken(message, wParam, lParam))
+        return 0;
     if (std::optional<LRESULT> result = DecodeEditMessage(state, message, wParam, lParam))
         return *result;
     switch (message) {
+    case WM_VSCROLL:
+        return state->WMScroll(SB_VERT, LOWORD(wParam));
+    case WM_HSCROLL:
+        return state->WMScroll(SB_HORZ, LOWORD(wParam));
+    case WM_MOUSEWHEEL:
+        return state->WMMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+    case WM_SETCURSOR:
+        return state->WMSetCursor(wParam, lParam);
     case WM_PAINT:
         return state->WMPaint(nullptr);
     case WM_PRINTCLIENT:

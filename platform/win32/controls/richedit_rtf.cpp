@@ -1,5 +1,14 @@
-// Reading and writing the rich text format of a rich edit's document: fonts, colours, character
-// effects and sizes, paragraphs with their alignment and indents, and characters beyond ASCII.
+// Reading the rich text format into a rich edit's document: fonts, colours, character
+// effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, links
+// (HYPERLINK fields), table rows, pictures, and characters beyond ASCII in the code pages of the
+// document and its fonts.
+//
+// Contents: code pages - control words - fields - paragraph numbers - pictures - the reader. The writer is
+// in richedit_rtfwrite.cpp.
+//
+// A list's numbers and bullets are read as the text its writer rendered them to (\pntext, \listtext);
+// a paragraph numbered by \pn or by a list of the list table (\ls, \ilvl) that brings no such text gets
+// the number they describe, as text too.
 //
 // The reader takes any bytes: what it does not know it skips, groups deeper than MaxGroupDepth are
 // skipped whole, numbers are clamped, and text stops at MaxDocumentLength.
@@ -8,6 +17,10 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/codecs/Bmp.h"
+#include "platform/codecs/Jpeg.h"
+#include "platform/codecs/Png.h"
+#include "platform/rtl/UString.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/richedit.h"
 
@@ -15,25 +28,31 @@ namespace win32::richedit {
 
 namespace {
 
-// The code page a font's character set writes its \'hh bytes in; the default set writes in the
-// document's. A set whose page the platform cannot decode reads as Windows-1252, so that no byte is lost.
+// The code page a font's character set writes its \'hh bytes in; the default character set is the
+// document's code page. A set whose page the platform cannot decode reads as Windows-1252, so that no
+// byte is lost.
 UINT CodePageOfCharSet(int charSet, UINT documentCodePage) {
-    struct SetPage {
+    struct Pair {
         int charSet;
         UINT codePage;
     };
-    static constexpr SetPage kPages[] = {
-        {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
-        {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+    static constexpr Pair pages[] = {
+        {ANSI_CHARSET, 1252},    {SHIFTJIS_CHARSET, 932},    {HANGUL_CHARSET, 949},
+        {GB2312_CHARSET, 936},   {CHINESEBIG5_CHARSET, 950}, {GREEK_CHARSET, 1253},
+        {TURKISH_CHARSET, 1254}, {VIETNAMESE_CHARSET, 1258}, {HEBREW_CHARSET, 1255},
+        {ARABIC_CHARSET, 1256},  {BALTIC_CHARSET, 1257},     {RUSSIAN_CHARSET, 1251},
+        {THAI_CHARSET, 874},     {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 437},
     };
     if (charSet == DEFAULT_CHARSET)
         return documentCodePage;
-    if (charSet == OEM_CHARSET)
-        return 437;
-    for (const SetPage& entry : kPages)
-        if (entry.charSet == charSet)
-            return IsValidCodePage(entry.codePage) ? entry.codePage : 1252;
+    for (const Pair& pair : pages)
+        if (pair.charSet == charSet)
+            return IsValidCodePage(pair.codePage) ? pair.codePage : 1252;
     return 1252;
+}
+
+UINT KnownCodePage(int codePage) {
+    return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) ? static_cast<UINT>(codePage) : 1252;
 }
 
 String Decode(UINT codePage, const std::string& bytes) {
@@ -45,6 +64,18 @@ String Decode(UINT codePage, const std::string& bytes) {
     return out;
 }
 
+// A symbol font's bytes mean its own pictures. The bullets that lists number their paragraphs with are
+// taken to the characters that show them in any font; other bytes stay as Windows-1252 reads them.
+String FromSymbols(String text) {
+    for (Char& c : text) {
+        if (c == u'\u00B7')
+            c = u'\u2022';
+        else if (c == u'\u00A7')
+            c = u'\u25AA';
+    }
+    return text;
+}
+
 // What a control word does.
 enum class Word {
     Unknown,
@@ -52,10 +83,45 @@ enum class Word {
     FontTable,
     ColorTable,
     Skip,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    Picture,
+    PictureContainer,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+    // Paragraph numbers.
+    NumberStyle,
+    NumberStart,
+    RenderedNumber,
+    // Lists.
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    LevelStyle,
+    LevelStart,
+    LevelText,
+    ListId,
+    ListOverride,
+    ParagraphList,
+    ParagraphLevel,
+    // Pictures.
+    PictureKind,
+    PictureWidth,
+    PictureHeight,
+    PictureWidthGoal,
+    PictureHeightGoal,
+    PictureScaleX,
+    PictureScaleY,
+    PictureBits,
+    PictureStride,
     // Document.
     Ansi,
     Pc,
     AnsiCodePage,
+    FontCodePage,
     DefaultFont,
     UnicodeSkip,
     Unicode,
@@ -82,6 +148,20 @@ enum class Word {
     LeftIndent,
     RightIndent,
     FirstIndent,
+    TabStop,
+    LineSpace,
+    LineSpaceMultiple,
+    // Tables.
+    RowDefaults,
+    CellEdge,
+    CellGap,
+    RowLeft,
+    CellBorderLeft,
+    CellBorderTop,
+    CellBorderRight,
+    CellBorderBottom,
+    RowBorder,
+    Row,
     // Font and colour tables.
     CharSet,
     Red,
@@ -110,18 +190,27 @@ constexpr std::array Words = {
     WordEntry{"bullet", Word::Symbol, u'\u2022'},
     // A table's cells read as text apart by tabs, and its rows as paragraphs.
     WordEntry{"cell", Word::Tab},
+    WordEntry{"cellx", Word::CellEdge},
     WordEntry{"cf", Word::Color},
+    WordEntry{"clbrdrb", Word::CellBorderBottom},
+    WordEntry{"clbrdrl", Word::CellBorderLeft},
+    WordEntry{"clbrdrr", Word::CellBorderRight},
+    WordEntry{"clbrdrt", Word::CellBorderTop},
     WordEntry{"colortbl", Word::ColorTable},
     WordEntry{"comment", Word::Skip},
+    WordEntry{"cpg", Word::FontCodePage},
     WordEntry{"datastore", Word::Skip},
     WordEntry{"deff", Word::DefaultFont},
+    WordEntry{"dibitmap", Word::PictureKind},
     WordEntry{"dn", Word::Down},
     WordEntry{"emdash", Word::Symbol, u'\u2014'},
     WordEntry{"endash", Word::Symbol, u'\u2013'},
     WordEntry{"f", Word::Font},
     WordEntry{"fcharset", Word::CharSet},
     WordEntry{"fi", Word::FirstIndent},
-    WordEntry{"fldinst", Word::Skip},
+    WordEntry{"field", Word::Field},
+    WordEntry{"fldinst", Word::FieldInstruction},
+    WordEntry{"fldrslt", Word::FieldResult},
     WordEntry{"fonttbl", Word::FontTable},
     WordEntry{"footer", Word::Skip},
     WordEntry{"footerf", Word::Skip},
@@ -135,21 +224,53 @@ constexpr std::array Words = {
     WordEntry{"headerl", Word::Skip},
     WordEntry{"headerr", Word::Skip},
     WordEntry{"i", Word::Italic},
+    WordEntry{"ilvl", Word::ParagraphLevel},
     WordEntry{"info", Word::Skip},
+    WordEntry{"jpegblip", Word::PictureKind},
     WordEntry{"ldblquote", Word::Symbol, u'\u201C'},
+    WordEntry{"levelnfc", Word::LevelStyle},
+    WordEntry{"levelnfcn", Word::LevelStyle},
+    WordEntry{"levelstartat", Word::LevelStart},
+    WordEntry{"leveltext", Word::LevelText},
     WordEntry{"li", Word::LeftIndent},
     WordEntry{"line", Word::Line},
-    WordEntry{"listoverridetable", Word::Skip},
-    WordEntry{"listtable", Word::Skip},
+    WordEntry{"list", Word::List},
+    WordEntry{"listid", Word::ListId},
+    WordEntry{"listlevel", Word::ListLevel},
+    WordEntry{"listoverride", Word::ListOverride},
+    WordEntry{"listoverridetable", Word::ListOverrideTable},
+    WordEntry{"listtable", Word::ListTable},
+    WordEntry{"listtext", Word::RenderedNumber},
     WordEntry{"lquote", Word::Symbol, u'\u2018'},
+    WordEntry{"ls", Word::ParagraphList},
     WordEntry{"nonshppict", Word::Skip},
     WordEntry{"object", Word::Skip},
     WordEntry{"par", Word::Par},
     WordEntry{"pard", Word::Pard},
     WordEntry{"pc", Word::Pc},
-    WordEntry{"pict", Word::Skip},
+    WordEntry{"picbpp", Word::PictureBits},
+    WordEntry{"pich", Word::PictureHeight},
+    WordEntry{"pichgoal", Word::PictureHeightGoal},
+    WordEntry{"picscalex", Word::PictureScaleX},
+    WordEntry{"picscaley", Word::PictureScaleY},
+    WordEntry{"pict", Word::Picture},
+    WordEntry{"picw", Word::PictureWidth},
+    WordEntry{"picwgoal", Word::PictureWidthGoal},
     WordEntry{"plain", Word::Plain},
-    WordEntry{"pntext", Word::Skip},
+    WordEntry{"pn", Word::Numbering},
+    WordEntry{"pndec", Word::NumberStyle},
+    WordEntry{"pngblip", Word::PictureKind},
+    WordEntry{"pnlcltr", Word::NumberStyle},
+    WordEntry{"pnlcrm", Word::NumberStyle},
+    WordEntry{"pnlvl", Word::NumberStyle},
+    WordEntry{"pnlvlblt", Word::NumberStyle},
+    WordEntry{"pnlvlbody", Word::NumberStyle},
+    WordEntry{"pnstart", Word::NumberStart},
+    WordEntry{"pntext", Word::RenderedNumber},
+    WordEntry{"pntxta", Word::NumberAfter},
+    WordEntry{"pntxtb", Word::NumberBefore},
+    WordEntry{"pnucltr", Word::NumberStyle},
+    WordEntry{"pnucrm", Word::NumberStyle},
     WordEntry{"qc", Word::Center},
     WordEntry{"qj", Word::Justify},
     WordEntry{"ql", Word::Left},
@@ -157,11 +278,24 @@ constexpr std::array Words = {
     WordEntry{"rdblquote", Word::Symbol, u'\u201D'},
     WordEntry{"red", Word::Red},
     WordEntry{"ri", Word::RightIndent},
-    WordEntry{"row", Word::Par},
+    WordEntry{"row", Word::Row},
     WordEntry{"rquote", Word::Symbol, u'\u2019'},
+    WordEntry{"shppict", Word::PictureContainer},
+    WordEntry{"sl", Word::LineSpace},
+    WordEntry{"slmult", Word::LineSpaceMultiple},
     WordEntry{"strike", Word::Strike},
     WordEntry{"stylesheet", Word::Skip},
     WordEntry{"tab", Word::Tab},
+    WordEntry{"trbrdrb", Word::RowBorder},
+    WordEntry{"trbrdrh", Word::RowBorder},
+    WordEntry{"trbrdrl", Word::RowBorder},
+    WordEntry{"trbrdrr", Word::RowBorder},
+    WordEntry{"trbrdrt", Word::RowBorder},
+    WordEntry{"trbrdrv", Word::RowBorder},
+    WordEntry{"trgaph", Word::CellGap},
+    WordEntry{"trleft", Word::RowLeft},
+    WordEntry{"trowd", Word::RowDefaults},
+    WordEntry{"tx", Word::TabStop},
     WordEntry{"u", Word::Unicode},
     WordEntry{"uc", Word::UnicodeSkip},
     WordEntry{"ul", Word::Underline},
@@ -170,7 +304,17 @@ constexpr std::array Words = {
     WordEntry{"ulnone", Word::UnderlineNone},
     WordEntry{"ulw", Word::Underline},
     WordEntry{"up", Word::Up},
+    WordEntry{"wbitmap", Word::PictureKind},
+    WordEntry{"wbmwidthbytes", Word::PictureStride},
 };
+
+constexpr bool SortedByName() {
+    for (size_t i = 1; i < Words.size(); ++i)
+        if (!(std::string_view(Words[i - 1].name) < std::string_view(Words[i].name)))
+            return false;
+    return true;
+}
+static_assert(SortedByName(), "Lookup needs the words in order");
 
 const WordEntry* Lookup(std::string_view name) {
     auto found = std::lower_bound(Words.begin(), Words.end(), name,
@@ -178,11 +322,209 @@ const WordEntry* Lookup(std::string_view name) {
     return found != Words.end() && found->name == name ? &*found : nullptr;
 }
 
-enum class Destination { Text, FontTable, ColorTable, Skip };
+enum class Destination {
+    Text,
+    FontTable,
+    ColorTable,
+    Skip,
+    FieldInstruction,
+    Picture,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+    ListTable,
+    LevelText,
+    ListOverrideTable
+};
+
+// A paragraph's number as \pn describes it.
+struct Numbering {
+    enum class Style { None, Bullet, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
+    Style style = Style::None;
+    int start = 1;
+    String before; // \pntxtb: text before the number, or a bullet's character
+    String after;  // \pntxta
+};
+
+String Roman(int value, bool upper) {
+    static constexpr std::pair<int, const char16_t*> digits[] = {
+        {1000, u"m"}, {900, u"cm"}, {500, u"d"}, {400, u"cd"}, {100, u"c"}, {90, u"xc"}, {50, u"l"},
+        {40, u"xl"},  {10, u"x"},   {9, u"ix"},  {5, u"v"},    {4, u"iv"},  {1, u"i"}};
+    String out;
+    for (const auto& [amount, text] : digits)
+        for (; value >= amount; value -= amount)
+            out += text;
+    if (upper)
+        for (Char& c : out)
+            c = static_cast<Char>(c - 32);
+    return out;
+}
+
+// A level of a list of the list table: its numbers' style, where they start, and the text of its number
+// with the numbers of levels 0-8 in it as the characters 0-8.
+struct ListLevel {
+    Numbering numbering;
+    String text;
+};
+
+// The characters of a symbol font's bullets, as a level's text holds them, to those that show them.
+Char FromSymbolBullet(Char c) {
+    return c == u'\uF0B7' || c == u'\u00B7' ? u'\u2022' : c == u'\uF0A7' || c == u'\u00A7' ? u'\u25AA' : c;
+}
+
+// The text of number value in a style: letters run A-Z, then AA-ZZ and so on; roman numerals go to 3999,
+// numbers beyond are decimal.
+String NumberText(const Numbering& numbering, int value) {
+    using Style = Numbering::Style;
+    switch (numbering.style) {
+    case Style::UpperLetter:
+    case Style::LowerLetter:
+        if (value >= 1) {
+            Char first = numbering.style == Style::UpperLetter ? u'A' : u'a';
+            int index = (value - 1) % 26;
+            return String(static_cast<size_t>(std::min((value - 1) / 26 + 1, 64)),
+                          static_cast<Char>(first + index));
+        }
+        break;
+    case Style::UpperRoman:
+    case Style::LowerRoman:
+        if (value >= 1 && value < 4000)
+            return Roman(value, numbering.style == Style::UpperRoman);
+        break;
+    default:
+        break;
+    }
+    std::string digits = std::to_string(value);
+    return String(digits.begin(), digits.end());
+}
+
+// The most bytes one picture may bring; its data is held until its group ends.
+constexpr size_t MaxPictureBytes = size_t{1} << 26;
+
+// What a \pict group says of its picture, and its data.
+struct PictureSource {
+    std::string kind;                // the control word naming the format, empty for one that is not read
+    long long width = 0, height = 0; // \picw, \pich: pixels
+    long long widthGoal = 0, heightGoal = 0; // \picwgoal, \pichgoal: twips
+    long long scaleX = 100, scaleY = 100;    // per cent
+    int bits = 0;                            // \picbpp of a \wbitmap
+    long long stride = 0;                    // \wbmwidthbytes of a \wbitmap
+    std::vector<std::uint8_t> data;
+    int nibble = -1; // the high half of a byte whose low half is still to come
+};
+
+// A device bitmap's rows as they stand, top row first: 1 bit (0 black), 24 or 32 bits (blue, green,
+// red). Empty for what it cannot be.
+codecs::Image ReadDeviceBitmap(const PictureSource& source) {
+    long long width = source.width, height = source.height;
+    if (width <= 0 || height <= 0 || width > codecs::MaxImageDimension ||
+        height > codecs::MaxImageDimension || width * height > codecs::MaxImagePixels ||
+        (source.bits != 1 && source.bits != 24 && source.bits != 32))
+        return {};
+    long long stride = source.stride > 0 ? source.stride : ((width * source.bits + 15) / 16) * 2;
+    if (stride * 8 < width * source.bits || static_cast<long long>(source.data.size()) < stride * height)
+        return {};
+    codecs::Image image = codecs::MakeImage(static_cast<int>(width), static_cast<int>(height), 0);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = source.data.data() + y * stride;
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t rgb;
+            if (source.bits == 1) {
+                rgb = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;
+            } else {
+                const std::uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(source.bits / 8);
+                rgb = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+            }
+            image.SetPixel(x, y, 0xFF000000u | rgb);
+        }
+    }
+    return image;
+}
+
+// The picture a \pict group holds, decoded by the platform's codecs; null for a format that is not
+// read or data that does not decode.
+std::shared_ptr<Picture> DecodePicture(const PictureSource& source) {
+    codecs::ByteSpan data(source.data.data(), source.data.size());
+    codecs::Image image;
+    if (source.kind == "pngblip" || source.kind == "jpegblip" || source.kind == "dibitmap") {
+        auto decoded = source.kind == "pngblip"    ? codecs::DecodePng(data)
+                       : source.kind == "jpegblip" ? codecs::DecodeJpeg(data)
+                                                   : codecs::DecodeDib(data);
+        if (!decoded)
+            return nullptr;
+        image = std::move(decoded.Value());
+    } else if (source.kind == "wbitmap") {
+        image = ReadDeviceBitmap(source);
+    }
+    if (image.Empty())
+        return nullptr;
+    // Transparent parts show the page.
+    for (std::uint32_t& pixel : image.pixels) {
+        std::uint32_t alpha = pixel >> 24;
+        auto blend = [&](int shift) {
+            std::uint32_t c = (pixel >> shift) & 0xFF;
+            return ((c * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+        };
+        pixel = 0xFF000000u | blend(16) | blend(8) | blend(0);
+    }
+    image.hasAlpha = false;
+    auto picture = std::make_shared<Picture>();
+    // The goal size in twips, else the picture's own pixels at 96 dots an inch, both scaled.
+    long long width =
+        source.widthGoal > 0 ? source.widthGoal : (source.width > 0 ? source.width : image.width) * 15;
+    long long height =
+        source.heightGoal > 0 ? source.heightGoal : (source.height > 0 ? source.height : image.height) * 15;
+    picture->width =
+        static_cast<LONG>(std::clamp(width * std::clamp(source.scaleX, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+    picture->height =
+        static_cast<LONG>(std::clamp(height * std::clamp(source.scaleY, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+    picture->image = std::move(image);
+    return picture;
+}
+
+// The target of a field instruction that makes a link: HYPERLINK "target" (or a bare target), with \l
+// naming a place in the document; empty for any other field.
+String LinkTarget(const String& instruction) {
+    size_t pos = instruction.find_first_not_of(u" \t");
+    if (pos == String::npos)
+        return String();
+    String word = instruction.substr(pos, 9);
+    for (Char& c : word)
+        c = c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c;
+    if (word != u"HYPERLINK")
+        return String();
+    pos += 9;
+    bool anchor = false;
+    while (pos < instruction.size()) {
+        Char c = instruction[pos];
+        if (c == u' ' || c == u'\t') {
+            ++pos;
+        } else if (c == u'\\') {
+            // A switch; \l makes the target a place in the document, the others do not change it.
+            anchor = anchor || instruction.compare(pos, 2, u"\\l") == 0;
+            while (pos < instruction.size() && instruction[pos] != u' ')
+                ++pos;
+        } else {
+            size_t end;
+            if (c == u'"') {
+                ++pos;
+                end = instruction.find(u'"', pos);
+            } else {
+                end = instruction.find_first_of(u" \t", pos);
+            }
+            if (end == String::npos)
+                end = instruction.size();
+            String target = instruction.substr(pos, end - pos);
+            return anchor && !target.empty() ? u"#" + target : target;
+        }
+    }
+    return String();
+}
 
 struct Font {
     String face;
     int charSet = DEFAULT_CHARSET;
+    UINT codePage = 0; // named by \cpg, 0 to follow the character set
 };
 
 // What a group saves and restores.
@@ -191,7 +533,12 @@ struct GroupState {
     int font = -1; // the \f number in force, -1 before any
     ParaFormat para;
     int unicodeSkip = 1; // fallback characters after \uN
+    LONG lineSpace = 0;  // \sl of the paragraph, read with \slmult into its line spacing
+    bool lineSpaceMultiple = false;
     Destination destination = Destination::Text;
+    Numbering numbering; // of the paragraph, as \pn gave it
+    int list = 0;        // \ls of the paragraph, 0 for none
+    int level = 0;       // \ilvl
 };
 
 constexpr int MaxNumber = 1 << 24;
@@ -222,6 +569,19 @@ private:
     void CommitFont();
     void CommitColor();
     void SetFont(int number);
+    void SetLineSpacing();
+    void EndRow();
+    void PictureData(const char* data, size_t size, bool hex);
+    void EndPicture();
+    void StartParagraph();
+    String ListNumber();
+    int NextNumber() const {
+        return FNumberedBefore == FState.numbering.style ? FLastNumber + 1 : FState.numbering.start;
+    }
+    bool SymbolFont() const {
+        auto found = FFonts.find(FState.font);
+        return found != FFonts.end() && found->second.charSet == SYMBOL_CHARSET && !found->second.codePage;
+    }
     // A control word, byte or character in the fallback of \uN is skipped; answers whether it was.
     bool SkipFallback() {
         if (FFallback <= 0)
@@ -231,8 +591,10 @@ private:
     }
     UINT CodePage() const {
         auto found = FFonts.find(FState.font);
-        return found != FFonts.end() ? CodePageOfCharSet(found->second.charSet, FDocumentCodePage)
-                                     : FDocumentCodePage;
+        if (found == FFonts.end())
+            return FDocumentCodePage;
+        return found->second.codePage ? found->second.codePage
+                                      : CodePageOfCharSet(found->second.charSet, FDocumentCodePage);
     }
 
     std::string_view FData;
@@ -247,6 +609,26 @@ private:
     bool FBytesRaw = true; // none of them came as \'hh
     UINT FDocumentCodePage = 1252;
     int FDefaultFont = -1;
+    String FFieldInstruction;       // of the field being read
+    PictureSource FPicture;         // of the \pict group being read
+    Numbering FNumbering;           // of the \pn group being read
+    bool FParagraphStarted = false; // the paragraph being read has text (a rendered number counts)
+    // The style the paragraph before it was numbered in (None for none): a paragraph in the same style
+    // counts on from its number.
+    Numbering::Style FNumberedBefore = Numbering::Style::None;
+    int FLastNumber = 0; // and had this number
+    // The list table: each list's levels by \listid, the list each \ls names, and the numbers each \ls
+    // has reached at each level (0 for a level not started).
+    std::map<int, std::vector<ListLevel>> FLists;
+    std::vector<ListLevel> FList; // the list being read
+    std::map<int, int> FListOverrides;
+    int FOverrideList = 0; // the \listid of the override being read
+    std::map<int, std::array<int, 9>> FListNumbers;
+    // The table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
+    // last one, and \row ends a paragraph as that row.
+    ParaFormat FRow;
+    BYTE FCellBorders = 0;
+    bool FRowBorders = false; // a border around every cell, as the row's borders say
     std::map<int, Font> FFonts;
     int FFontNumber = -1; // the font table entry being read
     Font FFontEntry;
@@ -322,9 +704,19 @@ bool RtfReader::CloseGroup() {
         return false;
     if (FState.destination == Destination::FontTable && FFontNumber >= 0)
         CommitFont();
+    bool picture =
+        FState.destination == Destination::Picture && FStack.back().destination != Destination::Picture;
+    bool numbering =
+        FState.destination == Destination::Numbering && FStack.back().destination != Destination::Numbering;
     FState = FStack.back();
     FStack.pop_back();
     FFormatIndex = -1;
+    // A \pn group numbers the paragraph it is in.
+    if (numbering && FNumbering.style != Numbering::Style::None)
+        FState.numbering = FNumbering;
+    // The picture is in the text where its group ends, in the format around it.
+    if (picture)
+        EndPicture();
     return true;
 }
 
@@ -356,7 +748,10 @@ void RtfReader::ControlWord() {
     // \bin's data is skipped in every destination, and counts for nothing in a fallback.
     if (entry && entry->word == Word::Binary) {
         size_t length = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
-        FPos += std::min(length, FData.size() - FPos);
+        length = std::min(length, FData.size() - FPos);
+        if (FState.destination == Destination::Picture)
+            PictureData(FData.data() + FPos, length, false);
+        FPos += length;
         return;
     }
     if (entry && entry->word == Word::Unicode && FState.destination != Destination::Skip && FFallback == 0) {
@@ -444,6 +839,177 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Skip:
         FState.destination = Destination::Skip;
         break;
+    case Word::Field:
+        FFieldInstruction.clear();
+        break;
+    case Word::Numbering:
+        FState.destination = Destination::Numbering;
+        FNumbering = Numbering{};
+        FNumbering.style = Numbering::Style::Decimal;
+        break;
+    case Word::NumberBefore:
+    case Word::NumberAfter:
+        if (FState.destination == Destination::Numbering) {
+            FState.destination =
+                entry->word == Word::NumberBefore ? Destination::NumberBefore : Destination::NumberAfter;
+            (entry->word == Word::NumberBefore ? FNumbering.before : FNumbering.after).clear();
+        }
+        break;
+    case Word::NumberStyle:
+        if (FState.destination == Destination::Numbering) {
+            using Style = Numbering::Style;
+            std::string_view name = entry->name;
+            Style style = name == "pnlvlblt"  ? Style::Bullet
+                          : name == "pnucltr" ? Style::UpperLetter
+                          : name == "pnlcltr" ? Style::LowerLetter
+                          : name == "pnucrm"  ? Style::UpperRoman
+                          : name == "pnlcrm"  ? Style::LowerRoman
+                                              : Style::Decimal;
+            // A level names no style of its own: what the group names stays.
+            bool level = name == "pnlvl" || name == "pnlvlbody";
+            if (!level)
+                FNumbering.style = style;
+        }
+        break;
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+        if (FState.destination == Destination::Text || FState.destination == Destination::Skip)
+            FState.destination =
+                entry->word == Word::ListTable ? Destination::ListTable : Destination::ListOverrideTable;
+        break;
+    case Word::List:
+        if (FState.destination == Destination::ListTable)
+            FList.clear();
+        break;
+    case Word::ListLevel:
+        if (FState.destination == Destination::ListTable && FList.size() < 9) {
+            FList.emplace_back();
+            FList.back().numbering.style = Numbering::Style::Decimal;
+        }
+        break;
+    case Word::LevelStyle:
+        if (FState.destination == Destination::ListTable && !FList.empty()) {
+            using Style = Numbering::Style;
+            FList.back().numbering.style = param == 1     ? Style::UpperRoman
+                                           : param == 2   ? Style::LowerRoman
+                                           : param == 3   ? Style::UpperLetter
+                                           : param == 4   ? Style::LowerLetter
+                                           : param == 23  ? Style::Bullet
+                                           : param == 255 ? Style::None
+                                                          : Style::Decimal;
+        }
+        break;
+    case Word::LevelStart:
+        if (FState.destination == Destination::ListTable && !FList.empty())
+            FList.back().numbering.start = std::clamp(param, 0, 1 << 20);
+        break;
+    case Word::LevelText:
+        if (FState.destination == Destination::ListTable && !FList.empty()) {
+            FState.destination = Destination::LevelText;
+            FList.back().text.clear();
+        }
+        break;
+    case Word::ListId:
+        // A list names itself after its levels; an override names the list it stands for.
+        if (FState.destination == Destination::ListTable && FLists.size() < 1024)
+            FLists[param] = FList;
+        else if (FState.destination == Destination::ListOverrideTable)
+            FOverrideList = param;
+        break;
+    case Word::ListOverride:
+        if (FState.destination == Destination::ListOverrideTable)
+            FOverrideList = 0;
+        break;
+    case Word::ParagraphList:
+        if (FState.destination == Destination::ListOverrideTable) {
+            if (FListOverrides.size() < 1024)
+                FListOverrides[param] = FOverrideList;
+        } else {
+            FState.list = std::max(param, 0);
+        }
+        break;
+    case Word::ParagraphLevel:
+        FState.level = std::clamp(param, 0, 8);
+        break;
+    case Word::RenderedNumber:
+        // The paragraph brings its number as text: none is made for it.
+        if (FState.destination == Destination::Text)
+            FParagraphStarted = true;
+        break;
+    case Word::NumberStart:
+        if (FState.destination == Destination::Numbering)
+            FNumbering.start = std::clamp(param, 0, 1 << 20);
+        break;
+    case Word::PictureContainer:
+        // Holds the picture that \nonshppict offers again to readers of an older kind.
+        FState.destination = Destination::Text;
+        break;
+    case Word::Picture:
+        if (FState.destination == Destination::Text) {
+            FState.destination = Destination::Picture;
+            FPicture = PictureSource{};
+        }
+        break;
+    case Word::PictureKind:
+        if (FState.destination == Destination::Picture)
+            FPicture.kind = entry->name;
+        if (entry->name == std::string_view("wbitmap") && FState.destination == Destination::Picture)
+            FPicture.bits = FPicture.bits ? FPicture.bits : 1;
+        break;
+    case Word::PictureWidth:
+    case Word::PictureHeight:
+    case Word::PictureWidthGoal:
+    case Word::PictureHeightGoal:
+    case Word::PictureScaleX:
+    case Word::PictureScaleY:
+    case Word::PictureBits:
+    case Word::PictureStride:
+        if (FState.destination == Destination::Picture) {
+            long long value = std::max(param, 0);
+            switch (entry->word) {
+            case Word::PictureWidth:
+                FPicture.width = value;
+                break;
+            case Word::PictureHeight:
+                FPicture.height = value;
+                break;
+            case Word::PictureWidthGoal:
+                FPicture.widthGoal = value;
+                break;
+            case Word::PictureHeightGoal:
+                FPicture.heightGoal = value;
+                break;
+            case Word::PictureScaleX:
+                FPicture.scaleX = value;
+                break;
+            case Word::PictureScaleY:
+                FPicture.scaleY = value;
+                break;
+            case Word::PictureBits:
+                FPicture.bits = static_cast<int>(value);
+                break;
+            default:
+                FPicture.stride = value;
+                break;
+            }
+        }
+        break;
+    case Word::FieldInstruction:
+        if (FState.destination == Destination::Text || FState.destination == Destination::Skip) {
+            FState.destination = Destination::FieldInstruction;
+            FFieldInstruction.clear();
+        }
+        break;
+    case Word::FieldResult: {
+        FState.destination = Destination::Text;
+        String target = LinkTarget(FFieldInstruction);
+        if (!target.empty()) {
+            FState.format.effects |= CFE_LINK;
+            FState.format.link = target.substr(0, 2048);
+            formatChanged();
+        }
+        break;
+    }
     case Word::Ansi:
         FDocumentCodePage = 1252;
         break;
@@ -451,8 +1017,11 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         FDocumentCodePage = 437;
         break;
     case Word::AnsiCodePage:
-        FDocumentCodePage =
-            param > 0 && IsValidCodePage(static_cast<UINT>(param)) ? static_cast<UINT>(param) : 1252;
+        FDocumentCodePage = KnownCodePage(param);
+        break;
+    case Word::FontCodePage:
+        if (FState.destination == Destination::FontTable)
+            FFontEntry.codePage = KnownCodePage(param);
         break;
     case Word::DefaultFont:
         FDefaultFont = param;
@@ -530,6 +1099,27 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::Pard:
         FState.para = ParaFormat{};
+        FState.numbering = Numbering{};
+        FState.list = 0;
+        FState.level = 0;
+        FState.lineSpace = 0;
+        FState.lineSpaceMultiple = false;
+        break;
+    case Word::TabStop: {
+        std::vector<LONG>& tabs = FState.para.tabs;
+        LONG stop = std::clamp(param, 0, MaxIndent);
+        if (hasParam && tabs.size() < static_cast<size_t>(MAX_TAB_STOPS) &&
+            std::find(tabs.begin(), tabs.end(), stop) == tabs.end())
+            tabs.insert(std::upper_bound(tabs.begin(), tabs.end(), stop), stop);
+        break;
+    }
+    case Word::LineSpace:
+        FState.lineSpace = std::clamp(param, -MaxIndent, MaxIndent);
+        SetLineSpacing();
+        break;
+    case Word::LineSpaceMultiple:
+        FState.lineSpaceMultiple = on;
+        SetLineSpacing();
         break;
     case Word::Left:
         FState.para.alignment = PFA_LEFT;
@@ -573,6 +1163,44 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Tab:
         Emit(u'\t');
         break;
+    case Word::RowDefaults:
+        FRow = ParaFormat{};
+        FCellBorders = 0;
+        FRowBorders = false;
+        break;
+    case Word::CellEdge:
+        if (FRow.cells.size() < 64) {
+            LONG left = FRow.cells.empty() ? FRow.rowLeft : FRow.cells.back();
+            FRow.cells.push_back(std::clamp(param, left, MaxIndent));
+            FRow.cellBorders.push_back(FRowBorders ? BYTE{15} : FCellBorders);
+        }
+        FCellBorders = 0;
+        break;
+    case Word::CellGap:
+        FRow.cellGap = std::clamp(param, 0, MaxIndent);
+        break;
+    case Word::RowLeft:
+        FRow.rowLeft = std::clamp(param, -MaxIndent, MaxIndent);
+        break;
+    case Word::CellBorderLeft:
+        FCellBorders |= richedit::CellBorderLeft;
+        break;
+    case Word::CellBorderTop:
+        FCellBorders |= richedit::CellBorderTop;
+        break;
+    case Word::CellBorderRight:
+        FCellBorders |= richedit::CellBorderRight;
+        break;
+    case Word::CellBorderBottom:
+        FCellBorders |= richedit::CellBorderBottom;
+        break;
+    case Word::RowBorder:
+        FRowBorders = true;
+        break;
+    case Word::Row:
+        if (FState.destination == Destination::Text)
+            EndRow();
+        break;
     case Word::Line:
         Emit(u'\v');
         break;
@@ -583,6 +1211,76 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
     case Word::Unknown:
         break;
     }
+}
+
+// \sl is at least its height, exactly minus its height, or with \slmult1 a multiple of single spacing
+// in 240ths; none or 0 is single spacing.
+void RtfReader::SetLineSpacing() {
+    ParaFormat& para = FState.para;
+    LONG space = FState.lineSpace;
+    if (space == 0) {
+        para.lineSpacingRule = 0;
+        para.lineSpacing = 0;
+    } else if (space < 0) {
+        para.lineSpacingRule = 4;
+        para.lineSpacing = -space;
+    } else if (FState.lineSpaceMultiple) {
+        para.lineSpacingRule = 5;
+        para.lineSpacing = space / 12; // 240ths of a line in 20ths
+    } else {
+        para.lineSpacingRule = 3;
+        para.lineSpacing = space;
+    }
+}
+
+// A picture's data comes as hex digits (anything else between them is ignored) or as \bin bytes.
+void RtfReader::PictureData(const char* data, size_t size, bool hex) {
+    std::vector<std::uint8_t>& out = FPicture.data;
+    for (size_t i = 0; i < size && out.size() < MaxPictureBytes; ++i) {
+        if (!hex) {
+            out.push_back(static_cast<std::uint8_t>(data[i]));
+            continue;
+        }
+        char c = data[i];
+        int value = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (value < 0)
+            continue;
+        if (FPicture.nibble < 0) {
+            FPicture.nibble = value;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(FPicture.nibble * 16 + value));
+            FPicture.nibble = -1;
+        }
+    }
+}
+
+void RtfReader::EndPicture() {
+    std::shared_ptr<Picture> picture = DecodePicture(FPicture);
+    FPicture = PictureSource{};
+    if (!picture || FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
+        return;
+    if (!FParagraphStarted)
+        StartParagraph();
+    CharFormat format = FState.format;
+    format.picture = std::move(picture);
+    FOut.Append(String(1, u'\uFFFC'), FOut.FormatIndex(format));
+    FTrailingBreak = false;
+}
+
+// The paragraph \row ends is the row defined; the paragraph after it is not, until it ends as one too.
+void RtfReader::EndRow() {
+    ParaFormat saved = FState.para;
+    FState.para.cells = FRow.cells;
+    FState.para.cellBorders = FRow.cellBorders;
+    FState.para.cellGap = FRow.cellGap;
+    FState.para.rowLeft = FRow.rowLeft;
+    Break();
+    FState.para = saved;
+    if (FTrailingBreak)
+        FOut.SetLastPara(saved);
 }
 
 void RtfReader::SetFont(int number) {
@@ -622,6 +1320,21 @@ void RtfReader::CommitColor() {
 }
 
 void RtfReader::Byte(char c, bool escaped) {
+    if (FState.destination == Destination::Picture) {
+        PictureData(&c, 1, true);
+        return;
+    }
+    if (FState.destination == Destination::ListTable || FState.destination == Destination::ListOverrideTable)
+        return;
+    if (FState.destination == Destination::LevelText) {
+        // The level's text ends at its semicolon; its bytes 0-8 stand for level numbers.
+        String& text = FList.back().text;
+        if ((c == ';' && !escaped) || text.size() >= 64)
+            return;
+        auto byte = static_cast<unsigned char>(c);
+        text += byte < 9 ? static_cast<Char>(byte) : FromSymbolBullet(Windows1252ToChar(byte));
+        return;
+    }
     if (FState.destination == Destination::ColorTable) {
         if (c == ';')
             CommitColor();
@@ -654,12 +1367,25 @@ void RtfReader::FlushBytes() {
         text = Decode(CP_UTF8, FBytes);
     else
         text = Decode(CodePage(), FBytes);
+    if (!FBytesRaw && SymbolFont())
+        text = FromSymbols(text);
     FBytes.clear();
     FBytesRaw = true;
     Text(text);
 }
 
 void RtfReader::Text(const String& text) {
+    if (FState.destination == Destination::NumberBefore || FState.destination == Destination::NumberAfter) {
+        String& into = FState.destination == Destination::NumberBefore ? FNumbering.before : FNumbering.after;
+        if (into.size() < 32)
+            into += FromSymbols(text);
+        return;
+    }
+    if (FState.destination == Destination::FieldInstruction) {
+        if (FFieldInstruction.size() < 4096)
+            FFieldInstruction += text;
+        return;
+    }
     if (FState.destination == Destination::FontTable) {
         if (FFontEntry.face.size() < 256)
             FFontEntry.face += text;
@@ -670,6 +1396,20 @@ void RtfReader::Text(const String& text) {
 }
 
 void RtfReader::Emit(Char c) {
+    if (FState.destination == Destination::LevelText) {
+        if (FList.back().text.size() < 64)
+            FList.back().text += FromSymbolBullet(c);
+        return;
+    }
+    if (FState.destination == Destination::NumberBefore || FState.destination == Destination::NumberAfter) {
+        Text(String(1, c));
+        return;
+    }
+    if (FState.destination == Destination::FieldInstruction) {
+        if (FFieldInstruction.size() < 4096)
+            FFieldInstruction += c;
+        return;
+    }
     if (FState.destination == Destination::FontTable) {
         if (FFontEntry.face.size() < 256)
             FFontEntry.face += c;
@@ -679,10 +1419,66 @@ void RtfReader::Emit(Char c) {
         return;
     if (c == u'\r' || c == u'\n' || c == 0)
         return;
+    if (!FParagraphStarted)
+        StartParagraph();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
     FOut.Append(String(1, c), FFormatIndex);
     FTrailingBreak = false;
+}
+
+// The first text of a paragraph: one numbered by \pn that brought no rendered number (\pntext) gets
+// its number first, and a tab after it.
+void RtfReader::StartParagraph() {
+    FParagraphStarted = true;
+    if (FState.list > 0) {
+        String number = ListNumber();
+        if (!number.empty()) {
+            for (Char c : number + u"\t")
+                Emit(c);
+            return;
+        }
+    }
+    const Numbering& numbering = FState.numbering;
+    if (numbering.style == Numbering::Style::None)
+        return;
+    String number = numbering.style == Numbering::Style::Bullet
+                        ? (numbering.before.empty() ? String(u"\u2022") : numbering.before)
+                        : numbering.before + NumberText(numbering, NextNumber()) + numbering.after;
+    for (Char c : number + u"\t")
+        Emit(c);
+}
+
+// The number of a paragraph of a list (\ls, \ilvl): its level's text with the numbers the list has
+// reached at this and the levels above; the levels below start again. Empty for a list the table does
+// not hold or a level that shows no number.
+String RtfReader::ListNumber() {
+    auto override = FListOverrides.find(FState.list);
+    auto list = FLists.find(override != FListOverrides.end() ? override->second : -1);
+    if (list == FLists.end() || FState.level >= static_cast<int>(list->second.size()))
+        return String();
+    const std::vector<ListLevel>& levels = list->second;
+    size_t level = static_cast<size_t>(FState.level);
+    if (levels[level].numbering.style == Numbering::Style::None)
+        return String();
+    std::array<int, 9>& numbers = FListNumbers.try_emplace(FState.list, std::array<int, 9>{}).first->second;
+    numbers[level] = numbers[level] > 0 ? numbers[level] + 1 : levels[level].numbering.start;
+    std::fill(numbers.begin() + static_cast<std::ptrdiff_t>(level) + 1, numbers.end(), 0);
+    const String& text = levels[level].text;
+    String out;
+    // The first character is the text's length.
+    for (size_t i = 1; i < text.size(); ++i) {
+        Char c = text[i];
+        if (c >= 9) {
+            out += c;
+            continue;
+        }
+        size_t at = c;
+        if (at < levels.size())
+            out +=
+                NumberText(levels[at].numbering, numbers[at] > 0 ? numbers[at] : levels[at].numbering.start);
+    }
+    return out;
 }
 
 void RtfReader::Break() {
@@ -694,194 +1490,11 @@ void RtfReader::Break() {
     FLastPara = FState.para;
     FOut.AppendBreak(FFormatIndex, FState.para);
     FTrailingBreak = true;
-}
-
-// ---- Writing ----
-
-void AppendNumber(std::string& out, const char* word, long long value) {
-    out += '\\';
-    out += word;
-    out += std::to_string(value);
-}
-
-class RtfWriter {
-public:
-    RtfWriter(const Document& document, int start, int end) : FDocument(document), FStart(start), FEnd(end) {}
-    std::string Write();
-
-private:
-    int FontNumber(const CharFormat& format) const;
-    int ColorNumber(const CharFormat& format) const;
-    void Para(const ParaFormat& para);
-    void Chars(const CharFormat& format, const CharFormat* previous);
-    void Character(Char c, const CharFormat& format);
-
-    const Document& FDocument;
-    int FStart;
-    int FEnd;
-    std::vector<std::pair<String, BYTE>> FFonts;
-    std::vector<COLORREF> FColors;
-    std::string FOut;
-};
-
-int RtfWriter::FontNumber(const CharFormat& format) const {
-    auto found = std::find(FFonts.begin(), FFonts.end(), std::make_pair(format.face, format.charSet));
-    return static_cast<int>(found - FFonts.begin());
-}
-
-int RtfWriter::ColorNumber(const CharFormat& format) const {
-    if (format.effects & CFE_AUTOCOLOR)
-        return 0;
-    return static_cast<int>(std::find(FColors.begin(), FColors.end(), format.color) - FColors.begin()) + 1;
-}
-
-void RtfWriter::Para(const ParaFormat& para) {
-    FOut += "\\pard";
-    static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
-    if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
-        FOut += alignments[para.alignment];
-    LONG left = para.startIndent + para.offset;
-    LONG first = -para.offset;
-    if (left != 0)
-        AppendNumber(FOut, "li", left);
-    if (para.rightIndent != 0)
-        AppendNumber(FOut, "ri", para.rightIndent);
-    if (first != 0)
-        AppendNumber(FOut, "fi", first);
-    FOut += ' ';
-}
-
-void RtfWriter::Chars(const CharFormat& format, const CharFormat* previous) {
-    auto flag = [&](DWORD bit, const char* on, const char* off) {
-        bool now = (format.effects & bit) != 0;
-        if (previous ? now != ((previous->effects & bit) != 0) : now)
-            FOut += now ? on : off;
-    };
-    if (!previous || previous->face != format.face || previous->charSet != format.charSet)
-        AppendNumber(FOut, "f", FontNumber(format));
-    if (!previous || previous->height != format.height)
-        AppendNumber(FOut, "fs", format.height / 10);
-    if (!previous || ColorNumber(*previous) != ColorNumber(format))
-        AppendNumber(FOut, "cf", ColorNumber(format));
-    flag(CFE_BOLD, "\\b", "\\b0");
-    flag(CFE_ITALIC, "\\i", "\\i0");
-    flag(CFE_UNDERLINE, "\\ul", "\\ulnone");
-    flag(CFE_STRIKEOUT, "\\strike", "\\strike0");
-    if (previous ? previous->offset != format.offset : format.offset != 0) {
-        if (format.offset < 0)
-            AppendNumber(FOut, "dn", -format.offset / 10);
-        else
-            AppendNumber(FOut, "up", format.offset / 10);
-    }
-    FOut += ' ';
-}
-
-void RtfWriter::Character(Char c, const CharFormat& format) {
-    switch (c) {
-    case u'\\':
-        FOut += "\\\\";
-        return;
-    case u'{':
-        FOut += "\\{";
-        return;
-    case u'}':
-        FOut += "\\}";
-        return;
-    case u'\t':
-        FOut += "\\tab ";
-        return;
-    case u'\v':
-        FOut += "\\line ";
-        return;
-    default:
-        break;
-    }
-    if (c >= 0x20 && c < 0x7F) {
-        FOut += static_cast<char>(c);
-        return;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    if (format.charSet == ANSI_CHARSET || format.charSet == DEFAULT_CHARSET) {
-        char byte = 0;
-        BOOL usedDefault = FALSE;
-        if (WideCharToMultiByte(1252, 0, &c, 1, &byte, 1, nullptr, &usedDefault) == 1 && !usedDefault) {
-            auto b = static_cast<unsigned char>(byte);
-            FOut += "\\'";
-            FOut += hex[b >> 4];
-            FOut += hex[b & 15];
-            return;
-        }
-    }
-    AppendNumber(FOut, "u", static_cast<short>(c));
-    FOut += '?';
-}
-
-std::string RtfWriter::Write() {
-    for (int i = FStart; i < FEnd; ++i) {
-        const CharFormat& format = FDocument.FormatAt(i);
-        auto font = std::make_pair(format.face, format.charSet);
-        if (std::find(FFonts.begin(), FFonts.end(), font) == FFonts.end())
-            FFonts.push_back(font);
-        if (!(format.effects & CFE_AUTOCOLOR) &&
-            std::find(FColors.begin(), FColors.end(), format.color) == FColors.end())
-            FColors.push_back(format.color);
-    }
-    // An empty range still names the format text typed there would get.
-    const CharFormat& first = FDocument.Length() > 0
-                                  ? FDocument.FormatAt(std::min(FStart, FDocument.Length() - 1))
-                                  : FDocument.Format(0);
-    if (FFonts.empty())
-        FFonts.emplace_back(first.face, first.charSet);
-
-    FOut = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
-    for (size_t i = 0; i < FFonts.size(); ++i) {
-        FOut += '{';
-        AppendNumber(FOut, "f", static_cast<long long>(i));
-        FOut += "\\fnil";
-        AppendNumber(FOut, "fcharset", FFonts[i].second);
-        FOut += ' ';
-        for (Char c : FFonts[i].first)
-            Character(c, CharFormat{});
-        FOut += ";}";
-    }
-    FOut += "}\r\n";
-    if (!FColors.empty()) {
-        FOut += "{\\colortbl ;";
-        for (COLORREF color : FColors) {
-            AppendNumber(FOut, "red", GetRValue(color));
-            AppendNumber(FOut, "green", GetGValue(color));
-            AppendNumber(FOut, "blue", GetBValue(color));
-            FOut += ';';
-        }
-        FOut += "}\r\n";
-    }
-    FOut += "\\uc1";
-    int paragraph = FDocument.ParagraphOf(FStart);
-    Para(FDocument.Para(paragraph));
-    const CharFormat* previous = nullptr;
-    if (FStart >= FEnd)
-        Chars(first, nullptr);
-    for (int i = FStart; i < FEnd; ++i) {
-        const CharFormat& format = FDocument.FormatAt(i);
-        if (!previous || !(format == *previous))
-            Chars(format, previous);
-        previous = &format;
-        Char c = FDocument.Text()[static_cast<size_t>(i)];
-        if (c == u'\r') {
-            FOut += "\\par\r\n";
-            ++paragraph;
-            if (paragraph < FDocument.ParagraphCount() &&
-                !(FDocument.Para(paragraph) == FDocument.Para(paragraph - 1)))
-                Para(FDocument.Para(paragraph));
-            continue;
-        }
-        Character(c, format);
-    }
-    // The document's end closes its last paragraph; a range that stops inside one leaves it open.
-    if (FEnd >= FDocument.Length())
-        FOut += "\\par\r\n";
-    FOut += "}\r\n";
-    return FOut;
+    // Numbers count on over the paragraphs that follow each other numbered.
+    if (FState.numbering.style != Numbering::Style::None)
+        FLastNumber = NextNumber();
+    FNumberedBefore = FState.numbering.style;
+    FParagraphStarted = false;
 }
 
 } // namespace
@@ -892,12 +1505,6 @@ bool ReadRtf(std::string_view data, const CharFormat& base, Document& out) {
         return false;
     RtfReader(data, base, out).Read();
     return true;
-}
-
-std::string WriteRtf(const Document& document, int start, int end) {
-    start = std::clamp(start, 0, document.Length());
-    end = std::clamp(end, start, document.Length());
-    return RtfWriter(document, start, end).Write();
 }
 
 } // namespace win32::richedit

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "platform/codecs/Bmp.h"
+#include "platform/codecs/Jpeg.h"
+#include "platform/codecs/Png.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/richedit.h"
 #include "tests/platform/win32/RtfFuzzInput.h"
@@ -102,6 +105,12 @@ protected:
     }
 };
 
+POINT PosFromChar(HWND rich, int index) {
+    POINT at{};
+    SendMessageW(rich, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), index);
+    return at;
+}
+
 struct PlainCase {
     const char* name;
     std::string rtf;
@@ -142,10 +151,54 @@ const PlainCase PlainCases[] = {
      "{\\rtf1\\trowd\\cellx1000\\cellx2000 A\\cell B\\cell\\row\\trowd\\cellx1000 C\\cell\\row after}",
      u"A\tB\t\r\nC\t\r\nafter"},
     {"FieldShowsItsResult", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"link"},
+    // A list's numbers and bullets are the text their writer rendered; a symbol font's bullets are read
+    // as bullets.
+    {"ListTextIsKept",
+     "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\fcharset2 Symbol;}}{\\*\\listtable{\\list{\\listlevel{\\leveltext "
+     "\\'01\\'b7;}}}}{\\listtext\\pard\\plain\\f1 \\'b7\\tab}\\ls1 one\\par{\\listtext\\pard\\plain\\f1 "
+     "\\'b7\\tab}two}",
+     u"\u2022\tone\r\n\u2022\ttwo"},
+    {"PnTextIsKept",
+     "{\\rtf1{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}a\\par{\\pntext\\f0 "
+     "2.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}b}",
+     u"1.\ta\r\n2.\tb"},
+    {"PnNumbersParagraphsThatBringNone",
+     "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta )}}a\\par b\\par\\pard "
+     "c\\par{\\*\\pn\\pnlvlbody\\pnucrm{"
+     "\\pntxtb (}{\\pntxta )}}d}",
+     u"3)\ta\r\n4)\tb\r\nc\r\n(I)\td"},
+    {"PnBulletsAndLetters",
+     "{\\rtf1{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}x\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart27{"
+     "\\pntxta .}}y}",
+     u"\u2022\tx\r\naa.\ty"},
+    // A list paragraph (\\ls) that brings no number gets the one its level's text describes.
+    {"ListTableNumbersParagraphsThatBringNone",
+     "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat2{\\leveltext\\'02\\'00.;}{"
+     "\\levelnumbers\\'01;}}"
+     "{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'01);}}{\\listname "
+     "x;}\\listid7}{\\list{\\listlevel\\levelnfc23"
+     "{\\leveltext\\'01\\u-3913 "
+     "?;}}\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride"
+     "\\listid8\\ls2}}\\pard\\ls1 a\\par\\ls1\\ilvl1 b\\par\\ls1\\ilvl1 c\\par\\pard\\ls1 d\\par\\pard\\ls2 "
+     "e\\par\\pard\\ls9 f}",
+     u"2.\ta\r\n2.a)\tb\r\n2.b)\tc\r\n3.\td\r\n\u2022\te\r\nf"},
     {"UnknownWordsSkipped", "{\\rtf1\\foo123 x\\bar-5 y\\zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz z}",
      u"xyz"},
     {"BinaryDataSkipped", "{\\rtf1 a\\bin3 x}yb}", u"ab"},
     {"RawUtf8", "{\\rtf1 caf\xC3\xA9}", u"caf\u00E9"},
+    // Bytes are in the document's code page, or in that of the font's character set or \cpg.
+    {"AnsiCodePage", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}", u"\u041F\u0440\u0438"},
+    {"UnknownAnsiCodePageIs1252", "{\\rtf1\\ansi\\ansicpg9999 \\'e9}", u"\u00E9"},
+    {"FontCharSets",
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 G;}{\\f2 "
+     "D;}{\\f3\\fcharset99 U;}}"
+     "\\f0\\'e9\\f1\\'e1\\f2\\'e9\\f3\\'e9}",
+     u"\u00E9\u03B1\u0439\u00E9"},
+    {"FontCodePage", "{\\rtf1{\\fonttbl{\\f0\\cpg1250 A;}}\\f0\\'8a}", u"\u0160"},
+    {"DoubleBytePairsAndRawTrailBytes",
+     "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 M;}{\\f1\\fcharset136 B;}}"
+     "\\f0\\'82\\'a0\\'83A\\f1\\'a4\\'a4}",
+     u"\u3042\u30A2\u4E2D"},
     {"RawBytesNotUtf8ReadAsWindows1252", "{\\rtf1 caf\xE9}", u"caf\u00E9"},
     // Broken input: whatever was read stands.
     {"Unclosed", "{\\rtf1 abc{\\b def", u"abcdef"},
@@ -256,6 +309,48 @@ TEST_F(RichEditTest, ParagraphControlWordsSetAlignmentAndIndents) {
     }
 }
 
+TEST_F(RichEditTest, TabStopsAndLineSpacingAreReadAndLaidOut) {
+    HWND rich = Rich();
+    StreamIn(rich, "{\\rtf1\\pard\\tx1440\\tx720\\sl-480 a\\par\\pard\\sl360\\slmult1 b\\par\\pard\\sl1 c}");
+    PARAFORMAT2 first = ParaFormatAt(rich, 0);
+    EXPECT_EQ(first.dwMask & (PFM_TABSTOPS | PFM_LINESPACING), PFM_TABSTOPS | PFM_LINESPACING);
+    ASSERT_EQ(first.cTabCount, 2);
+    EXPECT_EQ(first.rgxTabs[0], 720);
+    EXPECT_EQ(first.rgxTabs[1], 1440);
+    EXPECT_EQ(first.bLineSpacingRule, 4); // exactly 480 twips
+    EXPECT_EQ(first.dyLineSpacing, 480);
+    PARAFORMAT2 second = ParaFormatAt(rich, 2);
+    EXPECT_EQ(second.cTabCount, 0) << "\\pard clears the stops";
+    EXPECT_EQ(second.bLineSpacingRule, 5); // one and a half lines, in twentieths
+    EXPECT_EQ(second.dyLineSpacing, 30);
+
+    // Exactly 480 twips is 32 pixels; one and a half lines and at least one twip follow the font.
+    int a = PosFromChar(rich, 0).y, b = PosFromChar(rich, 2).y, c = PosFromChar(rich, 4).y;
+    EXPECT_EQ(b - a, 32);
+    SetWindowTextW(rich, u"x\r\ny");
+    int single = PosFromChar(rich, 2).y - PosFromChar(rich, 0).y;
+    EXPECT_EQ(c - b, single * 3 / 2);
+
+    // A tab goes to the next stop past it, else to the next half inch (48 pixels); the left edge is
+    // at 1.
+    struct TabCase {
+        const char* rtf;
+        int pos; // of the character after the tabs
+        int x;
+    };
+    const TabCase tabs[] = {
+        {"{\\rtf1 a\\tab b}", 2, 49},
+        {"{\\rtf1\\tx1440 a\\tab b}", 2, 97},
+        {"{\\rtf1\\tx300 a\\tab\\tab b}", 3, 49},
+        {"{\\rtf1\\fi-360\\li1440 1.\\tab b}", 3, 97}, // the hanging indent is a stop
+    };
+    for (const TabCase& t : tabs) {
+        SCOPED_TRACE(t.rtf);
+        StreamIn(rich, t.rtf);
+        EXPECT_EQ(PosFromChar(rich, t.pos).x, t.x);
+    }
+}
+
 // Builds a document through the messages, writes it, reads it into a second control and compares
 // every character's and paragraph's format; writing the copy gives the same bytes.
 TEST_F(RichEditTest, RtfRoundTripKeepsTextAndFormats) {
@@ -286,11 +381,17 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndFormats) {
     Select(rich, 26, 26);
     PARAFORMAT2 para{};
     para.cbSize = sizeof(para);
-    para.dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET;
+    para.dwMask =
+        PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_TABSTOPS | PFM_LINESPACING;
     para.wAlignment = PFA_CENTER;
     para.dxStartIndent = 720;
     para.dxRightIndent = 360;
     para.dxOffset = -200;
+    para.cTabCount = 2;
+    para.rgxTabs[0] = 2000;
+    para.rgxTabs[1] = 500;
+    para.bLineSpacingRule = 5;
+    para.dyLineSpacing = 30;
     SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
 
     std::string rtf = StreamOut(rich);
@@ -313,7 +414,12 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndFormats) {
         EXPECT_EQ(pa.dxStartIndent, pb.dxStartIndent);
         EXPECT_EQ(pa.dxRightIndent, pb.dxRightIndent);
         EXPECT_EQ(pa.dxOffset, pb.dxOffset);
+        EXPECT_EQ(pa.cTabCount, pb.cTabCount);
+        EXPECT_EQ(pa.rgxTabs[1], pb.rgxTabs[1]);
+        EXPECT_EQ(pa.bLineSpacingRule, pb.bLineSpacingRule);
+        EXPECT_EQ(pa.dyLineSpacing, pb.dyLineSpacing);
     }
+    EXPECT_EQ(ParaFormatAt(copy, 27).rgxTabs[0], 500) << "stops are kept in order";
     EXPECT_EQ(ParaFormatAt(copy, 27).wAlignment, PFA_CENTER);
     EXPECT_EQ(StreamOut(copy), rtf);
     // What is written is 7-bit, whatever the text holds.
@@ -677,6 +783,104 @@ private:
     HWND FParent;
 };
 
+// Records EN_LINK and answers it with Answer().
+class LinkParent {
+public:
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == EN_LINK) {
+            Links().push_back(*reinterpret_cast<const ENLINK*>(lParam));
+            return Answer();
+        }
+        return CallWindowProcW(Original(), hwnd, message, wParam, lParam);
+    }
+    static std::vector<ENLINK>& Links() {
+        static std::vector<ENLINK> links;
+        return links;
+    }
+    static LRESULT& Answer() {
+        static LRESULT answer = 0;
+        return answer;
+    }
+    static WNDPROC& Original() {
+        static WNDPROC original = nullptr;
+        return original;
+    }
+    explicit LinkParent(HWND parent) : FParent(parent) {
+        Links().clear();
+        Answer() = 0;
+        Original() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+    }
+    ~LinkParent() { SetWindowLongPtrW(FParent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Original())); }
+
+private:
+    HWND FParent;
+};
+
+const char* const LinkRtf = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}go {\\field{\\*\\fldinst{HYPERLINK "
+                            "\"http://x.example/a b\"}}{\\fldrslt{\\cf1 here}}} now}";
+
+TEST_F(RichEditTest, HyperlinkFieldsShowTheirResultAsALink) {
+    HWND rich = Rich();
+    StreamIn(rich, LinkRtf);
+    EXPECT_EQ(WindowText(rich), u"go here now");
+    EXPECT_FALSE(CharFormatAt(rich, 2).dwEffects & CFE_LINK);
+    EXPECT_TRUE(CharFormatAt(rich, 3).dwEffects & CFE_LINK);
+    EXPECT_TRUE(CharFormatAt(rich, 6).dwEffects & CFE_LINK);
+    EXPECT_FALSE(CharFormatAt(rich, 7).dwEffects & CFE_LINK);
+    // Other fields and a HYPERLINK without a target are plain text.
+    StreamIn(
+        rich,
+        "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\field{\\*\\fldinst HYPERLINK }{\\fldrslt 2}}}");
+    EXPECT_EQ(WindowText(rich), u"12");
+    EXPECT_FALSE(CharFormatAt(rich, 0).dwEffects & CFE_LINK);
+    EXPECT_FALSE(CharFormatAt(rich, 1).dwEffects & CFE_LINK);
+
+    // Written out, the link is a field again, and reads back to the same.
+    StreamIn(rich, LinkRtf);
+    HWND copy = Rich();
+    StreamIn(copy, StreamOut(rich));
+    EXPECT_EQ(WindowText(copy), u"go here now");
+    EXPECT_TRUE(CharFormatAt(copy, 3).dwEffects & CFE_LINK);
+    EXPECT_FALSE(CharFormatAt(copy, 7).dwEffects & CFE_LINK);
+    EXPECT_EQ(StreamOut(copy), StreamOut(rich));
+}
+
+TEST_F(RichEditTest, MouseOverALinkTellsTheParentWhenAsked) {
+    HWND rich = Rich();
+    StreamIn(rich, LinkRtf);
+    LinkParent parent(FParent);
+    POINT onLink = PosFromChar(rich, 4);
+    onLink.y += 4;
+    POINT offLink = PosFromChar(rich, 1);
+    offLink.y += 4;
+    auto click = [&](POINT at) {
+        SendMessageW(rich, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageW(rich, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    };
+    click(onLink);
+    EXPECT_TRUE(LinkParent::Links().empty()) << "not without ENM_LINK";
+
+    SendMessageW(rich, EM_SETEVENTMASK, 0, ENM_LINK);
+    click(offLink);
+    EXPECT_TRUE(LinkParent::Links().empty());
+    click(onLink);
+    ASSERT_EQ(LinkParent::Links().size(), 2u);
+    EXPECT_EQ(LinkParent::Links()[0].msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(LinkParent::Links()[1].msg, WM_LBUTTONUP);
+    EXPECT_EQ(LinkParent::Links()[0].chrg.cpMin, 3);
+    EXPECT_EQ(LinkParent::Links()[0].chrg.cpMax, 7);
+    DWORD start = 0, end = 0;
+    SendMessageW(rich, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 4u) << "a parent that answers 0 leaves the click to the control";
+
+    // A parent that takes the click keeps the control from moving the caret.
+    LinkParent::Answer() = 1;
+    click(PosFromChar(rich, 6));
+    SendMessageW(rich, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 4u);
+}
+
 TEST_F(RichEditTest, RequestResizeFollowsTheTextHeight) {
     HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 200, 20});
     ResizeParent parent(FParent);
@@ -702,6 +906,67 @@ TEST_F(RichEditTest, RequestResizeFollowsTheTextHeight) {
     // A long line wraps in the window's width and asks for more lines.
     SetWindowTextW(rich, u"word word word word word word word word word word word word");
     EXPECT_GT(ResizeParent::Requests().back().bottom - ResizeParent::Requests().back().top, lineHeight);
+}
+
+bool BarShown(HWND hwnd, DWORD bar) {
+    return (GetWindowLongW(hwnd, GWL_STYLE) & bar) != 0;
+}
+
+TEST_F(RichEditTest, VerticalBarShowsWhileTheTextIsTallerAndScrollsTheView) {
+    HWND rich = Rich(ES_MULTILINE | WS_VSCROLL, RECT{10, 10, 310, 70});
+    EXPECT_FALSE(BarShown(rich, WS_VSCROLL)) << "an empty text fits";
+    SetWindowTextW(rich, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+    ASSERT_TRUE(BarShown(rich, WS_VSCROLL));
+    int line = PosFromChar(rich, 3).y - PosFromChar(rich, 0).y;
+    ASSERT_GT(line, 8);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(rich, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 10 * line - 1);
+    RECT client{};
+    GetClientRect(rich, &client);
+    EXPECT_EQ(static_cast<int>(info.nPage), client.bottom);
+    EXPECT_EQ(info.nPos, 0);
+
+    int top = PosFromChar(rich, 0).y;
+    SendMessageW(rich, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(PosFromChar(rich, 0).y, top - line);
+    SendMessageW(rich, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(PosFromChar(rich, 0).y, top - 4 * line) << "a notch is three lines";
+    GetScrollInfo(rich, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, 4 * line);
+    SendMessageW(rich, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(PosFromChar(rich, 0).y, top - (10 * line - client.bottom)) << "the last line ends the view";
+    SendMessageW(rich, WM_VSCROLL, SB_PAGEUP, 0);
+    SendMessageW(rich, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(PosFromChar(rich, 0).y, top);
+
+    SetWindowTextW(rich, u"short");
+    EXPECT_FALSE(BarShown(rich, WS_VSCROLL));
+}
+
+TEST_F(RichEditTest, HorizontalBarFollowsTheLongestLineAndTheCaret) {
+    HWND rich = Rich(ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, RECT{10, 10, 110, 110});
+    SetWindowTextW(rich, u"a line that is much wider than the window it shows in");
+    ASSERT_TRUE(BarShown(rich, WS_HSCROLL));
+    int left = PosFromChar(rich, 0).x;
+    SendMessageW(rich, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_LT(PosFromChar(rich, 0).x, left);
+    SendMessageW(rich, WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_EQ(PosFromChar(rich, 0).x, left);
+
+    // The caret taken to the end brings the end into view.
+    SendMessageW(rich, EM_SETSEL, 1000, 1000);
+    RECT client{};
+    GetClientRect(rich, &client);
+    int end = PosFromChar(rich, static_cast<int>(GetWindowTextLengthW(rich))).x;
+    EXPECT_GE(end, 0);
+    EXPECT_LT(end, client.right);
+    EXPECT_LT(PosFromChar(rich, 0).x, 0);
+
+    // A wrapping text is never wider than its window.
+    HWND wrapping = Rich(ES_MULTILINE | WS_HSCROLL, RECT{10, 10, 110, 110});
+    SetWindowTextW(wrapping, u"a line that is much wider than the window it shows in");
+    EXPECT_FALSE(BarShown(wrapping, WS_HSCROLL));
 }
 
 class RichEditFormatRangeTest : public RichEditTest {
@@ -809,6 +1074,142 @@ TEST_F(RichEditFormatRangeTest, RenderingDrawsOnlyInsideTheRectangle) {
         for (int x = area.left; x < area.right && !red; ++x)
             red = (GetPixel(FDC, x, y) & 0xFFFFFF) == RGB(255, 0, 0);
     EXPECT_TRUE(red);
+}
+
+TEST_F(RichEditFormatRangeTest, LinksDrawUnderlinedInTheLinkColour) {
+    HWND rich = Rich();
+    StreamIn(rich, LinkRtf);
+    Format(rich, 0, RECT{0, 0, 400, 100}, true);
+    int linkLeft = PosFromChar(rich, 3).x - 1, linkRight = PosFromChar(rich, 7).x - 1;
+    int linkPixels = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x) {
+            COLORREF pixel = GetPixel(FDC, x, y) & 0xFFFFFF;
+            EXPECT_NE(pixel, RGB(255, 0, 0)) << "the text's own colour gives way to the link colour";
+            if (pixel == GetSysColor(COLOR_HOTLIGHT)) {
+                ++linkPixels;
+                EXPECT_GE(x, linkLeft);
+                EXPECT_LT(x, linkRight);
+            }
+        }
+    // The underline alone is a row of them.
+    EXPECT_GE(linkPixels, linkRight - linkLeft - 2);
+}
+
+// A row of two cells, moved in from the left edge by its gap: the first cell has all four borders,
+// the second only its right one.
+const char* const TableRtf = "{\\rtf1\\trowd\\trgaph60\\trleft-"
+                             "60\\clbrdrl\\brdrs\\clbrdrt\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrs\\cellx1440"
+                             "\\clbrdrr\\brdrs\\cellx2880\\pard\\intbl A\\cell B\\cell\\row\\pard after}";
+
+TEST_F(RichEditFormatRangeTest, TableCellsSitSideBySideInTheirBorders) {
+    HWND rich = Rich();
+    StreamIn(rich, TableRtf);
+    EXPECT_EQ(WindowText(rich), u"A\tB\t\r\nafter");
+    // Edges at 0, 100 and 196 pixels; text 4 pixels in from each left edge; the window's text starts at
+    // 1.
+    EXPECT_EQ(PosFromChar(rich, 0).x, 5);
+    EXPECT_EQ(PosFromChar(rich, 2).x, 105);
+    EXPECT_EQ(PosFromChar(rich, 5).x, 1) << "the paragraph after the row is none";
+
+    RECT all{0, 0, 400, 400};
+    Format(rich, 0, RECT{0, 0, 400, 100}, true);
+    int rowBottom = PosFromChar(rich, 5).y - PosFromChar(rich, 0).y; // the row's height
+    auto column = [&](int x) {
+        for (int y = 0; y < rowBottom; ++y)
+            if ((GetPixel(FDC, x, y) & 0xFFFFFF) == 0xFFFFFF)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(column(0));
+    EXPECT_TRUE(column(100));
+    EXPECT_TRUE(column(196));
+    EXPECT_FALSE(column(150));
+    EXPECT_TRUE(Inked(RECT{10, 0, 90, 1})) << "the first cell's top";
+    EXPECT_FALSE(Inked(RECT{110, 0, 190, 1})) << "the second has none";
+    EXPECT_FALSE(Inked(RECT{197, 0, 400, 100}));
+
+    // Written out, the row is a row again.
+    HWND copy = Rich();
+    StreamIn(copy, StreamOut(rich));
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
+    EXPECT_EQ(PosFromChar(copy, 2).x, 105);
+    EXPECT_EQ(StreamOut(copy), StreamOut(rich));
+
+    // Text wider than its cell is cut off at the cell's edge.
+    StreamIn(rich, "{\\rtf1\\trowd\\cellx300\\cellx3000\\pard\\intbl WWWWWWWWWW\\cell\\row}");
+    FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Format(rich, 0, RECT{0, 0, 400, 100}, true);
+    EXPECT_TRUE(Inked(RECT{0, 0, 20, 20}));
+    EXPECT_FALSE(Inked(RECT{20, 0, 400, 100}));
+}
+
+std::string Hex(const codecs::Bytes& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        if (out.size() % 80 == 0)
+            out += "\r\n";
+    }
+    return out;
+}
+
+// A 4 by 2 picture of one colour in each way a \pict may hold it.
+std::string PictureGroups(const char* kind) {
+    codecs::Image image = codecs::MakeImage(4, 2, 0x0000FF);
+    std::string size = "\\picw4\\pich2\\picwgoal300\\pichgoal150 ";
+    std::string k = kind;
+    if (k == "png")
+        return "{\\pict\\pngblip" + size + Hex(codecs::EncodePng(image).Value()) + "}";
+    if (k == "jpeg")
+        return "{\\pict\\jpegblip" + size + Hex(codecs::EncodeJpeg(image).Value()) + "}";
+    if (k == "dib") {
+        codecs::Bytes file = codecs::EncodeBmp(image).Value();
+        return "{\\pict\\dibitmap0" + size + Hex(codecs::Bytes(file.begin() + 14, file.end())) + "}";
+    }
+    // A device bitmap's rows, top first, blue green red, each padded to an even length.
+    codecs::Bytes rows;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            rows.insert(rows.end(), {0xFF, 0x00, 0x00});
+    return "{\\pict\\wbitmap0\\picbpp24\\wbmwidthbytes12" + size + Hex(rows) + "}";
+}
+
+TEST_F(RichEditFormatRangeTest, PicturesShowAtTheirGoalSize) {
+    HWND rich = Rich();
+    for (const char* kind : {"png", "jpeg", "dib", "wbitmap"}) {
+        SCOPED_TRACE(kind);
+        // Offered twice, as some writers do, the picture is shown once.
+        StreamIn(rich, "{\\rtf1 a{\\*\\shppict" + PictureGroups(kind) +
+                           "}{\\nonshppict{\\pict\\wmetafile8 0102}}b}");
+        ASSERT_EQ(WindowText(rich), u"a\uFFFCb");
+        // 300 by 150 twips is 20 by 10 pixels.
+        EXPECT_EQ(PosFromChar(rich, 2).x - PosFromChar(rich, 1).x, 20);
+        RECT all{0, 0, 400, 400};
+        FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        Format(rich, 0, RECT{0, 0, 400, 100}, true);
+        int left = PosFromChar(rich, 1).x - 1;
+        int blue = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = left; x < left + 20; ++x) {
+                COLORREF pixel = GetPixel(FDC, x, y);
+                blue += GetBValue(pixel) > 200 && GetRValue(pixel) < 60 && GetGValue(pixel) < 60;
+            }
+        EXPECT_EQ(blue, 200);
+
+        // Written out (as PNG) and read back, the picture stays.
+        HWND copy = Rich();
+        StreamIn(copy, StreamOut(rich));
+        EXPECT_EQ(WindowText(copy), u"a\uFFFCb");
+        EXPECT_EQ(PosFromChar(copy, 2).x - PosFromChar(copy, 1).x, 20);
+        DestroyWindow(copy);
+    }
+    // Data that does not decode, and formats that are not read, show nothing.
+    StreamIn(rich, "{\\rtf1 a{\\pict\\pngblip 0102}{\\pict\\emfblip "
+                   "0102}{\\pict\\wbitmap0\\picw99999\\pich9\\picbpp24 00}b}");
+    EXPECT_EQ(WindowText(rich), u"ab");
 }
 
 TEST_F(RichEditFormatRangeTest, AlignmentPlacesTheLine) {
