@@ -4893,7 +4893,8 @@ public:
     // False skips a CSV file's first record on loading.
     bool LoadFirstRow() const { return FLoadFirstRow; }
     void SetLoadFirstRow(bool Value) { FLoadFirstRow = Value; }
-    // Kept only: text files here have no OEM code page to convert to.
+    // CSV files without a byte-order mark (those saved without Unicode) are written and read in the
+    // system's OEM code page instead of the ANSI code page.
     bool OemConvert() const { return FOemConvert; }
     void SetOemConvert(bool Value) { FOemConvert = Value; }
 

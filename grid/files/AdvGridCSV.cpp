@@ -102,6 +102,11 @@ void AppendField(String& out, const String& text, const TFieldForm& form) {
         out += kQuote;
 }
 
+// The form of a file without a byte-order mark: the OEM code page with OemConvert, else ANSI.
+TTextForm PlainForm(bool oemConvert) {
+    return oemConvert ? TTextForm::Oem : TTextForm::Ansi;
+}
+
 TTextForm FormOf(TGridEncoding encoding) {
     switch (encoding) {
     case encANSI:
@@ -119,8 +124,10 @@ TTextForm FormOf(TGridEncoding encoding) {
 // odd number of double quotes, up to the last line.
 class TCSVRecords {
 public:
-    TCSVRecords(TStream& stream, TEncoding* encoding, const String& name)
-        : FLines(encoding ? TFileLineReader(stream, encoding) : TFileLineReader(stream)), FName(name) {
+    // Without an encoding, a file without a byte-order mark is read as unmarked says.
+    TCSVRecords(TStream& stream, TEncoding* encoding, TTextForm unmarked, const String& name)
+        : FLines(encoding ? TFileLineReader(stream, encoding) : TFileLineReader(stream, unmarked)),
+          FName(name) {
         FLines.LimitLineLength(kMaxRecordChars, [this] { RaiseLongRecord(); });
     }
 
@@ -312,10 +319,10 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
     const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
 
     TAtomicFileStream file(FileName);
-    gridcsv::TLineWriter out(file, Unicode ? gridcsv::FormOf(FEncoding) : gridcsv::TTextForm::Ansi);
+    gridcsv::TLineWriter out(file, Unicode ? gridcsv::FormOf(FEncoding) : gridcsv::PlainForm(FOemConvert));
     out.WriteMark();
     if (existing) {
-        gridcsv::TFileLineReader reader(*existing);
+        gridcsv::TFileLineReader reader(*existing, gridcsv::PlainForm(FOemConvert));
         StringView line;
         while (reader.ReadLine(line)) {
             out.Line() += line;
@@ -388,7 +395,7 @@ void TAdvStringGrid::LoadCSV(TStream& Stream, TEncoding* AEncoding, const String
     Int64 records = 0;
     size_t widest = 0;
     {
-        gridcsv::TCSVRecords reader(Stream, AEncoding, Name);
+        gridcsv::TCSVRecords reader(Stream, AEncoding, gridcsv::PlainForm(FOemConvert), Name);
         StringView record;
         if (!reader.Next(record))
             throw Exception(u"File is empty");
@@ -424,7 +431,7 @@ void TAdvStringGrid::LoadCSV(TStream& Stream, TEncoding* AEncoding, const String
     // Second pass: the fields into their cells. Columns beyond the widest record of the first pass
     // (a file changed in between) are left out.
     Stream.SetPosition(origin);
-    gridcsv::TCSVRecords reader(Stream, AEncoding, Name);
+    gridcsv::TCSVRecords reader(Stream, AEncoding, gridcsv::PlainForm(FOemConvert), Name);
     StringView record;
     if (!FLoadFirstRow)
         reader.Next(record);

@@ -8,6 +8,7 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/codepage.h"
 
 static_assert(std::endian::native == std::endian::little, "UTF-16 text is written as its code units lie");
 
@@ -19,6 +20,29 @@ namespace {
 constexpr size_t kFlushChars = size_t(1) << 16;
 // Bytes read from a file at a time.
 constexpr size_t kReadBytes = size_t(1) << 20;
+
+// Text in the OEM code page; a character the page lacks becomes '?'.
+std::string StringToOem(StringView text) {
+    if (text.empty())
+        return std::string();
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_OEMCP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_OEMCP, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+String OemToString(std::string_view bytes) {
+    if (bytes.empty())
+        return String();
+    const int length = static_cast<int>(bytes.size());
+    const int size = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), length, nullptr, 0);
+    String text(static_cast<size_t>(std::max(size, 0)), u'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), length, text.data(), size);
+    return text;
+}
 
 } // namespace
 
@@ -48,7 +72,9 @@ void TLineWriter::Flush() {
     if (FForm == TTextForm::Utf16LE) {
         FStream.WriteBuffer(FBuffer.data(), static_cast<Integer>(FBuffer.size() * sizeof(Char)));
     } else {
-        const std::string bytes = FForm == TTextForm::Utf8 ? StringToUtf8(FBuffer) : StringToAnsi(FBuffer);
+        const std::string bytes = FForm == TTextForm::Utf8  ? StringToUtf8(FBuffer)
+                                  : FForm == TTextForm::Oem ? StringToOem(FBuffer)
+                                                            : StringToAnsi(FBuffer);
         FStream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
     }
     FBuffer.clear();
@@ -65,7 +91,7 @@ void TLineWriter::WriteMark() {
 
 // ---- Reading
 
-TFileLineReader::TFileLineReader(TStream& stream) : FStream(stream) {
+TFileLineReader::TFileLineReader(TStream& stream, TTextForm unmarked) : FStream(stream) {
     Byte head[3] = {};
     const Integer n = FStream.Read(head, 3);
     if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
@@ -77,7 +103,7 @@ TFileLineReader::TFileLineReader(TStream& stream) : FStream(stream) {
     } else if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
         FKind = Kind::Utf8;
     } else {
-        FKind = Kind::Ansi;
+        FKind = unmarked == TTextForm::Oem ? Kind::Oem : Kind::Ansi;
         FPending.assign(head, head + std::max(n, 0));
     }
 }
@@ -169,7 +195,9 @@ void TFileLineReader::Fill() {
             usable = last > 0 ? last : usable - CutCharacterBytes(usable);
         }
         const std::string_view bytes(reinterpret_cast<const char*>(FPending.data()), usable);
-        FText += FKind == Kind::Utf8 ? Utf8ToString(bytes) : AnsiToString(bytes);
+        FText += FKind == Kind::Utf8  ? Utf8ToString(bytes)
+                 : FKind == Kind::Oem ? OemToString(bytes)
+                                      : AnsiToString(bytes);
     }
     FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(usable));
     if (FEof && !FPending.empty() && (FKind == Kind::Utf16LE || FKind == Kind::Utf16BE))

@@ -15,6 +15,7 @@ namespace gridtext {
 // The byte form a writer gives its text.
 enum class TTextForm {
     Ansi,    // the system's ANSI code page, no byte-order mark
+    Oem,     // the system's OEM code page, no byte-order mark
     Utf8,    // UTF-8
     Utf16LE, // UTF-16 little endian
 };
@@ -45,8 +46,8 @@ private:
 // line needs no end), from the stream's position, a piece at a time.
 class TFileLineReader {
 public:
-    // Decodes by the byte-order mark: UTF-16 in either order, UTF-8, else ANSI.
-    explicit TFileLineReader(TStream& stream);
+    // Decodes by the byte-order mark: UTF-16 in either order, UTF-8, else as unmarked says (ANSI or OEM).
+    explicit TFileLineReader(TStream& stream, TTextForm unmarked = TTextForm::Ansi);
     // Decodes with the given encoding; its own byte-order mark at the start is skipped.
     TFileLineReader(TStream& stream, TEncoding* encoding);
 
@@ -61,7 +62,7 @@ public:
     bool ReadLine(StringView& line);
 
 private:
-    enum class Kind { Ansi, Utf8, Utf16LE, Utf16BE, Ascii };
+    enum class Kind { Ansi, Oem, Utf8, Utf16LE, Utf16BE, Ascii };
 
     void Fill();
     size_t CutCharacterBytes(size_t usable) const;

@@ -1,6 +1,8 @@
 // The user's locale from Qt, translated into the framework's terms.
 #include "platform/backend/locale.h"
 
+#include "platform/backend/codepages.h"
+
 #include <QLocale>
 #include <QString>
 #include <algorithm>
@@ -336,6 +338,89 @@ LocaleValues ValuesOf(const QLocale& locale) {
     return values;
 }
 
+unsigned OemPageOfLanguage(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::English:
+        return locale.territory() == QLocale::UnitedStates ? 437 : 850;
+    case QLocale::German:
+    case QLocale::French:
+    case QLocale::Italian:
+    case QLocale::Spanish:
+    case QLocale::Portuguese:
+    case QLocale::Dutch:
+    case QLocale::Danish:
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk:
+    case QLocale::Swedish:
+    case QLocale::Finnish:
+    case QLocale::Icelandic:
+    case QLocale::Catalan:
+    case QLocale::Basque:
+    case QLocale::Galician:
+    case QLocale::Irish:
+    case QLocale::Afrikaans:
+    case QLocale::Indonesian:
+    case QLocale::Malay:
+    case QLocale::Swahili:
+    case QLocale::Faroese:
+        return 850;
+    case QLocale::Czech:
+    case QLocale::Polish:
+    case QLocale::Hungarian:
+    case QLocale::Slovak:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+    case QLocale::Albanian:
+    case QLocale::Bosnian:
+        return 852;
+    case QLocale::Serbian:
+        return locale.script() == QLocale::LatinScript ? 852 : 855;
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Tatar:
+    case QLocale::Kyrgyz:
+    case QLocale::Mongolian:
+        return 866;
+    case QLocale::Greek:
+        return 737;
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani:
+        return 857;
+    case QLocale::Hebrew:
+        return 862;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu:
+        return 720;
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian:
+        return 775;
+    case QLocale::Japanese:
+        return 932;
+    case QLocale::Korean:
+        return 949;
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalChineseScript ? 950 : 936;
+    case QLocale::Thai:
+        return 874;
+    case QLocale::Vietnamese:
+        return 1258;
+    default:
+        return 437;
+    }
+}
+
+unsigned OemPageOf(const QLocale& locale) {
+    const unsigned page = OemPageOfLanguage(locale);
+    return page == 437 || KnowsCodePage(page) ? page : 437;
+}
+
 } // namespace
 
 LocaleValues UserLocaleValues() {
@@ -344,6 +429,14 @@ LocaleValues UserLocaleValues() {
 
 LocaleValues LocaleValuesFor(const std::string& name) {
     return ValuesOf(QLocale(QString::fromStdString(name)));
+}
+
+unsigned UserOemCodePage() {
+    return OemPageOf(QLocale::system());
+}
+
+unsigned OemCodePageFor(const std::string& name) {
+    return OemPageOf(QLocale(QString::fromStdString(name)));
 }
 
 } // namespace backend

@@ -45,4 +45,10 @@ LocaleValues UserLocaleValues();
 // The values of a named locale ("de_DE", "en_US", "C").
 LocaleValues LocaleValuesFor(const std::string& name);
 
+// The OEM code page of the user's locale, or of a named locale: the page its language's console text
+// used (850 for most of Western Europe, 866 for Russian ...). 437 for English (United States), the C
+// and POSIX locales, and a locale whose page the C library does not convert.
+unsigned UserOemCodePage();
+unsigned OemCodePageFor(const std::string& name);
+
 } // namespace backend

@@ -3,14 +3,17 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -59,48 +62,136 @@ int LocalPort(int fd) {
     return ntohs(address.sin_port);
 }
 
-int ConnectTcp(const std::string& host, int port, int timeoutMilliseconds, int* error) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+addrinfo IPv4StreamHints(int flags) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    return hints;
+}
+
+// A host name lookup can wait on the network far longer than the caller may wait, and getaddrinfo
+// cannot be cancelled: the lookup runs on a thread of its own, which the caller leaves behind when its
+// time is up. The two share this record, and whichever side is done with it last frees it; an
+// abandoned lookup frees what it found itself.
+struct HostLookup {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;      // the thread has stored its answer
+    bool abandoned = false; // the caller stopped waiting and will not read the answer
+    int status = 0;         // getaddrinfo's result
+    int systemError = 0;    // errno of an EAI_SYSTEM failure, taken on the lookup's thread
     addrinfo* found = nullptr;
-    // Numeric addresses only: a name lookup could wait on the network far beyond the time-out.
-    hints.ai_flags = AI_NUMERICHOST;
-    const std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {
+};
+
+void RunHostLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& host,
+                   const std::string& service) {
+    const addrinfo hints = IPv4StreamHints(0);
+    addrinfo* found = nullptr;
+    const int status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+    const int systemError = errno;
+    std::lock_guard<std::mutex> guard(lookup->lock);
+    if (lookup->abandoned) {
+        if (status == 0)
+            ::freeaddrinfo(found);
+        return;
+    }
+    lookup->status = status;
+    lookup->systemError = systemError;
+    lookup->found = status == 0 ? found : nullptr;
+    lookup->done = true;
+    lookup->finished.notify_one();
+}
+
+// The IPv4 addresses of host: a numeric address at once, a name through a lookup that is given up at
+// the deadline. Null with *error set on failure (ETIMEDOUT when the lookup outlived the deadline).
+addrinfo* FindHost(const std::string& host, const std::string& service, NameLookup names,
+                   Clock::time_point deadline, int* error) {
+    const addrinfo numeric = IPv4StreamHints(AI_NUMERICHOST);
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), service.c_str(), &numeric, &found) == 0 && found != nullptr)
+        return found;
+    if (names == NameLookup::NumericOnly || host.empty()) {
         if (error != nullptr)
-            *error = EINVAL;
-        return -1;
+            *error = names == NameLookup::NumericOnly ? EINVAL : kHostNotFound;
+        return nullptr;
     }
-    const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
-    if (fd < 0) {
-        ::freeaddrinfo(found);
+    auto lookup = std::make_shared<HostLookup>();
+    try {
+        std::thread(RunHostLookup, lookup, host, service).detach();
+    } catch (const std::system_error& e) {
+        if (error != nullptr)
+            *error = e.code().value();
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> guard(lookup->lock);
+    if (!lookup->finished.wait_until(guard, deadline, [&] { return lookup->done; })) {
+        lookup->abandoned = true;
+        if (error != nullptr)
+            *error = ETIMEDOUT;
+        return nullptr;
+    }
+    if (lookup->status != 0 || lookup->found == nullptr) {
+        if (error != nullptr)
+            *error = lookup->status == EAI_SYSTEM ? lookup->systemError : kHostNotFound;
+        return nullptr;
+    }
+    return lookup->found;
+}
+
+// Connects a non-blocking socket to one address, waiting until the deadline; the descriptor or -1.
+int ConnectAddress(const addrinfo& address, Clock::time_point deadline, int* error) {
+    const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0)
         return Fail(error);
-    }
-    if (!MakeNonBlocking(fd)) {
-        ::freeaddrinfo(found);
+    if (!MakeNonBlocking(fd))
+        return Fail(error, fd);
+    if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0)
+        return fd;
+    if (errno != EINPROGRESS)
+        return Fail(error, fd);
+    pollfd waiting{fd, POLLOUT, 0};
+    const int ready = ::poll(&waiting, 1, MillisecondsLeft(deadline));
+    if (ready <= 0) {
+        if (ready == 0)
+            errno = ETIMEDOUT;
         return Fail(error, fd);
     }
-    const int started = ::connect(fd, found->ai_addr, found->ai_addrlen);
+    int result = 0;
+    socklen_t length = sizeof result;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length);
+    if (result != 0) {
+        errno = result;
+        return Fail(error, fd);
+    }
+    return fd;
+}
+
+} // namespace
+
+int ConnectTcp(const std::string& host, int port, NameLookup names, int timeoutMilliseconds, int* error) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const std::string service = std::to_string(port);
+    addrinfo* found = FindHost(host, service, names, deadline, error);
+    if (found == nullptr)
+        return -1;
+    // A name may stand for several addresses: each is tried in turn while time is left.
+    int fd = -1;
+    for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
+        fd = ConnectAddress(*address, deadline, error);
+        if (fd < 0 && MillisecondsLeft(deadline) == 0)
+            break;
+    }
     ::freeaddrinfo(found);
-    if (started != 0 && errno != EINPROGRESS)
-        return Fail(error, fd);
-    if (started != 0) {
-        pollfd waiting{fd, POLLOUT, 0};
-        const int ready = ::poll(&waiting, 1, timeoutMilliseconds);
-        if (ready <= 0) {
-            if (ready == 0)
-                errno = ETIMEDOUT;
-            return Fail(error, fd);
-        }
-        int result = 0;
-        socklen_t length = sizeof result;
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length);
-        if (result != 0) {
-            errno = result;
-            return Fail(error, fd);
-        }
-    }
     return fd;
 }
 

@@ -1,5 +1,6 @@
 // TCP sockets of the operating system, for the framework's socket components. Every call that can fail
-// returns -1 (or false) and stores the errno value of the failure in *error when it is given.
+// returns -1 (or false) and stores the errno value of the failure in *error when it is given, or
+// kHostNotFound when a host name is not known.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,15 @@ namespace backend {
 int ListenTcp(int port, int* error);
 // The port a socket is bound to, or -1.
 int LocalPort(int fd);
-// Connects to host:port, waiting at most timeoutMilliseconds; the descriptor or -1.
-int ConnectTcp(const std::string& host, int port, int timeoutMilliseconds, int* error);
+inline constexpr int kHostNotFound = -1; // outside errno's range
+
+// Whether a host may be a name to look up or must be a numeric address.
+enum class NameLookup { NumericOnly, Resolve };
+// Connects to host:port over IPv4, waiting at most timeoutMilliseconds for the name lookup and the
+// connect together; the descriptor or -1 (ETIMEDOUT when the time ran out, EINVAL for a host that is
+// not a numeric address under NumericOnly). A lookup still running at the time-out is left to end on
+// its own thread.
+int ConnectTcp(const std::string& host, int port, NameLookup names, int timeoutMilliseconds, int* error);
 // Takes a connection waiting on a listening socket, made non-blocking; the descriptor or -1 (EAGAIN
 // when none waits).
 int AcceptTcp(int fd, int* error);

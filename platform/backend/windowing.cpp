@@ -242,6 +242,8 @@ public:
             if (options.modal)
                 setModality(Qt::WindowModal);
         }
+        connect(this, &QWindow::windowStateChanged, this,
+                [this](Qt::WindowState state) { StateChanged(state); });
         gHosts.push_back(this);
     }
     ~HostView() override { std::erase(gHosts, this); }
@@ -280,8 +282,11 @@ public:
             state = Qt::WindowMinimized;
         else if (maximized)
             state = Qt::WindowMaximized;
-        if (windowStates() != state)
+        if (windowStates() != state) {
+            FSettingState = true;
             setWindowStates(state);
+            FSettingState = false;
+        }
     }
     void SetTitle(const std::u16string& title) { setTitle(QString::fromStdU16String(title)); }
     void SetOpacity(double opacity) { setOpacity(opacity); }
@@ -399,9 +404,18 @@ private:
         gSink->HostGeometryChanged(FOptions.window, g.x(), g.y(), g.width(), g.height());
     }
 
+    // Only the user's minimising and restoring are told; a window tied to an owner goes and comes with
+    // it on the desktop, and the program's window manager hides and shows it with its owner by itself.
+    void StateChanged(Qt::WindowState state) {
+        if (FSettingState || !gSink || FOptions.owner != 0)
+            return;
+        gSink->HostMinimized(FOptions.window, state == Qt::WindowMinimized);
+    }
+
     HostWindowOptions FOptions;
     QImage FImage{1, 1, QImage::Format_RGB32};
     bool FSettingGeometry = false;
+    bool FSettingState = false; // the program's own state change is not told back
 };
 
 // The window manager's handle on a Qt window. Qt may end the window first (when the application object

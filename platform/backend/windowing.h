@@ -34,6 +34,9 @@ public:
     // The user moved or resized a desktop window; the rectangle is what the host shows.
     virtual void HostGeometryChanged(std::uintptr_t window, int x, int y, int width, int height) = 0;
     virtual void HostCloseRequested(std::uintptr_t window) = 0;
+    // The user minimised or restored a desktop window that is not tied to an owner (the desktop takes a
+    // tied one along with its owner by itself).
+    virtual void HostMinimized(std::uintptr_t window, bool minimized) = 0;
 };
 
 struct HostWindowOptions {

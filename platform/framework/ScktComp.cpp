@@ -92,7 +92,10 @@ void TAbstractSocket::DoActivate(bool value) {
 
 SOCKET TClientSocket::OpenEndpoint(const char*& call) {
     call = "connect";
-    return win32::ConnectTcp(FAddress.empty() ? FHost : FAddress, Port(), kConnectTimeoutMilliseconds);
+    // Address is numeric; Host may be a name, looked up within the connect time-out.
+    if (!FAddress.empty())
+        return win32::ConnectTcp(FAddress, win32::HostKind::Address, Port(), kConnectTimeoutMilliseconds);
+    return win32::ConnectTcp(FHost, win32::HostKind::Name, Port(), kConnectTimeoutMilliseconds);
 }
 
 void TClientSocket::AfterOpen() {

@@ -62,8 +62,8 @@ private:
     std::unique_ptr<TCustomWinSocket> FSocket;
 };
 
-// Connects to Address (or Host, numeric) at Port when activated; OnConnect follows a connect and
-// OnDisconnect the closing of a connected socket.
+// Connects to Address (numeric) or else Host (an address or a name) at Port when activated; OnConnect follows
+// a connect and OnDisconnect the closing of a connected socket.
 class TClientSocket : public TAbstractSocket {
     DECLARE_CLASS(TClientSocket, TAbstractSocket)
 

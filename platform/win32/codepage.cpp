@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend/codepages.h"
+#include "platform/backend/locale.h"
 #include "platform/rtl/UString.h"
 
 namespace {
@@ -26,6 +27,11 @@ const Char kOem437High[128] = {
 
 enum class Page { Ansi, Utf8, Oem437, Windows1252, Library, Unknown };
 
+// The page a number stands for: CP_OEMCP is the OEM code page's own number.
+UINT Resolved(UINT codePage) {
+    return codePage == CP_OEMCP ? GetOEMCP() : codePage;
+}
+
 Page PageOf(UINT codePage) {
     switch (codePage) {
     case CP_ACP:
@@ -33,6 +39,7 @@ Page PageOf(UINT codePage) {
     case CP_UTF8:
         return Page::Utf8;
     case CP_OEMCP:
+        return PageOf(GetOEMCP());
     case 437:
         return Page::Oem437;
     case 1252:
@@ -108,6 +115,11 @@ BOOL IsValidCodePage(UINT CodePage) {
     return CodePage != CP_ACP && CodePage != CP_OEMCP && PageOf(CodePage) != Page::Unknown;
 }
 
+UINT GetOEMCP() {
+    static const UINT page = backend::UserOemCodePage();
+    return page;
+}
+
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar) {
     const Page page = PageOf(CodePage);
@@ -135,7 +147,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
             text.push_back(Windows1252ToChar(bytes[i]));
         break;
     case Page::Library:
-        if (!backend::DecodeCodePage(CodePage, std::string_view(lpMultiByteStr, size), text,
+        if (!backend::DecodeCodePage(Resolved(CodePage), std::string_view(lpMultiByteStr, size), text,
                                      (dwFlags & MB_ERR_INVALID_CHARS) != 0))
             return Fail(ERROR_NO_UNICODE_TRANSLATION);
         break;
@@ -188,7 +200,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int 
         }
         break;
     case Page::Library:
-        backend::EncodeCodePage(CodePage, text, lpDefaultChar ? *lpDefaultChar : '?', bytes, usedDefault);
+        backend::EncodeCodePage(Resolved(CodePage), text, lpDefaultChar ? *lpDefaultChar : '?', bytes,
+                                usedDefault);
         break;
     case Page::Unknown:
         break;

@@ -1,6 +1,6 @@
 // Converting between UTF-16 and the bytes of a code page: the system ANSI code page (UTF-8 here),
-// UTF-8, the OEM code page (437), Windows-1252, and the other Windows pages the C library converts
-// (874, 1250 to 1258, 932, 936, 949, 950 and more).
+// UTF-8, the OEM code page (the locale's, 437 by default), Windows-1252, and the other Windows pages the
+// C library converts (850, 866, 874, 1250 to 1258, 932, 936, 949, 950 and more).
 #pragma once
 
 #include "platform/win32/winerror.h"
@@ -23,6 +23,10 @@ using LPBOOL = BOOL*;
 
 // Whether the number names a code page the functions below convert (not CP_ACP or CP_OEMCP).
 BOOL IsValidCodePage(UINT CodePage);
+// The OEM code page, which CP_OEMCP names: the user's locale's (850 for most of Western Europe, 866
+// for Russian ...), 437 for English (United States), the C locale and a page the platform cannot
+// convert. It is read once, at first use.
+UINT GetOEMCP();
 
 // Both return the number of units written, or with an output size of 0 the number needed. A length of
 // -1 converts up to and including the terminating zero. They return 0 and set the last error for an

@@ -1488,6 +1488,13 @@ void DesktopCloseRequested(HWND hwnd) {
     PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void DesktopMinimized(HWND hwnd, bool minimized) {
+    // Sent, not posted: until the window is minimised here too, any update of its desktop window would
+    // show it restored again.
+    if (IsWindow(hwnd) && (IsIconic(hwnd) != FALSE) != minimized)
+        SendMessageW(hwnd, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
 void Reset() {
     InputState& state = State();
     InputGuard guard(state.lock);
@@ -1540,6 +1547,9 @@ public:
     }
     void HostCloseRequested(std::uintptr_t window) override {
         input::DesktopCloseRequested(reinterpret_cast<HWND>(window));
+    }
+    void HostMinimized(std::uintptr_t window, bool minimized) override {
+        input::DesktopMinimized(reinterpret_cast<HWND>(window), minimized);
     }
 };
 

@@ -174,8 +174,9 @@ struct Window {
     FlatScrollLook flatScroll;
     std::map<String, HANDLE> props;
     bool destroying = false;
-    bool created = false; // WM_NCCREATE answered
-    RECT normalRect{};    // the rectangle to restore after minimising or maximising
+    bool created = false;         // WM_NCCREATE answered
+    RECT normalRect{};            // the rectangle to restore after minimising or maximising
+    bool hiddenWithOwner = false; // hidden because its owner was minimised; shown again on restore
     // Top-level windows: the pixels every window of the tree paints into, and the desktop window that
     // shows them (none without a display).
     std::shared_ptr<Surface> surface;

@@ -44,6 +44,9 @@ void DesktopMoved(HWND hwnd, const RECT& shown);
 // The desktop's close button (or close command) of a top-level window: WM_SYSCOMMAND SC_CLOSE is posted,
 // unless the window has no close button (no WS_SYSMENU) or is disabled.
 void DesktopCloseRequested(HWND hwnd);
+// The desktop minimised or restored a top-level window: WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE is sent
+// when the window is not already so, and the window's owned windows go or come with it.
+void DesktopMinimized(HWND hwnd, bool minimized);
 
 // Forgets pressed keys and buttons, the last click and mouse tracking: a fresh start for each test.
 void Reset();

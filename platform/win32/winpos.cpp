@@ -17,6 +17,55 @@ int Height(const RECT& r) {
     return r.bottom - r.top;
 }
 
+// The windows a top-level window owns, with those they own in turn, that are shown (or, for showing,
+// that were hidden with their owner).
+std::vector<HWND> OwnedWindows(HWND owner, bool hiddenWithOwner) {
+    std::vector<HWND> found;
+    TreeGuard guard(TreeLock());
+    std::vector<const Window*> owners{Lookup(owner)};
+    for (std::size_t next = 0; next < owners.size(); ++next) {
+        for (Window* top : Desktop()->children) {
+            if (top->owner != owners[next] || !OnOwnThread(top))
+                continue;
+            owners.push_back(top);
+            const bool candidate = hiddenWithOwner ? top->hiddenWithOwner && !(top->style & WS_VISIBLE)
+                                                   : (top->style & WS_VISIBLE);
+            if (candidate)
+                found.push_back(top->handle);
+        }
+    }
+    return found;
+}
+
+void MarkHiddenWithOwner(HWND hwnd, bool hidden) {
+    TreeGuard guard(TreeLock());
+    if (Window* window = Lookup(hwnd))
+        window->hiddenWithOwner = hidden;
+}
+
+// A minimised window takes the windows it owns off the screen with it, as the desktop does, and they come
+// back when it is restored, all but those the program has shown or hidden by itself meanwhile.
+void HideOwnedWindows(HWND owner) {
+    for (HWND owned : OwnedWindows(owner, false)) {
+        SendMessageW(owned, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+        if (!IsWindow(owned))
+            continue;
+        MarkHiddenWithOwner(owned, true);
+        SetWindowPos(owned, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void ShowOwnedWindows(HWND owner) {
+    for (HWND owned : OwnedWindows(owner, true)) {
+        MarkHiddenWithOwner(owned, false);
+        SendMessageW(owned, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+        if (IsWindow(owned))
+            SetWindowPos(owned, nullptr, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 } // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -257,8 +306,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
     bool changeSize = false;
     switch (command) {
     case SW_HIDE:
-        if (!wasVisible)
+        if (!wasVisible) {
+            // Hidden with its minimised owner, it now stays hidden when the owner comes back.
+            MarkHiddenWithOwner(hwnd, false);
             return FALSE;
+        }
         flags = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE;
         if (hwnd != GetActiveWindow())
             flags |= SWP_NOACTIVATE | SWP_NOZORDER;
@@ -326,6 +378,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (setStyle & (WS_MINIMIZE | WS_MAXIMIZE) && !(window->style & (WS_MINIMIZE | WS_MAXIMIZE)))
             window->normalRect = window->rect;
         window->style = (window->style & ~clearStyle) | setStyle;
+        // The program has now shown or hidden it itself: its owner's restoring leaves it as it is.
+        window->hiddenWithOwner = false;
     }
     if (child && !parentVisible) {
         // Under a hidden parent only the style changes; showing the parent draws everything.
@@ -343,7 +397,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     if (!show)
         WindowHiddenOrDisabled(hwnd);
+    const bool minimising = (setStyle & WS_MINIMIZE) && !(style & WS_MINIMIZE);
+    const bool restoring = (clearStyle & WS_MINIMIZE) && (style & WS_MINIMIZE);
+    if (!child && minimising)
+        HideOwnedWindows(hwnd);
     if (setStyle & WS_MINIMIZE)
         SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    if (!child && restoring && IsWindow(hwnd))
+        ShowOwnedWindows(hwnd);
     return wasVisible;
 }

@@ -25,6 +25,8 @@ int SocketErrorOf(int error) {
         return WSAENETUNREACH;
     case EAGAIN:
         return WSAEWOULDBLOCK;
+    case backend::kHostNotFound:
+        return WSAHOST_NOT_FOUND;
     default:
         return WSAEINVAL;
     }
@@ -94,9 +96,11 @@ SOCKET ListenTcp(int port) {
     return Result(fd, error);
 }
 
-SOCKET ConnectTcp(const String& address, int port, int timeoutMilliseconds) {
+SOCKET ConnectTcp(const String& host, HostKind kind, int port, int timeoutMilliseconds) {
     int error = 0;
-    const int fd = backend::ConnectTcp(StringToUtf8(address), port, timeoutMilliseconds, &error);
+    const auto names =
+        kind == HostKind::Name ? backend::NameLookup::Resolve : backend::NameLookup::NumericOnly;
+    const int fd = backend::ConnectTcp(StringToUtf8(host), port, names, timeoutMilliseconds, &error);
     return Result(fd, error);
 }
 
@@ -135,6 +139,8 @@ String SocketErrorText(int code) {
         return u"Resource temporarily unavailable.";
     case WSAENOTSOCK:
         return u"Socket operation on non-socket.";
+    case WSAHOST_NOT_FOUND:
+        return u"No such host is known.";
     default:
         return u"Invalid argument.";
     }

@@ -1,5 +1,5 @@
 // The part of the Windows sockets API that the framework's socket components call: TCP endpoints that
-// listen on a port or connect to a numeric address. Failures return INVALID_SOCKET and set the error
+// listen on a port or connect to an address or host name. Failures return INVALID_SOCKET and set the error
 // that WSAGetLastError reads (WSAEADDRINUSE, WSAEACCES, WSAECONNREFUSED, WSAETIMEDOUT ...).
 #pragma once
 
@@ -17,6 +17,7 @@ inline constexpr int WSAETIMEDOUT = 10060;
 inline constexpr int WSAENETUNREACH = 10051;
 inline constexpr int WSAEWOULDBLOCK = 10035;
 inline constexpr int WSAENOTSOCK = 10038;
+inline constexpr int WSAHOST_NOT_FOUND = 11001;
 
 // The network events WSAAsyncSelect reports.
 inline constexpr long FD_READ = 0x01;
@@ -45,8 +46,12 @@ namespace win32 {
 
 // A non-blocking socket listening on every local IPv4 address at port (0: any free port).
 SOCKET ListenTcp(int port);
-// Connects to a numeric IPv4 address, waiting at most timeoutMilliseconds.
-SOCKET ConnectTcp(const String& address, int port, int timeoutMilliseconds);
+// What ConnectTcp is given: a numeric IPv4 address only, or a host that may also be a name to look up.
+enum class HostKind { Address, Name };
+// Connects to host over IPv4, waiting at most timeoutMilliseconds for the name lookup and the connect
+// together: WSAETIMEDOUT when the time runs out, WSAHOST_NOT_FOUND for a name that is not known,
+// WSAEINVAL for an address that is not numeric.
+SOCKET ConnectTcp(const String& host, HostKind kind, int port, int timeoutMilliseconds);
 // Takes a connection waiting on a listening socket, non-blocking; INVALID_SOCKET when none waits or the
 // call fails. Re-arms the listener's FD_ACCEPT report.
 SOCKET AcceptTcp(SOCKET listener);

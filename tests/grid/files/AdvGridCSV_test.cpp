@@ -2,6 +2,7 @@
 // guessing, the load's limits and placement, and exchange with Python's csv module.
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/codepage.h"
 #include "tests/grid/files/ScratchFiles.h"
 
 namespace fs = std::filesystem;
@@ -271,6 +273,40 @@ TEST_F(AdvGridCSVTest, EncodingsEmptyFilesAndAppending) {
     Write(PathOf("log.csv"), "old,line\n");
     grid.AppendToCSV(PathOf("log.csv"));
     EXPECT_EQ(Bytes(PathOf("log.csv")), "old,line\r\nä,b\r\nc,d\r\n");
+}
+
+// With OemConvert the files without a byte-order mark are in the OEM code page: written, appended to and
+// read back so, where the ANSI code page would read other characters. Unicode files keep their encoding.
+TEST_F(AdvGridCSVTest, OemConvertWritesAndReadsTheOemCodePage) {
+    const Table table = {{u"Grüße", u"café"}, {u"x", u"½"}};
+    TAdvStringGrid source(nullptr);
+    Fill(source, table);
+    source.SetOemConvert(true);
+    source.SaveToCSV(PathOf("oem.csv"));
+    // The OEM pages of English and of Western European locales agree on these characters.
+    if (GetOEMCP() == 437 || GetOEMCP() == 850) {
+        EXPECT_EQ(Bytes(PathOf("oem.csv")), "Gr\x81\xE1"
+                                            "e,caf\x82\r\nx,\xAB\r\n");
+    }
+
+    auto load = [&](bool oemConvert, const std::string& name) {
+        auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+        grid->SetFixedCols(0);
+        grid->SetFixedRows(0);
+        grid->SetOemConvert(oemConvert);
+        grid->LoadFromCSV(PathOf(name));
+        return grid;
+    };
+    ExpectCells(*load(true, "oem.csv"), table);
+    EXPECT_NE(load(false, "oem.csv")->Cells(0, 0), u"Grüße");
+
+    source.AppendToCSV(PathOf("oem.csv"));
+    auto appended = load(true, "oem.csv");
+    ExpectCells(*appended, table);
+    ExpectCells(*appended, table, 2);
+
+    source.SaveToCSV(PathOf("marked.csv"), true);
+    ExpectCells(*load(true, "marked.csv"), table);
 }
 
 TEST_F(AdvGridCSVTest, AFileTheGridCannotHoldIsRefusedBeforeTheGridChanges) {

@@ -2,6 +2,8 @@
 // connecting with its events, a port that cannot be had, and a server switched on by a form description.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/framework/Application.h"
 #include "platform/framework/FormResources.h"
 #include "platform/framework/ScktComp.h"
@@ -97,6 +99,71 @@ TEST(Sockets, APortInUseOrRefusedRaisesAndStaysInactive) {
     EXPECT_FALSE(connected);
     client->Free();
     second->Free();
+}
+
+// Host may be a name; Address must be a numeric address, whatever Host holds.
+TEST(Sockets, AClientFindsItsHostByNameButNotItsAddress) {
+    auto* server = new TServerSocket(nullptr);
+    server->SetActive(true);
+    struct Case {
+        const char* name;
+        String host;
+        String address;
+        const char16_t* error; // null: connects
+    };
+    const Case cases[] = {
+        {"a name as host", u"localhost", u"", nullptr},
+        {"a numeric host", u"127.0.0.1", u"", nullptr},
+        {"a name as address", u"127.0.0.1", u"localhost",
+         u"Windows socket error: Invalid argument. (10022), on API 'connect'"},
+        {"an unknown name", u"no-such-host.invalid", u"",
+         u"Windows socket error: No such host is known. (11001), on API 'connect'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* client = new TClientSocket(nullptr);
+        client->SetHost(c.host);
+        client->SetAddress(c.address);
+        client->SetPort(server->Socket()->LocalPort());
+        if (c.error == nullptr) {
+            client->SetActive(true);
+            EXPECT_TRUE(client->Socket()->Connected());
+        } else {
+            try {
+                client->SetActive(true);
+                ADD_FAILURE() << "no error";
+            } catch (const ESocketError& e) {
+                // A resolver that cannot reach its servers answers with the time-out instead.
+                if (e.Message() != u"Windows socket error: Connection timed out. (10060), on API 'connect'") {
+                    EXPECT_EQ(e.Message(), c.error);
+                }
+            }
+            EXPECT_FALSE(client->Active());
+        }
+        client->Free();
+    }
+    server->Free();
+}
+
+// A name lookup never holds the caller past the time-out; one given no time at all is abandoned, and the
+// lookup thread, still running, must not touch what the caller has freed.
+TEST(Sockets, ANameLookupEndsWithinTheTimeOut) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    EXPECT_EQ(win32::ConnectTcp(u"no-such-host.invalid", win32::HostKind::Name, 1, 500), INVALID_SOCKET);
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+
+    auto* server = new TServerSocket(nullptr);
+    server->SetActive(true);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const SOCKET s =
+            win32::ConnectTcp(u"localhost", win32::HostKind::Name, server->Socket()->LocalPort(), 0);
+        if (s == INVALID_SOCKET)
+            EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
+        else
+            closesocket(s);
+    }
+    server->Free();
 }
 
 // A form that switches a server on must open even when the port cannot be had.

@@ -1,7 +1,9 @@
 // Code page conversions: each code page both ways, sizes, terminators, defaults and errors.
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
+#include "platform/backend/locale.h"
 #include "platform/win32/codepage.h"
 
 namespace {
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     CodePage, CodePageRoundTrip,
     testing::Values(PageCase{"AnsiIsUtf8", CP_ACP, "a\xC3\xA9\xE2\x82\xAC", u"a\u00E9\u20AC"},
                     PageCase{"Utf8FourBytes", CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
-                    PageCase{"Oem437", CP_OEMCP, "\x80\x9B\xB3\xE1\xFE\xFF\x01",
+                    PageCase{"Oem437", 437, "\x80\x9B\xB3\xE1\xFE\xFF\x01",
                              u"\u00C7\u00A2\u2502\u00DF\u25A0\u00A0\x01"},
                     PageCase{"Oem437ByNumber", 437, "\x84", u"\u00E4"},
                     PageCase{"Windows1252", 1252, "\x80\x9F\xE9\x81", u"\u20AC\u0178\u00E9\u0081"},
@@ -93,6 +95,21 @@ TEST(CodePage, MissingCharactersTakeTheDefault) {
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(Encode(1251, u"a\u00E9\U0001F600\u0434", &usedDefault), "a??\xE4");
     EXPECT_TRUE(usedDefault);
+}
+
+// The OEM code page follows the locale's language, and CP_OEMCP converts as that page does.
+TEST(CodePage, TheOemCodePageFollowsTheLocale) {
+    const std::pair<const char*, unsigned> cases[] = {
+        {"C", 437},     {"en_US", 437}, {"en_GB", 850}, {"de_DE", 850}, {"pl_PL", 852},
+        {"ru_RU", 866}, {"el_GR", 737}, {"ja_JP", 932}, {"zh_TW", 950}, {"zh_CN", 936},
+    };
+    for (const auto& [name, page] : cases)
+        EXPECT_EQ(backend::OemCodePageFor(name), page) << name;
+    EXPECT_EQ(GetOEMCP(), backend::UserOemCodePage());
+    EXPECT_TRUE(IsValidCodePage(GetOEMCP()));
+    const std::string high = "\x80\x99\xE1";
+    EXPECT_EQ(Decode(CP_OEMCP, high), Decode(GetOEMCP(), high));
+    EXPECT_EQ(Encode(CP_OEMCP, u"\u00DF\u00FC"), Encode(GetOEMCP(), u"\u00DF\u00FC"));
 }
 
 TEST(CodePage, TerminatorsSizesAndErrors) {

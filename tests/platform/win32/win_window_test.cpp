@@ -2,11 +2,15 @@
 // non-client area, window longs and subclassing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/win32/spy.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/wininput.h"
 #include "tests/platform/win32/win_testing.h"
 
 using namespace wintest;
+namespace input = win32::input;
 
 namespace {
 
@@ -256,6 +260,63 @@ TEST_F(WinWindow, OwnedWindowsStayAboveTheirOwner) {
     BringWindowToTop(owned);
     EXPECT_EQ(GetTopWindow(nullptr), grandchild) << "raising an owned window keeps its own above it";
     EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), other) << "the owner is not raised with it";
+}
+
+// Minimising a window, by the program or on the desktop, hides the windows it owns (and theirs); restoring
+// it shows again those it hid, but not one the program hid meanwhile nor one never shown.
+TEST_F(WinWindow, OwnedWindowsGoAndComeWithTheirMinimisedOwner) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> minimise;
+        std::function<void(HWND)> restore;
+    };
+    const Case cases[] = {
+        {"by the program", [](HWND w) { ShowWindow(w, SW_MINIMIZE); },
+         [](HWND w) { ShowWindow(w, SW_RESTORE); }},
+        {"on the desktop", [](HWND w) { input::DesktopMinimized(w, true); },
+         [](HWND w) { input::DesktopMinimized(w, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Create(WithStyle(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+        Options o;
+        o.style = WS_POPUP | WS_VISIBLE;
+        o.parent = owner;
+        HWND owned = Create(o);
+        HWND hiddenMeanwhile = Create(o);
+        o.parent = owned;
+        HWND ownedByOwned = Create(o);
+        o.style = WS_POPUP;
+        o.parent = owner;
+        HWND neverShown = Create(o);
+        Pump();
+        MessageLog log;
+        log.Name(owned, "owned");
+        auto showMessages = [&] {
+            std::vector<std::pair<WPARAM, LPARAM>> shows;
+            for (const Record& r : log.Records())
+                if (r.hwnd == owned && r.message == WM_SHOWWINDOW)
+                    shows.emplace_back(r.wParam, r.lParam);
+            log.Clear();
+            return shows;
+        };
+
+        c.minimise(owner);
+        EXPECT_TRUE(IsIconic(owner));
+        for (HWND w : {owned, hiddenMeanwhile, ownedByOwned})
+            EXPECT_FALSE(IsWindowVisible(w));
+        EXPECT_EQ(showMessages(), (std::vector<std::pair<WPARAM, LPARAM>>{{FALSE, SW_PARENTCLOSING}}));
+        ShowWindow(hiddenMeanwhile, SW_HIDE);
+
+        c.restore(owner);
+        EXPECT_FALSE(IsIconic(owner));
+        EXPECT_TRUE(IsWindowVisible(owned));
+        EXPECT_TRUE(IsWindowVisible(ownedByOwned));
+        EXPECT_FALSE(IsWindowVisible(hiddenMeanwhile));
+        EXPECT_FALSE(IsWindowVisible(neverShown));
+        EXPECT_EQ(showMessages(), (std::vector<std::pair<WPARAM, LPARAM>>{{TRUE, SW_PARENTOPENING}}));
+        DestroyWindow(owner);
+    }
 }
 
 TEST_F(WinWindow, ClientAreaFollowsStyles) {
