@@ -59,12 +59,34 @@ void AdvDropDownStartup();
 // adjacent bands overlap by one pixel and 0 steps count as 1.
 void DrawDropDownGradient(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizontal, TRect rect,
                           Integer steps);
+
+// A gradient that is drawn once into a bitmap and copied from there while its size, colours, direction
+// and steps stay the same, so that a window painted again costs a copy; any change draws it anew. The
+// pen and brush end in the last band's colour, as after DrawDropDownGradient.
+class TDropDownGradientCache {
+public:
+    TDropDownGradientCache();
+    ~TDropDownGradientCache();
+    void Draw(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizontal, const TRect& rect,
+              Integer steps);
+
+private:
+    std::unique_ptr<TBitmap> FBitmap; // the bands at (0, 0), the size of the last rectangle
+    TColor FFromColor = clNone;
+    TColor FToColor = clNone;
+    bool FHorizontal = false;
+    Integer FSteps = 0;
+    TColor FLastBand = clNone; // the colour the pen and brush take
+};
+
 // percent of color1 and the rest of color2, per channel, rounded.
 TColor BlendColor(TColor color1, TColor color2, Integer percent);
 // Darkens non-zero channels by negative deltas (percent) and lifts zero channels to positive ones.
 TColor ShadeColor(TColor color, Integer redDelta, Integer greenDelta, Integer blueDelta);
+// A gradient (through cache when given) or a fill, and a border of borderWidth unless its colour is clNone.
 void DrawGradientBox(TCanvas* canvas, TRect rect, TColor color, TColor colorTo, TColor borderColor,
-                     Integer borderWidth, AdvDropDown::TGradientDirection direction);
+                     Integer borderWidth, AdvDropDown::TGradientDirection direction,
+                     TDropDownGradientCache* cache = nullptr);
 void DrawImageText(TCanvas* canvas, TRect rect, const String& text, Integer imageIndex,
                    TCustomImageList* images);
 void DrawGlyphTransparent(TCanvas* canvas, TBitmap* bitmap, TColor background, TRect rect);
@@ -319,6 +341,9 @@ public:
 
     // Sizes the button to its caption and image.
     void AutoSizeToContent();
+    // Drops the hot and pressed looks, as for a button the pointer never reached (a button kept for
+    // the next opening of its window).
+    void ForgetPointer();
     bool Down() const { return FDown; }
     void SetDown(bool value);
     bool AllowAllUp() const { return FAllowAllUp; }
@@ -380,6 +405,7 @@ private:
     Integer FImageIndex = -1;
     TModalResult FModalResult = mrNone;
     TAdvCustomDropDown* FAdvDropDown = nullptr;
+    TDropDownGradientCache FFace;
 };
 
 // The header strip: background, border, image, caption and buttons.
@@ -418,7 +444,9 @@ protected:
     virtual void DrawBorder(TCanvas* canvas, const TRect& r, Integer width);
     virtual void PaintExtras(TCanvas* canvas, const TRect& r) {}
     virtual void ButtonClick(TObject* sender);
-    virtual TAdvButton* CreateStripButton(Integer index);
+    TAdvButton* CreateStripButton(Integer index);
+    // Gives the button the settings of the item at index.
+    virtual void LoadStripButton(TAdvButton* button, Integer index);
     void Paint() override;
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
@@ -428,6 +456,7 @@ protected:
     TCustomImageList* FImages = nullptr;
     TAdvCustomDropDown* FAdvDropDown = nullptr; // not owned
     TDbgList FButtonList;                       // the buttons this strip made and frees
+    TDropDownGradientCache FBackground;
 
     TAdvHeader(TComponent* owner, std::unique_ptr<THeaderAppearance> appearance);
 };
@@ -450,7 +479,7 @@ protected:
     void DrawBorder(TCanvas* canvas, const TRect& r, Integer width) override;
     void PaintExtras(TCanvas* canvas, const TRect& r) override;
     void ButtonClick(TObject* sender) override;
-    TAdvButton* CreateStripButton(Integer index) override;
+    void LoadStripButton(TAdvButton* button, Integer index) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -509,6 +538,7 @@ private:
     DWORD FDeActivate = 0;
     bool FDeActivated = false;
     bool FShadow = true;
+    TDropDownGradientCache FBackground;
     TAdvFooter* FFooter = nullptr; // owned by the window as its component
     TAdvHeader* FHeader = nullptr; // owned by the window as its component
     TAdvCustomDropDown* FAdvDropDown = nullptr;

@@ -104,6 +104,38 @@ void DrawDropDownGradient(TCanvas* canvas, TColor fromColor, TColor toColor, boo
     canvas->FillRect(bandRect(offset));
 }
 
+TDropDownGradientCache::TDropDownGradientCache() = default;
+
+TDropDownGradientCache::~TDropDownGradientCache() = default;
+
+void TDropDownGradientCache::Draw(TCanvas* canvas, TColor fromColor, TColor toColor, bool horizontal,
+                                  const TRect& rect, Integer steps) {
+    if (canvas == nullptr)
+        return;
+    Integer width = rect.Width();
+    Integer height = rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    bool same = FBitmap != nullptr && FBitmap->Width() == width && FBitmap->Height() == height &&
+                FFromColor == fromColor && FToColor == toColor && FHorizontal == horizontal &&
+                FSteps == steps;
+    if (!same) {
+        if (FBitmap == nullptr)
+            FBitmap = std::make_unique<TBitmap>();
+        FBitmap->SetSize(width, height);
+        DrawDropDownGradient(FBitmap->Canvas(), fromColor, toColor, horizontal, TRect(0, 0, width, height),
+                             steps);
+        FFromColor = fromColor;
+        FToColor = toColor;
+        FHorizontal = horizontal;
+        FSteps = steps;
+        FLastBand = FBitmap->Canvas()->Brush()->Color();
+    }
+    BitBlt(canvas->Handle(), rect.Left, rect.Top, width, height, FBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
+    canvas->Pen()->SetColor(FLastBand);
+    canvas->Brush()->SetColor(FLastBand);
+}
+
 TColor BlendColor(TColor color1, TColor color2, Integer percent) {
     if (percent >= 100)
         return color1;
@@ -129,11 +161,15 @@ TColor ShadeColor(TColor color, Integer redDelta, Integer greenDelta, Integer bl
 }
 
 void DrawGradientBox(TCanvas* canvas, TRect rect, TColor color, TColor colorTo, TColor borderColor,
-                     Integer borderWidth, AdvDropDown::TGradientDirection direction) {
+                     Integer borderWidth, AdvDropDown::TGradientDirection direction,
+                     TDropDownGradientCache* cache) {
     if (canvas == nullptr)
         return;
     if (colorTo != clNone) {
-        DrawDropDownGradient(canvas, color, colorTo, direction == AdvDropDown::gdHorizontal, rect, 80);
+        if (cache != nullptr)
+            cache->Draw(canvas, color, colorTo, direction == AdvDropDown::gdHorizontal, rect, 80);
+        else
+            DrawDropDownGradient(canvas, color, colorTo, direction == AdvDropDown::gdHorizontal, rect, 80);
     } else if (color != clNone) {
         canvas->Brush()->SetColor(color);
         canvas->FillRect(rect);

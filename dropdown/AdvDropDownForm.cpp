@@ -56,8 +56,8 @@ void TDropDownForm::Paint() {
     TRect r = TForm::ClientRect();
     TRect inner(r.Left + border, r.Top + border, r.Right - border, r.Bottom - border);
     if (edit->DropDownColor() != clNone && edit->DropDownColorTo() != clNone) {
-        DrawDropDownGradient(canvas, edit->DropDownColor(), edit->DropDownColorTo(),
-                             edit->DropDownGradient() == gdHorizontal, inner, 80);
+        FBackground.Draw(canvas, edit->DropDownColor(), edit->DropDownColorTo(),
+                         edit->DropDownGradient() == gdHorizontal, inner, 80);
     } else if (edit->DropDownColor() != clNone) {
         canvas->Brush()->SetColor(edit->DropDownColor());
         canvas->FillRect(inner);

@@ -385,6 +385,15 @@ void TAdvButton::CMMouseLeave(TMessage& message) {
         OnMouseLeave(this);
 }
 
+void TAdvButton::ForgetPointer() {
+    FMouseInControl = false;
+    FMouseDownInControl = false;
+    FDragging = false;
+    FHot = false;
+    FUnHotTimer->SetEnabled(false);
+    FState = FDown ? absDown : absUp;
+}
+
 void TAdvButton::UnHotTimerOnTime(TObject*) {
     POINT p;
     GetCursorPos(&p);
@@ -440,7 +449,7 @@ void TAdvButton::DrawButton(TCanvas* canvas) {
         border = a->BorderColorHot();
     }
     TRect r = ClientRect();
-    DrawGradientBox(canvas, r, from, to, border, 1, a->Gradient());
+    DrawGradientBox(canvas, r, from, to, border, 1, a->Gradient(), &FFace);
     canvas->Font()->Assign(a->Font());
     DrawImageText(canvas, r, Caption(), FImageIndex, FImages);
 }
@@ -510,13 +519,17 @@ void TAdvHeader::ClearButtons() {
 TAdvButton* TAdvHeader::CreateStripButton(Integer index) {
     auto* button = new TAdvButton(this);
     button->SetParent(this);
+    LoadStripButton(button, index);
+    return button;
+}
+
+void TAdvHeader::LoadStripButton(TAdvButton* button, Integer index) {
     button->SetAppearance(FAdvDropDown->ButtonAppearance());
     THeaderButton* item = Buttons()->Items(index);
     button->SetCaption(item->Caption());
     button->SetImages(FImages);
     button->SetImageIndex(item->ImageIndex());
     button->SetEnabled(item->Enabled());
-    return button;
 }
 
 TRect TAdvHeader::ButtonArea() const {
@@ -528,19 +541,29 @@ void TAdvHeader::BuildButtons() {
     THeaderButtons* buttons = Buttons();
     if (FAdvDropDown == nullptr || buttons == nullptr)
         return;
-    ClearButtons();
+    // The buttons of the last opening are kept while the collection has as many items: each takes its
+    // item's settings again, which costs far less than a new button with its timer window.
+    bool keep = FButtonList.Count() == buttons->Count();
+    if (!keep)
+        ClearButtons();
     TRect area = ButtonArea();
     for (Integer i = 0; i < buttons->Count(); ++i) {
-        TAdvButton* button = CreateStripButton(i);
+        TAdvButton* button = keep ? Button(i) : CreateStripButton(i);
+        if (keep) {
+            LoadStripButton(button, i);
+            button->ForgetPointer();
+        }
         button->AutoSizeToContent();
         THeaderButton* item = buttons->Items(i);
         Integer width = item->Width() > 0 ? item->Width() : button->Width();
         Integer height = item->Height() > 0 ? item->Height() : button->Height();
         height = std::min<Integer>(height, area.Height());
         button->SetBounds(button->Left(), button->Top(), width, height);
-        button->SetTag(i);
-        button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
-        FButtonList.Add(button);
+        if (!keep) {
+            button->SetTag(i);
+            button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
+            FButtonList.Add(button);
+        }
     }
     ArrangeButtons();
 }
@@ -628,7 +651,7 @@ void TAdvHeader::Paint() {
             canvas->FillRect(r);
         }
     } else {
-        DrawDropDownGradient(canvas, a->Color(), a->ColorTo(), a->GradientDirection() == gdHorizontal, r, 80);
+        FBackground.Draw(canvas, a->Color(), a->ColorTo(), a->GradientDirection() == gdHorizontal, r, 80);
     }
     if (a->BorderColor() != clNone && a->BorderWidth() > 0) {
         canvas->Pen()->SetColor(a->BorderColor());
@@ -691,11 +714,10 @@ TRect TAdvFooter::ButtonArea() const {
     return TRect(2, 2, Width() - 2 - (HasSizeGrip() ? 12 : 0), Height() - 2);
 }
 
-TAdvButton* TAdvFooter::CreateStripButton(Integer index) {
-    TAdvButton* button = TAdvHeader::CreateStripButton(index);
+void TAdvFooter::LoadStripButton(TAdvButton* button, Integer index) {
+    TAdvHeader::LoadStripButton(button, index);
     button->SetAdvDropDown(FAdvDropDown);
     button->SetModalResult(static_cast<TFooterButtons*>(Buttons())->Items(index)->ModalResult());
-    return button;
 }
 
 void TAdvFooter::ButtonClick(TObject* sender) {

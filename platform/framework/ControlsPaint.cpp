@@ -111,41 +111,31 @@ void TWinControl::WMPaint(TMessage& message) {
             PaintHandler(message);
         return;
     }
-    // Double buffered: the whole client area is painted into a bitmap first and then copied to the
-    // window at once, so nothing flickers. The background is erased in the bitmap only.
-    TRect client = ClientRect();
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.Right, client.Bottom);
-    ReleaseDC(nullptr, screen);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    // Double buffered: the erase and the picture must reach the screen at once, so nothing flickers.
+    // Every window of a tree paints into its top-level window's surface, whose pixels the desktop shows
+    // only when the paint DC is released: erasing and painting straight into it does that already,
+    // without a bitmap and a copy of the client area. The background is erased here, not when the
+    // window manager asks.
     PAINTSTRUCT ps{};
-    HDC dc = nullptr;
+    HDC dc = BeginPaint(FHandle, &ps);
+    if (dc == nullptr)
+        return;
     try {
-        dc = BeginPaint(FHandle, &ps);
-        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-        message.WParam = reinterpret_cast<WPARAM>(memory);
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+        message.WParam = reinterpret_cast<WPARAM>(dc);
         WMPaint(message);
         message.WParam = 0;
-        BitBlt(dc, 0, 0, client.Right, client.Bottom, memory, 0, 0, SRCCOPY);
-        EndPaint(FHandle, &ps);
     } catch (...) {
         message.WParam = 0;
-        if (dc != nullptr)
-            EndPaint(FHandle, &ps);
-        SelectObject(memory, oldBitmap);
-        DeleteDC(memory);
-        DeleteObject(bitmap);
+        EndPaint(FHandle, &ps);
         throw;
     }
-    SelectObject(memory, oldBitmap);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
+    EndPaint(FHandle, &ps);
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& message) {
-    // A double-buffered window erases only into its bitmap (the erase it sends itself carries the
-    // bitmap's DC in both parameters); the window's own erase would show before the picture.
+    // A double-buffered window erases only in its own paint (the erase it sends itself carries the
+    // paint DC in both parameters); an erase from outside could show before the picture.
     if (!FDoubleBuffered || message.WParam == static_cast<WPARAM>(message.LParam)) {
         HDC dc = reinterpret_cast<HDC>(message.WParam);
         RECT rect = ClientRect();

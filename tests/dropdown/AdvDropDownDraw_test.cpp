@@ -53,6 +53,41 @@ TEST(DropDownGradient, OneStepOrEqualColoursFillSolid) {
     }
 }
 
+// The cached gradient shows what DrawDropDownGradient draws, at any place of the canvas, after each
+// change of its size, colours, direction or steps and when nothing changed, and leaves the pen and brush
+// as the direct drawing does.
+TEST(DropDownGradient, TheCacheDrawsWhatTheBandsDrawAfterEveryChange) {
+    struct Row {
+        const char* name;
+        TColor from, to;
+        bool horizontal;
+        TRect rect;
+        Integer steps;
+    } rows[] = {{"first", 0x000000, 0xFFFFFF, false, TRect(0, 0, 40, 30), 80},
+                {"unchanged, elsewhere", 0x000000, 0xFFFFFF, false, TRect(5, 7, 45, 37), 80},
+                {"from colour", 0x0000FF, 0xFFFFFF, false, TRect(5, 7, 45, 37), 80},
+                {"to colour", 0x0000FF, 0x00FFFF, false, TRect(5, 7, 45, 37), 80},
+                {"horizontal", 0x0000FF, 0x00FFFF, true, TRect(5, 7, 45, 37), 80},
+                {"wider", 0x0000FF, 0x00FFFF, true, TRect(0, 0, 50, 37), 80},
+                {"lower", 0x0000FF, 0x00FFFF, true, TRect(0, 0, 50, 20), 80},
+                {"steps", 0x0000FF, 0x00FFFF, true, TRect(0, 0, 50, 20), 7}};
+    TDropDownGradientCache cache;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto cached = Canvas(60, 45);
+        auto direct = Canvas(60, 45);
+        cache.Draw(cached->Canvas(), row.from, row.to, row.horizontal, row.rect, row.steps);
+        DrawDropDownGradient(direct->Canvas(), row.from, row.to, row.horizontal, row.rect, row.steps);
+        int wrong = 0;
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 60; ++x)
+                wrong += cached->Canvas()->Pixels(x, y) != direct->Canvas()->Pixels(x, y);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(cached->Canvas()->Brush()->Color(), direct->Canvas()->Brush()->Color());
+        EXPECT_EQ(cached->Canvas()->Pen()->Color(), direct->Canvas()->Pen()->Color());
+    }
+}
+
 TEST(DropDownColors, BlendAndShade) {
     // Four fifths of the way to white, per channel.
     EXPECT_EQ(BlendColor(0x962D00, clWhite, 20), 0xEAD5CC);

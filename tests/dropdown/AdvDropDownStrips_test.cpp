@@ -270,4 +270,44 @@ TEST_F(DropDownStripTest, StripsFollowTheirSettingsWhileOpen) {
     EXPECT_EQ(header->ButtonCount(), 1);
 }
 
+// A strip opened again keeps its buttons while the collection has as many items, each with its item's
+// settings of now and without the last opening's hot look; another number of items builds them anew.
+TEST_F(DropDownStripTest, AReopenedStripKeepsItsButtonsWithTheirItemsSettings) {
+    TAdvDropDown* edit = ShownEdit();
+    TFooterButton* item = edit->DropDownFooter()->Buttons()->Add();
+    item->SetCaption(u"OK");
+    item->SetModalResult(mrOk);
+    edit->ShowDropDown();
+    Pump();
+    TAdvFooter* footer = edit->DropDownForm()->Footer();
+    ASSERT_EQ(footer->ButtonCount(), 1);
+    TAdvButton* button = footer->Button(0);
+    MouseMove(button, 3, 3);
+    ASSERT_TRUE(button->Hot());
+    const Integer width = button->Width();
+    edit->HideDropDown(false);
+
+    item->SetCaption(u"A longer caption");
+    item->SetModalResult(mrCancel);
+    item->SetEnabled(false);
+    edit->ShowDropDown();
+    Pump();
+    ASSERT_EQ(footer->ButtonCount(), 1);
+    EXPECT_EQ(footer->Button(0), button);
+    EXPECT_EQ(button->Caption(), u"A longer caption");
+    EXPECT_GT(button->Width(), width);
+    EXPECT_EQ(button->Left() + button->Width(), footer->Width() - 2 - (footer->HasSizeGrip() ? 12 : 0));
+    EXPECT_EQ(button->ModalResult(), mrCancel);
+    EXPECT_FALSE(button->Enabled());
+    EXPECT_FALSE(button->Hot());
+    edit->HideDropDown(false);
+
+    edit->DropDownFooter()->Buttons()->Add()->SetCaption(u"Two");
+    edit->ShowDropDown();
+    ASSERT_EQ(footer->ButtonCount(), 2);
+    EXPECT_EQ(footer->Button(1)->Caption(), u"Two");
+    EXPECT_EQ(footer->Button(1)->Tag(), 1);
+    edit->HideDropDown(false);
+}
+
 } // namespace

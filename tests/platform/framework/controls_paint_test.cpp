@@ -82,7 +82,7 @@ protected:
     TCtlPanel* inner = nullptr;
 };
 
-TEST_F(ControlsPaint, ADoubleBufferedWindowPaintsThroughABitmapWithItsGraphicChildren) {
+TEST_F(ControlsPaint, ADoubleBufferedWindowPaintsWithItsGraphicChildrenAndErasesInItsPaint) {
     for (bool doubleBuffered : {false, true}) {
         SCOPED_TRACE(doubleBuffered ? "double buffered" : "direct");
         panel->SetDoubleBuffered(doubleBuffered);
@@ -90,14 +90,15 @@ TEST_F(ControlsPaint, ADoubleBufferedWindowPaintsThroughABitmapWithItsGraphicChi
         panel->Repaint();
         Pump();
         ASSERT_TRUE(panel->painted);
-        // Straight into the window, or into a bitmap that belongs to no window.
-        EXPECT_EQ(panel->paintedWindow, doubleBuffered ? nullptr : panel->Handle());
+        // Straight into the window either way: its top-level window's surface shows the erase and the
+        // picture together, when the paint ends.
+        EXPECT_EQ(panel->paintedWindow, panel->Handle());
         EXPECT_EQ(Shown(panel, 1, 1), static_cast<COLORREF>(ColorToRGB(clBlue)));
         EXPECT_EQ(Shown(panel, 10, 10), static_cast<COLORREF>(ColorToRGB(clRed)));
         EXPECT_EQ(Shown(inner, 2, 2), static_cast<COLORREF>(ColorToRGB(clLime)));
 
-        // The erase the window manager asks for fills the window only without double buffering; the
-        // bitmap is erased when the paint comes.
+        // The erase the window manager asks for fills the window only without double buffering; with it
+        // the window erases when the paint comes.
         TBitmap target;
         target.SetSize(4, 4);
         target.Canvas()->Brush()->SetColor(clYellow);
