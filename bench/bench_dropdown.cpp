@@ -345,13 +345,13 @@ void BenchGridDropDown(TForm* owner) {
     TCustomAdvGridDropDown* withItems = MakeGridDropDown(owner, true);
     const double openItems = OpenGridDropDown(withItems);
     delete withItems;
+    // The paint it is set against is the fastest of five: the opening is too, the first included, so
+    // that a cold first opening is not set against a warm paint. The first is reported apart.
     TCustomAdvGridDropDown* withoutItems = MakeGridDropDown(owner, false);
-    const double openGrid = OpenGridDropDown(withoutItems);
-    double reopenGrid = 0;
-    for (int i = 0; i < 5; ++i) {
-        const double seconds = OpenGridDropDown(withoutItems);
-        reopenGrid = i == 0 ? seconds : std::min(reopenGrid, seconds);
-    }
+    const double firstOpen = OpenGridDropDown(withoutItems);
+    double openGrid = firstOpen;
+    for (int i = 0; i < 5; ++i)
+        openGrid = std::min(openGrid, OpenGridDropDown(withoutItems));
     delete withoutItems;
     std::printf("plain grid of 100,000 x 3 cells: fill and paint %8.1f ms, one paint on screen %8.3f ms\n",
                 fillAndPaint * 1e3, paint * 1e3);
@@ -359,8 +359,8 @@ void BenchGridDropDown(TForm* owner) {
                 openItems * 1e3, openItems / fillAndPaint);
     std::printf("grid drop-down, grid filled:       open and paint %8.3f ms   ratio %5.2f (limit 3)\n",
                 openGrid * 1e3, openGrid / paint);
-    std::printf("                           opened again: open and paint %8.3f ms   ratio %5.2f\n",
-                reopenGrid * 1e3, reopenGrid / paint);
+    std::printf("                          first opening: open and paint %8.3f ms   ratio %5.2f\n",
+                firstOpen * 1e3, firstOpen / paint);
     double keystroke = 0, direct = 0;
     NarrowDownKeystroke(owner, keystroke, direct);
     std::printf("narrow-down keystroke over 100,000 rows: %8.2f ms   NarrowDown %8.2f ms   ratio %5.2f "

@@ -12,7 +12,7 @@
 // disk, as the grid's save is), and loaded back with LoadFromCSV against plain code reading the file,
 // splitting it into lines and fields and keeping every cell text.
 // Then a 100,000 x 8 table of an SQLite database loaded with LoadFromMDBTable through the database server,
-// against a plain sqlite3 step loop keeping every value as text.
+// against a plain sqlite3 step loop keeping every value as text, the fastest of three turns of each.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -495,14 +495,21 @@ void BM_DatabaseLoadAgainstPlainStepLoop(benchmark::State& state) {
         state.SkipWithError("the database could not be made");
         return;
     }
+    // The two sides by turns, the fastest of three each: a single run of each measures which of them
+    // came first to the file and the heap more than the loads.
+    constexpr int Turns = 3;
     for (auto _ : state) {
-        size_t kept = 0;
-        const double plain = PlainDatabaseLoad(path, kept);
-        auto grid = std::make_unique<TAdvStringGrid>(nullptr);
-        const double load = SecondsOf([&] { grid->LoadFromMDBTable(Utf8ToString(path), u"Log"); });
-        if (kept != size_t(DatabaseRows) * DatabaseFields || grid->RowCount() != DatabaseRows + 1 ||
-            grid->Cells(1, DatabaseRows) != IntToStr(DatabaseRows - 1))
-            state.SkipWithError("the table did not load");
+        double plain = 1e30;
+        double load = 1e30;
+        for (int turn = 0; turn < Turns; ++turn) {
+            size_t kept = 0;
+            plain = std::min(plain, PlainDatabaseLoad(path, kept));
+            auto grid = std::make_unique<TAdvStringGrid>(nullptr);
+            load = std::min(load, SecondsOf([&] { grid->LoadFromMDBTable(Utf8ToString(path), u"Log"); }));
+            if (kept != size_t(DatabaseRows) * DatabaseFields || grid->RowCount() != DatabaseRows + 1 ||
+                grid->Cells(1, DatabaseRows) != IntToStr(DatabaseRows - 1))
+                state.SkipWithError("the table did not load");
+        }
         state.counters["plain_load_ms"] = plain * 1000;
         state.counters["load_ms"] = load * 1000;
         state.counters["load_over_plain"] = load / plain;

@@ -69,6 +69,43 @@ HGLOBAL BlockWith(const void* bytes, SIZE_T size, SIZE_T terminatorSize) {
     return block;
 }
 
+// Hands a medium back when its reader is done, however the read ends: ReleaseStgMedium frees a block the
+// reader was given, and only releases the owner of one it was lent (pUnkForRelease).
+class TMediumReturn {
+public:
+    explicit TMediumReturn(STGMEDIUM& medium) : FMedium(medium) {}
+    ~TMediumReturn() { ReleaseStgMedium(&FMedium); }
+    TMediumReturn(const TMediumReturn&) = delete;
+    TMediumReturn& operator=(const TMediumReturn&) = delete;
+
+private:
+    STGMEDIUM& FMedium;
+};
+
+// Reads the entry's global block where it lies, given or lent, without a copy of its own; false when the
+// object does not give it.
+template <class Read> bool ReadGlobalBlock(IDataObject* data, const FORMATETC& entry, Read read) {
+    if ((entry.tymed & TYMED_HGLOBAL) == 0)
+        return false;
+    FORMATETC format = entry;
+    format.tymed = TYMED_HGLOBAL;
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium)))
+        return false;
+    TMediumReturn giveBack(medium);
+    if (medium.tymed != TYMED_HGLOBAL || medium.hGlobal == nullptr)
+        return false;
+    const auto* memory = static_cast<const BYTE*>(GlobalLock(medium.hGlobal));
+    if (memory == nullptr)
+        return false;
+    struct Unlock {
+        HGLOBAL block;
+        ~Unlock() { GlobalUnlock(block); }
+    } unlock{medium.hGlobal};
+    read(memory, GlobalSize(medium.hGlobal));
+    return true;
+}
+
 FORMATETC HGlobalFormat(UINT format) {
     return FORMATETC{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
@@ -202,33 +239,19 @@ bool TEnumFormats::BlockBytes(CLIPFORMAT format, std::vector<BYTE>& bytes) {
     bytes.clear();
     if (!HasFormat(format))
         return false;
-    HGLOBAL block = GlobalHandle();
-    if (block == nullptr)
-        return false;
-    const SIZE_T size = GlobalSize(block);
-    bool read = false;
-    if (const auto* memory = static_cast<const BYTE*>(GlobalLock(block))) {
-        bytes.assign(memory, memory + size);
-        GlobalUnlock(block);
-        read = true;
-    }
-    GlobalFree(block);
-    return read;
+    return ReadGlobalBlock(FDataObject, FFormatEtc,
+                           [&](const BYTE* memory, SIZE_T size) { bytes.assign(memory, memory + size); });
 }
 
 String TEnumFormats::Text() {
     if (!HasFormat(CF_UNICODETEXT))
         return String();
-    HGLOBAL block = GlobalHandle();
-    if (block == nullptr)
-        return String();
+    // The one copy a drop of text needs: from the source's block into the text the target takes.
     String text;
-    if (const auto* memory = static_cast<const Char*>(GlobalLock(block))) {
-        const SIZE_T limit = GlobalSize(block) / sizeof(Char);
-        text.assign(memory, std::find(memory, memory + limit, Char(0)));
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
+    ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T size) {
+        const auto* chars = reinterpret_cast<const Char*>(memory);
+        text.assign(chars, std::find(chars, chars + size / sizeof(Char), Char(0)));
+    });
     return text;
 }
 
@@ -248,19 +271,25 @@ Integer TEnumFormats::Col() {
 }
 
 std::unique_ptr<TMemoryStream> TEnumFormats::Stream() {
-    std::vector<BYTE> bytes;
-    if (!BlockBytes(static_cast<CLIPFORMAT>(CF_GRIDCELLS), bytes) || bytes.size() < CellsHeadSize)
+    if (!HasFormat(static_cast<CLIPFORMAT>(CF_GRIDCELLS)))
         return nullptr;
-    const std::size_t size = ReadUInt32(bytes.data());
-    if (size > bytes.size() - CellsHeadSize ||
-        size > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) {
-        ZTRACE(TraceGridDrag, "cells block of %zu bytes declares %zu", bytes.size(), size);
-        return nullptr;
-    }
-    auto stream = std::make_unique<TMemoryStream>();
-    if (size > 0)
-        stream->WriteBuffer(bytes.data() + CellsHeadSize, static_cast<Integer>(size));
-    stream->SetPosition(0);
+    // Read where the block lies: the cells go straight into the stream the drop takes.
+    std::unique_ptr<TMemoryStream> stream;
+    ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T blockSize) {
+        if (blockSize < CellsHeadSize)
+            return;
+        const std::size_t size = ReadUInt32(memory);
+        if (size > blockSize - CellsHeadSize ||
+            size > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) {
+            ZTRACE(TraceGridDrag, "cells block of %zu bytes declares %zu",
+                   static_cast<std::size_t>(blockSize), size);
+            return;
+        }
+        stream = std::make_unique<TMemoryStream>();
+        if (size > 0)
+            stream->WriteBuffer(memory + CellsHeadSize, static_cast<Integer>(size));
+        stream->SetPosition(0);
+    });
     return stream;
 }
 
@@ -473,6 +502,21 @@ void TASGDropSource::QueryDrag() {}
 
 // ---- TSourceDataObject ----
 
+TSourceDataObject::TSourceDataObject(const String& text, const String& rtf, Integer column,
+                                     TMemoryStream* cells)
+    : rtfdata(rtf), scolidx(column), memstr(cells) {
+    // No text offers no text formats; neither does a text that finds no memory.
+    if (!text.empty()) {
+        FTextBlock = BlockWith(text.data(), text.size() * sizeof(Char), sizeof(Char));
+        FTextLength = FTextBlock != nullptr ? text.size() : 0;
+    }
+}
+
+TSourceDataObject::~TSourceDataObject() {
+    if (FTextBlock != nullptr)
+        GlobalFree(FTextBlock);
+}
+
 HRESULT TSourceDataObject::QueryInterface(REFIID riid, void** object) {
     return AnswerInterface<IDataObject>(this, IID_IDataObject, riid, object);
 }
@@ -482,7 +526,7 @@ HRESULT TSourceDataObject::QueryGetData(FORMATETC* format) {
         return DV_E_FORMATETC;
     const UINT asked = format->cfFormat;
     const bool text = asked == CF_TEXT || asked == CF_UNICODETEXT || (asked == CF_RTF && OffersRTF());
-    if (!textdata.empty() && text)
+    if (FTextBlock != nullptr && text)
         return S_OK;
     if (memstr != nullptr && asked == CF_GRIDCELLS)
         return S_OK;
@@ -497,13 +541,27 @@ HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
     *medium = STGMEDIUM{};
     if (QueryGetData(format) != S_OK)
         return DV_E_FORMATETC;
-    HGLOBAL block = nullptr;
     const UINT asked = format->cfFormat;
     if (asked == CF_UNICODETEXT) {
-        block = BlockWith(textdata.data(), textdata.size() * sizeof(Char), sizeof(Char));
-    } else if (asked == CF_TEXT || asked == CF_RTF) {
+        // Lent, not given: the receiver reads the block in place and its ReleaseStgMedium releases this
+        // object instead of freeing the block, which lives as long as any medium that holds it.
+        AddRef();
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = FTextBlock;
+        medium->pUnkForRelease = static_cast<IDataObject*>(this);
+        return S_OK;
+    }
+    HGLOBAL block = nullptr;
+    if (asked == CF_TEXT) {
         // The 8-bit text takes as many bytes as the code page needs.
-        const AnsiString bytes = StringToAnsi(asked == CF_TEXT ? textdata : rtfdata);
+        const auto* chars = static_cast<const Char*>(GlobalLock(FTextBlock));
+        if (chars != nullptr) {
+            const AnsiString bytes = StringToAnsi(StringView(chars, FTextLength));
+            GlobalUnlock(FTextBlock);
+            block = BlockWith(bytes.data(), bytes.size(), 1);
+        }
+    } else if (asked == CF_RTF) {
+        const AnsiString bytes = StringToAnsi(rtfdata);
         block = BlockWith(bytes.data(), bytes.size(), 1);
     } else if (asked == CF_GRIDCOLUMN) {
         const std::uint32_t value = static_cast<std::uint32_t>(scolidx);

@@ -4,6 +4,7 @@
 // source build on it. Everything runs on the GUI thread, inside the drag loop or the drop-target calls.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/framework/Graphics.h"
@@ -176,12 +177,15 @@ private:
 };
 
 // The data of one drag: text, rich text, a column or a block of cells. The cells' stream stays the
-// caller's and must live until the drag ends.
+// caller's and must live until the drag ends. The Unicode text is kept as one global block, lent to every
+// reader with the object as its pUnkForRelease, so that a long text is not copied once per request.
 class TSourceDataObject : public TInterfacedObject, public IDataObject {
 public:
     TSourceDataObject(const String& text, const String& rtf, Integer column = -1,
-                      TMemoryStream* cells = nullptr)
-        : textdata(text), rtfdata(rtf), scolidx(column), memstr(cells) {}
+                      TMemoryStream* cells = nullptr);
+    ~TSourceDataObject() override;
+    TSourceDataObject(const TSourceDataObject&) = delete;
+    TSourceDataObject& operator=(const TSourceDataObject&) = delete;
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return InterfaceAddRef(); }
     ULONG Release() override { return InterfaceRelease(); }
@@ -200,7 +204,8 @@ protected:
     virtual bool OffersRTF() const;
 
 private:
-    String textdata;
+    HGLOBAL FTextBlock = nullptr; // the text and a zero; null for no text
+    std::size_t FTextLength = 0;  // in characters, without the zero
     String rtfdata;
     Integer scolidx;       // -1: no column
     TMemoryStream* memstr; // not owned; null: no cells

@@ -285,6 +285,31 @@ TEST_F(AsgDDTest, DataObjectListsTextFormatsThenColumnAndCells) {
     all->Release();
 }
 
+// The text is one block lent to every reader: each medium holds the data object, which outlives the drag's
+// own reference until the last medium is given back, and the reader gives its medium back as it reads.
+TEST_F(AsgDDTest, TextBlockIsLentAndHeldUntilEveryMediumIsGivenBack) {
+    auto* data = new TSourceDataObject(u"a\tb", u"", -1, nullptr);
+    data->AddRef();
+    FORMATETC asked{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM first{};
+    STGMEDIUM second{};
+    ASSERT_EQ(data->GetData(&asked, &first), S_OK);
+    ASSERT_EQ(data->GetData(&asked, &second), S_OK);
+    EXPECT_EQ(first.hGlobal, second.hGlobal);
+    EXPECT_EQ(first.pUnkForRelease, static_cast<IUnknown*>(static_cast<IDataObject*>(data)));
+    EXPECT_EQ(data->RefCount(), 3u);
+    {
+        TEnumFormats reader(data);
+        EXPECT_EQ(reader.Text(), u"a\tb");
+    }
+    EXPECT_EQ(data->RefCount(), 3u);
+    EXPECT_EQ(data->Release(), 2u);
+    ReleaseStgMedium(&first);
+    EXPECT_EQ(std::u16string(static_cast<const Char*>(GlobalLock(second.hGlobal))), u"a\tb");
+    GlobalUnlock(second.hGlobal);
+    ReleaseStgMedium(&second);
+}
+
 // The source ends the drag on Escape or on the button's release, telling DragFinished first; a last
 // feedback of no effect makes the runner report a cancel.
 TEST_F(AsgDDTest, SourceEndsOnEscapeOrReleaseAndReportsRefusals) {

@@ -141,6 +141,33 @@ TEST_F(OleDragDropTest, TheChildsAncestorHearsTheGestureAndAnswersOnlyAllowedEff
     data->Release();
 }
 
+// A medium given with its block is freed; one lent by an owner (pUnkForRelease) only releases the owner,
+// whose block stays whole. Either way the medium is left empty.
+TEST(OleStgMedium, ReleaseFreesAGivenBlockButOnlyReleasesTheOwnerOfALentOne) {
+    HGLOBAL kept = GlobalAlloc(GMEM_MOVEABLE, 16);
+    auto* owner = new EmptyData();
+    owner->AddRef(); // the medium's reference
+    STGMEDIUM lent{};
+    lent.tymed = TYMED_HGLOBAL;
+    lent.hGlobal = kept;
+    lent.pUnkForRelease = owner;
+    ReleaseStgMedium(&lent);
+    EXPECT_EQ(lent.tymed, static_cast<DWORD>(TYMED_NULL));
+    EXPECT_EQ(lent.hGlobal, nullptr);
+    EXPECT_EQ(lent.pUnkForRelease, nullptr);
+    EXPECT_EQ(GlobalSize(kept), 16u);
+    EXPECT_EQ(owner->Release(), 0u); // the medium's reference went
+    EXPECT_EQ(GlobalFree(kept), nullptr);
+
+    STGMEDIUM given{};
+    given.tymed = TYMED_HGLOBAL;
+    given.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 16);
+    const HGLOBAL block = given.hGlobal;
+    ReleaseStgMedium(&given);
+    EXPECT_EQ(given.hGlobal, nullptr);
+    EXPECT_EQ(GlobalSize(block), 0u);
+}
+
 TEST_F(OleDragDropTest, RegistrationChecksItsArguments) {
     auto* target = new RecordingTarget();
     EXPECT_EQ(RevokeDragDrop(FChild), DRAGDROP_E_NOTREGISTERED);
