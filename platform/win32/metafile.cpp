@@ -302,15 +302,23 @@ void Player::Restore(int relative) {
 // ---- Objects ----
 
 void Player::CreateObject(std::uint32_t index, ObjectSpec spec) {
-    if (index < FObjects.size())
-        FObjects[index] = std::move(spec);
+    if (index >= FObjects.size())
+        return;
+    FObjects[index] = std::move(spec);
+    if (FFreeSlots)
+        FFreeSlots->erase(index);
 }
 
-std::optional<std::uint32_t> Player::FreeSlot() const {
-    for (std::uint32_t i = 0; i < FObjects.size(); ++i)
-        if (std::holds_alternative<std::monostate>(FObjects[i]))
-            return i;
-    return std::nullopt;
+std::optional<std::uint32_t> Player::FreeSlot() {
+    if (!FFreeSlots) {
+        FFreeSlots.emplace();
+        for (std::uint32_t i = 0; i < FObjects.size(); ++i)
+            if (std::holds_alternative<std::monostate>(FObjects[i]))
+                FFreeSlots->insert(i);
+    }
+    if (FFreeSlots->empty())
+        return std::nullopt;
+    return *FFreeSlots->begin();
 }
 
 HGDIOBJ Player::Realize(const ObjectSpec& spec) const {
@@ -381,8 +389,11 @@ void Player::SelectStockObject(int stock) {
 
 void Player::DeleteObject(std::uint32_t index) {
     // What was made from the object stays selected until something replaces it, as in GDI.
-    if (index < FObjects.size())
-        FObjects[index] = std::monostate{};
+    if (index >= FObjects.size())
+        return;
+    FObjects[index] = std::monostate{};
+    if (FFreeSlots)
+        FFreeSlots->insert(index);
 }
 
 // ---- Lines and shapes ----
@@ -815,13 +826,21 @@ void Player::DrawDib(double x, double y, double width, double height, int xSrc, 
     const std::int64_t sw = std::llabs(srcWidth), sh = std::llabs(srcHeight);
     if (rows == SourceRows::FromBottom && !topDown)
         top = image.height - top - sh;
+    if (sw == 0 || sh == 0)
+        return;
+    // What of the source lies outside the bitmap is not drawn, and neither is its part of the destination.
+    const std::int64_t wantedLeft = left, wantedTop = top;
     const std::int64_t right = std::min<std::int64_t>(left + sw, image.width);
     const std::int64_t bottom = std::min<std::int64_t>(top + sh, image.height);
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
     if (right <= left || bottom <= top)
         return;
-    const POINT a = Round(Map(x, y)), b = Round(Map(x + width, y + height));
+    const double x0 = x + width * static_cast<double>(left - wantedLeft) / static_cast<double>(sw);
+    const double x1 = x + width * static_cast<double>(right - wantedLeft) / static_cast<double>(sw);
+    const double y0 = y + height * static_cast<double>(top - wantedTop) / static_cast<double>(sh);
+    const double y1 = y + height * static_cast<double>(bottom - wantedTop) / static_cast<double>(sh);
+    const POINT a = Round(Map(x0, y0)), b = Round(Map(x1, y1));
     const bool flipX = b.x < a.x, flipY = b.y < a.y;
     const int partWidth = static_cast<int>(right - left), partHeight = static_cast<int>(bottom - top);
     std::vector<std::uint32_t> part(static_cast<std::size_t>(partWidth) *

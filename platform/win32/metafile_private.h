@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <variant>
 #include <vector>
@@ -113,7 +114,7 @@ public:
     // ---- Objects ----
     void CreateObject(std::uint32_t index, ObjectSpec spec);
     // The lowest free slot (how Windows metafiles number their objects), or none when the table is full.
-    std::optional<std::uint32_t> FreeSlot() const;
+    std::optional<std::uint32_t> FreeSlot();
     void SelectObject(std::uint32_t index);
     void SelectStockObject(int stock);
     void DeleteObject(std::uint32_t index);
@@ -207,6 +208,7 @@ private:
     HRGN FStartClip = nullptr; // the clip the DC had when playing began, or null for none
 
     std::vector<ObjectSpec> FObjects;
+    std::optional<std::set<std::uint32_t>> FFreeSlots; // kept once FreeSlot is first asked
     HGDIOBJ FRealized[3] = {};     // the pen, brush and font this player made and selected last
     std::vector<HGDIOBJ> FRetired; // made objects that a saved DC state may still hold
 

@@ -270,13 +270,21 @@ Bytes CheckerDib() {
 }
 
 TEST(MetafilePlayTest, StretchedBitmap) {
-    Bytes dib = CheckerDib();
-    Bytes body;
-    for (std::int32_t v :
-         {0, 0, 0, 0, 4, 2, 0, 0, 2, 2, 80, 40, 80 + 40, 16, 0, static_cast<std::int32_t>(SRCCOPY), 8, 8})
-        Put32(body, static_cast<std::uint32_t>(v));
-    body.insert(body.end(), dib.begin(), dib.end());
-    Bytes file = Emf().AddRaw(EMR_STRETCHDIBITS, body).Finish();
+    // The whole bitmap stretched to 8 x 8 at (4, 2); then its source pixel (0, 0), which counts from the
+    // bottom-left corner of a bottom-up DIB, stretched to 4 x 4 at (14, 2).
+    auto stretch = [](std::int32_t x, std::int32_t srcSize, std::int32_t destSize) {
+        Bytes dib = CheckerDib();
+        Bytes body;
+        for (std::int32_t v : {0, 0, 0, 0, x, 2, 0, 0, srcSize, srcSize, 80, 40, 80 + 40, 16, 0,
+                               static_cast<std::int32_t>(SRCCOPY), destSize, destSize})
+            Put32(body, static_cast<std::uint32_t>(v));
+        body.insert(body.end(), dib.begin(), dib.end());
+        return body;
+    };
+    Bytes file = Emf()
+                     .AddRaw(EMR_STRETCHDIBITS, stretch(4, 2, 8))
+                     .AddRaw(EMR_STRETCHDIBITS, stretch(14, 1, 4))
+                     .Finish();
     Canvas canvas(20, 10);
     Play(canvas, file, RECT{0, 0, 20, 10});
     EXPECT_EQ(canvas.At(5, 3), Red);
@@ -284,6 +292,9 @@ TEST(MetafilePlayTest, StretchedBitmap) {
     EXPECT_EQ(canvas.At(5, 7), Blue);
     EXPECT_EQ(canvas.At(10, 7), Red);
     EXPECT_EQ(canvas.At(12, 7), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(14, 2), Blue);
+    EXPECT_EQ(canvas.At(17, 5), Blue);
+    EXPECT_EQ(canvas.At(18, 5), RGB(255, 255, 255));
 }
 
 TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
@@ -294,15 +305,17 @@ TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
             .Add(0x02FA, {PS_NULL, 0, 0, 0, 0})                                               // pen 1
             .Add(0x012D, {0})
             .Add(0x012D, {1})
-            .Add(0x041B, {720, 720, 0, 0}) // rectangle, bottom right top left
+            .Add(0x041B, {360, 720, 0, 0}) // rectangle, bottom right top left
             .Finish();
     codecs::Metafile metafile = Read(file);
     EXPECT_EQ(metafile.HimetricWidth(), 2540);
     EXPECT_EQ(metafile.HimetricHeight(), 1270);
     Canvas canvas(20, 10);
     EXPECT_TRUE(PlayMetafile(canvas.dc(), metafile, RECT{0, 0, 20, 10}));
-    EXPECT_EQ(canvas.At(2, 5), Red);
-    EXPECT_EQ(canvas.At(12, 5), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(2, 2), Red);
+    EXPECT_EQ(canvas.At(8, 3), Red); // with no pen, GDI leaves out the right and bottom edge
+    EXPECT_EQ(canvas.At(2, 6), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(12, 2), RGB(255, 255, 255));
 }
 
 IPicture* Load(const Bytes& bytes, HRESULT expected = S_OK) {
