@@ -18,9 +18,10 @@ void PlayWindows(Player& player, const codecs::Metafile& file);
 
 namespace {
 
-// Points beyond this many destination units are drawn at it; no picture reaches so far, and the
-// rounding into GDI's integers stays defined.
-constexpr double FarthestPoint = 1 << 26;
+// Points beyond this many destination units are drawn at it: no picture is shown so large, the
+// rounding into GDI's integers stays defined, and the GDI's polygon filling, whose cost grows with a
+// polygon's extent, stays quick.
+constexpr double FarthestPoint = 1 << 16;
 // A metafile that keeps saving states and selecting new objects is not followed past this many made
 // objects; later selections keep what is selected.
 constexpr std::size_t MaxMadeObjects = 65536;
@@ -40,6 +41,14 @@ int KindOfHandle(HGDIOBJ handle) {
     default:
         return -1;
     }
+}
+
+// How many straight pieces a curve of the given length is drawn in; a transform that overflowed gives
+// lengths that are no number, drawn with the most pieces.
+int Steps(double length, int fewest, int most) {
+    if (!(length < most))
+        return most;
+    return std::max(fewest, static_cast<int>(length));
 }
 
 // A fresh DC's attributes, which a metafile's records assume when they start.
@@ -324,7 +333,8 @@ std::optional<std::uint32_t> Player::FreeSlot() {
 HGDIOBJ Player::Realize(const ObjectSpec& spec) const {
     if (const auto* pen = std::get_if<PenSpec>(&spec)) {
         const double scaled = pen->width * LengthScale();
-        const int width = pen->width <= 0 ? 0 : static_cast<int>(std::clamp(std::lround(scaled), 1L, 4096L));
+        const double bounded = scaled < 4096 ? std::max(scaled, 1.0) : 4096.0;
+        const int width = pen->width <= 0 ? 0 : static_cast<int>(std::lround(bounded));
         return CreatePen(static_cast<int>(pen->style & PS_STYLE_MASK), width, pen->color);
     }
     if (const auto* brush = std::get_if<BrushSpec>(&spec)) {
@@ -339,7 +349,10 @@ HGDIOBJ Player::Realize(const ObjectSpec& spec) const {
         const double scaleY = std::hypot(FTransform.m21, FTransform.m22);
         const double scaleX = std::hypot(FTransform.m11, FTransform.m12);
         auto scaled = [](LONG value, double scale) {
-            return static_cast<LONG>(std::clamp(std::lround(value * scale), -32768L, 32767L));
+            const double scaledValue = value * scale;
+            if (!(std::fabs(scaledValue) < 32767))
+                return static_cast<LONG>(value < 0 ? -32767 : 32767);
+            return static_cast<LONG>(std::lround(scaledValue));
         };
         logFont.lfHeight = scaled(logFont.lfHeight, scaleY);
         if (logFont.lfHeight == 0 && font->font.lfHeight != 0)
@@ -401,7 +414,7 @@ void Player::DeleteObject(std::uint32_t index) {
 void Player::AppendBezier(std::vector<PointD>& out, PointD p0, PointD p1, PointD p2, PointD p3) {
     const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                           std::hypot(p3.x - p2.x, p3.y - p2.y);
-    const int steps = static_cast<int>(std::clamp(length / 2, 1.0, 128.0));
+    const int steps = Steps(length / 2, 1, 128);
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -413,7 +426,7 @@ std::vector<PointD> Player::EllipsePoints(double left, double top, double right,
                                           double sweep) {
     const double cx = (left + right) / 2, cy = (top + bottom) / 2;
     const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
-    const int steps = static_cast<int>(std::clamp(std::fabs(sweep) * std::max(rx, ry) / 2, 8.0, 256.0));
+    const int steps = Steps(std::fabs(sweep) * std::max(rx, ry) / 2, 8, 256);
     std::vector<PointD> points;
     points.reserve(static_cast<std::size_t>(steps) + 1);
     // Angles run counterclockwise as the page shows them, so y grows downwards against them.
