@@ -50,6 +50,7 @@ inline constexpr const Char* SCannotShowModal = u"Cannot make a visible window m
 inline constexpr const Char* SInvalidBitmap = u"Bitmap image is not valid";
 inline constexpr const Char* SInvalidIcon = u"Icon image is not valid";
 inline constexpr const Char* SInvalidImage = u"Invalid image";
+inline constexpr const Char* SInvalidMetafile = u"Metafile is not valid";
 inline constexpr const Char* SJPEGError = u"JPEG error #%d";
 inline constexpr const Char* SNoCanvasHandle = u"Canvas does not allow drawing";
 inline constexpr const Char* SInvalidPixelFormat = u"Invalid pixel format";

@@ -248,6 +248,39 @@ TEST(TAdvPicturePaint, PlacesThePictureByPositionAndStretchMode) {
     }
 }
 
+// An enhanced metafile one inch by half an inch (its reference device has a pixel to the millimetre)
+// whose one rectangle covers more than the whole frame in red.
+std::unique_ptr<TMemoryStream> RedMetafile() {
+    codecs::Bytes bytes;
+    auto put = [&](std::initializer_list<std::int64_t> values) {
+        for (std::int64_t v : values)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+    };
+    put({1, 88, 0, 0, 25, 12,  0,   0,   2540, 1270, 0x464D4520, 0x10000, 88 + 24 + 12 + 24 + 20,
+         5, 2,  0, 0, 0,  100, 100, 100, 100});
+    put({39, 24, 1, 0, 0x0000FF, 0});  // a solid red brush as object 1
+    put({37, 12, 1});                  // selected
+    put({43, 24, -10, -10, 100, 100}); // the rectangle
+    put({14, 20, 0, 16, 20});          // the end
+    return StreamOf(bytes);
+}
+
+TEST(TAdvPicturePaint, AMetafileIsSizedByItsFrameAndDrawnToTheRectangle) {
+    for (TPicturePosition position : {bpTopLeft, bpStretched}) {
+        TAdvPicture control(nullptr);
+        auto file = RedMetafile();
+        control.Picture()->LoadFromStream(*file);
+        EXPECT_EQ(control.Picture()->Width(), 96);
+        EXPECT_EQ(control.Picture()->Height(), 48);
+        control.SetPicturePosition(position);
+        auto bitmap = PaintControl(&control);
+        const TRect expected = position == bpTopLeft ? TRect(0, 0, 96, 48) : TRect(0, 0, 100, 100);
+        EXPECT_EQ(BoundsOfColor(*bitmap, clRed), expected);
+        EXPECT_EQ(CountColor(*bitmap, clRed), expected.Width() * expected.Height());
+    }
+}
+
 TEST(TAdvPicturePaint, APictureWithoutSizeDrawsNothingInEveryPlacement) {
     // Bytes no loader reads leave a picture that is not empty but has no size.
     for (TPicturePosition position : {bpTopLeft, bpCenter, bpTiled, bpStretched, bpStretchedWithAspect})
@@ -366,7 +399,7 @@ TEST(TAdvPictureClick, ThePictureDialogLoadsTheFileChosenWhenAllowed) {
     EXPECT_TRUE(dialogs.Records().empty());
 }
 
-TEST(TIPicture, FilesItCannotReadLeaveItEmptyAndMetafilesAreRefused) {
+TEST(TIPicture, FilesItCannotReadLeaveItEmptyAndBrokenMetafilesAreRefused) {
     TIPicture picture;
     int before = 0;
     int after = 0;
@@ -380,7 +413,8 @@ TEST(TIPicture, FilesItCannotReadLeaveItEmptyAndMetafilesAreRefused) {
     EXPECT_EQ(before, 2);
     EXPECT_EQ(after, 2);
 
-    // An enhanced metafile: its header record (type 1) with the " EMF" signature at offset 40.
+    // An enhanced metafile's header record (type 1) with the " EMF" signature at offset 40, but no frame,
+    // no reference device and no end record.
     codecs::Bytes emf(108, 0);
     emf[0] = 1;
     emf[4] = 108;
@@ -391,7 +425,7 @@ TEST(TIPicture, FilesItCannotReadLeaveItEmptyAndMetafilesAreRefused) {
     auto stream = StreamOf(emf);
     try {
         picture.LoadFromStream(*stream);
-        ADD_FAILURE() << "a metafile was loaded";
+        ADD_FAILURE() << "a broken metafile was loaded";
     } catch (const Exception& e) {
         EXPECT_EQ(StringToUtf8(e.Message()), "Could not load image. Invalid format");
     }

@@ -126,11 +126,12 @@ inline constexpr IID IID_IPicture = {
     0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
 struct IPicture : IUnknown {
-    // The picture's bitmap (PICTYPE_BITMAP) or icon (PICTYPE_ICON); it stays owned by the picture.
+    // The picture's bitmap (PICTYPE_BITMAP) or icon (PICTYPE_ICON); it stays owned by the picture. A
+    // metafile picture answers no handle.
     virtual HRESULT get_Handle(OLE_HANDLE* handle) = 0;
     virtual HRESULT get_hPal(OLE_HANDLE* palette) = 0;
     virtual HRESULT get_Type(SHORT* type) = 0;
-    // Sizes in 0.01 mm, from the pixels at 96 pixels per inch.
+    // Sizes in 0.01 mm, from the pixels at 96 pixels per inch; a metafile's from its header.
     virtual HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) = 0;
     virtual HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) = 0;
     // Draws the part (xSrc, ySrc, cxSrc, cySrc) of the picture, in 0.01 mm from its bottom-left corner
@@ -151,7 +152,8 @@ struct IPicture : IUnknown {
 };
 using LPPICTURE = IPicture*;
 
-// Reads a BMP, JPEG, GIF (its first frame), icon or PNG file from the stream (size bytes, or the rest
+// Reads a BMP, JPEG, GIF (its first frame), icon, PNG or metafile (enhanced, placeable or standard
+// Windows metafile) from the stream (size bytes, or the rest
 // of the stream when size is 0) and answers the picture through the interface riid names. The bytes
 // are checked, never read past their end: CTL_E_INVALIDPICTURE for bytes that are no picture or a
 // broken one, E_POINTER for a null stream or result, E_NOINTERFACE for an interface other than

@@ -1,5 +1,6 @@
 // The OLE picture object: BMP, JPEG, GIF, icon and PNG files read from a stream into a picture that
-// reports its size in HIMETRIC, renders onto a DC and lends its bitmap or icon.
+// reports its size in HIMETRIC, renders onto a DC and lends its bitmap or icon; enhanced and Windows
+// metafiles into one that plays its records wherever it is rendered.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "platform/codecs/Gif.h"
 #include "platform/codecs/Ico.h"
 #include "platform/codecs/Jpeg.h"
+#include "platform/codecs/Metafile.h"
 #include "platform/codecs/Png.h"
+#include "platform/win32/metafile.h"
 #include "platform/win32/ole/ole.h"
 #include "platform/win32/winuser.h"
 
@@ -273,6 +276,123 @@ private:
     BOOL FKeepOriginal = TRUE;
 };
 
+// A metafile picture: its size is the header's, and rendering plays the records with the part of the
+// frame asked for mapped onto the destination.
+class MetafilePicture : public ComObject<IPicture> {
+public:
+    MetafilePicture(codecs::Metafile metafile, std::vector<std::uint8_t> bytes)
+        : FMetafile(std::move(metafile)), FBytes(std::move(bytes)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IPicture) {
+            *object = static_cast<IPicture*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
+    // FIXME: the records are played, never lent as a metafile handle: the platform has none.
+    HRESULT get_Handle(OLE_HANDLE* handle) override {
+        if (!handle)
+            return E_POINTER;
+        *handle = 0;
+        return S_OK;
+    }
+    HRESULT get_hPal(OLE_HANDLE* palette) override {
+        if (!palette)
+            return E_POINTER;
+        *palette = 0;
+        return S_OK;
+    }
+    HRESULT get_Type(SHORT* type) override {
+        if (!type)
+            return E_POINTER;
+        *type = FMetafile.kind == codecs::MetafileKind::Enhanced ? PICTYPE_ENHMETAFILE : PICTYPE_METAFILE;
+        return S_OK;
+    }
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override {
+        if (!width)
+            return E_POINTER;
+        *width = FMetafile.HimetricWidth();
+        return S_OK;
+    }
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override {
+        if (!height)
+            return E_POINTER;
+        *height = FMetafile.HimetricHeight();
+        return S_OK;
+    }
+
+    HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, LPCRECT) override {
+        if (cx == 0 || cy == 0 || cxSrc == 0 || cySrc == 0 || !dc)
+            return E_INVALIDARG;
+        // The part asked for, in HIMETRIC from the bottom-left corner, lands on (x, y, cx, cy); the whole
+        // picture then spreads over the rectangle that puts that part there.
+        const double hmW = FMetafile.HimetricWidth(), hmH = FMetafile.HimetricHeight();
+        const double scaleX = static_cast<double>(cx) / cxSrc, scaleY = static_cast<double>(cy) / -cySrc;
+        const double left = x - xSrc * scaleX;
+        const double top = y - (hmH - ySrc) * scaleY;
+        RECT frame{static_cast<LONG>(std::lround(left)), static_cast<LONG>(std::lround(top)),
+                   static_cast<LONG>(std::lround(left + hmW * scaleX)),
+                   static_cast<LONG>(std::lround(top + hmH * scaleY))};
+        const int saved = SaveDC(dc);
+        if (saved == 0)
+            return E_INVALIDARG;
+        // Nothing outside the destination rectangle is drawn.
+        IntersectClipRect(dc, std::min(x, x + cx), std::min(y, y + cy), std::max(x, x + cx),
+                          std::max(y, y + cy));
+        const BOOL ok = PlayMetafile(dc, FMetafile, frame);
+        RestoreDC(dc, saved);
+        return ok ? S_OK : E_FAIL;
+    }
+
+    HRESULT set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
+    HRESULT get_CurDC(HDC* dc) override {
+        if (!dc)
+            return E_POINTER;
+        *dc = nullptr;
+        return S_OK;
+    }
+    HRESULT SelectPicture(HDC, HDC*, OLE_HANDLE*) override { return E_NOTIMPL; }
+    HRESULT get_KeepOriginalFormat(BOOL* keep) override {
+        if (!keep)
+            return E_POINTER;
+        *keep = FKeepOriginal;
+        return S_OK;
+    }
+    HRESULT put_KeepOriginalFormat(BOOL keep) override {
+        FKeepOriginal = keep;
+        return S_OK;
+    }
+    HRESULT PictureChanged() override { return S_OK; }
+    HRESULT SaveAsFile(IStream* stream, BOOL, LONG* size) override {
+        if (!stream)
+            return E_POINTER;
+        ULONG written = 0;
+        HRESULT hr = stream->Write(FBytes.data(), static_cast<ULONG>(FBytes.size()), &written);
+        if (size)
+            *size = static_cast<LONG>(written);
+        return hr;
+    }
+    HRESULT get_Attributes(DWORD* attributes) override {
+        if (!attributes)
+            return E_POINTER;
+        // What the records leave undrawn shows what is under the picture.
+        *attributes = PICTURE_SCALABLE | PICTURE_TRANSPARENT;
+        return S_OK;
+    }
+
+private:
+    codecs::Metafile FMetafile;
+    std::vector<std::uint8_t> FBytes; // as read, for SaveAsFile
+    BOOL FKeepOriginal = TRUE;
+};
+
 // Decodes a picture file; false for bytes that are no picture or a broken one.
 bool DecodePicture(codecs::ByteSpan data, codecs::Image& image, bool& icon) {
     icon = false;
@@ -349,6 +469,14 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID riid, LP
         }
         if (size <= 0 && bytes.size() >= MaxPictureBytes)
             return CTL_E_INVALIDPICTURE;
+        if (codecs::DetectImageFormat(bytes) == codecs::ImageFormat::Unknown && codecs::IsMetafile(bytes)) {
+            auto metafile = codecs::DecodeMetafile(bytes);
+            if (!metafile)
+                return CTL_E_INVALIDPICTURE;
+            auto picture = new MetafilePicture(std::move(metafile.Value()), std::move(bytes));
+            *object = static_cast<IPicture*>(picture);
+            return S_OK;
+        }
         codecs::Image image;
         bool icon = false;
         if (!DecodePicture(bytes, image, icon) || image.Empty())

@@ -1,0 +1,440 @@
+// Metafiles built record by record in the test, read, sized and played onto small bitmaps; and files
+// that are cut short or lie about their sizes, refused or played without reading past their records.
+#include <gtest/gtest.h>
+
+#include "platform/codecs/Bmp.h"
+#include "platform/codecs/Metafile.h"
+#include "platform/win32/metafile.h"
+#include "platform/win32/ole/ole.h"
+#include "tests/platform/win32/gdi_test.h"
+
+namespace {
+
+using codecs::Bytes;
+using gdi_test::Canvas;
+
+void Put16(Bytes& out, int v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(Bytes& out, std::uint32_t v) {
+    Put16(out, static_cast<int>(v & 0xFFFF));
+    Put16(out, static_cast<int>(v >> 16));
+}
+void Patch32(Bytes& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// An enhanced metafile recorded on a device of 100 x 100 pixels that is 100 mm square, so a pixel is a
+// millimetre: a frame of 2000 x 1000 (0.01 mm) is 20 x 10 pixels.
+class Emf {
+public:
+    explicit Emf(int frameRight = 2000, int frameBottom = 1000, int handles = 4) {
+        Put32(FBytes, 1);
+        Put32(FBytes, 88);
+        for (int v : {0, 0, 19, 9, 0, 0, frameRight, frameBottom})
+            Put32(FBytes, static_cast<std::uint32_t>(v));
+        Put32(FBytes, 0x464D4520);
+        Put32(FBytes, 0x10000);
+        Put32(FBytes, 0); // bytes, patched
+        Put32(FBytes, 0); // records, patched
+        Put32(FBytes, static_cast<std::uint32_t>(handles));
+        for (int i = 0; i < 3; ++i)
+            Put32(FBytes, 0);
+        for (int v : {100, 100, 100, 100})
+            Put32(FBytes, static_cast<std::uint32_t>(v));
+    }
+    // A record of the type with these 32-bit parameters.
+    Emf& Add(std::uint32_t type, std::initializer_list<std::int32_t> params) {
+        Bytes body;
+        for (std::int32_t v : params)
+            Put32(body, static_cast<std::uint32_t>(v));
+        return AddRaw(type, body);
+    }
+    Emf& AddRaw(std::uint32_t type, const Bytes& body) {
+        Put32(FBytes, type);
+        Put32(FBytes, static_cast<std::uint32_t>(8 + body.size()));
+        FBytes.insert(FBytes.end(), body.begin(), body.end());
+        ++FRecords;
+        return *this;
+    }
+    Bytes Finish() {
+        Add(14, {0, 16, 20});
+        Patch32(FBytes, 48, static_cast<std::uint32_t>(FBytes.size()));
+        Patch32(FBytes, 52, FRecords + 1);
+        return FBytes;
+    }
+
+private:
+    Bytes FBytes;
+    std::uint32_t FRecords = 0;
+};
+
+// A placeable Windows metafile with the given box at the given units per inch.
+class Wmf {
+public:
+    Wmf(int right, int bottom, int inch, int objects = 4) {
+        Put32(FBytes, 0x9AC6CDD7);
+        Put16(FBytes, 0);
+        for (int v : {0, 0, right, bottom, inch})
+            Put16(FBytes, v);
+        Put32(FBytes, 0);
+        Put16(FBytes, 0);
+        for (int v : {1, 9, 0x300})
+            Put16(FBytes, v);
+        Put32(FBytes, 0);
+        Put16(FBytes, objects);
+        Put32(FBytes, 0);
+        Put16(FBytes, 0);
+    }
+    Wmf& Add(int function, std::initializer_list<int> params) {
+        Put32(FBytes, static_cast<std::uint32_t>(3 + params.size()));
+        Put16(FBytes, function);
+        for (int v : params)
+            Put16(FBytes, v);
+        return *this;
+    }
+    Bytes Finish() {
+        Add(0, {});
+        return FBytes;
+    }
+
+private:
+    Bytes FBytes;
+};
+
+codecs::Metafile Read(const Bytes& bytes) {
+    auto read = codecs::DecodeMetafile(bytes);
+    EXPECT_TRUE(read.Ok());
+    return read.Ok() ? std::move(read.Value()) : codecs::Metafile{};
+}
+
+void Play(const Canvas& canvas, const Bytes& bytes, RECT rect) {
+    codecs::Metafile file = Read(bytes);
+    EXPECT_TRUE(PlayMetafile(canvas.dc(), file, rect));
+}
+
+// Enhanced record types the tests use.
+enum : std::uint32_t {
+    EMR_POLYGON16 = 86,
+    EMR_SETMAPMODE = 17,
+    EMR_SETWINDOWEXTEX = 9,
+    EMR_SETVIEWPORTEXTEX = 11,
+    EMR_MOVETOEX = 27,
+    EMR_LINETO = 54,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_RECTANGLE = 43,
+    EMR_BEGINPATH = 59,
+    EMR_ENDPATH = 60,
+    EMR_FILLPATH = 62,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKMODE = 18,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTW = 84,
+    EMR_STRETCHDIBITS = 81,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34,
+    EMR_MODIFYWORLDTRANSFORM = 36,
+};
+constexpr std::int32_t NullPen = static_cast<std::int32_t>(0x80000008);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+
+TEST(MetafilePlayTest, RectangleFillsTheFrameMappedOntoTheDestination) {
+    // A red rectangle from (2, 2) to (8, 6) in a 20 x 10 frame, played at twice the size.
+    Bytes file = Emf()
+                     .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                     .Add(EMR_SELECTOBJECT, {1})
+                     .Add(EMR_SELECTOBJECT, {NullPen})
+                     .Add(EMR_RECTANGLE, {2, 2, 8, 6})
+                     .Finish();
+    Canvas canvas(40, 20);
+    Play(canvas, file, RECT{0, 0, 40, 20});
+    for (auto [x, y, colour] : {std::tuple{4, 4, Red},
+                                {14, 10, Red},
+                                {3, 4, RGB(255, 255, 255)},
+                                std::tuple{16, 10, RGB(255, 255, 255)},
+                                {6, 3, RGB(255, 255, 255)}})
+        EXPECT_EQ(canvas.At(x, y), colour) << x << "," << y;
+    // The DC's own brush and pen are back after playing.
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_PEN), GetStockObject(BLACK_PEN));
+
+    // A reversed destination mirrors the picture.
+    Canvas mirrored(40, 20);
+    Play(mirrored, file, RECT{40, 0, 0, 20});
+    EXPECT_EQ(mirrored.At(30, 6), Red);
+    EXPECT_EQ(mirrored.At(4, 6), RGB(255, 255, 255));
+}
+
+TEST(MetafilePlayTest, LineWithPenThroughAnisotropicMapping) {
+    // Window 100 x 50 onto a viewport of 20 x 10 device pixels: logical (25, 25)-(75, 25) is the
+    // device row 5 from x 5 to 15; the frame maps device pixels 1:1 onto the 20 x 10 destination.
+    Bytes file = Emf()
+                     .Add(EMR_SETMAPMODE, {MM_ANISOTROPIC})
+                     .Add(EMR_SETWINDOWEXTEX, {100, 50})
+                     .Add(EMR_SETVIEWPORTEXTEX, {20, 10})
+                     .Add(EMR_CREATEPEN, {1, PS_SOLID, 0, 0, static_cast<std::int32_t>(Blue)})
+                     .Add(EMR_SELECTOBJECT, {1})
+                     .Add(EMR_MOVETOEX, {25, 25})
+                     .Add(EMR_LINETO, {75, 25})
+                     .Finish();
+    Canvas canvas(20, 10);
+    Play(canvas, file, RECT{0, 0, 20, 10});
+    EXPECT_EQ(canvas.At(5, 5), Blue);
+    EXPECT_EQ(canvas.At(14, 5), Blue);
+    EXPECT_EQ(canvas.At(15, 5), RGB(255, 255, 255)); // LineTo leaves out its last pixel
+    EXPECT_EQ(canvas.At(10, 4), RGB(255, 255, 255));
+}
+
+TEST(MetafilePlayTest, PathFilledAndClippedAndStateRestored) {
+    Bytes file = Emf()
+                     .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                     .Add(EMR_SELECTOBJECT, {1})
+                     .Add(EMR_SAVEDC, {})
+                     .Add(EMR_INTERSECTCLIPRECT, {0, 0, 10, 10})
+                     .Add(EMR_BEGINPATH, {0, 0, 0, 0})
+                     .Add(EMR_POLYGON16, {0, 0, 0, 0, 4, 0x00020002, 0x00020012, 0x00080012, 0x00080002})
+                     .Add(EMR_ENDPATH, {})
+                     .Add(EMR_FILLPATH, {0, 0, 0, 0})
+                     .Add(EMR_RESTOREDC, {-1})
+                     // Back outside the clip: a rectangle on the right half shows.
+                     .Add(EMR_SELECTOBJECT, {NullPen})
+                     .Add(EMR_RECTANGLE, {14, 0, 20, 2})
+                     // More restores than saves are ignored, never restore the caller's states.
+                     .Add(EMR_RESTOREDC, {-5})
+                     .Finish();
+    Canvas canvas(20, 10);
+    const int outer = SaveDC(canvas.dc());
+    Play(canvas, file, RECT{0, 0, 20, 10});
+    EXPECT_EQ(canvas.At(5, 5), Red);
+    EXPECT_EQ(canvas.At(12, 5), RGB(255, 255, 255)); // the path runs to 18, the clip stops it at 10
+    EXPECT_EQ(canvas.At(15, 0), Red);
+    EXPECT_EQ(RestoreDC(canvas.dc(), outer), TRUE);
+}
+
+TEST(MetafilePlayTest, TextInItsColourAtItsScaledSize) {
+    // The font's index, then its LOGFONTW: 8 logical units high, the face name at its offset 28.
+    Bytes font;
+    for (std::int32_t v : {1, -8, 0, 0, 0, FW_NORMAL})
+        Put32(font, static_cast<std::uint32_t>(v));
+    font.resize(4 + 92, 0);
+    const std::u16string_view face = u"Arial";
+    for (std::size_t i = 0; i < face.size(); ++i)
+        font[4 + 28 + 2 * i] = static_cast<std::uint8_t>(face[i]);
+    Bytes text;
+    // Bounds, graphics mode, scales, then the text: at (1, 1), 2 characters at offset 76, no options,
+    // no rectangle, no advances.
+    for (std::int32_t v : {0, 0, 20, 10, 1, 0, 0, 1, 1, 2, 76, 0, 0, 0, 0, 0, 0})
+        Put32(text, static_cast<std::uint32_t>(v));
+    for (char16_t c : std::u16string_view(u"HI\0\0", 4))
+        Put16(text, c);
+    Bytes file = Emf()
+                     .AddRaw(EMR_EXTCREATEFONTINDIRECTW, font)
+                     .Add(EMR_SELECTOBJECT, {1})
+                     .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
+                     .Add(EMR_SETBKMODE, {TRANSPARENT})
+                     .AddRaw(EMR_EXTTEXTOUTW, text)
+                     .Finish();
+    Canvas small(40, 20), large(80, 40);
+    Play(small, file, RECT{0, 0, 40, 20});
+    Play(large, file, RECT{0, 0, 80, 40});
+    auto blueIn = [](const Canvas& canvas) {
+        int count = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                count += canvas.At(x, y) == Blue;
+        return count;
+    };
+    EXPECT_GT(blueIn(small), 10);
+    // Twice the size: about four times the ink.
+    EXPECT_GT(blueIn(large), 3 * blueIn(small));
+}
+
+// A 2 x 2 bottom-up 24-bit DIB: its top row red, blue; its bottom row blue, red.
+Bytes CheckerDib() {
+    Bytes dib;
+    for (std::int32_t v : {40, 2, 2})
+        Put32(dib, static_cast<std::uint32_t>(v));
+    Put16(dib, 1);
+    Put16(dib, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib, 0);
+    // Rows bottom first, BGR, padded to 4 bytes.
+    for (std::uint8_t b : {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0})
+        dib.push_back(b);
+    return dib;
+}
+
+TEST(MetafilePlayTest, StretchedBitmap) {
+    // The whole bitmap stretched to 8 x 8 at (4, 2); then its source pixel (0, 0), which counts from the
+    // bottom-left corner of a bottom-up DIB, stretched to 4 x 4 at (14, 2).
+    auto stretch = [](std::int32_t x, std::int32_t srcSize, std::int32_t destSize) {
+        Bytes dib = CheckerDib();
+        Bytes body;
+        for (std::int32_t v : {0, 0, 0, 0, x, 2, 0, 0, srcSize, srcSize, 80, 40, 80 + 40, 16, 0,
+                               static_cast<std::int32_t>(SRCCOPY), destSize, destSize})
+            Put32(body, static_cast<std::uint32_t>(v));
+        body.insert(body.end(), dib.begin(), dib.end());
+        return body;
+    };
+    Bytes file = Emf()
+                     .AddRaw(EMR_STRETCHDIBITS, stretch(4, 2, 8))
+                     .AddRaw(EMR_STRETCHDIBITS, stretch(14, 1, 4))
+                     .Finish();
+    Canvas canvas(20, 10);
+    Play(canvas, file, RECT{0, 0, 20, 10});
+    EXPECT_EQ(canvas.At(5, 3), Red);
+    EXPECT_EQ(canvas.At(9, 3), Blue);
+    EXPECT_EQ(canvas.At(5, 7), Blue);
+    EXPECT_EQ(canvas.At(10, 7), Red);
+    EXPECT_EQ(canvas.At(12, 7), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(14, 2), Blue);
+    EXPECT_EQ(canvas.At(17, 5), Blue);
+    EXPECT_EQ(canvas.At(18, 5), RGB(255, 255, 255));
+}
+
+TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
+    // A box of 1440 x 720 at 1440 units an inch: one inch by half an inch.
+    Bytes file =
+        Wmf(1440, 720, 1440)
+            .Add(0x02FC, {0, static_cast<int>(Red & 0xFFFF), static_cast<int>(Red >> 16), 0}) // brush 0
+            .Add(0x02FA, {PS_NULL, 0, 0, 0, 0})                                               // pen 1
+            .Add(0x012D, {0})
+            .Add(0x012D, {1})
+            .Add(0x041B, {360, 720, 0, 0}) // rectangle, bottom right top left
+            .Finish();
+    codecs::Metafile metafile = Read(file);
+    EXPECT_EQ(metafile.HimetricWidth(), 2540);
+    EXPECT_EQ(metafile.HimetricHeight(), 1270);
+    Canvas canvas(20, 10);
+    EXPECT_TRUE(PlayMetafile(canvas.dc(), metafile, RECT{0, 0, 20, 10}));
+    EXPECT_EQ(canvas.At(2, 2), Red);
+    EXPECT_EQ(canvas.At(8, 3), Red); // with no pen, GDI leaves out the right and bottom edge
+    EXPECT_EQ(canvas.At(2, 6), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(12, 2), RGB(255, 255, 255));
+}
+
+IPicture* Load(const Bytes& bytes, HRESULT expected = S_OK) {
+    IStream* stream = nullptr;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ULONG written = 0;
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    void* picture = nullptr;
+    EXPECT_EQ(OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, &picture),
+              expected);
+    stream->Release();
+    return static_cast<IPicture*>(picture);
+}
+
+TEST(MetafilePictureTest, TypeSizeAndRender) {
+    Bytes emf = Emf(2000, 1000)
+                    .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                    .Add(EMR_SELECTOBJECT, {1})
+                    .Add(EMR_RECTANGLE, {-50, -50, 50, 50})
+                    .Finish();
+    IPicture* picture = Load(emf);
+    ASSERT_NE(picture, nullptr);
+    SHORT type = 0;
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture->get_Type(&type);
+    picture->get_Width(&width);
+    picture->get_Height(&height);
+    EXPECT_EQ(type, PICTYPE_ENHMETAFILE);
+    EXPECT_EQ(width, 2000);
+    EXPECT_EQ(height, 1000);
+    // Rendered as the picture controls do: bottom-left corner, negative height; the picture covers the
+    // destination and nothing outside it.
+    Canvas canvas(30, 20);
+    EXPECT_EQ(picture->Render(canvas.dc(), 5, 15, 20, -10, 0, 0, width, height, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(5, 5), Red);
+    EXPECT_EQ(canvas.At(24, 14), Red);
+    EXPECT_EQ(canvas.At(4, 5), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(25, 14), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(10, 15), RGB(255, 255, 255));
+    picture->Release();
+
+    IPicture* windows = Load(Wmf(96, 48, 96).Finish());
+    ASSERT_NE(windows, nullptr);
+    windows->get_Type(&type);
+    windows->get_Width(&width);
+    EXPECT_EQ(type, PICTYPE_METAFILE);
+    EXPECT_EQ(width, 2540);
+    windows->Release();
+}
+
+TEST(MetafileReadTest, BrokenFilesAreRefused) {
+    const Bytes good = Emf().Add(EMR_RECTANGLE, {0, 0, 5, 5}).Finish();
+    auto changed = [&](std::size_t at, std::uint32_t value) {
+        Bytes bytes = good;
+        Patch32(bytes, at, value);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"cut in a record", Bytes(good.begin(), good.end() - 14)},
+        {"no end record",
+         [&] {
+             Bytes b(good.begin(), good.end() - 20);
+             Patch32(b, 48, static_cast<std::uint32_t>(b.size()));
+             return b;
+         }()},
+        {"record longer than the file", changed(92, 4000)},
+        {"record size not a multiple of four", changed(92, 26)},
+        {"record smaller than its header", changed(92, 4)},
+        {"header claims more bytes", changed(48, 10000)},
+        {"empty frame", changed(32, 0)},
+        {"no reference device", changed(72, 0)},
+        {"header record too small", changed(4, 40)},
+        {"placeable with no units per inch", Wmf(10, 10, 0).Finish()},
+        {"windows record longer than the file",
+         [] {
+             Bytes b = Wmf(10, 10, 96).Add(0x041B, {1, 1, 0, 0}).Finish();
+             Patch32(b, 40, 0x7FFFFFFF);
+             return b;
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(codecs::DecodeMetafile(c.bytes).Ok()) << c.name;
+        IPicture* picture = Load(c.bytes, CTL_E_INVALIDPICTURE);
+        EXPECT_EQ(picture, nullptr) << c.name;
+    }
+}
+
+TEST(MetafileReadTest, LyingCountsInsideRecordsDrawNothing) {
+    // Counts and offsets that reach past their record: each record is skipped, the rest still plays.
+    Bytes text;
+    for (std::int32_t v : {0, 0, 20, 10, 1, 0, 0, 1, 1, 1000000, 76, 0, 0, 0, 0, 0, 0})
+        Put32(text, static_cast<std::uint32_t>(v));
+    Bytes dib;
+    for (std::int32_t v :
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 0x7FFFFFF0, 80, 16, 0, static_cast<std::int32_t>(SRCCOPY), 8, 8})
+        Put32(dib, static_cast<std::uint32_t>(v));
+    Bytes file = Emf(2000, 1000, 0x7FFFFFFF)
+                     .Add(EMR_POLYGON16, {0, 0, 0, 0, 0x40000000, 0x00020002})
+                     .Add(87 /* polyline16 */, {0, 0, 0, 0, -1})
+                     .Add(91 /* polypolygon16 */, {0, 0, 0, 0, 2, 3, 1, 2, 0x00010001})
+                     .AddRaw(EMR_EXTTEXTOUTW, text)
+                     .AddRaw(EMR_STRETCHDIBITS, dib)
+                     .Add(EMR_SELECTOBJECT, {0x7FFFFFF})
+                     .Add(EMR_CREATEBRUSHINDIRECT, {-1, 0, 0, 0})
+                     .Add(EMR_MODIFYWORLDTRANSFORM, {0x7FC00000, 0, 0, 0x7FC00000, 0, 0, 4})
+                     .Add(EMR_RECTANGLE, {2, 2})
+                     .Add(0x7777, {1, 2, 3})
+                     .Add(EMR_RECTANGLE, {2, 2, 8, 8})
+                     .Finish();
+    Canvas canvas(20, 10);
+    Play(canvas, file, RECT{0, 0, 20, 10});
+    EXPECT_EQ(canvas.At(2, 2), RGB(0, 0, 0)); // the last rectangle's frame, with the default pen
+    EXPECT_EQ(canvas.At(15, 5), RGB(255, 255, 255));
+}
+
+} // namespace
