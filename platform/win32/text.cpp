@@ -806,6 +806,79 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, L
     return TRUE;
 }
 
+DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int maxExtent, GCP_RESULTSW* results,
+                             DWORD flags) {
+    std::shared_ptr<DC> dc = FindDC(handle);
+    if (!dc || count < 0 || (count > 0 && !text)) {
+        if (dc)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    backend::FontRef font = FontOf(*dc);
+    std::u16string_view source = TextOf(text, count);
+    const bool rightToLeft = (dc->state.textAlign & TA_RTLREADING) != 0;
+    std::vector<int> advances;
+    backend::ShapedLine shaped;
+    const bool reorder = (flags & GCP_REORDER) && IsShaped(source, rightToLeft);
+    if (reorder) {
+        backend::ShapeLine(*font, source, rightToLeft, shaped);
+        ShapedAdvances(shaped, source.size(), advances);
+        AddCharExtra(*dc, source, advances);
+    } else {
+        advances = AdvancesOf(*dc, *font, source);
+    }
+    int width = 0;
+    for (int advance : advances)
+        width += advance;
+    if (results) {
+        // Left to right unless reordered: each character at the sum of the advances before it.
+        std::vector<int> lefts(source.size()), rights(source.size()), order(source.size());
+        std::vector<bool> backwards(source.size(), false);
+        if (reorder) {
+            backend::TextRun run;
+            std::vector<int> ends;
+            PlaceShaped(shaped, advances, run, &ends);
+            int place = 0;
+            for (const backend::ShapedCluster& cluster : shaped.clusters)
+                for (int i = 0; i < cluster.count; ++i) {
+                    const size_t unit = static_cast<size_t>(
+                        cluster.rightToLeft ? cluster.first + cluster.count - 1 - i : cluster.first + i);
+                    order[unit] = place++;
+                    lefts[unit] = run.offsets[unit];
+                    rights[unit] = ends[unit];
+                    backwards[unit] = cluster.rightToLeft;
+                }
+        } else {
+            int x = 0;
+            for (size_t i = 0; i < source.size(); ++i) {
+                order[i] = static_cast<int>(i);
+                lefts[i] = x;
+                x += advances[i];
+                rights[i] = x;
+            }
+        }
+        int fit = 0, extent = 0;
+        for (size_t i = 0; i < source.size(); ++i) {
+            extent += advances[i];
+            if (ToLogicalX(*dc, extent) <= maxExtent && fit == static_cast<int>(i))
+                fit = static_cast<int>(i) + 1;
+            if (results->lpOrder)
+                results->lpOrder[i] = static_cast<UINT>(order[i]);
+            if (results->lpDx)
+                results->lpDx[i] = ToLogicalX(*dc, advances[i]);
+            if (results->lpCaretPos)
+                results->lpCaretPos[i] = ToLogicalX(*dc, backwards[i] ? rights[i] : lefts[i]);
+            if (results->lpOutString)
+                results->lpOutString[order[i]] = source[i];
+            if (results->lpClass)
+                results->lpClass[i] = backwards[i] ? GCPCLASS_HEBREW : GCPCLASS_LATIN;
+        }
+        results->nMaxFit = fit;
+    }
+    return static_cast<DWORD>(ToLogicalX(*dc, width) & 0xFFFF) |
+           (static_cast<DWORD>(ToLogicalY(*dc, backend::MetricsOf(*font).height) & 0xFFFF) << 16);
+}
+
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
     std::shared_ptr<DC> dc = FindDC(handle);
     if (!dc || !metrics)

@@ -387,6 +387,23 @@ TEST_F(EditTest, PositionsAndCharactersRoundTrip) {
     EXPECT_EQ(LOWORD(hit), 3);
 }
 
+// A line holding Hebrew is shown in its visual order ("ab " then bet, alef, then " cd"): the caret
+// before a Hebrew letter stands at its right edge, and a click beside a caret answers its position.
+TEST_F(EditTest, CaretsFollowRightToLeftText) {
+    HWND edit = Edit(ES_AUTOHSCROLL, u"ab \u05D0\u05D1 cd");
+    auto x = [&](int index) { return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0)); };
+    EXPECT_LT(x(0), x(1));
+    EXPECT_LT(x(2), x(4)); // bet's right edge, left of alef
+    EXPECT_LT(x(4), x(3)); // alef's right edge, the end of the Hebrew run
+    EXPECT_EQ(x(3), x(5));
+    EXPECT_LT(x(5), x(6));
+    const int y = GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)) + 2;
+    for (int index : {0, 2, 4, 6, 7}) {
+        LRESULT hit = SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(x(index) + 1, y));
+        EXPECT_EQ(LOWORD(hit), index) << index;
+    }
+}
+
 TEST_F(EditTest, AlignmentAndHorizontalScrolling) {
     HWND left = Edit(ES_LEFT, u"abc");
     HWND center = Edit(ES_CENTER, u"abc", RECT{10, 50, 210, 80});
