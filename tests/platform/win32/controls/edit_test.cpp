@@ -751,6 +751,19 @@ TEST_F(EditTest, PaintsTextAndTheSelectionHighlight) {
     EXPECT_FALSE(AnyPixel(edit, textArea, GetSysColor(COLOR_HIGHLIGHT), true));
 }
 
+// A selected Hebrew letter is highlighted where it is shown, whatever its logical neighbours are.
+TEST_F(EditTest, SelectionOfRightToLeftTextIsHighlightedWhereItIsShown) {
+    HWND edit = Edit(ES_AUTOHSCROLL, u"ab \u05D0\u05D1 cd");
+    auto x = [&](int index) { return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0)); };
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 3, 4); // alef, the rightmost letter of the Hebrew run
+    wintest::Pump();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_TRUE(AnyPixel(edit, RECT{x(4), 0, x(3), 14}, highlight, true));
+    EXPECT_FALSE(AnyPixel(edit, RECT{0, 0, x(4), 14}, highlight, true));
+    EXPECT_FALSE(AnyPixel(edit, RECT{x(3), 0, x(3) + 30, 14}, highlight, true));
+}
+
 // The balloon is a real tooltip below the edit, its stem at the caret; it goes on the next key, click or
 // focus loss, or by itself after its time.
 TEST_F(EditTest, BalloonTipShownAndHidden) {
