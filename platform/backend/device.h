@@ -96,14 +96,24 @@ struct BlitSource {
     Pixel backgroundColor = 0xFFFFFF; // the source DC's, for colour-to-monochrome blits
 };
 
+// A glyph the text module placed itself, for a line shaped as a whole (one holding right-to-left text).
+struct PlacedGlyph {
+    const Font* font = nullptr; // alive for the call that draws the run
+    std::uint32_t index = 0;
+    int x = 0; // from the origin along the baseline
+    int y = 0; // downwards
+};
+
 // One run of text: glyph positions are whole pixels along the baseline from the origin.
 struct TextRun {
     FontRef font;
     std::u16string_view text;  // the caller's characters, alive for the call that draws the run
     std::vector<int> offsets;  // offset of each UTF-16 unit from the origin along the baseline
     std::vector<int> yOffsets; // per unit, for ETO_PDY; empty otherwise
-    int width = 0;             // advance of the whole run
-    Point origin;              // the baseline start
+    // When not empty, the glyphs to draw, in visual order, in place of a glyph for each unit of text.
+    std::vector<PlacedGlyph> glyphs;
+    int width = 0; // advance of the whole run
+    Point origin;  // the baseline start
     Pixel color = 0;
     bool opaqueCell = false; // fill the text cells with the background colour first
     Pixel backgroundColor = 0xFFFFFF;

@@ -8,9 +8,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
+
+#include "platform/backend/device.h"
 
 namespace backend {
 
@@ -484,6 +488,13 @@ void Font::MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& mask
     }
 }
 
+const Font::GlyphMask* Font::MaskOfGlyph(quint32 glyph) const {
+    if (glyph == 0)
+        return nullptr;
+    std::lock_guard lock(FMutex);
+    return &MaskLocked(glyph);
+}
+
 FontRef RealizeFont(const FontRequest& request) {
     FontCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
@@ -544,6 +555,272 @@ CharABC CharABCWidths(const Font& font, char32_t c) {
     abc.b = std::max(1, static_cast<int>(std::ceil(ink.right())) - abc.a);
     abc.c = advance - abc.a - abc.b;
     return abc;
+}
+
+// ---- Lines with right-to-left text ----
+
+bool NeedsBidi(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        // Everything below Hebrew is left to right or neutral: Latin lines leave here at once.
+        if (c < 0x0590)
+            continue;
+        if (c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069))
+            return true;
+        bool pair = false;
+        const char32_t code = CodePointAt(text, i, pair);
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+        if (pair)
+            ++i;
+    }
+    return false;
+}
+
+namespace {
+
+// The face that draws the letters a face lacks (Arabic, in the Liberation faces): it covers the
+// scripts written right to left, and the platform always has it.
+const char16_t* const FallbackFace = u"DejaVu Sans";
+
+// A glyph of the laid-out line, found again in the glyph runs of single characters by its place.
+struct LaidGlyph {
+    int font = 0; // 0 the line's font, 1 the fallback
+    quint32 index = 0;
+    QPointF position;
+    double advance = 0;
+    bool rightToLeft = false;
+    bool operator<(const LaidGlyph& other) const {
+        return std::make_tuple(font, index, position.x(), position.y()) <
+               std::make_tuple(other.font, other.index, other.position.x(), other.position.y());
+    }
+};
+
+} // namespace
+
+void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, ShapedLine& line) {
+    line.clusters.clear();
+    line.glyphs.clear();
+    line.fonts.clear();
+    if (text.empty())
+        return;
+    // Characters are read as Lookup reads them: symbol faces' letters are their pictures, a tab is a
+    // space and the other control characters are nothing (they get no glyph and no advance below).
+    QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        const char16_t c = string[i].unicode();
+        if (c < 0x20)
+            string[i] = QChar(u' ');
+        else if (font.symbols) {
+            char32_t key = (c >= 0xF000 && c <= 0xF0FF) ? c - 0xF000 : c;
+            auto it = font.symbols->map.find(key);
+            if (it != font.symbols->map.end() && it->second < 0x10000)
+                string[i] = QChar(static_cast<char16_t>(it->second));
+        }
+    }
+
+    // Characters the face has no glyph for go to the fallback face, at the same size and style.
+    QList<QTextLayout::FormatRange> formats;
+    FontRef fallback;
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        const char16_t c = string[i].unicode();
+        if (c < 0x0590 || string[i].isSurrogate() || font.rawFont.supportsCharacter(string[i]))
+            continue;
+        if (!fallback) {
+            FontRequest request = font.request;
+            request.face = FallbackFace;
+            request.height = -font.metrics.emSquare;
+            request.escapement = 0;
+            fallback = RealizeFont(request);
+            if (!fallback->rawFont.supportsCharacter(string[i]) &&
+                fallback->installedFace == font.installedFace)
+                break;
+            line.fonts.push_back(fallback);
+        }
+        if (!formats.isEmpty() && formats.back().start + formats.back().length == i) {
+            ++formats.back().length;
+        } else {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(i);
+            range.length = 1;
+            range.format.setFont(fallback->qtFont);
+            formats.push_back(range);
+        }
+    }
+    const QString fallbackFamily = fallback ? fallback->rawFont.familyName() : QString();
+    const QString ownFamily = font.rawFont.familyName();
+
+    QTextLayout layout(string, font.qtFont);
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    if (!formats.isEmpty())
+        layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    textLine.setLineWidth(1e7);
+    layout.endLayout();
+    const double baseline = textLine.ascent();
+
+    auto fontOf = [&](const QGlyphRun& run) {
+        return fallback && ownFamily != fallbackFamily && run.rawFont().familyName() == fallbackFamily ? 1
+                                                                                                       : 0;
+    };
+    // Every glyph of the line with its design advance, then the glyphs each character was shaped into.
+    std::map<LaidGlyph, int> laid;
+    std::vector<LaidGlyph> all;
+    for (const QGlyphRun& run : textLine.glyphRuns()) {
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        const QVector<QPointF> advances =
+            run.rawFont().advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (qsizetype g = 0; g < indexes.size(); ++g) {
+            LaidGlyph glyph{fontOf(run), indexes[g], positions[g], g < advances.size() ? advances[g].x() : 0,
+                            run.isRightToLeft()};
+            if (laid.emplace(glyph, static_cast<int>(all.size())).second)
+                all.push_back(glyph);
+        }
+    }
+    const int n = static_cast<int>(text.size());
+    std::vector<std::vector<int>> glyphsOf(static_cast<size_t>(n));
+    std::vector<int> lastUnitOf(all.size(), -1);
+    for (int i = 0; i < n; ++i) {
+        for (const QGlyphRun& run : textLine.glyphRuns(i, 1)) {
+            const QVector<quint32> indexes = run.glyphIndexes();
+            const QVector<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size(); ++g) {
+                auto it = laid.find(LaidGlyph{fontOf(run), indexes[g], positions[g], 0, false});
+                if (it == laid.end())
+                    continue;
+                glyphsOf[static_cast<size_t>(i)].push_back(it->second);
+                lastUnitOf[static_cast<size_t>(it->second)] = i;
+            }
+        }
+    }
+
+    // Clusters: runs of characters that share a glyph, a surrogate pair held together.
+    struct Pending {
+        ShapedCluster cluster;
+        double left = 0;
+        double advance = 0;
+        std::vector<int> glyphs;
+    };
+    std::vector<Pending> pending;
+    for (int first = 0; first < n;) {
+        int last = first;
+        for (int i = first; i <= last; ++i) {
+            for (int g : glyphsOf[static_cast<size_t>(i)])
+                last = std::max(last, lastUnitOf[static_cast<size_t>(g)]);
+            if (i == last && i + 1 < n && QChar::isHighSurrogate(text[static_cast<size_t>(i)]) &&
+                QChar::isLowSurrogate(text[static_cast<size_t>(i) + 1]))
+                last = i + 1;
+        }
+        Pending p;
+        p.cluster.first = first;
+        p.cluster.count = last - first + 1;
+        bool control = true;
+        for (int i = first; i <= last; ++i) {
+            control = control && text[static_cast<size_t>(i)] < 0x20 && text[static_cast<size_t>(i)] != u'\t';
+            for (int g : glyphsOf[static_cast<size_t>(i)])
+                if (std::find(p.glyphs.begin(), p.glyphs.end(), g) == p.glyphs.end())
+                    p.glyphs.push_back(g);
+        }
+        if (control)
+            p.glyphs.clear();
+        double left = 1e300, anyLeft = 1e300;
+        for (int g : p.glyphs) {
+            const LaidGlyph& glyph = all[static_cast<size_t>(g)];
+            p.advance += glyph.advance;
+            anyLeft = std::min(anyLeft, glyph.position.x());
+            if (glyph.advance > 0)
+                left = std::min(left, glyph.position.x());
+            p.cluster.rightToLeft = glyph.rightToLeft;
+        }
+        p.left = left < 1e300 ? left : anyLeft < 1e300 ? anyLeft : textLine.cursorToX(first);
+        p.cluster.advance = control ? 0 : std::max(0, RoundPixels(p.advance));
+        pending.push_back(std::move(p));
+        first = last + 1;
+    }
+
+    // Visual order: by place on the line; clusters at one place (marks with no advance of their own)
+    // in their run's reading order.
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        if (a.left != b.left)
+            return a.left < b.left;
+        return a.cluster.rightToLeft && b.cluster.rightToLeft ? a.cluster.first > b.cluster.first
+                                                              : a.cluster.first < b.cluster.first;
+    });
+    line.clusters.reserve(pending.size());
+    for (Pending& p : pending) {
+        p.cluster.glyphFrom = static_cast<int>(line.glyphs.size());
+        for (int g : p.glyphs) {
+            const LaidGlyph& glyph = all[static_cast<size_t>(g)];
+            ShapedGlyph shaped;
+            shaped.font = glyph.font == 1 ? fallback.get() : &font;
+            shaped.index = glyph.index;
+            shaped.x = RoundPixels(glyph.position.x() - p.left);
+            shaped.y = RoundPixels(glyph.position.y() - baseline);
+            line.glyphs.push_back(shaped);
+        }
+        p.cluster.glyphTo = static_cast<int>(line.glyphs.size());
+        line.clusters.push_back(p.cluster);
+    }
+}
+
+QList<QGlyphRun> GlyphRunsOf(const TextRun& run, QPoint origin) {
+    QList<QGlyphRun> runs;
+    if (run.glyphs.empty()) {
+        QVector<quint32> glyphs;
+        run.font->Shape(run.text, &glyphs, nullptr);
+        QVector<quint32> drawn;
+        QVector<QPointF> positions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (glyphs[i] == 0)
+                continue;
+            drawn.push_back(glyphs[i]);
+            int dy = run.yOffsets.empty() ? 0 : run.yOffsets[static_cast<size_t>(i)];
+            positions.push_back(QPointF(origin.x() + run.offsets[static_cast<size_t>(i)], origin.y() + dy));
+        }
+        if (!drawn.isEmpty()) {
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(run.font->rawFont);
+            glyphRun.setGlyphIndexes(drawn);
+            glyphRun.setPositions(positions);
+            runs.push_back(glyphRun);
+        }
+        return runs;
+    }
+    // Placed glyphs: a new glyph run wherever the font changes along the line.
+    const Font* font = nullptr;
+    QVector<quint32> indexes;
+    QVector<QPointF> positions;
+    auto flush = [&] {
+        if (!indexes.isEmpty()) {
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(font->rawFont);
+            glyphRun.setGlyphIndexes(indexes);
+            glyphRun.setPositions(positions);
+            runs.push_back(glyphRun);
+        }
+        indexes.clear();
+        positions.clear();
+    };
+    for (const PlacedGlyph& glyph : run.glyphs) {
+        if (glyph.index == 0)
+            continue;
+        if (glyph.font != font) {
+            flush();
+            font = glyph.font;
+        }
+        indexes.push_back(glyph.index);
+        positions.push_back(QPointF(origin.x() + glyph.x, origin.y() + glyph.y));
+    }
+    flush();
+    return runs;
 }
 
 std::u16string SubstituteFace(std::u16string_view face) {

@@ -3,6 +3,7 @@
 // tables so that every machine gets the same metrics.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,44 @@ std::u16string InstalledFaceOf(const Font& font);
 void Advances(const Font& font, std::u16string_view text, std::vector<int>& advances);
 int CharAdvance(const Font& font, char32_t c);
 CharABC CharABCWidths(const Font& font, char32_t c);
+
+// ---- Lines with right-to-left text ----
+
+// A glyph of a shaped line. The font is the line's own, or the fallback face for characters the line's
+// face has no glyph for (Arabic in the Liberation faces); the line keeps it alive.
+struct ShapedGlyph {
+    const Font* font = nullptr;
+    std::uint32_t index = 0;
+    int x = 0; // from the left edge of its cluster
+    int y = 0; // from the baseline, downwards
+};
+
+// Characters the shaper turned into glyphs together (a base letter and its marks, a ligature, a
+// surrogate pair): the smallest piece of a shaped line that has a place of its own.
+struct ShapedCluster {
+    int first = 0; // the logical index of its first UTF-16 unit
+    int count = 0; // the units it covers
+    int advance = 0;
+    bool rightToLeft = false;
+    int glyphFrom = 0; // its glyphs are glyphs[glyphFrom, glyphTo)
+    int glyphTo = 0;
+};
+
+// One line reordered by the bidirectional algorithm and shaped run by run.
+struct ShapedLine {
+    std::vector<ShapedCluster> clusters; // in visual order, left to right
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<FontRef> fonts; // the fallback faces the glyphs use
+};
+
+// True when text holds a right-to-left letter or a directional formatting character: only such lines
+// (and lines read right to left) need ShapeLine; every other line is measured and drawn unit by unit.
+bool NeedsBidi(std::u16string_view text);
+
+// Lays text out as one line with a left-to-right or right-to-left base direction. Cluster advances are
+// the shaped glyphs' design advances rounded to whole pixels, so that a cluster of one glyph measures
+// as Advances measures its character.
+void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, ShapedLine& line);
 
 // The substitution table: the installed face for a Windows face name (case does not matter).
 // Unknown names answer the default sans face.

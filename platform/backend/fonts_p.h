@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPoint>
 #include <QRawFont>
 #include <QVector>
 #include <array>
@@ -53,6 +56,8 @@ public:
     // The mask of each UTF-16 unit's glyph, as Shape gives the glyphs, in one pass under one lock; glyph
     // 0 (drawn as nothing) gives null.
     void MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& masks) const;
+    // The mask of one glyph of the face, as a shaper gave it; null for glyph 0.
+    const GlyphMask* MaskOfGlyph(quint32 glyph) const;
 
 private:
     struct Glyph {
@@ -70,5 +75,11 @@ private:
     // Indexed by glyph; a slot stays empty until its glyph is drawn. Masks never move once made.
     mutable std::vector<std::unique_ptr<GlyphMask>> FMasks;
 };
+
+struct TextRun;
+
+// The glyphs of a run as Qt draws them, with the run's origin at origin: one glyph run for each font
+// the run uses, without the glyph 0 of control characters and of the second halves of pairs.
+QList<QGlyphRun> GlyphRunsOf(const TextRun& run, QPoint origin);
 
 } // namespace backend

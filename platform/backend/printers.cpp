@@ -559,25 +559,9 @@ public:
                  ToQColor(run.backgroundColor));
         QColor color = ToQColor(run.color);
         if (!run.underlinesOnly) {
-            QVector<quint32> glyphs;
-            font.Shape(run.text, &glyphs, nullptr);
-            QVector<quint32> drawn;
-            QVector<QPointF> positions;
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                if (glyphs[i] == 0)
-                    continue;
-                drawn.push_back(glyphs[i]);
-                int dy = run.yOffsets.empty() ? 0 : run.yOffsets[static_cast<size_t>(i)];
-                positions.push_back(QPointF(at.x() + run.offsets[static_cast<size_t>(i)], at.y() + dy));
-            }
-            if (!drawn.isEmpty()) {
-                QGlyphRun glyphRun;
-                glyphRun.setRawFont(font.rawFont);
-                glyphRun.setGlyphIndexes(drawn);
-                glyphRun.setPositions(positions);
-                p->setPen(color);
+            p->setPen(color);
+            for (const QGlyphRun& glyphRun : GlyphRunsOf(run, at))
                 p->drawGlyphRun(QPointF(0, 0), glyphRun);
-            }
             if (m.underlined)
                 Fill(*p, {QRect(0, m.underlinePosition, run.width, m.underlineThickness).translated(at)},
                      color);

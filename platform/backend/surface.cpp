@@ -1201,25 +1201,9 @@ void Surface::Text(const DrawState& state, const TextRun& run) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         QColor color(static_cast<QRgb>(0xFF000000u | ink));
         if (!run.underlinesOnly) {
-            QVector<quint32> glyphs;
-            font.Shape(run.text, &glyphs, nullptr);
-            QVector<quint32> drawn;
-            QVector<QPointF> positions;
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                if (glyphs[i] == 0)
-                    continue; // control characters and the second half of pairs draw nothing
-                drawn.push_back(glyphs[i]);
-                int dy = run.yOffsets.empty() ? 0 : run.yOffsets[static_cast<size_t>(i)];
-                positions.push_back(QPointF(run.offsets[static_cast<size_t>(i)], dy));
-            }
-            if (!drawn.isEmpty()) {
-                QGlyphRun glyphRun;
-                glyphRun.setRawFont(font.rawFont);
-                glyphRun.setGlyphIndexes(drawn);
-                glyphRun.setPositions(positions);
-                painter.setPen(color);
+            painter.setPen(color);
+            for (const QGlyphRun& glyphRun : GlyphRunsOf(run, QPoint(0, 0)))
                 painter.drawGlyphRun(QPointF(0, 0), glyphRun);
-            }
             if (m.underlined)
                 painter.fillRect(QRect(0, m.underlinePosition, run.width, m.underlineThickness), color);
             if (m.struckOut)
@@ -1351,15 +1335,13 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
     const Pixel* blends = nullptr;
     Pixel blendsDest = 0xFFFFFFFFu; // no pixel's colour: the first blended pixel looks its table up
     if (!run.underlinesOnly) {
-        thread_local std::vector<const Font::GlyphMask*> masks;
-        font.MasksOf(run.text, masks);
-        for (size_t i = 0; i < masks.size(); ++i) {
+        // Blends one glyph's coverage with its origin at x, dy from the run's origin.
+        auto drawMask = [&](const Font::GlyphMask* glyphMask, int x, int dy) {
             // Control characters and the second half of pairs (glyph 0) draw nothing.
-            if (masks[i] == nullptr || masks[i]->coverage.empty())
-                continue;
-            const Font::GlyphMask& mask = *masks[i];
-            int dy = run.yOffsets.empty() ? 0 : run.yOffsets[i];
-            Rect glyphRect{ox + run.offsets[i] + mask.left, oy + dy + mask.top, 0, 0};
+            if (glyphMask == nullptr || glyphMask->coverage.empty())
+                return;
+            const Font::GlyphMask& mask = *glyphMask;
+            Rect glyphRect{ox + x + mask.left, oy + dy + mask.top, 0, 0};
             glyphRect.right = glyphRect.left + mask.width;
             glyphRect.bottom = glyphRect.top + mask.height;
             // Blends the covered pixels of one glyph row from column left to right.
@@ -1411,6 +1393,15 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                         blendRow(FPixels.Row(y), coverRow + (left - glyphRect.left), left, right);
                 }
             }
+        };
+        if (run.glyphs.empty()) {
+            thread_local std::vector<const Font::GlyphMask*> masks;
+            font.MasksOf(run.text, masks);
+            for (size_t i = 0; i < masks.size(); ++i)
+                drawMask(masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
+        } else {
+            for (const PlacedGlyph& glyph : run.glyphs)
+                drawMask(glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);
         }
         if (m.underlined)
             fill(Rect{ox, oy + m.underlinePosition, ox + run.width,

@@ -66,10 +66,51 @@ int ToDeviceX(const DC& dc, int logical) {
     return static_cast<int>(std::lround(logical * std::abs(dc.ScaleX())));
 }
 
-// Advances in device pixels with the DC's extra character spacing, into advances.
-void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view text,
-                  std::vector<int>& advances) {
-    backend::Advances(font, text, advances);
+// Whether a line is shaped as a whole: it holds right-to-left text or is read right to left. Every
+// other line keeps the unit-by-unit measuring and drawing, which is exact and fast for it.
+bool IsShaped(std::u16string_view text, bool rightToLeft) {
+    return rightToLeft || backend::NeedsBidi(text);
+}
+
+// The logical advances of a shaped line: each cluster's advance goes to its first unit, so that the
+// layout (wrapping, ellipses, extents) works on shaped lines as on any other.
+void ShapedAdvances(const backend::ShapedLine& line, size_t units, std::vector<int>& advances) {
+    advances.assign(units, 0);
+    for (const backend::ShapedCluster& cluster : line.clusters)
+        advances[static_cast<size_t>(cluster.first)] = cluster.advance;
+}
+
+// Places a shaped line's glyphs in visual order from the logical advances, which tabs, character
+// spacing or a caller's widths may have changed from the shaper's. Each unit's offset becomes the left
+// edge of its cluster and ends[unit] its right edge, so that underlines and measures of a unit cover
+// what is drawn for it.
+void PlaceShaped(const backend::ShapedLine& line, const std::vector<int>& advances, backend::TextRun& run,
+                 std::vector<int>* ends = nullptr) {
+    run.glyphs.clear();
+    run.offsets.assign(advances.size(), 0);
+    if (ends)
+        ends->assign(advances.size(), 0);
+    int x = 0;
+    for (const backend::ShapedCluster& cluster : line.clusters) {
+        int advance = 0;
+        for (int i = cluster.first; i < cluster.first + cluster.count; ++i)
+            advance += advances[static_cast<size_t>(i)];
+        for (int i = cluster.first; i < cluster.first + cluster.count; ++i) {
+            run.offsets[static_cast<size_t>(i)] = x;
+            if (ends)
+                (*ends)[static_cast<size_t>(i)] = x + advance;
+        }
+        for (int g = cluster.glyphFrom; g < cluster.glyphTo; ++g) {
+            const backend::ShapedGlyph& glyph = line.glyphs[static_cast<size_t>(g)];
+            run.glyphs.push_back(backend::PlacedGlyph{glyph.font, glyph.index, x + glyph.x, glyph.y});
+        }
+        x += advance;
+    }
+    run.width = x;
+}
+
+// The DC's extra character spacing, after every character that advances and every space.
+void AddCharExtra(const DC& dc, std::u16string_view text, std::vector<int>& advances) {
     int extra = ToDeviceX(dc, dc.state.charExtra);
     if (extra)
         for (size_t i = 0; i < advances.size(); ++i)
@@ -77,9 +118,23 @@ void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view t
                 advances[i] += extra;
 }
 
-std::vector<int> AdvancesOf(const DC& dc, const backend::Font& font, std::u16string_view text) {
+// Advances in device pixels with the DC's extra character spacing, into advances.
+void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view text,
+                  std::vector<int>& advances, bool rightToLeft = false) {
+    if (IsShaped(text, rightToLeft)) {
+        backend::ShapedLine line;
+        backend::ShapeLine(font, text, rightToLeft, line);
+        ShapedAdvances(line, text.size(), advances);
+    } else {
+        backend::Advances(font, text, advances);
+    }
+    AddCharExtra(dc, text, advances);
+}
+
+std::vector<int> AdvancesOf(const DC& dc, const backend::Font& font, std::u16string_view text,
+                            bool rightToLeft = false) {
     std::vector<int> advances;
-    AdvancesInto(dc, font, text, advances);
+    AdvancesInto(dc, font, text, advances, rightToLeft);
     return advances;
 }
 
@@ -114,7 +169,8 @@ void FillTextMetrics(const DC& dc, const backend::Font& font, TEXTMETRICW& tm) {
 struct RunOptions {
     bool opaqueRect = false;
     bool clipRect = false;
-    backend::Rect rect; // absolute device pixels
+    backend::Rect rect;                          // absolute device pixels
+    const backend::ShapedLine* shaped = nullptr; // the text shaped as a whole, for right-to-left text
 };
 
 // Draws text with its reference point at p (absolute device pixels) aligned by the DC's text alignment.
@@ -128,18 +184,22 @@ int DrawRun(Drawing& drawing, backend::Point p, std::u16string_view text, const 
     run.font = font;
     run.text = text;
     int x = 0, y = 0;
-    run.offsets.reserve(advances.size());
-    if (!yAdvances.empty())
-        run.yOffsets.reserve(advances.size());
-    for (size_t i = 0; i < advances.size(); ++i) {
-        run.offsets.push_back(x);
+    if (options.shaped) {
+        PlaceShaped(*options.shaped, advances, run);
+    } else {
+        run.offsets.reserve(advances.size());
         if (!yAdvances.empty())
-            run.yOffsets.push_back(y);
-        x += advances[i];
-        if (!yAdvances.empty())
-            y += yAdvances[i];
+            run.yOffsets.reserve(advances.size());
+        for (size_t i = 0; i < advances.size(); ++i) {
+            run.offsets.push_back(x);
+            if (!yAdvances.empty())
+                run.yOffsets.push_back(y);
+            x += advances[i];
+            if (!yAdvances.empty())
+                y += yAdvances[i];
+        }
+        run.width = x;
     }
-    run.width = x;
     UINT align = dc.state.textAlign;
     int along = 0, down = 0;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -191,6 +251,13 @@ BOOL TextCore(HDC handle, int x, int y, UINT options, const RECT* rect, std::u16
         return TRUE;
     }
     backend::FontRef font = FontOf(dc);
+    // Right-to-left text is reordered and shaped; a caller's widths then apply to the logical units.
+    const bool rightToLeft = (options & ETO_RTLREADING) || (dc.state.textAlign & TA_RTLREADING);
+    backend::ShapedLine shaped;
+    if (IsShaped(text, rightToLeft)) {
+        backend::ShapeLine(*font, text, rightToLeft, shaped);
+        runOptions.shaped = &shaped;
+    }
     std::vector<int> advances, yAdvances;
     if (dx) {
         bool pairs = (options & ETO_PDY) != 0;
@@ -199,6 +266,9 @@ BOOL TextCore(HDC handle, int x, int y, UINT options, const RECT* rect, std::u16
             if (pairs)
                 yAdvances.push_back(static_cast<int>(std::lround(dx[2 * i + 1] * dc.ScaleY())));
         }
+    } else if (runOptions.shaped) {
+        ShapedAdvances(shaped, text.size(), advances);
+        AddCharExtra(dc, text, advances);
     } else {
         advances = AdvancesOf(dc, *font, text);
     }
@@ -235,7 +305,7 @@ public:
 
     // Measure for text outside a Line: advances of text, with its tabs; answers the width.
     int MeasureInto(std::u16string_view text, std::vector<int>& advances) const {
-        AdvancesInto(FDC, FFont, text, advances);
+        AdvancesInto(FDC, FFont, text, advances, RightToLeft());
         int x = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == u'\t')
@@ -243,6 +313,22 @@ public:
             x += advances[i];
         }
         return x;
+    }
+
+    bool RightToLeft() const { return (FFormat & DT_RTLREADING) != 0; }
+
+    // Places the glyphs of a measured line that is shaped as a whole; false, with nothing done, for a
+    // line drawn unit by unit.
+    bool Place(std::u16string_view text, const std::vector<int>& advances, backend::TextRun& run,
+               std::vector<int>* ends) const {
+        if (!IsShaped(text, RightToLeft())) {
+            run.glyphs.clear();
+            return false;
+        }
+        backend::ShapedLine line;
+        backend::ShapeLine(FFont, text, RightToLeft(), line);
+        PlaceShaped(line, advances, run, ends);
+        return true;
     }
 
     int WidthOf(std::u16string_view text) const {
@@ -438,15 +524,18 @@ bool DrawPlainLine(Drawing& drawing, const backend::FontRef& font, const TextLay
         ~Release() {
             run.font.reset();
             run.text = {};
+            run.glyphs.clear();
         }
     } release{run};
     run.font = font;
     run.text = source;
-    run.offsets.resize(advances.size());
-    int offset = 0;
-    for (size_t i = 0; i < advances.size(); ++i) {
-        run.offsets[i] = offset;
-        offset += advances[i];
+    if (!layout.Place(source, advances, run, nullptr)) {
+        run.offsets.resize(advances.size());
+        int offset = 0;
+        for (size_t i = 0; i < advances.size(); ++i) {
+            run.offsets[i] = offset;
+            offset += advances[i];
+        }
     }
     run.yOffsets.clear();
     run.prefixUnderlines.clear();
@@ -623,13 +712,20 @@ int DrawTextCore(HDC handle, LPWSTR text, int count, LPRECT rect, UINT format, D
         backend::TextRun run;
         run.font = font;
         run.text = line.text;
-        run.offsets.reserve(line.advances.size());
-        int offset = 0;
-        for (size_t i = 0; i < line.advances.size(); ++i) {
-            run.offsets.push_back(offset);
-            if (!hide && i < line.underlined.size() && line.underlined[i])
-                run.prefixUnderlines.emplace_back(offset, offset + line.advances[i]);
-            offset += line.advances[i];
+        std::vector<int> ends;
+        if (layout.Place(line.text, line.advances, run, &ends)) {
+            for (size_t i = 0; i < line.advances.size(); ++i)
+                if (!hide && i < line.underlined.size() && line.underlined[i])
+                    run.prefixUnderlines.emplace_back(run.offsets[i], ends[i]);
+        } else {
+            run.offsets.reserve(line.advances.size());
+            int offset = 0;
+            for (size_t i = 0; i < line.advances.size(); ++i) {
+                run.offsets.push_back(offset);
+                if (!hide && i < line.underlined.size() && line.underlined[i])
+                    run.prefixUnderlines.emplace_back(offset, offset + line.advances[i]);
+                offset += line.advances[i];
+            }
         }
         run.width = line.width;
         run.origin = backend::Point{x, y + m.ascent};
@@ -708,6 +804,79 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, L
         *fit = fitting;
     *size = SIZE{ToLogicalX(*dc, width), ToLogicalY(*dc, backend::MetricsOf(*font).height)};
     return TRUE;
+}
+
+DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int maxExtent, GCP_RESULTSW* results,
+                             DWORD flags) {
+    std::shared_ptr<DC> dc = FindDC(handle);
+    if (!dc || count < 0 || (count > 0 && !text)) {
+        if (dc)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    backend::FontRef font = FontOf(*dc);
+    std::u16string_view source = TextOf(text, count);
+    const bool rightToLeft = (dc->state.textAlign & TA_RTLREADING) != 0;
+    std::vector<int> advances;
+    backend::ShapedLine shaped;
+    const bool reorder = (flags & GCP_REORDER) && IsShaped(source, rightToLeft);
+    if (reorder) {
+        backend::ShapeLine(*font, source, rightToLeft, shaped);
+        ShapedAdvances(shaped, source.size(), advances);
+        AddCharExtra(*dc, source, advances);
+    } else {
+        advances = AdvancesOf(*dc, *font, source);
+    }
+    int width = 0;
+    for (int advance : advances)
+        width += advance;
+    if (results) {
+        // Left to right unless reordered: each character at the sum of the advances before it.
+        std::vector<int> lefts(source.size()), rights(source.size()), order(source.size());
+        std::vector<bool> backwards(source.size(), false);
+        if (reorder) {
+            backend::TextRun run;
+            std::vector<int> ends;
+            PlaceShaped(shaped, advances, run, &ends);
+            int place = 0;
+            for (const backend::ShapedCluster& cluster : shaped.clusters)
+                for (int i = 0; i < cluster.count; ++i) {
+                    const size_t unit = static_cast<size_t>(
+                        cluster.rightToLeft ? cluster.first + cluster.count - 1 - i : cluster.first + i);
+                    order[unit] = place++;
+                    lefts[unit] = run.offsets[unit];
+                    rights[unit] = ends[unit];
+                    backwards[unit] = cluster.rightToLeft;
+                }
+        } else {
+            int x = 0;
+            for (size_t i = 0; i < source.size(); ++i) {
+                order[i] = static_cast<int>(i);
+                lefts[i] = x;
+                x += advances[i];
+                rights[i] = x;
+            }
+        }
+        int fit = 0, extent = 0;
+        for (size_t i = 0; i < source.size(); ++i) {
+            extent += advances[i];
+            if (ToLogicalX(*dc, extent) <= maxExtent && fit == static_cast<int>(i))
+                fit = static_cast<int>(i) + 1;
+            if (results->lpOrder)
+                results->lpOrder[i] = static_cast<UINT>(order[i]);
+            if (results->lpDx)
+                results->lpDx[i] = ToLogicalX(*dc, advances[i]);
+            if (results->lpCaretPos)
+                results->lpCaretPos[i] = ToLogicalX(*dc, backwards[i] ? rights[i] : lefts[i]);
+            if (results->lpOutString)
+                results->lpOutString[order[i]] = source[i];
+            if (results->lpClass)
+                results->lpClass[i] = backwards[i] ? GCPCLASS_HEBREW : GCPCLASS_LATIN;
+        }
+        results->nMaxFit = fit;
+    }
+    return static_cast<DWORD>(ToLogicalX(*dc, width) & 0xFFFF) |
+           (static_cast<DWORD>(ToLogicalY(*dc, backend::MetricsOf(*font).height) & 0xFFFF) << 16);
 }
 
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {

@@ -695,6 +695,30 @@ inline BOOL GetTextExtentExPoint(HDC dc, LPCWSTR text, int count, int maxExtent,
                                  LPSIZE size) {
     return GetTextExtentExPointW(dc, text, count, maxExtent, fit, dx, size);
 }
+
+inline constexpr DWORD GCP_REORDER = 0x0002;
+inline constexpr char GCPCLASS_LATIN = 1;
+inline constexpr char GCPCLASS_HEBREW = 2;
+
+// What GetCharacterPlacementW fills in: each array the caller gives has room for count entries.
+struct GCP_RESULTSW {
+    DWORD lStructSize = sizeof(GCP_RESULTSW);
+    LPWSTR lpOutString = nullptr; // the characters in the order they are shown
+    UINT* lpOrder = nullptr;      // per character, its place in lpOutString
+    int* lpDx = nullptr;          // per character, its width (a cluster's width on its first character)
+    int* lpCaretPos = nullptr;    // per character, the x of the caret before it: its left edge when it
+                                  // reads left to right, its right edge when it reads right to left
+    char* lpClass = nullptr;      // per character, GCPCLASS_LATIN when placed left to right and
+                                  // GCPCLASS_HEBREW when placed right to left
+    LPWSTR lpGlyphs = nullptr;
+    UINT nGlyphs = 0;
+    int nMaxFit = 0; // characters that fit in the maximum extent
+};
+// With GCP_REORDER the text is laid out in its visual order (bidirectional reordering and shaping),
+// read right to left when the DC's text alignment holds TA_RTLREADING. Answers the extent: the width in
+// the low word and the height in the high word; 0 on a bad argument.
+DWORD GetCharacterPlacementW(HDC dc, LPCWSTR text, int count, int maxExtent, GCP_RESULTSW* results,
+                             DWORD flags);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics) {
     return GetTextMetricsW(dc, metrics);

@@ -4,6 +4,7 @@
 // Contents: the state object - layout and measuring - editing - caret, selection and scrolling - keyboard
 // and mouse - EM_* queries - painting - the window procedure.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/rtl/SysStrings.h"
@@ -151,6 +152,19 @@ private:
     int LineWidth(HDC dc, int line) const;
     int LineOfChar(int index) const;
     int LineX(HDC dc, int line) const;
+    // A line holding right-to-left text, or any line of an edit that reads right to left, is shown in
+    // its visual order: carets and hit tests then follow each character's place on the line.
+    struct Placement {
+        std::vector<int> left; // each character's edges from the line's start
+        std::vector<int> right;
+        std::vector<bool> backwards; // placed right to left
+        int CaretX(int offset) const;
+    };
+    bool ReadsRightToLeft() const;
+    bool Placed(HDC dc, int start, int length, Placement& placement) const;
+    int CaretX(HDC dc, int line, int offset) const;
+    void PaintPlacedLine(HDC dc, int x, int y, const String& shown, const Placement& placement, int selStart,
+                         int selEnd) const;
     POINT PosOfChar(HDC dc, int index) const;
     int CharAt(HDC dc, POINT point) const;
     int VisibleLines() const;
@@ -398,11 +412,65 @@ int EditState::LineX(HDC dc, int line) const {
     return x;
 }
 
+bool EditState::ReadsRightToLeft() const {
+    return (GetWindowLongW(FHwnd, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
+}
+
+bool EditState::Placed(HDC dc, int start, int length, Placement& placement) const {
+    if (length <= 0)
+        return false;
+    String shown = DisplayText(start, length);
+    const bool rightToLeft = ReadsRightToLeft();
+    // Hebrew starts the right-to-left scripts: a line of characters below it needs no reordering.
+    if (!rightToLeft && std::all_of(shown.begin(), shown.end(), [](Char c) { return c < 0x0590; }))
+        return false;
+    const size_t n = static_cast<size_t>(length);
+    std::vector<int> dx(n), carets(n);
+    std::vector<char> classes(n);
+    GCP_RESULTSW results;
+    results.lpDx = dx.data();
+    results.lpCaretPos = carets.data();
+    results.lpClass = classes.data();
+    const UINT align = GetTextAlign(dc);
+    SetTextAlign(dc, rightToLeft ? (align | TA_RTLREADING) : (align & ~TA_RTLREADING));
+    GetCharacterPlacementW(dc, shown.c_str(), length, 0, &results, GCP_REORDER);
+    SetTextAlign(dc, align);
+    placement.left.resize(n);
+    placement.right.resize(n);
+    placement.backwards.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool backwards = classes[i] == GCPCLASS_HEBREW;
+        placement.backwards[i] = backwards;
+        placement.left[i] = backwards ? carets[i] - dx[i] : carets[i];
+        placement.right[i] = backwards ? carets[i] : carets[i] + dx[i];
+    }
+    return true;
+}
+
+// Before a character the caret stands at its leading edge; after the last one, at that one's
+// trailing edge.
+int EditState::Placement::CaretX(int offset) const {
+    const int n = static_cast<int>(left.size());
+    if (n == 0)
+        return 0;
+    if (offset < n)
+        return backwards[offset] ? right[offset] : left[offset];
+    return backwards[n - 1] ? left[n - 1] : right[n - 1];
+}
+
+int EditState::CaretX(HDC dc, int line, int offset) const {
+    const Line& l = FLines[line];
+    Placement placement;
+    if (Placed(dc, l.start, l.length, placement))
+        return placement.CaretX(offset);
+    return Width(dc, l.start, offset);
+}
+
 POINT EditState::PosOfChar(HDC dc, int index) const {
     int line = LineOfChar(index);
     const Line& l = FLines[line];
     int offset = std::min(index - l.start, l.length);
-    int x = LineX(dc, line) + Width(dc, l.start, offset);
+    int x = LineX(dc, line) + CaretX(dc, line, offset);
     int y = FFormatRect.top + (line - (Multi() ? FFirstLine : 0)) * FLineHeight;
     return POINT{x, y};
 }
@@ -415,6 +483,15 @@ int EditState::CharAt(HDC dc, POINT point) const {
     }
     const Line& l = FLines[line];
     int x = point.x - LineX(dc, line);
+    Placement placement;
+    if (Placed(dc, l.start, l.length, placement)) {
+        // The caret position nearest the point, wherever the reordering put it.
+        int best = 0;
+        for (int offset = 1; offset <= l.length; ++offset)
+            if (std::abs(placement.CaretX(offset) - x) < std::abs(placement.CaretX(best) - x))
+                best = offset;
+        return l.start + best;
+    }
     if (x <= 0 || l.length == 0)
         return l.start;
     std::vector<int> dx = Advances(dc, l.start, l.length);
@@ -998,7 +1075,7 @@ void EditState::ScrollToCaret() {
     if (!Multi() || (FStyle & ES_AUTOHSCROLL)) {
         int line = LineOfChar(FCaret);
         const Line& l = FLines[line];
-        int caretX = Width(dc, l.start, FCaret - l.start);
+        int caretX = CaretX(dc, line, FCaret - l.start);
         int textWidth = LineWidth(dc, line);
         if (caretX - FXOffset > width)
             FXOffset = caretX - width + width / 3;
@@ -1411,7 +1488,13 @@ void EditState::PaintLine(HDC dc, int line) const {
     int selStart = std::clamp(SelMin() - l.start, 0, l.length);
     int selEnd = std::clamp(SelMax() - l.start, 0, l.length);
     if ((!showSelection || selStart == selEnd) && shown.find(u'\t') == String::npos) {
-        TextOutW(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
+        ExtTextOutW(dc, x, y, ReadsRightToLeft() ? ETO_RTLREADING : 0, nullptr, shown.c_str(),
+                    static_cast<UINT>(shown.size()), nullptr);
+        return;
+    }
+    Placement placement;
+    if (Placed(dc, l.start, l.length, placement)) {
+        PaintPlacedLine(dc, x, y, shown, placement, showSelection ? selStart : 0, showSelection ? selEnd : 0);
         return;
     }
     if (!showSelection)
@@ -1434,6 +1517,30 @@ void EditState::PaintLine(HDC dc, int line) const {
         run = i < l.length && shown[i] == u'\t' ? i + 1 : i;
     }
     SetTextColor(dc, normal);
+}
+
+// A reordered line is drawn whole; the selected characters' places, which reordering may have split,
+// are highlighted and drawn again in the highlight colour within them.
+void EditState::PaintPlacedLine(HDC dc, int x, int y, const String& shown, const Placement& placement,
+                                int selStart, int selEnd) const {
+    const UINT options = ReadsRightToLeft() ? ETO_RTLREADING : 0;
+    HRGN selected = CreateRectRgn(0, 0, 0, 0);
+    for (int i = selStart; i < selEnd; ++i) {
+        RECT rect{x + placement.left[i], y, x + placement.right[i], y + FLineHeight};
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        HRGN piece = CreateRectRgnIndirect(&rect);
+        CombineRgn(selected, selected, piece, RGN_OR);
+        DeleteObject(piece);
+    }
+    ExtTextOutW(dc, x, y, options, nullptr, shown.c_str(), static_cast<UINT>(shown.size()), nullptr);
+    if (selStart < selEnd) {
+        int saved = SaveDC(dc);
+        ExtSelectClipRgn(dc, selected, RGN_AND);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        ExtTextOutW(dc, x, y, options, nullptr, shown.c_str(), static_cast<UINT>(shown.size()), nullptr);
+        RestoreDC(dc, saved);
+    }
+    DeleteObject(selected);
 }
 
 LRESULT EditState::WMPaint(HDC given) {

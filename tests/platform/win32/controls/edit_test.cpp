@@ -387,6 +387,23 @@ TEST_F(EditTest, PositionsAndCharactersRoundTrip) {
     EXPECT_EQ(LOWORD(hit), 3);
 }
 
+// A line holding Hebrew is shown in its visual order ("ab " then bet, alef, then " cd"): the caret
+// before a Hebrew letter stands at its right edge, and a click beside a caret answers its position.
+TEST_F(EditTest, CaretsFollowRightToLeftText) {
+    HWND edit = Edit(ES_AUTOHSCROLL, u"ab \u05D0\u05D1 cd");
+    auto x = [&](int index) { return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0)); };
+    EXPECT_LT(x(0), x(1));
+    EXPECT_LT(x(2), x(4)); // bet's right edge, left of alef
+    EXPECT_LT(x(4), x(3)); // alef's right edge, the end of the Hebrew run
+    EXPECT_EQ(x(3), x(5));
+    EXPECT_LT(x(5), x(6));
+    const int y = GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)) + 2;
+    for (int index : {0, 2, 4, 6, 7}) {
+        LRESULT hit = SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(x(index) + 1, y));
+        EXPECT_EQ(LOWORD(hit), index) << index;
+    }
+}
+
 TEST_F(EditTest, AlignmentAndHorizontalScrolling) {
     HWND left = Edit(ES_LEFT, u"abc");
     HWND center = Edit(ES_CENTER, u"abc", RECT{10, 50, 210, 80});
@@ -732,6 +749,19 @@ TEST_F(EditTest, PaintsTextAndTheSelectionHighlight) {
     SetFocus(FParent);
     wintest::Pump();
     EXPECT_FALSE(AnyPixel(edit, textArea, GetSysColor(COLOR_HIGHLIGHT), true));
+}
+
+// A selected Hebrew letter is highlighted where it is shown, whatever its logical neighbours are.
+TEST_F(EditTest, SelectionOfRightToLeftTextIsHighlightedWhereItIsShown) {
+    HWND edit = Edit(ES_AUTOHSCROLL, u"ab \u05D0\u05D1 cd");
+    auto x = [&](int index) { return GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, index, 0)); };
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 3, 4); // alef, the rightmost letter of the Hebrew run
+    wintest::Pump();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_TRUE(AnyPixel(edit, RECT{x(4), 0, x(3), 14}, highlight, true));
+    EXPECT_FALSE(AnyPixel(edit, RECT{0, 0, x(4), 14}, highlight, true));
+    EXPECT_FALSE(AnyPixel(edit, RECT{x(3), 0, x(3) + 30, 14}, highlight, true));
 }
 
 // The balloon is a real tooltip below the edit, its stem at the caret; it goes on the next key, click or
