@@ -12,50 +12,25 @@
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
 
-DEFINE_CLASS(TGridControlDropDown)
-DEFINE_CLASS(TGridTrackbarDropDown)
-DEFINE_CLASS(TGridMemoDropDown)
-DEFINE_CLASS(TGridCalculatorDropDown)
+// Each wrapper's class identity for the class registry, and the deleter the grid holds it through.
+#define DEFINE_GRID_DROPDOWN(Class)                                                                          \
+    DEFINE_CLASS(Class)                                                                                      \
+    template <> void TViewControlDelete<Class>::operator()(Class* control) const {                           \
+        delete control;                                                                                      \
+    }
 
-template <> void TViewControlDelete<TGridTrackbarDropDown>::operator()(TGridTrackbarDropDown* control) const {
-    delete control;
-}
-template <> void TViewControlDelete<TGridMemoDropDown>::operator()(TGridMemoDropDown* control) const {
-    delete control;
-}
-template <>
-void TViewControlDelete<TGridCalculatorDropDown>::operator()(TGridCalculatorDropDown* control) const {
-    delete control;
-}
-DEFINE_CLASS(TGridTimepickerDropDown)
-DEFINE_CLASS(TGridAdvGridDropDown)
-template <> void TViewControlDelete<TGridAdvGridDropDown>::operator()(TGridAdvGridDropDown* control) const {
-    delete control;
-}
-template <>
-void TViewControlDelete<TGridTimepickerDropDown>::operator()(TGridTimepickerDropDown* control) const {
-    delete control;
-}
-DEFINE_CLASS(TGridDetailPickerDropDown)
-DEFINE_CLASS(TGridColorDropDown)
-DEFINE_CLASS(TGridImageDropDown)
-template <>
-void TViewControlDelete<TGridDetailPickerDropDown>::operator()(TGridDetailPickerDropDown* control) const {
-    delete control;
-}
-template <> void TViewControlDelete<TGridColorDropDown>::operator()(TGridColorDropDown* control) const {
-    delete control;
-}
-template <> void TViewControlDelete<TGridImageDropDown>::operator()(TGridImageDropDown* control) const {
-    delete control;
-}
-DEFINE_CLASS(TGridGridDropDown)
-template <> void TViewControlDelete<TGridGridDropDown>::operator()(TGridGridDropDown* control) const {
-    delete control;
-}
-template <> void TViewControlDelete<TGridControlDropDown>::operator()(TGridControlDropDown* control) const {
-    delete control;
-}
+DEFINE_GRID_DROPDOWN(TGridControlDropDown)
+DEFINE_GRID_DROPDOWN(TGridTrackbarDropDown)
+DEFINE_GRID_DROPDOWN(TGridMemoDropDown)
+DEFINE_GRID_DROPDOWN(TGridCalculatorDropDown)
+DEFINE_GRID_DROPDOWN(TGridTimepickerDropDown)
+DEFINE_GRID_DROPDOWN(TGridDetailPickerDropDown)
+DEFINE_GRID_DROPDOWN(TGridColorDropDown)
+DEFINE_GRID_DROPDOWN(TGridImageDropDown)
+DEFINE_GRID_DROPDOWN(TGridAdvGridDropDown)
+DEFINE_GRID_DROPDOWN(TGridGridDropDown)
+
+#undef DEFINE_GRID_DROPDOWN
 
 namespace {
 
@@ -269,139 +244,41 @@ void TGridDropDownLink::WMChar(TMessage& message, const TInheritedMessage& inher
     inherited(message);
 }
 
-// ---- TGridControlDropDown ----
+// ---- The wrappers ----
 
-TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)
-    : TAdvControlDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
-
-void TGridControlDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvControlDropDown::KeyDown(k, s); });
-}
-
-void TGridControlDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvControlDropDown::KeyPress(k); });
-}
-
-void TGridControlDropDown::Change() {
-    FLink.Change([this] { TAdvControlDropDown::Change(); });
-}
-
-void TGridControlDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvControlDropDown::DoExit(); });
-}
-
-void TGridControlDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvControlDropDown::WMSetFocus(m); });
-}
-
-void TGridControlDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvControlDropDown::CMWantSpecialKey(m); });
-}
-
-// ---- TGridTrackbarDropDown ----
-
-namespace {
-
-TGridDropDownLink::TPolicy TrackbarPolicy() {
-    TGridDropDownLink::TPolicy policy;
-    policy.formattedText = true;
-    policy.wantsEnterAndEscape = true;
-    policy.caretOnFocus = true;
-    return policy;
-}
-
-TGridDropDownLink::TPolicy CaretPolicy() {
-    TGridDropDownLink::TPolicy policy;
-    policy.caretOnFocus = true;
-    return policy;
-}
-
-} // namespace
+TGridControlDropDown::TGridControlDropDown(TComponent* AOwner) : TGridDropDownWrapper(AOwner, {}) {}
 
 TGridTrackbarDropDown::TGridTrackbarDropDown(TComponent* AOwner)
-    : TAdvTrackBarDropDown(AOwner), FLink(this, AOwner, TrackbarPolicy()) {}
-void TGridTrackbarDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTrackBarDropDown::KeyDown(k, s); });
-}
-
-void TGridTrackbarDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvTrackBarDropDown::KeyPress(k); });
-}
-
-void TGridTrackbarDropDown::Change() {
-    FLink.Change([this] { TAdvTrackBarDropDown::Change(); });
-}
-
-void TGridTrackbarDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvTrackBarDropDown::DoExit(); });
-}
-
-void TGridTrackbarDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTrackBarDropDown::WMSetFocus(m); });
-}
-
-void TGridTrackbarDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTrackBarDropDown::CMWantSpecialKey(m); });
-}
-
-// ---- TGridMemoDropDown ----
+    : TGridDropDownWrapper(AOwner,
+                           {.formattedText = true, .wantsEnterAndEscape = true, .caretOnFocus = true}) {}
 
 TGridMemoDropDown::TGridMemoDropDown(TComponent* AOwner)
-    : TAdvMemoDropDown(AOwner), FLink(this, AOwner, CaretPolicy()) {}
-void TGridMemoDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvMemoDropDown::KeyDown(k, s); });
-}
-
-void TGridMemoDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvMemoDropDown::KeyPress(k); });
-}
-
-void TGridMemoDropDown::Change() {
-    FLink.Change([this] { TAdvMemoDropDown::Change(); });
-}
-
-void TGridMemoDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvMemoDropDown::DoExit(); });
-}
-
-void TGridMemoDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvMemoDropDown::WMSetFocus(m); });
-}
-
-void TGridMemoDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMemoDropDown::CMWantSpecialKey(m); });
-}
-
-// ---- TGridCalculatorDropDown ----
+    : TGridDropDownWrapper(AOwner, {.caretOnFocus = true}) {}
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
-    : TAdvCalculatorDropdown(AOwner), FLink(this, AOwner, CaretPolicy()) {
+    : TGridDropDownWrapper(AOwner, {.caretOnFocus = true}) {
     // Enter in the cell completes the pending operation, as "=" does, before the value is stored.
-    FLink.BeforeEnter = [this] { CalcResult(); };
-}
-void TGridCalculatorDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvCalculatorDropdown::KeyDown(k, s); });
+    Link().BeforeEnter = [this] { CalcResult(); };
 }
 
-void TGridCalculatorDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvCalculatorDropdown::KeyPress(k); });
+TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner) : TGridDropDownWrapper(AOwner, {}) {
+    FFocusDraw = false;
 }
 
-void TGridCalculatorDropDown::Change() {
-    FLink.Change([this] { TAdvCalculatorDropdown::Change(); });
+TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner) : TGridDropDownWrapper(AOwner, {}) {}
+
+TGridColorDropDown::TGridColorDropDown(TComponent* AOwner)
+    : TGridPickOnlyDropDownWrapper(AOwner, {.wantsEnterAndEscape = true, .colorKeys = true}) {
+    // A committing key stores the colour as its text, whatever the edit shows.
+    Link().CommitText = [this] { return ValueText(); };
 }
 
-void TGridCalculatorDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvCalculatorDropdown::DoExit(); });
-}
+TGridImageDropDown::TGridImageDropDown(TComponent* AOwner) : TGridPickOnlyDropDownWrapper(AOwner, {}) {}
 
-void TGridCalculatorDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvCalculatorDropdown::WMSetFocus(m); });
-}
+TGridAdvGridDropDown::TGridAdvGridDropDown(TComponent* AOwner) : TGridDropDownWrapper(AOwner, {}) {}
 
-void TGridCalculatorDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvCalculatorDropdown::CMWantSpecialKey(m); });
-}
+TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
+    : TGridPickOnlyDropDownWrapper(AOwner, {.cancelDropDownOnEscape = true}) {}
 
 // ---- The grid's side ----
 
@@ -814,240 +691,4 @@ void TAdvStringGrid::ApplyTonesToDropDownEditors(const TColorTones& ATones) {
         FEditAdvGridPicker->SetColorTones(ATones);
     if (FEditControlPicker != nullptr)
         FEditControlPicker->SetColorTones(ATones);
-}
-
-// ---- TGridTimepickerDropDown ----
-
-TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner)
-    : TAdvTimePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {
-    FFocusDraw = false;
-}
-
-void TGridTimepickerDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvTimePickerDropDown::KeyDown(k, s); });
-}
-
-void TGridTimepickerDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvTimePickerDropDown::KeyPress(k); });
-}
-
-void TGridTimepickerDropDown::Change() {
-    FLink.Change([this] { TAdvTimePickerDropDown::Change(); });
-}
-
-void TGridTimepickerDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvTimePickerDropDown::DoExit(); });
-}
-
-void TGridTimepickerDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvTimePickerDropDown::WMSetFocus(m); });
-}
-
-void TGridTimepickerDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvTimePickerDropDown::CMWantSpecialKey(m); });
-}
-
-// ---- TGridDetailPickerDropDown ----
-
-TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner)
-    : TAdvDetailDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
-
-void TGridDetailPickerDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvDetailDropDown::KeyDown(k, s); });
-}
-
-void TGridDetailPickerDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvDetailDropDown::KeyPress(k); });
-}
-
-void TGridDetailPickerDropDown::Change() {
-    FLink.Change([this] { TAdvDetailDropDown::Change(); });
-}
-
-void TGridDetailPickerDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvDetailDropDown::DoExit(); });
-}
-
-void TGridDetailPickerDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvDetailDropDown::WMSetFocus(m); });
-}
-
-void TGridDetailPickerDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvDetailDropDown::CMWantSpecialKey(m); });
-}
-
-namespace {
-
-TGridDropDownLink::TPolicy ColorPolicy() {
-    TGridDropDownLink::TPolicy policy;
-    policy.wantsEnterAndEscape = true;
-    policy.colorKeys = true;
-    return policy;
-}
-
-} // namespace
-
-// ---- TGridColorDropDown ----
-
-TGridColorDropDown::TGridColorDropDown(TComponent* AOwner)
-    : TAdvColorPickerDropDown(AOwner), FLink(this, AOwner, ColorPolicy()) {
-    // A committing key stores the colour as its text, whatever the edit shows.
-    FLink.CommitText = [this] { return ValueText(); };
-}
-
-void TGridColorDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvColorPickerDropDown::KeyDown(k, s); });
-}
-
-void TGridColorDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvColorPickerDropDown::KeyPress(k); });
-}
-
-void TGridColorDropDown::Change() {
-    FLink.Change([this] { TAdvColorPickerDropDown::Change(); });
-}
-
-void TGridColorDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvColorPickerDropDown::DoExit(); });
-}
-
-void TGridColorDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvColorPickerDropDown::WMSetFocus(m); });
-}
-
-void TGridColorDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvColorPickerDropDown::CMWantSpecialKey(m); });
-}
-
-void TGridColorDropDown::WMKeyDown(TMessage& message) {
-    FLink.WMKeyDown(
-        message, [this](TMessage& m) { TAdvColorPickerDropDown::WMKeyDown(m); },
-        [this](Word& k, TShiftState s) { TAdvColorPickerDropDown::KeyDown(k, s); });
-}
-
-void TGridColorDropDown::WMChar(TMessage& message) {
-    FLink.WMChar(
-        message, [this](TMessage& m) { TAdvColorPickerDropDown::WMChar(m); },
-        [this](Char& k) { TAdvColorPickerDropDown::KeyPress(k); });
-}
-
-// ---- TGridImageDropDown ----
-
-TGridImageDropDown::TGridImageDropDown(TComponent* AOwner)
-    : TAdvImagePickerDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
-
-void TGridImageDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvImagePickerDropDown::KeyDown(k, s); });
-}
-
-void TGridImageDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
-}
-
-void TGridImageDropDown::Change() {
-    FLink.Change([this] { TAdvImagePickerDropDown::Change(); });
-}
-
-void TGridImageDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvImagePickerDropDown::DoExit(); });
-}
-
-void TGridImageDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvImagePickerDropDown::WMSetFocus(m); });
-}
-
-void TGridImageDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvImagePickerDropDown::CMWantSpecialKey(m); });
-}
-
-void TGridImageDropDown::WMKeyDown(TMessage& message) {
-    FLink.WMKeyDown(
-        message, [this](TMessage& m) { TAdvImagePickerDropDown::WMKeyDown(m); },
-        [this](Word& k, TShiftState s) { TAdvImagePickerDropDown::KeyDown(k, s); });
-}
-
-void TGridImageDropDown::WMChar(TMessage& message) {
-    FLink.WMChar(
-        message, [this](TMessage& m) { TAdvImagePickerDropDown::WMChar(m); },
-        [this](Char& k) { TAdvImagePickerDropDown::KeyPress(k); });
-}
-
-// ---- TGridAdvGridDropDown ----
-
-TGridAdvGridDropDown::TGridAdvGridDropDown(TComponent* AOwner)
-    : TCustomAdvGridDropDown(AOwner), FLink(this, AOwner, TGridDropDownLink::TPolicy{}) {}
-
-void TGridAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TCustomAdvGridDropDown::KeyDown(k, s); });
-}
-
-void TGridAdvGridDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TCustomAdvGridDropDown::KeyPress(k); });
-}
-
-void TGridAdvGridDropDown::Change() {
-    FLink.Change([this] { TCustomAdvGridDropDown::Change(); });
-}
-
-void TGridAdvGridDropDown::DoExit() {
-    FLink.DoExit([this] { TCustomAdvGridDropDown::DoExit(); });
-}
-
-void TGridAdvGridDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TCustomAdvGridDropDown::WMSetFocus(m); });
-}
-
-void TGridAdvGridDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TCustomAdvGridDropDown::CMWantSpecialKey(m); });
-}
-
-// ---- TGridGridDropDown ----
-
-namespace {
-
-TGridDropDownLink::TPolicy GridPickerPolicy() {
-    TGridDropDownLink::TPolicy policy;
-    policy.cancelDropDownOnEscape = true;
-    return policy;
-}
-
-} // namespace
-
-TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
-    : TAdvMultiColumnDropDown(AOwner), FLink(this, AOwner, GridPickerPolicy()) {}
-
-void TGridGridDropDown::KeyDown(Word& key, TShiftState shift) {
-    FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
-}
-
-void TGridGridDropDown::KeyPress(Char& key) {
-    FLink.KeyPress(key, [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
-}
-
-void TGridGridDropDown::Change() {
-    FLink.Change([this] { TAdvMultiColumnDropDown::Change(); });
-}
-
-void TGridGridDropDown::DoExit() {
-    FLink.DoExit([this] { TAdvMultiColumnDropDown::DoExit(); });
-}
-
-void TGridGridDropDown::WMSetFocus(TMessage& message) {
-    FLink.WMSetFocus(message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMSetFocus(m); });
-}
-
-void TGridGridDropDown::CMWantSpecialKey(TMessage& message) {
-    FLink.CMWantSpecialKey(message, [this](TMessage& m) { TAdvMultiColumnDropDown::CMWantSpecialKey(m); });
-}
-
-void TGridGridDropDown::WMKeyDown(TMessage& message) {
-    FLink.WMKeyDown(
-        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMKeyDown(m); },
-        [this](Word& k, TShiftState s) { TAdvMultiColumnDropDown::KeyDown(k, s); });
-}
-
-void TGridGridDropDown::WMChar(TMessage& message) {
-    FLink.WMChar(
-        message, [this](TMessage& m) { TAdvMultiColumnDropDown::WMChar(m); },
-        [this](Char& k) { TAdvMultiColumnDropDown::KeyPress(k); });
 }

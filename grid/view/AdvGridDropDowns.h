@@ -1,7 +1,8 @@
 // The grid's drop-down in-place editors: each derives from a member of the drop-down family and ties it
 // to the grid through one TGridDropDownLink, which turns the grid's editing keys into commit, cancel and
 // navigation, reports text changes, ends editing on focus loss and places the caret where a click opened
-// the editor. The wrappers differ only in the link's policy.
+// the editor. The forwarding to the link is written once, in TGridDropDownWrapper; the wrappers differ
+// only in the link's policy and their own few members.
 #pragma once
 
 #include <functional>
@@ -71,24 +72,64 @@ private:
     TPolicy FPolicy;
 };
 
+// The forwarding every wrapper shares: TBase is the drop-down it derives from, and each handler the grid
+// cares about goes through the link, which calls TBase's own handler where the common behaviour says so.
+// The handlers stay protected here; a wrapper whose base makes them public makes them public again.
+template <class TBase> class TGridDropDownWrapper : public TBase {
+public:
+    TGridDropDownLink& Link() { return FLink; }
+
+protected:
+    TGridDropDownWrapper(TComponent* AOwner, TGridDropDownLink::TPolicy policy)
+        : TBase(AOwner), FLink(this, AOwner, policy) {}
+
+    void KeyDown(Word& key, TShiftState shift) override {
+        FLink.KeyDown(key, shift, [this](Word& k, TShiftState s) { TBase::KeyDown(k, s); });
+    }
+    void KeyPress(Char& key) override {
+        FLink.KeyPress(key, [this](Char& k) { TBase::KeyPress(k); });
+    }
+    void Change() override {
+        FLink.Change([this] { TBase::Change(); });
+    }
+    void DoExit() override {
+        FLink.DoExit([this] { TBase::DoExit(); });
+    }
+    void WMSetFocus(TMessage& message) override {
+        FLink.WMSetFocus(message, [this](TMessage& m) { TBase::WMSetFocus(m); });
+    }
+    void CMWantSpecialKey(TMessage& message) override {
+        FLink.CMWantSpecialKey(message, [this](TMessage& m) { TBase::CMWantSpecialKey(m); });
+    }
+
+private:
+    TGridDropDownLink FLink;
+};
+
+// A wrapper whose drop-down may be made pick-only (EditorEnabled off) by the set-up event: its key and
+// character messages go through the link as well, so that the grid's editing keys and OnKeyPress still
+// reach it.
+template <class TBase> class TGridPickOnlyDropDownWrapper : public TGridDropDownWrapper<TBase> {
+protected:
+    using TGridDropDownWrapper<TBase>::TGridDropDownWrapper;
+
+    void WMKeyDown(TMessage& message) override {
+        this->Link().WMKeyDown(
+            message, [this](TMessage& m) { TBase::WMKeyDown(m); },
+            [this](Word& k, TShiftState s) { TBase::KeyDown(k, s); });
+    }
+    void WMChar(TMessage& message) override {
+        this->Link().WMChar(
+            message, [this](TMessage& m) { TBase::WMChar(m); }, [this](Char& k) { TBase::KeyPress(k); });
+    }
+};
+
 // The grid's control editor: any control in a drop-down window.
-class TGridControlDropDown : public TAdvControlDropDown {
+class TGridControlDropDown : public TGridDropDownWrapper<TAdvControlDropDown> {
     DECLARE_CLASS(TGridControlDropDown, TAdvControlDropDown)
 
 public:
     explicit TGridControlDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
 };
 
 // The memo's lines as the one text of a cell: no line break after the last line, so that a cell's text
@@ -96,196 +137,90 @@ private:
 String MemoLinesAsCellText(TStrings* lines);
 
 // The grid's track-bar editor: its text goes in formatted, and Enter and Esc are always its keys.
-class TGridTrackbarDropDown : public TAdvTrackBarDropDown {
+class TGridTrackbarDropDown : public TGridDropDownWrapper<TAdvTrackBarDropDown> {
     DECLARE_CLASS(TGridTrackbarDropDown, TAdvTrackBarDropDown)
 
 public:
     explicit TGridTrackbarDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
 };
 
 // The grid's memo editor, the reference member of the wrappers.
-class TGridMemoDropDown : public TAdvMemoDropDown {
+class TGridMemoDropDown : public TGridDropDownWrapper<TAdvMemoDropDown> {
     DECLARE_CLASS(TGridMemoDropDown, TAdvMemoDropDown)
 
 public:
     explicit TGridMemoDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
 };
 
 // The grid's calculator editor: Enter completes the pending operation before the value is stored.
-class TGridCalculatorDropDown : public TAdvCalculatorDropdown {
+class TGridCalculatorDropDown : public TGridDropDownWrapper<TAdvCalculatorDropdown> {
     DECLARE_CLASS(TGridCalculatorDropDown, TAdvCalculatorDropdown)
 
 public:
     explicit TGridCalculatorDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-    void KeyPress(Char& key) override;
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
+    using TGridDropDownWrapper::KeyPress;
 };
 
 // The grid's time editor: a time picker without focus drawing.
-class TGridTimepickerDropDown : public TAdvTimePickerDropDown {
+class TGridTimepickerDropDown : public TGridDropDownWrapper<TAdvTimePickerDropDown> {
     DECLARE_CLASS(TGridTimepickerDropDown, TAdvTimePickerDropDown)
 
 public:
     explicit TGridTimepickerDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-    void KeyDown(Word& key, TShiftState shift) override;
-    void Change() override;
-
-protected:
-    void KeyPress(Char& key) override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
+    using TGridDropDownWrapper::Change;
+    using TGridDropDownWrapper::KeyDown;
 };
 
 // The grid's detail-list editor.
-class TGridDetailPickerDropDown : public TAdvDetailDropDown {
+class TGridDetailPickerDropDown : public TGridDropDownWrapper<TAdvDetailDropDown> {
     DECLARE_CLASS(TGridDetailPickerDropDown, TAdvDetailDropDown)
 
 public:
     explicit TGridDetailPickerDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-    void KeyDown(Word& key, TShiftState shift) override;
-    void Change() override;
-
-protected:
-    void KeyPress(Char& key) override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
+    using TGridDropDownWrapper::Change;
+    using TGridDropDownWrapper::KeyDown;
 };
 
 // The grid's colour editor: Enter and Tab store the colour's text (ValueText), not the edit's; only Enter
 // commits, as Up and Down pick colours; Home on the closed picker ends the edit; Enter and Esc are always
 // its keys.
-class TGridColorDropDown : public TAdvColorPickerDropDown {
+class TGridColorDropDown : public TGridPickOnlyDropDownWrapper<TAdvColorPickerDropDown> {
     DECLARE_CLASS(TGridColorDropDown, TAdvColorPickerDropDown)
 
 public:
     explicit TGridColorDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-    void WMKeyDown(TMessage& message) override;
-    void WMChar(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
 };
 
 // The grid's image editor.
-class TGridImageDropDown : public TAdvImagePickerDropDown {
+class TGridImageDropDown : public TGridPickOnlyDropDownWrapper<TAdvImagePickerDropDown> {
     DECLARE_CLASS(TGridImageDropDown, TAdvImagePickerDropDown)
 
 public:
     explicit TGridImageDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-    void WMKeyDown(TMessage& message) override;
-    void WMChar(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
 };
 
 // The grid's grid drop-down editor: a full grid of rows to pick from.
-class TGridAdvGridDropDown : public TCustomAdvGridDropDown {
+class TGridAdvGridDropDown : public TGridDropDownWrapper<TCustomAdvGridDropDown> {
     DECLARE_CLASS(TGridAdvGridDropDown, TCustomAdvGridDropDown)
 
 public:
     explicit TGridAdvGridDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
     // The grid inside the drop-down, through which the application fills it.
     TAdvStringGrid* GetGrid() const { return TCustomAdvGridDropDown::GetGrid(); }
 
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-
-protected:
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
+    using TGridDropDownWrapper::Change;
+    using TGridDropDownWrapper::KeyDown;
+    using TGridDropDownWrapper::KeyPress;
 };
 
 // The grid's multi-column editor: Esc first closes its list with cancel, which puts back the text from
 // before the opening; made pick-only by the set-up event, it still takes the grid's editing keys.
-class TGridGridDropDown : public TAdvMultiColumnDropDown {
+class TGridGridDropDown : public TGridPickOnlyDropDownWrapper<TAdvMultiColumnDropDown> {
     DECLARE_CLASS(TGridGridDropDown, TAdvMultiColumnDropDown)
 
 public:
     explicit TGridGridDropDown(TComponent* AOwner);
-    TGridDropDownLink& Link() { return FLink; }
-
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Change() override;
-
-protected:
-    void DoExit() override;
-    void WMSetFocus(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-    void WMKeyDown(TMessage& message) override;
-    void WMChar(TMessage& message) override;
-
-private:
-    TGridDropDownLink FLink;
+    using TGridPickOnlyDropDownWrapper::Change;
+    using TGridPickOnlyDropDownWrapper::KeyDown;
+    using TGridPickOnlyDropDownWrapper::KeyPress;
 };
