@@ -277,6 +277,24 @@ struct CharFormat {
     bool operator<(const CharFormat& other) const { return Key() < other.Key(); }
 };
 
+// A table row nested in a cell of a row: its cells' right edges (twips from the left of the text of
+// the cell it is in), the sides of each cell that have a border, its gap and its left edge.
+struct TableRow {
+    std::vector<LONG> cells;
+    std::vector<BYTE> cellBorders;
+    LONG cellGap = 0;
+    LONG rowLeft = 0;
+
+    bool operator==(const TableRow& other) const = default;
+};
+
+// In the text of a row's cell, a nested row starts with NestedRowStart, each of its cells ends with
+// NestedCellEnd and the row ends with NestedRowEnd; its cells may hold rows nested in turn. None of
+// them shows.
+inline constexpr Char NestedRowStart = u'\u0002';
+inline constexpr Char NestedCellEnd = u'\u001F';
+inline constexpr Char NestedRowEnd = u'\u001E';
+
 struct ParaFormat {
     WORD alignment = PFA_LEFT;
     LONG startIndent = 0; // first line, twips
@@ -290,8 +308,9 @@ struct ParaFormat {
     // left edge, and the sides of each cell that have a border (CellBorder bits).
     std::vector<LONG> cells;
     std::vector<BYTE> cellBorders;
-    LONG cellGap = 0; // half the room between the text of two cells, twips
-    LONG rowLeft = 0; // the row's left edge, twips
+    LONG cellGap = 0;                 // half the room between the text of two cells, twips
+    LONG rowLeft = 0;                 // the row's left edge, twips
+    std::vector<TableRow> nestedRows; // the rows nested in its cells, in the order they start
 
     bool operator==(const ParaFormat& other) const = default;
 };
@@ -396,6 +415,22 @@ struct LayoutLine {
     int left = 0;    // where the text starts, after indents and alignment
     int width = 0;   // of the text
     int stretch = 0; // spread over the spaces of a justified line
+    // A line in a table row lies in one of its cells, or in a cell of a row nested in it: the cell
+    // (numbered through the layout, -1 outside tables) and its edges, and the band of that cell's row,
+    // borders included. A row's cells wrap their text side by side, so the lines of one row follow the
+    // text cell by cell, and each row is as high as its tallest cell.
+    int cell = -1;
+    int cellLeft = 0;
+    int cellRight = 0;
+    int rowTop = 0;
+    int rowHeight = 0;
+    // The band of the outermost row the line is in, or of the line itself outside tables.
+    int blockTop = 0;
+    int blockBottom = 0;
+    std::vector<RECT> borders; // drawn before the line: the borders of the rows a row's first line starts
+
+    int Bottom() const { return blockBottom; }
+    int Right() const { return cell >= 0 && cellRight > left + width ? cellRight : left + width; }
 };
 
 struct LayoutArea {
@@ -410,6 +445,9 @@ struct LayoutArea {
 // is the first.
 std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& document, int from, int to,
                                const LayoutArea& area);
+// The line a point (relative to the layout) falls on, or is nearest to: in a table row, a line of the
+// cell under x. lines must not be empty.
+size_t LineAt(const std::vector<LayoutLine>& lines, int x, int y);
 // The x of position pos on line, relative to the layout's left edge.
 int PositionX(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int pos, int dpiX);
 // The character on line whose box holds x, -1 where none does.

@@ -275,27 +275,26 @@ std::optional<CHARRANGE> RichEditState::LinkAt(POINT point) {
     RECT rect = FormatRect();
     if (!PtInRect(&rect, point))
         return std::nullopt;
+    int x = point.x - rect.left + FScrollX;
     int y = point.y - rect.top + FScrollY;
-    for (const LayoutLine& line : lines) {
-        if (y < line.top || y >= line.top + line.height)
-            continue;
-        ScreenDC dc;
-        int at = richedit::CharUnder(dc, FScreenFonts, FDoc, line, point.x - rect.left + FScrollX, 96);
-        if (at < 0 || !(FDoc.FormatAt(at).effects & CFE_LINK))
-            return std::nullopt;
-        auto same = [&](int pos) {
-            const CharFormat& format = FDoc.FormatAt(pos);
-            return (format.effects & CFE_LINK) && format.link == FDoc.FormatAt(at).link &&
-                   FDoc.Text()[static_cast<size_t>(pos)] != u'\r';
-        };
-        int start = at, end = at + 1;
-        while (start > 0 && same(start - 1))
-            --start;
-        while (end < FDoc.Length() && same(end))
-            ++end;
-        return CHARRANGE{start, end};
-    }
-    return std::nullopt;
+    const LayoutLine& line = lines[richedit::LineAt(lines, x, y)];
+    if (y < line.top || y >= line.top + line.height)
+        return std::nullopt;
+    ScreenDC dc;
+    int at = richedit::CharUnder(dc, FScreenFonts, FDoc, line, x, 96);
+    if (at < 0 || !(FDoc.FormatAt(at).effects & CFE_LINK))
+        return std::nullopt;
+    auto same = [&](int pos) {
+        const CharFormat& format = FDoc.FormatAt(pos);
+        return (format.effects & CFE_LINK) && format.link == FDoc.FormatAt(at).link &&
+               FDoc.Text()[static_cast<size_t>(pos)] != u'\r';
+    };
+    int start = at, end = at + 1;
+    while (start > 0 && same(start - 1))
+        --start;
+    while (end < FDoc.Length() && same(end))
+        ++end;
+    return CHARRANGE{start, end};
 }
 
 // Asks the parent for the height the text needs, when it changed or always.
@@ -307,8 +306,8 @@ void RichEditState::SendRequestResize(bool always) {
     int height = 0;
     int width = 0;
     for (const LayoutLine& line : lines) {
-        height = std::max(height, line.top + line.height);
-        width = std::max(width, line.left + line.width);
+        height = std::max(height, line.Bottom());
+        width = std::max(width, line.Right());
     }
     // A text that wraps asks for its window's width; one that does not, for its longest line.
     RECT wanted{format.left, format.top, Wraps() ? format.right : format.left + width, format.top + height};
@@ -538,15 +537,32 @@ LRESULT RichEditState::WMKeyDown(int key) {
         break;
     case VK_UP:
     case VK_DOWN: {
+        // The line above or below on the screen: in a table row, the cell's next line, or past the
+        // band of the cell's row from its first or last line, and past the whole row where that finds
+        // no line further on.
         const std::vector<LayoutLine>& lines = Lines();
-        int line = LineOf(FCaret) + (key == VK_UP ? -1 : 1);
-        if (line < 0 || line >= static_cast<int>(lines.size())) {
-            MoveCaret(key == VK_UP ? 0 : FDoc.Length(), extend);
-            break;
-        }
+        size_t index = static_cast<size_t>(LineOf(FCaret));
+        const LayoutLine& line = lines[index];
+        bool up = key == VK_UP;
+        auto sameCell = [&](size_t other) {
+            return other < lines.size() && lines[other].paragraph == line.paragraph &&
+                   lines[other].cell == line.cell;
+        };
+        bool edge = line.cell >= 0 && !sameCell(up ? index - 1 : index + 1);
+        int y = up ? (edge ? line.rowTop : line.top) - 1
+                   : (edge ? line.rowTop + line.rowHeight : line.top + line.height);
         POINT at = PosOf(FCaret);
         RECT rect = FormatRect();
-        at.y = rect.top + lines[static_cast<size_t>(line)].top - FScrollY;
+        if (edge && y >= line.blockTop && y < line.blockBottom) {
+            const LayoutLine& found = lines[richedit::LineAt(lines, at.x - rect.left + FScrollX, y)];
+            if (up ? found.top >= line.top : found.top <= line.top)
+                y = up ? line.blockTop - 1 : line.blockBottom;
+        }
+        if (y < 0 || y >= lines.back().Bottom()) {
+            MoveCaret(up ? 0 : FDoc.Length(), extend);
+            break;
+        }
+        at.y = rect.top + y - FScrollY;
         MoveCaret(CharAt(at), extend);
         break;
     }
@@ -1254,12 +1270,10 @@ POINT RichEditState::PosOf(int pos) {
 int RichEditState::CharAt(POINT point) {
     const std::vector<LayoutLine>& lines = Lines();
     RECT rect = FormatRect();
-    int y = point.y - rect.top + FScrollY;
-    size_t index = 0;
-    while (index + 1 < lines.size() && y >= lines[index].top + lines[index].height)
-        ++index;
+    int x = point.x - rect.left + FScrollX;
+    size_t index = richedit::LineAt(lines, x, point.y - rect.top + FScrollY);
     ScreenDC dc;
-    return richedit::PositionAt(dc, FScreenFonts, FDoc, lines[index], point.x - rect.left + FScrollX, 96);
+    return richedit::PositionAt(dc, FScreenFonts, FDoc, lines[index], x, 96);
 }
 
 void RichEditState::ScrollToCaret() {
@@ -1349,8 +1363,8 @@ LRESULT RichEditState::EMFormatRange(bool render, const FORMATRANGE* range) {
 SIZE RichEditState::ContentSize() {
     SIZE size{0, 0};
     for (const LayoutLine& line : Lines()) {
-        size.cy = std::max<LONG>(size.cy, line.top + line.height);
-        size.cx = std::max<LONG>(size.cx, line.left + line.width);
+        size.cy = std::max<LONG>(size.cy, line.Bottom());
+        size.cx = std::max<LONG>(size.cx, line.Right());
     }
     return size;
 }

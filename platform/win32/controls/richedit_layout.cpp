@@ -51,11 +51,6 @@ std::vector<int> CellEdges(const ParaFormat& para, int dpiX) {
     return edges;
 }
 
-// Where the text of a row's cell starts.
-int CellTextLeft(const ParaFormat& para, const std::vector<int>& edges, size_t cell, int dpiX) {
-    return edges[cell] + TwipsToPixels(para.cellGap, dpiX);
-}
-
 // The height of a line whose text is natural high, by the paragraph's line spacing.
 int SpacedHeight(const ParaFormat& para, int natural, int dpiY) {
     switch (para.lineSpacingRule) {
@@ -72,6 +67,11 @@ int SpacedHeight(const ParaFormat& para, int natural, int dpiY) {
     default:
         return natural;
     }
+}
+
+// Line and paragraph breaks and the marks of nested rows take no room and show nothing.
+bool IsBreakOrMark(Char c) {
+    return c == u'\v' || c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd;
 }
 
 struct Metrics {
@@ -119,27 +119,17 @@ public:
         const String& text = FDocument.Text();
         std::vector<int> xs(static_cast<size_t>(end - start) + 1, 0);
         std::vector<int> dx;
-        // In a table row, which starts a line of its own, the n-th tab starts cell n + 1; one past the
-        // last cell ends the row.
-        std::vector<int> edges = para.cells.empty() ? std::vector<int>() : CellEdges(para, FDpiX);
-        size_t cell = 0;
         int i = start;
         while (i < end) {
             size_t at = static_cast<size_t>(i - start);
             Char c = text[static_cast<size_t>(i)];
             if (c == u'\t') {
-                if (!edges.empty()) {
-                    ++cell;
-                    xs[at + 1] = cell + 1 < edges.size()
-                                     ? std::max(xs[at], CellTextLeft(para, edges, cell, FDpiX) - originX)
-                                     : xs[at];
-                } else {
-                    xs[at + 1] = NextTabStop(para, originX + xs[at], FDpiX) - originX;
-                }
+                // A table row's tabs end its cells, so the lines of a row hold none.
+                xs[at + 1] = NextTabStop(para, originX + xs[at], FDpiX) - originX;
                 ++i;
                 continue;
             }
-            if (c == u'\v' || c == u'\r') {
+            if (IsBreakOrMark(c)) {
                 xs[at + 1] = xs[at];
                 ++i;
                 continue;
@@ -152,7 +142,7 @@ public:
             }
             int j = i;
             while (j < end && FDocument.FormatIndexAt(j) == index && text[static_cast<size_t>(j)] != u'\t' &&
-                   text[static_cast<size_t>(j)] != u'\v' && text[static_cast<size_t>(j)] != u'\r')
+                   !IsBreakOrMark(text[static_cast<size_t>(j)]))
                 ++j;
             SelectObject(FDC, FFonts.Get(FDocument.Format(index)));
             dx.assign(static_cast<size_t>(j - i), 0);
@@ -204,9 +194,6 @@ struct Indents {
 };
 
 Indents IndentsOf(const ParaFormat& para, bool firstLine, int dpiX) {
-    // A row's cells place its text, from the first cell's.
-    if (!para.cells.empty())
-        return Indents{CellTextLeft(para, CellEdges(para, dpiX), 0, dpiX), 0};
     LONG left = firstLine ? para.startIndent : para.startIndent + para.offset;
     return Indents{std::max(0, TwipsToPixels(left, dpiX)),
                    std::max(0, TwipsToPixels(para.rightIndent, dpiX))};
@@ -243,28 +230,6 @@ void DrawPicture(HDC dc, const Picture& picture, RECT box) {
                   image.height, image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-// Draws the borders of a row's cells around the line, one pixel wide in the text colour.
-void DrawCellBorders(HDC dc, const ParaFormat& para, const LayoutLine& line, POINT origin, int dpiX) {
-    std::vector<int> edges = CellEdges(para, dpiX);
-    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-    int top = origin.y + line.top;
-    int bottom = top + line.height;
-    for (size_t cell = 0; cell + 1 < edges.size(); ++cell) {
-        BYTE sides = cell < para.cellBorders.size() ? para.cellBorders[cell] : BYTE{0};
-        int left = origin.x + edges[cell];
-        int right = origin.x + edges[cell + 1];
-        RECT parts[] = {{left, top, left + 1, bottom},
-                        {left, top, right + 1, top + 1},
-                        {right, top, right + 1, bottom},
-                        {left, bottom - 1, right + 1, bottom}};
-        const BYTE bits[] = {CellBorderLeft, CellBorderTop, CellBorderRight, CellBorderBottom};
-        for (int side = 0; side < 4; ++side)
-            if (sides & bits[side])
-                FillRect(dc, &parts[side], brush);
-    }
-    DeleteObject(brush);
-}
-
 } // namespace
 
 FontCache::~FontCache() {
@@ -290,6 +255,286 @@ HFONT FontCache::Get(const CharFormat& format) {
     return font;
 }
 
+namespace {
+
+// Where a line that starts at pos and may run to segmentEnd breaks to fit room: after the spaces past
+// the last word that fits, else inside a word longer than the line. xs are the advances from pos.
+int BreakLine(const String& text, int pos, int segmentEnd, const std::vector<int>& xs, int room) {
+    if (xs.back() <= room)
+        return segmentEnd;
+    int fit = 0;
+    while (fit < segmentEnd - pos && xs[static_cast<size_t>(fit) + 1] <= room)
+        ++fit;
+    int breakAt = -1;
+    // Spaces at the end of a line may run past the edge.
+    int j = pos + fit;
+    if (j < segmentEnd && text[static_cast<size_t>(j)] == u' ') {
+        while (j < segmentEnd && text[static_cast<size_t>(j)] == u' ')
+            ++j;
+        breakAt = j;
+    } else {
+        for (int k = pos + fit; k > pos; --k)
+            if (text[static_cast<size_t>(k) - 1] == u' ') {
+                breakAt = k;
+                break;
+            }
+    }
+    if (breakAt < 0) {
+        // A word longer than the line is broken where it must, never inside a surrogate pair.
+        breakAt = pos + std::max(fit, 1);
+        if (breakAt < segmentEnd && breakAt - 1 > pos && IsLowSurrogate(text[static_cast<size_t>(breakAt)]))
+            --breakAt;
+    }
+    return std::min(breakAt, segmentEnd);
+}
+
+// Gives the line its ascent and height from its tallest format; an empty line takes the format of its
+// break, or of the character before it at the end of the text.
+void MeasureHeight(Measurer& measure, FontCache& fonts, const Document& document, const ParaFormat& para,
+                   const LayoutArea& area, LayoutLine& line) {
+    int first = line.start;
+    int last = line.end;
+    if (first == last) {
+        if (first < document.Length())
+            last = first + 1;
+        else if (first > 0)
+            first = first - 1;
+    }
+    int ascent = 0, descent = 0;
+    if (first == last) {
+        const Metrics& m = measure.MetricsOf(area.emptyFormat);
+        ascent = m.ascent;
+        descent = m.descent;
+    }
+    for (int i = first; i < last; ++i) {
+        const Metrics& m = measure.MetricsOf(document.FormatIndexAt(i));
+        ascent = std::max(ascent, m.ascent);
+        descent = std::max(descent, m.descent);
+    }
+    line.ascent = ascent;
+    line.height = SpacedHeight(para, std::max(1, ascent + descent), fonts.DpiY());
+}
+
+// The width of the line's text without the spaces it ends in.
+int TrimmedWidth(const String& text, const LayoutLine& line, const std::vector<int>& xs) {
+    int trimmed = line.end;
+    while (trimmed > line.start && text[static_cast<size_t>(trimmed) - 1] == u' ')
+        --trimmed;
+    return xs[static_cast<size_t>(trimmed - line.start)];
+}
+
+// Moves a line that does not fill room over by the paragraph's alignment.
+void Align(const ParaFormat& para, int room, LayoutLine& line) {
+    if (para.alignment == PFA_CENTER && room > line.width)
+        line.left += (room - line.width) / 2;
+    else if (para.alignment == PFA_RIGHT && room > line.width)
+        line.left += room - line.width;
+}
+
+// The rectangles of the borders of a row's cells, one pixel wide, around the band [top, bottom).
+void AddBorders(const std::vector<int>& edges, const std::vector<BYTE>& sides, int top, int bottom,
+                std::vector<RECT>& out) {
+    for (size_t cell = 0; cell + 1 < edges.size(); ++cell) {
+        BYTE bits = cell < sides.size() ? sides[cell] : BYTE{0};
+        int left = edges[cell];
+        int right = edges[cell + 1];
+        if (bits & CellBorderLeft)
+            out.push_back(RECT{left, top, left + 1, bottom});
+        if (bits & CellBorderTop)
+            out.push_back(RECT{left, top, right + 1, top + 1});
+        if (bits & CellBorderRight)
+            out.push_back(RECT{right, top, right + 1, bottom});
+        if (bits & CellBorderBottom)
+            out.push_back(RECT{left, bottom - 1, right + 1, bottom});
+    }
+}
+
+// Where the run of a row's cell that starts at start ends: at the first of stop outside the rows nested
+// in it, or at end.
+int CellRunEnd(const String& text, int start, int end, Char stop) {
+    int depth = 0;
+    for (int i = start; i < end; ++i) {
+        Char c = text[static_cast<size_t>(i)];
+        if (depth == 0 && c == stop)
+            return i;
+        if (c == NestedRowStart)
+            ++depth;
+        else if (c == NestedRowEnd && depth > 0)
+            --depth;
+    }
+    return end;
+}
+
+// Lays out one table row paragraph, with the rows nested in its cells, from y = 0: each cell's text
+// wrapped within the cell's width less its gaps, one cell beside the other, and each row as high as its
+// tallest cell. Text past a row's last cell is not shown.
+class RowLayouter {
+public:
+    RowLayouter(Measurer& measure, FontCache& fonts, const Document& document, int paragraph,
+                const LayoutArea& area)
+        : FMeasure(measure), FFonts(fonts), FDocument(document), FText(document.Text()),
+          FPara(document.Para(paragraph)), FParagraph(paragraph), FArea(area) {}
+
+    // Lays out the row from pos, where its text or a cell of it starts, to paraEnd; rowNext is the
+    // line after the row. Answers the row's height.
+    int Row(int paraStart, int pos, int paraEnd, int rowNext) {
+        std::vector<int> edges = CellEdges(FPara, FArea.dpiX);
+        // The nested rows before pos are not laid out but count for the formats of those after it.
+        FNested =
+            static_cast<size_t>(std::count(FText.begin() + paraStart, FText.begin() + pos, NestedRowStart));
+        size_t cell = 0;
+        for (int i = paraStart; i < pos; i = CellRunEnd(FText, i, pos, u'\t') + 1)
+            if (CellRunEnd(FText, i, pos, u'\t') < pos)
+                ++cell;
+        // Text past the last cell counts as the last cell's.
+        cell = std::min(cell, edges.size() - 2);
+        std::vector<size_t> direct;
+        int bottom = 2;
+        int gap = TwipsToPixels(FPara.cellGap, FArea.dpiX);
+        int start = pos;
+        while (cell + 1 < edges.size()) {
+            int end = CellRunEnd(FText, start, paraEnd, u'\t');
+            bottom = std::max(bottom, Cell(start, end, edges[cell], edges[cell + 1], gap, 1, direct) + 1);
+            if (end >= paraEnd)
+                break;
+            start = end + 1;
+            ++cell;
+        }
+        Band(direct, 0, bottom);
+        AddBorders(edges, FPara.cellBorders, 0, bottom, FBorders);
+        FLines.back().next = rowNext;
+        FLines.front().borders = std::move(FBorders);
+        for (LayoutLine& line : FLines) {
+            line.blockTop = 0;
+            line.blockBottom = bottom;
+        }
+        return bottom;
+    }
+
+    std::vector<LayoutLine>& Lines() { return FLines; }
+
+private:
+    // Lays out [start, end), the text of a cell between the edges left and right, from y; the lines it
+    // holds itself are added to direct. Answers the y below it.
+    int Cell(int start, int end, int left, int right, int gap, int y, std::vector<size_t>& direct) {
+        int id = FNextCell++;
+        int textLeft = left + gap;
+        int room = std::max(1, right - gap - textLeft);
+        // Rows nested deeper than a reader makes them (text may hold any marks) show as their text.
+        bool nest = FDepth < MaxNestedDepth;
+        auto startsRow = [&](int at) { return nest && FText[static_cast<size_t>(at)] == NestedRowStart; };
+        int p = start;
+        while (true) {
+            if (p < end && startsRow(p)) {
+                y = NestedRow(p, end, left, right, textLeft, y);
+                if (p >= end)
+                    break;
+                continue;
+            }
+            // A manual line break ends the line like the cell's end does, and a nested row starts
+            // below it.
+            int segmentEnd = p;
+            while (segmentEnd < end && FText[static_cast<size_t>(segmentEnd)] != u'\v' &&
+                   !startsRow(segmentEnd))
+                ++segmentEnd;
+            std::vector<int> xs = FMeasure.Advances(FPara, p, segmentEnd, textLeft);
+            LayoutLine line;
+            line.paragraph = FParagraph;
+            line.start = p;
+            line.end = BreakLine(FText, p, segmentEnd, xs, room);
+            bool lineBreak = segmentEnd < end && FText[static_cast<size_t>(segmentEnd)] == u'\v';
+            line.next = line.end < segmentEnd ? line.end
+                        : lineBreak           ? segmentEnd + 1
+                        : segmentEnd < end    ? segmentEnd
+                                              : end + 1;
+            MeasureHeight(FMeasure, FFonts, FDocument, FPara, FArea, line);
+            line.width = TrimmedWidth(FText, line, xs);
+            line.left = textLeft;
+            Align(FPara, room, line);
+            line.top = y;
+            line.cell = id;
+            line.cellLeft = left;
+            line.cellRight = right;
+            y += line.height;
+            direct.push_back(FLines.size());
+            FLines.push_back(std::move(line));
+            if (FLines.back().end < segmentEnd)
+                p = FLines.back().end;
+            else if (segmentEnd < end)
+                p = lineBreak ? segmentEnd + 1 : segmentEnd;
+            else
+                break;
+        }
+        return y;
+    }
+
+    // Lays out the nested row whose start mark is at pos, in a cell between the edges cellLeft and
+    // cellRight whose text starts at textLeft, from y; moves pos past the row's end mark. Answers the y
+    // below the row.
+    int NestedRow(int& pos, int end, int cellLeft, int cellRight, int textLeft, int y) {
+        static const TableRow none;
+        size_t index = FNested++;
+        const TableRow& format = index < FPara.nestedRows.size() ? FPara.nestedRows[index] : none;
+        int rowEnd = CellRunEnd(FText, pos + 1, end, NestedRowEnd);
+        // A row that brings no format shows its text in one cell as wide as the cell it is in.
+        std::vector<int> edges;
+        int raw = textLeft + TwipsToPixels(format.rowLeft, FArea.dpiX);
+        int shift = std::max(0, cellLeft - raw);
+        edges.push_back(raw + shift);
+        for (LONG edge : format.cells)
+            edges.push_back(std::max(edges.back(), textLeft + TwipsToPixels(edge, FArea.dpiX) + shift));
+        if (edges.size() < 2)
+            edges.push_back(std::max(edges.back() + 1, cellRight));
+        int gap = TwipsToPixels(format.cellGap, FArea.dpiX);
+        std::vector<size_t> direct;
+        int bottom = y + 2;
+        ++FDepth;
+        size_t cell = 0;
+        int start = pos + 1;
+        size_t first = FLines.size();
+        while (cell + 1 < edges.size()) {
+            int cellEnd = CellRunEnd(FText, start, rowEnd, NestedCellEnd);
+            bottom =
+                std::max(bottom, Cell(start, cellEnd, edges[cell], edges[cell + 1], gap, y + 1, direct) + 1);
+            if (cellEnd >= rowEnd || cellEnd + 1 >= rowEnd)
+                break;
+            start = cellEnd + 1;
+            ++cell;
+        }
+        --FDepth;
+        Band(direct, y, bottom);
+        AddBorders(edges, format.cellBorders, y, bottom, FBorders);
+        pos = rowEnd < end ? rowEnd + 1 : end;
+        if (FLines.size() > first)
+            FLines.back().next = std::max(FLines.back().next, pos);
+        return bottom;
+    }
+
+    // Gives the lines a cell holds itself the band of its row.
+    void Band(const std::vector<size_t>& direct, int top, int bottom) {
+        for (size_t index : direct) {
+            FLines[index].rowTop = top;
+            FLines[index].rowHeight = bottom - top;
+        }
+    }
+
+    Measurer& FMeasure;
+    FontCache& FFonts;
+    const Document& FDocument;
+    const String& FText;
+    const ParaFormat& FPara;
+    int FParagraph;
+    const LayoutArea& FArea;
+    std::vector<LayoutLine> FLines;
+    std::vector<RECT> FBorders;
+    size_t FNested = 0; // the format of the next nested row
+    int FNextCell = 0;
+    int FDepth = 0; // of the row being laid out, 0 for the paragraph's own
+    static constexpr int MaxNestedDepth = 16;
+};
+
+} // namespace
+
 std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& document, int from, int to,
                                const LayoutArea& area) {
     from = std::clamp(from, 0, document.Length());
@@ -312,104 +557,96 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
         }
         const ParaFormat& para = document.Para(paragraph);
         int paraEnd = std::min(fullEnd, to);
-        bool firstLine = pos == paraStart;
-        Indents indents = IndentsOf(para, firstLine, area.dpiX);
-        int room = std::max(0, area.width - indents.left - indents.right);
-        // A manual line break ends the line like the paragraph's end does.
-        int segmentEnd = pos;
-        while (segmentEnd < paraEnd && text[static_cast<size_t>(segmentEnd)] != u'\v')
-            ++segmentEnd;
-        std::vector<int> xs = measure.Advances(para, pos, segmentEnd, indents.left);
-        int lineEnd = segmentEnd;
-        bool row = !para.cells.empty();
-        if (area.wrap && !row && xs.back() > room) {
-            int fit = 0;
-            while (fit < segmentEnd - pos && xs[static_cast<size_t>(fit) + 1] <= room)
-                ++fit;
-            int breakAt = -1;
-            // Spaces at the end of a line may run past the edge.
-            int j = pos + fit;
-            if (j < segmentEnd && text[static_cast<size_t>(j)] == u' ') {
-                while (j < segmentEnd && text[static_cast<size_t>(j)] == u' ')
-                    ++j;
-                breakAt = j;
+        // Past the paragraph's break, where there is one to pass.
+        int paraNext = paraEnd == fullEnd && paraEnd < document.Length() ? paraEnd + 1 : paraEnd;
+        if (!para.cells.empty()) {
+            RowLayouter row(measure, fonts, document, paragraph, area);
+            int height = row.Row(paraStart, pos, paraEnd, paraNext);
+            if (area.maxHeight >= 0 && y + height > area.maxHeight && !lines.empty())
+                break;
+            for (LayoutLine& line : row.Lines()) {
+                line.top += y;
+                line.rowTop += y;
+                line.blockTop += y;
+                line.blockBottom += y;
+                for (RECT& border : line.borders)
+                    OffsetRect(&border, 0, y);
+                lines.push_back(std::move(line));
+            }
+            y += height;
+        } else {
+            bool firstLine = pos == paraStart;
+            Indents indents = IndentsOf(para, firstLine, area.dpiX);
+            int room = std::max(0, area.width - indents.left - indents.right);
+            // A manual line break ends the line like the paragraph's end does.
+            int segmentEnd = pos;
+            while (segmentEnd < paraEnd && text[static_cast<size_t>(segmentEnd)] != u'\v')
+                ++segmentEnd;
+            std::vector<int> xs = measure.Advances(para, pos, segmentEnd, indents.left);
+            int lineEnd = area.wrap ? BreakLine(text, pos, segmentEnd, xs, room) : segmentEnd;
+            LayoutLine line;
+            line.paragraph = paragraph;
+            line.start = pos;
+            line.end = lineEnd;
+            if (lineEnd < segmentEnd)
+                line.next = lineEnd;
+            else if (segmentEnd < paraEnd)
+                line.next = segmentEnd + 1; // past the break that ends the line
+            else
+                line.next = paraNext;
+            MeasureHeight(measure, fonts, document, para, area, line);
+            line.width = TrimmedWidth(text, line, xs);
+            line.left = indents.left;
+            if (para.alignment == PFA_JUSTIFY) {
+                if (area.wrap && lineEnd < segmentEnd && room > line.width)
+                    line.stretch = room - line.width; // the last line of a paragraph stays as it is
             } else {
-                for (int k = pos + fit; k > pos; --k)
-                    if (text[static_cast<size_t>(k) - 1] == u' ') {
-                        breakAt = k;
-                        break;
-                    }
+                Align(para, room, line);
             }
-            if (breakAt < 0) {
-                // A word longer than the line is broken where it must, never inside a surrogate pair.
-                breakAt = pos + std::max(fit, 1);
-                if (breakAt < segmentEnd && breakAt - 1 > pos &&
-                    IsLowSurrogate(text[static_cast<size_t>(breakAt)]))
-                    --breakAt;
-            }
-            lineEnd = std::min(breakAt, segmentEnd);
+            line.top = y;
+            line.blockTop = y;
+            line.blockBottom = y + line.height;
+            if (area.maxHeight >= 0 && y + line.height > area.maxHeight && !lines.empty())
+                break;
+            lines.push_back(line);
+            y += line.height;
         }
-        LayoutLine line;
-        line.paragraph = paragraph;
-        line.start = pos;
-        line.end = lineEnd;
-        if (lineEnd < segmentEnd)
-            line.next = lineEnd;
-        else if (segmentEnd < paraEnd || (paraEnd == fullEnd && paraEnd < document.Length()))
-            line.next = segmentEnd + 1; // past the break that ends the line
-        else
-            line.next = segmentEnd;
-        // The line is as high as its tallest format; an empty line takes the format of its break, or of
-        // the character before it at the end of the text.
-        int first = line.start;
-        int last = line.end;
-        if (first == last) {
-            if (first < document.Length())
-                last = first + 1;
-            else if (first > 0)
-                first = first - 1;
-        }
-        int ascent = 0, descent = 0;
-        if (first == last) {
-            const Metrics& m = measure.MetricsOf(area.emptyFormat);
-            ascent = m.ascent;
-            descent = m.descent;
-        }
-        for (int i = first; i < last; ++i) {
-            const Metrics& m = measure.MetricsOf(document.FormatIndexAt(i));
-            ascent = std::max(ascent, m.ascent);
-            descent = std::max(descent, m.descent);
-        }
-        line.ascent = ascent;
-        line.height = SpacedHeight(para, std::max(1, ascent + descent), fonts.DpiY());
-        int trimmed = line.end;
-        while (trimmed > line.start && text[static_cast<size_t>(trimmed) - 1] == u' ')
-            --trimmed;
-        line.width = xs[static_cast<size_t>(trimmed - pos)];
-        line.left = indents.left;
-        if (row) {
-            // A row is as wide as its cells, with a pixel above and below its text for the borders.
-            line.width = std::max(line.width, CellEdges(para, area.dpiX).back() - line.left);
-            line.ascent += 1;
-            line.height += 2;
-        } else if (para.alignment == PFA_CENTER && room > line.width)
-            line.left += (room - line.width) / 2;
-        else if (para.alignment == PFA_RIGHT && room > line.width)
-            line.left += room - line.width;
-        else if (para.alignment == PFA_JUSTIFY && area.wrap && lineEnd < segmentEnd && room > line.width)
-            line.stretch = room - line.width; // the last line of a paragraph stays as it is
-        line.top = y;
-        if (area.maxHeight >= 0 && y + line.height > area.maxHeight && !lines.empty())
-            break;
-        lines.push_back(line);
-        y += line.height;
+        const LayoutLine& last = lines.back();
         // After the text's final break comes one more, empty, line.
-        bool more = line.next < to || (line.next == to && to == document.Length() && line.next > line.end);
-        if (!more || line.next <= pos)
+        bool more = last.next < to || (last.next == to && to == document.Length() && last.next > last.end);
+        if (!more || last.next <= pos)
             break;
-        pos = line.next;
+        pos = last.next;
     }
     return lines;
+}
+
+size_t LineAt(const std::vector<LayoutLine>& lines, int x, int y) {
+    // The first line whose band reaches below y, or the last.
+    size_t index = 0;
+    while (index + 1 < lines.size() && y >= lines[index].blockBottom)
+        ++index;
+    if (lines[index].cell < 0)
+        return index;
+    // In a row, the line of the cell nearest to x, and of those the line nearest to y.
+    auto distance = [](int at, int from, int to) {
+        return at < from ? from - at : at >= to ? at - to + 1 : 0;
+    };
+    size_t best = index;
+    std::pair<int, int> nearest{INT_MAX, INT_MAX};
+    for (size_t i = index;
+         i < lines.size() && lines[i].cell >= 0 && lines[i].blockTop == lines[index].blockTop &&
+         lines[i].paragraph == lines[index].paragraph;
+         ++i) {
+        const LayoutLine& line = lines[i];
+        std::pair<int, int> d{distance(x, line.cellLeft, line.cellRight),
+                              distance(y, line.top, line.top + line.height)};
+        if (d < nearest) {
+            nearest = d;
+            best = i;
+        }
+    }
+    return best;
 }
 
 int PositionX(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int pos, int dpiX) {
@@ -450,17 +687,27 @@ void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::ve
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     for (const LayoutLine& line : lines) {
-        const ParaFormat& para = document.Para(line.paragraph);
-        if (!para.cells.empty())
-            DrawCellBorders(dc, para, line, origin, dpiX);
-        std::vector<int> edges = para.cells.empty() ? std::vector<int>() : CellEdges(para, dpiX);
-        size_t cell = 0; // of a row, the cell the text is in
+        // A row's borders are drawn with its first line; a word longer than its cell is cut off at the
+        // cell's edges.
+        if (!line.borders.empty()) {
+            HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+            for (RECT border : line.borders) {
+                OffsetRect(&border, origin.x, origin.y);
+                FillRect(dc, &border, brush);
+            }
+            DeleteObject(brush);
+        }
+        CellClip clip{dc};
+        if (line.cell >= 0) {
+            clip.saved = SaveDC(dc);
+            IntersectClipRect(dc, origin.x + line.cellLeft, origin.y + line.rowTop, origin.x + line.cellRight,
+                              origin.y + line.rowTop + line.rowHeight);
+        }
         std::vector<int> xs = measure.LineAdvances(line);
         int i = line.start;
         while (i < line.end) {
             Char c = text[static_cast<size_t>(i)];
-            if (c == u'\t' || c == u'\v' || c == u'\r') {
-                cell += c == u'\t' ? 1 : 0;
+            if (c == u'\t' || IsBreakOrMark(c)) {
                 ++i;
                 continue;
             }
@@ -470,24 +717,12 @@ void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::ve
             while (j < line.end && document.FormatIndexAt(j) == index &&
                    (j >= selStart && j < selEnd) == selected) {
                 Char d = text[static_cast<size_t>(j)];
-                if (d == u'\t' || d == u'\v' || d == u'\r')
+                if (d == u'\t' || IsBreakOrMark(d))
                     break;
                 ++j;
             }
             const CharFormat& format = document.Format(index);
             const Metrics& m = measure.MetricsOf(index);
-            // A cell's text does not wrap: what passes the cell's width is cut off, and text after the
-            // last cell is not shown.
-            CellClip clip{dc};
-            if (!edges.empty()) {
-                if (cell + 1 >= edges.size()) {
-                    i = std::max(j, i + 1);
-                    continue;
-                }
-                clip.saved = SaveDC(dc);
-                IntersectClipRect(dc, origin.x + edges[cell], origin.y + line.top, origin.x + edges[cell + 1],
-                                  origin.y + line.top + line.height);
-            }
             if (format.picture) {
                 int x = origin.x + line.left + xs[static_cast<size_t>(i - line.start)];
                 int right = origin.x + line.left + xs[static_cast<size_t>(i - line.start) + 1];

@@ -1,7 +1,7 @@
 // Reading the rich text format into a rich edit's document: fonts, colours, character
 // effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, links
-// (HYPERLINK fields), table rows, pictures, and characters beyond ASCII in the code pages of the
-// document and its fonts.
+// (HYPERLINK fields), table rows and the rows nested in their cells, pictures, and characters beyond
+// ASCII in the code pages of the document and its fonts.
 //
 // Contents: code pages - control words - fields - paragraph numbers - pictures - the reader. The writer is
 // in richedit_rtfwrite.cpp.
@@ -162,6 +162,12 @@ enum class Word {
     CellBorderBottom,
     RowBorder,
     Row,
+    InTable,
+    TableLevel,
+    Cell,
+    NestedCell,
+    NestedRow,
+    NestedRowProps,
     // Font and colour tables.
     CharSet,
     Red,
@@ -189,7 +195,7 @@ constexpr std::array Words = {
     WordEntry{"blue", Word::Blue},
     WordEntry{"bullet", Word::Symbol, u'\u2022'},
     // A table's cells read as text apart by tabs, and its rows as paragraphs.
-    WordEntry{"cell", Word::Tab},
+    WordEntry{"cell", Word::Cell},
     WordEntry{"cellx", Word::CellEdge},
     WordEntry{"cf", Word::Color},
     WordEntry{"clbrdrb", Word::CellBorderBottom},
@@ -226,6 +232,8 @@ constexpr std::array Words = {
     WordEntry{"i", Word::Italic},
     WordEntry{"ilvl", Word::ParagraphLevel},
     WordEntry{"info", Word::Skip},
+    WordEntry{"intbl", Word::InTable},
+    WordEntry{"itap", Word::TableLevel},
     WordEntry{"jpegblip", Word::PictureKind},
     WordEntry{"ldblquote", Word::Symbol, u'\u201C'},
     WordEntry{"levelnfc", Word::LevelStyle},
@@ -243,6 +251,11 @@ constexpr std::array Words = {
     WordEntry{"listtext", Word::RenderedNumber},
     WordEntry{"lquote", Word::Symbol, u'\u2018'},
     WordEntry{"ls", Word::ParagraphList},
+    WordEntry{"nestcell", Word::NestedCell},
+    WordEntry{"nestrow", Word::NestedRow},
+    WordEntry{"nesttableprops", Word::NestedRowProps},
+    // The text a writer adds for readers that do not nest tables.
+    WordEntry{"nonesttables", Word::Skip},
     WordEntry{"nonshppict", Word::Skip},
     WordEntry{"object", Word::Skip},
     WordEntry{"par", Word::Par},
@@ -334,7 +347,8 @@ enum class Destination {
     NumberAfter,
     ListTable,
     LevelText,
-    ListOverrideTable
+    ListOverrideTable,
+    NestedRowProps // the definition of a nested row, which \nestrow in it ends
 };
 
 // A paragraph's number as \pn describes it.
@@ -539,10 +553,21 @@ struct GroupState {
     Numbering numbering; // of the paragraph, as \pn gave it
     int list = 0;        // \ls of the paragraph, 0 for none
     int level = 0;       // \ilvl
+    int tableLevel = 0;  // \itap: 0 outside tables, 1 in a row, 2 and on in rows nested in its cells
 };
 
 constexpr int MaxNumber = 1 << 24;
 constexpr LONG MaxIndent = 1 << 22; // twips, far beyond any page
+// Rows nested deeper than this read as text of the cell they are in.
+constexpr int MaxTableLevel = 16;
+
+// A table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
+// last one.
+struct RowDefinition {
+    ParaFormat row;
+    BYTE cellBorders = 0;
+    bool rowBorders = false; // a border around every cell, as the row's borders say
+};
 
 class RtfReader {
 public:
@@ -571,6 +596,14 @@ private:
     void SetFont(int number);
     void SetLineSpacing();
     void EndRow();
+    void Paragraph();
+    void Mark(Char c);
+    void OpenNestedRows();
+    void CloseNestedRows();
+    void EndNestedRow();
+    RowDefinition& Defining() {
+        return FState.destination == Destination::NestedRowProps ? FNestedRowDefinition : FRowDefinition;
+    }
     void PictureData(const char* data, size_t size, bool hex);
     void EndPicture();
     void StartParagraph();
@@ -624,11 +657,13 @@ private:
     std::map<int, int> FListOverrides;
     int FOverrideList = 0; // the \listid of the override being read
     std::map<int, std::array<int, 9>> FListNumbers;
-    // The table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
-    // last one, and \row ends a paragraph as that row.
-    ParaFormat FRow;
-    BYTE FCellBorders = 0;
-    bool FRowBorders = false; // a border around every cell, as the row's borders say
+    // The table row being defined, which \row ends a paragraph as, and the nested row being defined.
+    RowDefinition FRowDefinition;
+    RowDefinition FNestedRowDefinition;
+    // The rows nested in the paragraph's cells, in the order they start, and those still open, by
+    // their index there.
+    std::vector<TableRow> FNestedRows;
+    std::vector<size_t> FOpenRows;
     std::map<int, Font> FFonts;
     int FFontNumber = -1; // the font table entry being read
     Font FFontEntry;
@@ -674,6 +709,7 @@ void RtfReader::Read() {
         }
     }
     FlushBytes();
+    CloseNestedRows();
     if (FTrailingBreak && FOut.ParagraphCount() > 1) {
         // The break of the last paragraph is the document's own end, not an empty paragraph after it.
         int last = FOut.ParagraphCount() - 1;
@@ -810,7 +846,7 @@ void RtfReader::ControlSymbol(char c) {
         break;
     case '\r':
     case '\n':
-        Break();
+        Paragraph();
         break;
     default:
         // \- (optional hyphen) and unknown symbols show nothing.
@@ -1094,10 +1130,10 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         formatChanged();
         break;
     case Word::Par:
-        if (FState.destination == Destination::Text)
-            Break();
+        Paragraph();
         break;
     case Word::Pard:
+        FState.tableLevel = 0;
         FState.para = ParaFormat{};
         FState.numbering = Numbering{};
         FState.list = 0;
@@ -1164,42 +1200,73 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         Emit(u'\t');
         break;
     case Word::RowDefaults:
-        FRow = ParaFormat{};
-        FCellBorders = 0;
-        FRowBorders = false;
+        Defining() = RowDefinition{};
         break;
-    case Word::CellEdge:
-        if (FRow.cells.size() < 64) {
-            LONG left = FRow.cells.empty() ? FRow.rowLeft : FRow.cells.back();
-            FRow.cells.push_back(std::clamp(param, left, MaxIndent));
-            FRow.cellBorders.push_back(FRowBorders ? BYTE{15} : FCellBorders);
+    case Word::CellEdge: {
+        RowDefinition& definition = Defining();
+        ParaFormat& row = definition.row;
+        if (row.cells.size() < 64) {
+            LONG left = row.cells.empty() ? row.rowLeft : row.cells.back();
+            row.cells.push_back(std::clamp(param, left, MaxIndent));
+            row.cellBorders.push_back(definition.rowBorders ? BYTE{15} : definition.cellBorders);
         }
-        FCellBorders = 0;
+        definition.cellBorders = 0;
         break;
+    }
     case Word::CellGap:
-        FRow.cellGap = std::clamp(param, 0, MaxIndent);
+        Defining().row.cellGap = std::clamp(param, 0, MaxIndent);
         break;
     case Word::RowLeft:
-        FRow.rowLeft = std::clamp(param, -MaxIndent, MaxIndent);
+        Defining().row.rowLeft = std::clamp(param, -MaxIndent, MaxIndent);
         break;
     case Word::CellBorderLeft:
-        FCellBorders |= richedit::CellBorderLeft;
+        Defining().cellBorders |= richedit::CellBorderLeft;
         break;
     case Word::CellBorderTop:
-        FCellBorders |= richedit::CellBorderTop;
+        Defining().cellBorders |= richedit::CellBorderTop;
         break;
     case Word::CellBorderRight:
-        FCellBorders |= richedit::CellBorderRight;
+        Defining().cellBorders |= richedit::CellBorderRight;
         break;
     case Word::CellBorderBottom:
-        FCellBorders |= richedit::CellBorderBottom;
+        Defining().cellBorders |= richedit::CellBorderBottom;
         break;
     case Word::RowBorder:
-        FRowBorders = true;
+        Defining().rowBorders = true;
         break;
     case Word::Row:
         if (FState.destination == Destination::Text)
             EndRow();
+        break;
+    case Word::InTable:
+        FState.tableLevel = std::max(FState.tableLevel, 1);
+        break;
+    case Word::TableLevel:
+        FState.tableLevel = std::clamp(param, 0, MaxTableLevel);
+        break;
+    case Word::Cell:
+        // A cell of the row ends the rows nested in it.
+        if (FState.destination == Destination::Text) {
+            CloseNestedRows();
+            Mark(u'\t');
+        }
+        break;
+    case Word::NestedCell:
+        if (FState.destination != Destination::Text)
+            break;
+        OpenNestedRows();
+        if (FOpenRows.empty())
+            Mark(u'\t'); // a nested cell where no row is nested ends a cell of the row
+        else
+            Mark(NestedCellEnd);
+        break;
+    case Word::NestedRow:
+        if (FState.destination == Destination::Text || FState.destination == Destination::NestedRowProps)
+            EndNestedRow();
+        break;
+    case Word::NestedRowProps:
+        if (FState.destination == Destination::Text || FState.destination == Destination::Skip)
+            FState.destination = Destination::NestedRowProps;
         break;
     case Word::Line:
         Emit(u'\v');
@@ -1273,14 +1340,75 @@ void RtfReader::EndPicture() {
 // The paragraph \row ends is the row defined; the paragraph after it is not, until it ends as one too.
 void RtfReader::EndRow() {
     ParaFormat saved = FState.para;
-    FState.para.cells = FRow.cells;
-    FState.para.cellBorders = FRow.cellBorders;
-    FState.para.cellGap = FRow.cellGap;
-    FState.para.rowLeft = FRow.rowLeft;
+    const ParaFormat& row = FRowDefinition.row;
+    FState.para.cells = row.cells;
+    FState.para.cellBorders = row.cellBorders;
+    FState.para.cellGap = row.cellGap;
+    FState.para.rowLeft = row.rowLeft;
+    CloseNestedRows();
+    FState.para.nestedRows = FNestedRows;
     Break();
     FState.para = saved;
     if (FTrailingBreak)
         FOut.SetLastPara(saved);
+}
+
+// A paragraph's end inside a table row is a line break in its cell, since a row is one paragraph.
+void RtfReader::Paragraph() {
+    if (FState.destination != Destination::Text)
+        return;
+    if (FState.tableLevel > 0)
+        Emit(u'\v');
+    else
+        Break();
+}
+
+// Puts a character that ends or starts a part of a row into the text, as it stands.
+void RtfReader::Mark(Char c) {
+    if (FOut.Length() >= MaxDocumentLength)
+        return;
+    if (!FParagraphStarted)
+        StartParagraph();
+    if (FFormatIndex < 0)
+        FFormatIndex = FOut.FormatIndex(FState.format);
+    FOut.Append(String(1, c), FFormatIndex);
+    FTrailingBreak = false;
+}
+
+// Text at a table level deeper than the rows open in the cell starts the nested rows it is in; text at a
+// shallower one ends the rows it is no longer in, as their \nestrow would have.
+void RtfReader::OpenNestedRows() {
+    // A paragraph's number comes first, inside the rows it opens.
+    if (!FParagraphStarted)
+        StartParagraph();
+    size_t wanted = static_cast<size_t>(std::max(0, FState.tableLevel - 1));
+    while (FOpenRows.size() < wanted && FOut.Length() < MaxDocumentLength) {
+        Mark(NestedRowStart);
+        FOpenRows.push_back(FNestedRows.size());
+        FNestedRows.emplace_back();
+    }
+    while (FOpenRows.size() > wanted && FOut.Length() < MaxDocumentLength) {
+        Mark(NestedRowEnd);
+        FOpenRows.pop_back();
+    }
+}
+
+void RtfReader::CloseNestedRows() {
+    while (!FOpenRows.empty() && FOut.Length() < MaxDocumentLength) {
+        Mark(NestedRowEnd);
+        FOpenRows.pop_back();
+    }
+    FOpenRows.clear();
+}
+
+// \nestrow ends the innermost open nested row, which takes the nested row defined last.
+void RtfReader::EndNestedRow() {
+    if (FOpenRows.empty())
+        return;
+    const ParaFormat& row = FNestedRowDefinition.row;
+    FNestedRows[FOpenRows.back()] = TableRow{row.cells, row.cellBorders, row.cellGap, row.rowLeft};
+    FOpenRows.pop_back();
+    Mark(NestedRowEnd);
 }
 
 void RtfReader::SetFont(int number) {
@@ -1417,10 +1545,12 @@ void RtfReader::Emit(Char c) {
     }
     if (FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
         return;
-    if (c == u'\r' || c == u'\n' || c == 0)
+    // The marks of nested rows come from the rows read, never from the text.
+    if (c == u'\r' || c == u'\n' || c == 0 || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd)
         return;
     if (!FParagraphStarted)
         StartParagraph();
+    OpenNestedRows();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
     FOut.Append(String(1, c), FFormatIndex);
@@ -1484,6 +1614,10 @@ String RtfReader::ListNumber() {
 void RtfReader::Break() {
     if (FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
         return;
+    if (FFormatIndex < 0)
+        FFormatIndex = FOut.FormatIndex(FState.format);
+    CloseNestedRows();
+    FNestedRows.clear();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
     FOut.SetLastPara(FState.para);

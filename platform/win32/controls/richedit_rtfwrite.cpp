@@ -29,7 +29,12 @@ private:
     void Chars(const CharFormat& format, const CharFormat* previous);
     void Character(Char c, const CharFormat& format);
     void OpenLink(const String& target);
-    void RowDefinition(const ParaFormat& para);
+    void RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap, LONG left);
+    void NestedMark(Char c);
+    void CloseNestedRows() {
+        while (!FOpenRows.empty())
+            NestedMark(NestedRowEnd);
+    }
     void WritePicture(const Picture& picture);
 
     const Document& FDocument;
@@ -39,6 +44,9 @@ private:
     std::vector<COLORREF> FColors;
     std::string FOut;
     bool FInRow = false; // the paragraph being written is a table row: its tabs end cells
+    const ParaFormat* FPara = nullptr;
+    size_t FNestedRows = 0;        // of the paragraph, the rows started so far
+    std::vector<size_t> FOpenRows; // the nested rows open, by their index in the paragraph's format
 };
 
 int RtfWriter::FontNumber(const CharFormat& format) const {
@@ -54,8 +62,9 @@ int RtfWriter::ColorNumber(const CharFormat& format) const {
 
 void RtfWriter::Para(const ParaFormat& para) {
     FInRow = !para.cells.empty();
+    FPara = &para;
     if (FInRow)
-        RowDefinition(para);
+        RowDefinition(para.cells, para.cellBorders, para.cellGap, para.rowLeft);
     FOut += FInRow ? "\\pard\\intbl" : "\\pard";
     static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
     if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
@@ -132,10 +141,16 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
         FOut += "\\}";
         return;
     case u'\t':
-        FOut += FInRow ? "\\cell " : "\\tab ";
+        // In a row, a tab ends a cell, except in a nested row's cell.
+        FOut += FInRow && FOpenRows.empty() ? "\\cell " : "\\tab ";
         return;
     case u'\v':
         FOut += "\\line ";
+        return;
+    case NestedRowStart:
+    case NestedCellEnd:
+    case NestedRowEnd:
+        NestedMark(c);
         return;
     default:
         break;
@@ -160,20 +175,49 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
     FOut += '?';
 }
 
-void RtfWriter::RowDefinition(const ParaFormat& para) {
+void RtfWriter::RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap,
+                              LONG left) {
     FOut += "\\trowd";
-    AppendNumber(FOut, "trgaph", para.cellGap);
-    AppendNumber(FOut, "trleft", para.rowLeft);
+    AppendNumber(FOut, "trgaph", gap);
+    AppendNumber(FOut, "trleft", left);
     static constexpr const char* sides[] = {"\\clbrdrl", "\\clbrdrt", "\\clbrdrr", "\\clbrdrb"};
-    for (size_t cell = 0; cell < para.cells.size(); ++cell) {
-        BYTE borders = cell < para.cellBorders.size() ? para.cellBorders[cell] : BYTE{0};
+    for (size_t cell = 0; cell < cells.size(); ++cell) {
+        BYTE bits = cell < borders.size() ? borders[cell] : BYTE{0};
         for (int side = 0; side < 4; ++side)
-            if (borders & (1 << side)) {
+            if (bits & (1 << side)) {
                 FOut += sides[side];
                 FOut += "\\brdrs\\brdrw10";
             }
-        AppendNumber(FOut, "cellx", para.cells[cell]);
+        AppendNumber(FOut, "cellx", cells[cell]);
     }
+}
+
+// A nested row's text is at the table level of its depth; its definition comes where it ends, with an
+// empty paragraph for readers that do not nest tables. Marks that end no open row are left out.
+void RtfWriter::NestedMark(Char c) {
+    if (c == NestedRowStart) {
+        FOpenRows.push_back(FNestedRows++);
+        AppendNumber(FOut, "itap", static_cast<long long>(FOpenRows.size()) + 1);
+        FOut += ' ';
+        return;
+    }
+    if (FOpenRows.empty())
+        return;
+    if (c == NestedCellEnd) {
+        FOut += "\\nestcell ";
+        return;
+    }
+    size_t index = FOpenRows.back();
+    FOpenRows.pop_back();
+    static const TableRow none;
+    const TableRow& row = index < FPara->nestedRows.size() ? FPara->nestedRows[index] : none;
+    FOut += "{\\*\\nesttableprops";
+    RowDefinition(row.cells, row.cellBorders, row.cellGap, row.rowLeft);
+    FOut += "\\nestrow}{\\nonesttables\\par}";
+    // Back in a paragraph that is no row, its ends are paragraph ends again.
+    AppendNumber(FOut, "itap",
+                 FInRow || !FOpenRows.empty() ? static_cast<long long>(FOpenRows.size()) + 1 : 0);
+    FOut += ' ';
 }
 
 // A picture is written as PNG, whatever it was read from.
@@ -247,6 +291,10 @@ std::string RtfWriter::Write() {
     FOut += "\\uc1";
     int paragraph = FDocument.ParagraphOf(FStart);
     Para(FDocument.Para(paragraph));
+    // The rows nested before a range that starts inside a paragraph count for the formats of those after.
+    const String& text = FDocument.Text();
+    FNestedRows = static_cast<size_t>(std::count(text.begin() + FDocument.ParagraphStart(paragraph),
+                                                 text.begin() + FStart, NestedRowStart));
     const CharFormat* previous = nullptr;
     if (FStart >= FEnd)
         Chars(first, nullptr);
@@ -257,7 +305,10 @@ std::string RtfWriter::Write() {
     for (int i = FStart; i < FEnd; ++i) {
         const CharFormat& format = FDocument.FormatAt(i);
         Char c = FDocument.Text()[static_cast<size_t>(i)];
-        String wanted = c != u'\r' && (format.effects & CFE_LINK) ? format.link : String();
+        // A link's group ends before a paragraph's end and the marks of nested rows, whose table levels
+        // must not end with it.
+        bool mark = c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd;
+        String wanted = !mark && (format.effects & CFE_LINK) ? format.link : String();
         if (!link.empty() && wanted != link) {
             FOut += "}}}";
             link.clear();
@@ -272,7 +323,9 @@ std::string RtfWriter::Write() {
             Chars(format, previous);
         previous = &format;
         if (c == u'\r') {
+            CloseNestedRows();
             FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
+            FNestedRows = 0;
             ++paragraph;
             if (paragraph < FDocument.ParagraphCount() &&
                 !(FDocument.Para(paragraph) == FDocument.Para(paragraph - 1)))
@@ -287,6 +340,7 @@ std::string RtfWriter::Write() {
     if (!link.empty())
         FOut += "}}}";
     // The document's end closes its last paragraph; a range that stops inside one leaves it open.
+    CloseNestedRows();
     if (FEnd >= FDocument.Length())
         FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
     FOut += "}\r\n";

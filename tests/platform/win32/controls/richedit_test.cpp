@@ -150,6 +150,16 @@ const PlainCase PlainCases[] = {
     {"TableCellsAreTabbedAndRowsAreParagraphs",
      "{\\rtf1\\trowd\\cellx1000\\cellx2000 A\\cell B\\cell\\row\\trowd\\cellx1000 C\\cell\\row after}",
      u"A\tB\t\r\nC\t\r\nafter"},
+    // A row nested in a cell is marked in the cell's text; its definition and the fallback for readers
+    // that do not nest are no text, and a paragraph in a cell is a line of it.
+    {"NestedRowsAreMarkedInTheirCell",
+     "{\\rtf1\\trowd\\cellx3000\\pard\\intbl out\\par\\itap2 a\\nestcell\\itap3 "
+     "x\\nestcell{\\*\\nesttableprops"
+     "\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}\\itap2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+     "\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 tail\\cell\\row}",
+     u"out\v\u0002a\u001F\u0002x\u001F\u001E\u001F\u001Etail\t"},
+    {"NestedRowLeftOpenEndsWithItsCell",
+     "{\\rtf1\\trowd\\cellx3000\\pard\\intbl\\itap2 a\\nestcell\\cell\\row}", u"\u0002a\u001F\u001E\t"},
     {"FieldShowsItsResult", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"link"},
     // A list's numbers and bullets are the text their writer rendered; a symbol font's bullets are read
     // as bullets.
@@ -1112,7 +1122,6 @@ TEST_F(RichEditFormatRangeTest, TableCellsSitSideBySideInTheirBorders) {
     EXPECT_EQ(PosFromChar(rich, 2).x, 105);
     EXPECT_EQ(PosFromChar(rich, 5).x, 1) << "the paragraph after the row is none";
 
-    RECT all{0, 0, 400, 400};
     Format(rich, 0, RECT{0, 0, 400, 100}, true);
     int rowBottom = PosFromChar(rich, 5).y - PosFromChar(rich, 0).y; // the row's height
     auto column = [&](int x) {
@@ -1135,13 +1144,164 @@ TEST_F(RichEditFormatRangeTest, TableCellsSitSideBySideInTheirBorders) {
     EXPECT_EQ(WindowText(copy), WindowText(rich));
     EXPECT_EQ(PosFromChar(copy, 2).x, 105);
     EXPECT_EQ(StreamOut(copy), StreamOut(rich));
+}
 
-    // Text wider than its cell is cut off at the cell's edge.
+// The first cell's text is wider than the cell's 92 pixels of room (100 less a gap of 4 on each side),
+// the second's is one letter; a paragraph follows the row.
+const char* const WrappedRowRtf =
+    "{\\rtf1\\trowd\\trgaph60\\trleft-60\\clbrdrb\\brdrs\\cellx1440\\cellx2880\\pard"
+    "\\intbl alpha beta gamma delta epsilon\\cell B\\cell\\row\\pard after}";
+constexpr int WrappedB = 31;     // "B", in the second cell
+constexpr int WrappedAfter = 34; // "after"
+
+// Where the first cell's text passes to its next line.
+int SecondLineStart(HWND rich) {
+    int first = PosFromChar(rich, 0).y;
+    for (int i = 1; i < WrappedB; ++i)
+        if (PosFromChar(rich, i).y > first)
+            return i;
+    return -1;
+}
+
+TEST_F(RichEditFormatRangeTest, TableCellsWrapTheirTextAndTheRowIsAsHighAsItsTallestCell) {
+    HWND rich = Rich();
+    StreamIn(rich, WrappedRowRtf);
+    HWND plain = Rich();
+    SetWindowTextW(plain, u"x");
+    int line = LineHeight(plain);
+    int second = SecondLineStart(rich);
+    ASSERT_GT(second, 0) << "the first cell's text wraps";
+    EXPECT_EQ(WindowText(rich).substr(static_cast<size_t>(second - 1), 1), u" ") << "at a word";
+    EXPECT_EQ(PosFromChar(rich, second).x, PosFromChar(rich, 0).x) << "back at the cell's left";
+    EXPECT_EQ(PosFromChar(rich, second).y, PosFromChar(rich, 0).y + line);
+    for (int i = 0; i < WrappedB - 1; ++i)
+        EXPECT_LE(PosFromChar(rich, i).x, 1 + 96) << "within the cell at " << i;
+    EXPECT_EQ(PosFromChar(rich, WrappedB).x, 105);
+    EXPECT_EQ(PosFromChar(rich, WrappedB).y, PosFromChar(rich, 0).y) << "cells start at the row's top";
+    int lines = (PosFromChar(rich, WrappedB - 2).y - PosFromChar(rich, 0).y) / line + 1;
+    EXPECT_EQ(PosFromChar(rich, WrappedAfter).y, PosFromChar(rich, 0).y - 1 + lines * line + 2)
+        << "the row ends below its tallest cell and its borders";
+
+    // Painted, the wrapped lines show in the cell, and the bottom border runs below the last of them.
+    Format(rich, 0, RECT{0, 0, 400, 200}, true);
+    int rowBottom = PosFromChar(rich, WrappedAfter).y - PosFromChar(rich, 0).y; // the border's row
+    EXPECT_TRUE(Inked(RECT{2, line + 1, 96, 2 * line}));
+    EXPECT_FALSE(Inked(RECT{104, line + 1, 196, rowBottom - 1})) << "the second cell has one line";
+    for (int x = 1; x < 100; x += 10)
+        EXPECT_NE(GetPixel(FDC, x, rowBottom) & 0xFFFFFF, 0xFFFFFFu) << x;
+
+    // A word longer than its cell is broken inside, and what still passes the edge is cut off.
     StreamIn(rich, "{\\rtf1\\trowd\\cellx300\\cellx3000\\pard\\intbl WWWWWWWWWW\\cell\\row}");
+    RECT all{0, 0, 400, 400};
     FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    Format(rich, 0, RECT{0, 0, 400, 100}, true);
+    Format(rich, 0, RECT{0, 0, 400, 300}, true);
+    EXPECT_GT(PosFromChar(rich, 9).y, PosFromChar(rich, 0).y);
     EXPECT_TRUE(Inked(RECT{0, 0, 20, 20}));
-    EXPECT_FALSE(Inked(RECT{20, 0, 400, 100}));
+    EXPECT_FALSE(Inked(RECT{21, 0, 400, 300}));
+}
+
+TEST_F(RichEditTest, CaretAndHitTestFollowTheWrappedCells) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    StreamIn(rich, WrappedRowRtf);
+    int second = SecondLineStart(rich);
+    ASSERT_GT(second, 0);
+    auto charFrom = [&](POINT point) {
+        return static_cast<int>(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)));
+    };
+    POINT b = PosFromChar(rich, WrappedB);
+    POINT secondLine = PosFromChar(rich, second);
+    EXPECT_EQ(charFrom(POINT{b.x, b.y + 2}), WrappedB);
+    EXPECT_EQ(charFrom(POINT{secondLine.x, secondLine.y + 2}), second);
+    // Beside the second cell's only line, the nearest of its positions.
+    int beside = charFrom(POINT{b.x + 1, secondLine.y + 2});
+    EXPECT_GE(beside, WrappedB);
+    EXPECT_LE(beside, WrappedB + 1);
+
+    struct Case {
+        const char* name;
+        int from;
+        UINT key;
+        int to; // -1: the second line's start
+    };
+    const Case cases[] = {
+        {"DownToTheCellsNextLine", 0, VK_DOWN, -1},
+        {"UpToTheCellsLineAbove", -1, VK_UP, 0},
+        // The paragraph below is shorter than the caret's x: its end.
+        {"DownFromACellsLastLineLeavesTheRow", WrappedB, VK_DOWN, WrappedAfter + 5},
+        {"UpIntoTheRowsCellUnderTheCaret", WrappedAfter, VK_UP, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int from = c.from == -1 ? second : c.from;
+        Select(rich, from, from);
+        Press(c.key);
+        CHARRANGE range{};
+        SendMessageW(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        if (c.to == -2) {
+            // The first cell's last line, at its left.
+            EXPECT_EQ(PosFromChar(rich, range.cpMin).x, PosFromChar(rich, 0).x);
+            EXPECT_GT(PosFromChar(rich, range.cpMin).y, PosFromChar(rich, 0).y);
+            EXPECT_LT(range.cpMin, WrappedB);
+        } else {
+            EXPECT_EQ(range.cpMin, c.to == -1 ? second : c.to);
+        }
+    }
+}
+
+// An outer row of a 200 and a 100 pixel cell without gaps; the first cell holds a line, a nested row of
+// two cells (67 and 66 pixels, the first with a right border and text that wraps) and a line after it.
+const char* const NestedRtf =
+    "{\\rtf1\\trowd\\cellx3000\\cellx4500\\pard\\intbl out\\par\\itap2 alpha beta gamma\\nestcell b\\nestcell"
+    "{\\*\\nesttableprops\\trowd\\clbrdrr\\brdrs\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard"
+    "\\intbl\\itap1 tail\\cell c\\cell\\row\\pard after}";
+constexpr int NestedAlpha = 5, NestedB = 22, NestedTail = 25, NestedC = 30, NestedAfter = 33;
+
+TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
+    HWND rich = Rich();
+    StreamIn(rich, NestedRtf);
+    ASSERT_EQ(WindowText(rich).substr(NestedAfter + 1, 5), u"after") << "past the row's CR LF";
+    HWND plain = Rich();
+    SetWindowTextW(plain, u"x");
+    int line = LineHeight(plain);
+    POINT out = PosFromChar(rich, 0);
+    POINT alpha = PosFromChar(rich, NestedAlpha);
+    POINT b = PosFromChar(rich, NestedB);
+    POINT tail = PosFromChar(rich, NestedTail);
+    EXPECT_EQ(alpha.x, out.x) << "the nested row starts at the cell's text";
+    EXPECT_EQ(alpha.y, out.y + line + 1) << "below the line before it and the nested row's border";
+    EXPECT_EQ(b.x, out.x + 67);
+    EXPECT_EQ(b.y, alpha.y);
+    int wrapped = (PosFromChar(rich, NestedB - 2).y - alpha.y) / line + 1;
+    EXPECT_GT(wrapped, 1) << "the nested cell wraps its text";
+    EXPECT_EQ(tail.y, alpha.y + wrapped * line + 1) << "below the nested row";
+    EXPECT_EQ(tail.x, out.x);
+    EXPECT_EQ(PosFromChar(rich, NestedC).x, out.x + 200);
+    EXPECT_EQ(PosFromChar(rich, NestedC).y, out.y);
+    EXPECT_EQ(PosFromChar(rich, NestedAfter).y, tail.y + line + 1);
+
+    // Hit tests find the nested cells' text.
+    POINT point{b.x + 1, b.y + 2};
+    EXPECT_EQ(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)), NestedB);
+    point = POINT{tail.x + 1, tail.y + 2};
+    EXPECT_EQ(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)), NestedTail);
+
+    // The nested row's border runs down its band only, at the first cell's right edge.
+    Format(rich, 0, RECT{0, 0, 400, 200}, true);
+    int top = alpha.y - out.y;   // the nested row's top, from the row's text
+    int bottom = tail.y - out.y; // and its bottom
+    for (int y = top + 1; y < bottom; ++y)
+        EXPECT_NE(GetPixel(FDC, 67, y) & 0xFFFFFF, 0xFFFFFFu) << y;
+    EXPECT_EQ(GetPixel(FDC, 67, top - 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(FDC, 67, bottom + 2) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Written out, the nesting reads back the same.
+    HWND copy = Rich();
+    StreamIn(copy, StreamOut(rich));
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
+    EXPECT_EQ(PosFromChar(copy, NestedB).x, b.x);
+    EXPECT_EQ(PosFromChar(copy, NestedTail).y, tail.y);
+    EXPECT_EQ(StreamOut(copy), StreamOut(rich));
 }
 
 std::string Hex(const codecs::Bytes& bytes) {
