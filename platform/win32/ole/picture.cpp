@@ -28,19 +28,11 @@ LONG MulDivRound(LONG a, LONG b, LONG c) {
     return static_cast<LONG>(std::llround(static_cast<double>(a) * b / c));
 }
 
-class Picture : public ComObject<IPicture> {
+// What every picture answers alike: its interface, the file bytes it was read from, and the members a
+// picture without a palette or a device of its own answers plainly.
+class PictureBase : public ComObject<IPicture> {
 public:
-    Picture(codecs::Image image, bool icon, std::vector<std::uint8_t> bytes)
-        : FImage(std::move(image)), FIcon(icon), FBytes(std::move(bytes)) {}
-
-    ~Picture() override {
-        if (FPart)
-            DeleteObject(FPart);
-        if (FBitmap)
-            DeleteObject(FBitmap);
-        if (FIconHandle)
-            DestroyIcon(FIconHandle);
-    }
+    explicit PictureBase(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}
 
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object)
@@ -52,6 +44,54 @@ public:
         }
         *object = nullptr;
         return E_NOINTERFACE;
+    }
+
+    HRESULT set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
+    HRESULT get_CurDC(HDC* dc) override {
+        if (!dc)
+            return E_POINTER;
+        *dc = nullptr;
+        return S_OK;
+    }
+    HRESULT SelectPicture(HDC, HDC*, OLE_HANDLE*) override { return E_NOTIMPL; }
+    HRESULT get_KeepOriginalFormat(BOOL* keep) override {
+        if (!keep)
+            return E_POINTER;
+        *keep = FKeepOriginal;
+        return S_OK;
+    }
+    HRESULT put_KeepOriginalFormat(BOOL keep) override {
+        FKeepOriginal = keep;
+        return S_OK;
+    }
+    HRESULT PictureChanged() override { return S_OK; }
+    HRESULT SaveAsFile(IStream* stream, BOOL, LONG* size) override {
+        if (!stream)
+            return E_POINTER;
+        ULONG written = 0;
+        HRESULT hr = stream->Write(FBytes.data(), static_cast<ULONG>(FBytes.size()), &written);
+        if (size)
+            *size = static_cast<LONG>(written);
+        return hr;
+    }
+
+protected:
+    std::vector<std::uint8_t> FBytes; // as read, for SaveAsFile
+    BOOL FKeepOriginal = TRUE;
+};
+
+class Picture : public PictureBase {
+public:
+    Picture(codecs::Image image, bool icon, std::vector<std::uint8_t> bytes)
+        : PictureBase(std::move(bytes)), FImage(std::move(image)), FIcon(icon) {}
+
+    ~Picture() override {
+        if (FPart)
+            DeleteObject(FPart);
+        if (FBitmap)
+            DeleteObject(FBitmap);
+        if (FIconHandle)
+            DestroyIcon(FIconHandle);
     }
 
     HRESULT get_Handle(OLE_HANDLE* handle) override {
@@ -139,36 +179,6 @@ public:
         SelectObject(memory, old);
         DeleteDC(memory);
         return ok ? S_OK : E_FAIL;
-    }
-
-    HRESULT set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
-    HRESULT get_CurDC(HDC* dc) override {
-        if (!dc)
-            return E_POINTER;
-        *dc = nullptr;
-        return S_OK;
-    }
-    HRESULT SelectPicture(HDC, HDC*, OLE_HANDLE*) override { return E_NOTIMPL; }
-    HRESULT get_KeepOriginalFormat(BOOL* keep) override {
-        if (!keep)
-            return E_POINTER;
-        *keep = FKeepOriginal;
-        return S_OK;
-    }
-    HRESULT put_KeepOriginalFormat(BOOL keep) override {
-        FKeepOriginal = keep;
-        return S_OK;
-    }
-    HRESULT PictureChanged() override { return S_OK; }
-
-    HRESULT SaveAsFile(IStream* stream, BOOL, LONG* size) override {
-        if (!stream)
-            return E_POINTER;
-        ULONG written = 0;
-        HRESULT hr = stream->Write(FBytes.data(), static_cast<ULONG>(FBytes.size()), &written);
-        if (size)
-            *size = static_cast<LONG>(written);
-        return hr;
     }
 
     HRESULT get_Attributes(DWORD* attributes) override {
@@ -268,32 +278,18 @@ private:
 
     codecs::Image FImage;
     bool FIcon;
-    std::vector<std::uint8_t> FBytes; // as read, for SaveAsFile
     HBITMAP FBitmap = nullptr;
     HICON FIconHandle = nullptr;
     HBITMAP FPart = nullptr; // the last part rendered, for FPartKey (left, top, right, bottom, flips)
     int FPartKey[6] = {};
-    BOOL FKeepOriginal = TRUE;
 };
 
 // A metafile picture: its size is the header's, and rendering plays the records with the part of the
 // frame asked for mapped onto the destination.
-class MetafilePicture : public ComObject<IPicture> {
+class MetafilePicture : public PictureBase {
 public:
     MetafilePicture(codecs::Metafile metafile, std::vector<std::uint8_t> bytes)
-        : FMetafile(std::move(metafile)), FBytes(std::move(bytes)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPicture) {
-            *object = static_cast<IPicture*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
+        : PictureBase(std::move(bytes)), FMetafile(std::move(metafile)) {}
 
     // FIXME: the records are played, never lent as a metafile handle: the platform has none.
     HRESULT get_Handle(OLE_HANDLE* handle) override {
@@ -351,34 +347,6 @@ public:
         return ok ? S_OK : E_FAIL;
     }
 
-    HRESULT set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
-    HRESULT get_CurDC(HDC* dc) override {
-        if (!dc)
-            return E_POINTER;
-        *dc = nullptr;
-        return S_OK;
-    }
-    HRESULT SelectPicture(HDC, HDC*, OLE_HANDLE*) override { return E_NOTIMPL; }
-    HRESULT get_KeepOriginalFormat(BOOL* keep) override {
-        if (!keep)
-            return E_POINTER;
-        *keep = FKeepOriginal;
-        return S_OK;
-    }
-    HRESULT put_KeepOriginalFormat(BOOL keep) override {
-        FKeepOriginal = keep;
-        return S_OK;
-    }
-    HRESULT PictureChanged() override { return S_OK; }
-    HRESULT SaveAsFile(IStream* stream, BOOL, LONG* size) override {
-        if (!stream)
-            return E_POINTER;
-        ULONG written = 0;
-        HRESULT hr = stream->Write(FBytes.data(), static_cast<ULONG>(FBytes.size()), &written);
-        if (size)
-            *size = static_cast<LONG>(written);
-        return hr;
-    }
     HRESULT get_Attributes(DWORD* attributes) override {
         if (!attributes)
             return E_POINTER;
@@ -389,8 +357,6 @@ public:
 
 private:
     codecs::Metafile FMetafile;
-    std::vector<std::uint8_t> FBytes; // as read, for SaveAsFile
-    BOOL FKeepOriginal = TRUE;
 };
 
 // Decodes a picture file; false for bytes that are no picture or a broken one.
