@@ -3,6 +3,7 @@
 // and tells the owner window what happens.
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "platform/rtl/Trace.h"
 #include "platform/rtl/UString.h"
@@ -290,8 +291,52 @@ POINT Place(UINT flags, int x, int y, SIZE size) {
     return POINT{left, top};
 }
 
-// Shows a menu in a new popup window at the screen point.
-bool Show(Tracking& t, HMENU handle, UINT flags, int x, int y) {
+// The first of two starts, before and after the excluded span, where a popup of the given extent lies
+// wholly on the screen's span; the side the alignment opens towards is tried first.
+std::optional<int> BesideSpan(int before, int after, int extent, int screen, bool beforeFirst) {
+    int starts[2] = {after, before - extent};
+    if (beforeFirst)
+        std::swap(starts[0], starts[1]);
+    for (int start : starts)
+        if (start >= 0 && start + extent <= screen)
+            return start;
+    return std::nullopt;
+}
+
+// A popup placed by its alignment that would cover the caller's excluded rectangle (a button the menu
+// drops from, say) moves beside it: with TPM_VERTICAL below or above it before right or left of it,
+// else right or left before below or above, keeping its place along the other axis. Where no side has
+// room it covers the rectangle, as the screen leaves no choice.
+POINT KeepClear(UINT flags, POINT at, SIZE size, const RECT& exclude) {
+    RECT popup{at.x, at.y, at.x + size.cx, at.y + size.cy};
+    RECT overlap;
+    if (!IntersectRect(&overlap, &popup, &exclude))
+        return at;
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    auto vertically = [&]() -> std::optional<POINT> {
+        std::optional<int> top =
+            BesideSpan(exclude.top, exclude.bottom, size.cy, screenHeight, (flags & TPM_BOTTOMALIGN) != 0);
+        return top ? std::optional<POINT>(POINT{at.x, *top}) : std::nullopt;
+    };
+    auto horizontally = [&]() -> std::optional<POINT> {
+        std::optional<int> left =
+            BesideSpan(exclude.left, exclude.right, size.cx, screenWidth, (flags & TPM_RIGHTALIGN) != 0);
+        return left ? std::optional<POINT>(POINT{*left, at.y}) : std::nullopt;
+    };
+    std::optional<POINT> beside = (flags & TPM_VERTICAL) ? vertically() : horizontally();
+    if (!beside)
+        beside = (flags & TPM_VERTICAL) ? horizontally() : vertically();
+    if (!beside) {
+        ZTRACE(TraceMenu, "no room beside the excluded rectangle; the popup stays at %d,%d", at.x, at.y);
+        return at;
+    }
+    return *beside;
+}
+
+// Shows a menu in a new popup window at the screen point, clear of the excluded rectangle if one is
+// given.
+bool Show(Tracking& t, HMENU handle, UINT flags, int x, int y, const RECT* exclude = nullptr) {
     LayOut(t.owner, handle);
     SIZE size;
     {
@@ -303,6 +348,8 @@ bool Show(Tracking& t, HMENU handle, UINT flags, int x, int y) {
         menu->hilite = -1;
     }
     POINT at = Place(flags, x, y, size);
+    if (exclude)
+        at = KeepClear(flags, at, size, *exclude);
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, PopupMenuClassName, u"", WS_POPUP, at.x,
                                   at.y, size.cx, size.cy, t.owner, nullptr, nullptr, handle);
     if (!window)
@@ -685,10 +732,10 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
         SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
         return FALSE;
     }
-    // The system's menus never name a rectangle to keep clear (TrackPopupMenu passes none), so a popup is
-    // placed by its alignment alone; a caller that names one hears of it on the trace channel.
-    if (params)
-        ZFIXME(TraceMenu, "the excluded rectangle is not kept clear");
+    if (params && params->cbSize < sizeof(TPMPARAMS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     RegisterPopupMenuClass();
     Tracking t;
     t.owner = owner;
@@ -702,7 +749,7 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
     SetCapture(owner);
     if (Notifies(t))
         SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), 0);
-    if (Show(t, handle, flags, x, y))
+    if (Show(t, handle, flags, x, y, params ? &params->rcExclude : nullptr))
         RunLoop(t);
     if (GetCapture() == owner)
         ReleaseCapture();

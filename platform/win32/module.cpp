@@ -210,6 +210,47 @@ String ResourceKey(LPCWSTR name) {
     return key;
 }
 
+// A string of a string table, where it lies in the table's resource data.
+struct StringResource {
+    LPCWSTR text = nullptr;
+    int length = 0; // 0 also for a string the table does not have
+};
+
+// String tables are kept as the resource compiler writes them: string id is in the RT_STRING resource
+// numbered id / 16 + 1, sixteen strings to a block, each a count of UTF-16 units followed by that many
+// units without a terminator; a number the table does not use has the count 0. A block is registered
+// data, so its counts are checked against its size: a string that would run past its end is not there.
+StringResource FindStringResource(HINSTANCE instance, UINT id) {
+    constexpr UINT StringsPerBlock = 16;
+    WORD number = LOWORD(id);
+    HRSRC resource =
+        FindResourceW(instance, MAKEINTRESOURCEW(number / StringsPerBlock + 1), RT_STRING); // sets the error
+    if (!resource)
+        return {};
+    const auto* block = static_cast<const BYTE*>(LockResource(LoadResource(instance, resource)));
+    std::size_t size = SizeofResource(instance, resource);
+    std::size_t offset = 0;
+    for (UINT index = 0;; ++index) {
+        WORD length = 0;
+        if (offset + sizeof length > size)
+            break;
+        std::memcpy(&length, block + offset, sizeof length);
+        offset += sizeof length;
+        if (offset + length * sizeof(WCHAR) > size)
+            break;
+        if (index == number % StringsPerBlock) {
+            if (length == 0)
+                break;
+            // Registered data starts on an allocation boundary and every count and unit is two bytes,
+            // so the text is aligned for WCHAR.
+            return StringResource{reinterpret_cast<LPCWSTR>(block + offset), length};
+        }
+        offset += length * sizeof(WCHAR);
+    }
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return {};
+}
+
 } // namespace
 
 void RegisterResource(LPCWSTR type, LPCWSTR name, std::span<const BYTE> data) {
@@ -402,4 +443,22 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
 
 BOOL FreeResource(HGLOBAL) {
     return FALSE;
+}
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+    if (!buffer || bufferMax < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    StringResource found = FindStringResource(instance, id);
+    if (bufferMax == 0) {
+        // The caller asked for the string where it lies; it is not terminated there.
+        *reinterpret_cast<LPCWSTR*>(buffer) = found.text;
+        return found.length;
+    }
+    int count = std::min(found.length, bufferMax - 1);
+    if (count > 0)
+        std::memcpy(buffer, found.text, static_cast<std::size_t>(count) * sizeof(WCHAR));
+    buffer[count] = 0;
+    return count;
 }

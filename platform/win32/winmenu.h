@@ -181,7 +181,10 @@ UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 // 0xFFFF and WM_EXITMENULOOP (none of them with TPM_NONOTIFY), then a posted WM_COMMAND with the
 // chosen item's id. With TPM_RETURNCMD the id is returned instead (0 when cancelled) and no WM_COMMAND
 // is posted; else TRUE when the loop ran. FALSE with ERROR_POPUP_ALREADY_ACTIVE while another menu
-// loop runs (unless TPM_RECURSE), ERROR_INVALID_MENU_HANDLE or ERROR_INVALID_WINDOW_HANDLE.
+// loop runs (unless TPM_RECURSE), ERROR_INVALID_MENU_HANDLE or ERROR_INVALID_WINDOW_HANDLE, or
+// ERROR_INVALID_PARAMETER for params whose cbSize cannot hold them. A popup that would cover
+// params->rcExclude goes beside it where the screen has room: below or above it first with TPM_VERTICAL,
+// right or left of it first without.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 // Ends the running menu loop as cancelled.

@@ -1426,6 +1426,16 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 BOOL FreeResource(HGLOBAL resource);
+// Copies string id of the instance's string table (RT_STRING resources, see resources.h) into buffer,
+// cut to bufferMax - 1 characters and terminated, and returns the characters copied. With bufferMax 0,
+// buffer is taken as an LPCWSTR* and receives where the string lies (not terminated there, null when
+// there is none); the length is returned. A string the table does not have, or an empty one, answers 0 (an
+// empty buffer): with ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND when it is missing, and
+// ERROR_INVALID_PARAMETER for a null buffer or a negative size.
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
+inline int LoadString(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+    return LoadStringW(instance, id, buffer, bufferMax);
+}
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) {
     return LoadBitmapW(instance, name);

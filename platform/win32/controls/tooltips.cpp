@@ -301,15 +301,25 @@ LRESULT Tooltip::Notify(int index, UINT code, NMHDR& header) const {
     return SendMessageW(tool.hwnd, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
-// A callback tool's owner answers TTN_GETDISPINFOW; it may point the text anywhere, and with
-// TTF_DI_SETITEM asks that the answer be kept instead of asked again.
-String Tooltip::ToolText(int index) {
-    Tool& tool = FTools[static_cast<std::size_t>(index)];
-    if (tool.resource) {
-        ZFIXME(TraceTooltips, "%p: string resource %u as tip text", static_cast<void*>(FHwnd),
-               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(tool.resource)));
+// Text given as MAKEINTRESOURCE of a string's number is read from the instance's string table each time
+// it is needed, as the tool keeps only the number.
+String ResourceText(HWND tip, HINSTANCE instance, LPCWSTR resource) {
+    auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(resource));
+    LPCWSTR text = nullptr;
+    int length = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0) {
+        ZWARN(TraceTooltips, "%p: string resource %u is not there", static_cast<void*>(tip), id);
         return String();
     }
+    return String(text, static_cast<std::size_t>(length));
+}
+
+// A callback tool's owner answers TTN_GETDISPINFOW; it may point the text anywhere or name a string
+// resource of hinst, and with TTF_DI_SETITEM asks that the answer be kept instead of asked again.
+String Tooltip::ToolText(int index) {
+    Tool& tool = FTools[static_cast<std::size_t>(index)];
+    if (tool.resource)
+        return ResourceText(FHwnd, tool.hinst, tool.resource);
     if (!tool.callback)
         return tool.text;
     NMTTDISPINFOW info{};
@@ -322,7 +332,9 @@ String Tooltip::ToolText(int index) {
     if (static_cast<std::size_t>(index) >= FTools.size())
         return String();
     String text;
-    if (info.lpszText && !IS_INTRESOURCE(info.lpszText) && info.lpszText != LPSTR_TEXTCALLBACKW)
+    if (info.lpszText && IS_INTRESOURCE(info.lpszText))
+        text = ResourceText(FHwnd, info.hinst, info.lpszText);
+    else if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW)
         text = info.lpszText;
     if (info.uFlags & TTF_DI_SETITEM) {
         tool.callback = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/spy.h"
+#include "platform/win32/sysconfig.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wininput.h"
 #include "platform/win32/winmenu.h"
@@ -322,6 +323,87 @@ TEST_F(Menus, AlignmentAndTheScreenEdge) {
     // No room right and below: it opens to the left and above the point.
     EXPECT_EQ(placed[2].right, screen.cx - 5);
     EXPECT_EQ(placed[2].bottom, screen.cy - 5);
+}
+
+// A popup that would cover the caller's excluded rectangle goes beside it: below or above first with
+// TPM_VERTICAL, right or left first without, on the side its alignment opens towards unless the screen's
+// edge is in the way. A popup clear of the rectangle stays where its alignment puts it.
+TEST_F(Menus, ExcludedRectangleIsKeptClear) {
+    struct ScreenGuard {
+        SIZE kept{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        ~ScreenGuard() { win32::SetScreenSize(kept.cx, kept.cy); }
+    } screenGuard;
+    win32::SetScreenSize(640, 480);
+    HMENU menu = FileMenu();
+    HWND owner = Owner({});
+    RECT placed{};
+    auto track = [&](UINT flags, int x, int y, const RECT* exclude) {
+        FStep = 0;
+        FSteps = {[&](HWND popup) { GetWindowRect(popup, &placed); }};
+        TPMPARAMS params{sizeof params, exclude ? *exclude : RECT{}};
+        return TrackPopupMenuEx(menu, flags | TPM_RETURNCMD, x, y, owner, exclude ? &params : nullptr);
+    };
+    track(0, 0, 0, nullptr);
+    const int w = placed.right - placed.left;
+    const int h = placed.bottom - placed.top;
+    ASSERT_GT(w, 20);
+    ASSERT_LT(w, 200);
+    ASSERT_LT(h, 200);
+
+    struct Case {
+        const char* name;
+        UINT flags;
+        RECT exclude;
+        POINT at;       // the point the popup is aligned at
+        POINT expected; // the popup's top left corner
+    };
+    const Case cases[] = {
+        {"vertical, room below", TPM_VERTICAL, {100, 100, 180, 124}, {100, 124}, {100, 124}},
+        {"vertical, aligned inside: below", TPM_VERTICAL, {100, 100, 180, 124}, {100, 100}, {100, 124}},
+        {"vertical, at the bottom edge: above",
+         TPM_VERTICAL,
+         {100, 450, 180, 474},
+         {100, 474},
+         {100, 450 - h}},
+        {"vertical, bottom-aligned: above",
+         TPM_VERTICAL | TPM_BOTTOMALIGN,
+         {100, 300, 180, 324},
+         {100, 324},
+         {100, 300 - h}},
+        {"vertical, bottom-aligned at the top edge: below",
+         TPM_VERTICAL | TPM_BOTTOMALIGN,
+         {100, 5, 180, 30},
+         {100, 5},
+         {100, 30}},
+        {"vertical, no room above or below: right", TPM_VERTICAL, {100, 0, 180, 480}, {100, 10}, {180, 10}},
+        {"horizontal, aligned inside: right", TPM_LEFTALIGN, {100, 100, 120, 300}, {100, 100}, {120, 100}},
+        {"horizontal, at the right edge: left",
+         TPM_LEFTALIGN,
+         {580, 100, 630, 300},
+         {630, 100},
+         {580 - w, 100}},
+        {"horizontal, right-aligned: left", TPM_RIGHTALIGN, {300, 100, 320, 300}, {320, 100}, {300 - w, 100}},
+        {"horizontal, right-aligned at the left edge: right",
+         TPM_RIGHTALIGN,
+         {5, 100, 25, 300},
+         {25, 100},
+         {25, 100}},
+        {"horizontal, no room left or right: below", 0, {0, 100, 640, 130}, {0, 100}, {0, 130}},
+        {"clear of the rectangle: unmoved", TPM_VERTICAL, {400, 400, 450, 450}, {50, 50}, {50, 50}},
+        {"no room on any side: unmoved", TPM_VERTICAL, {0, 0, 640, 480}, {50, 50}, {50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        track(c.flags, c.at.x, c.at.y, &c.exclude);
+        EXPECT_EQ(placed.left, c.expected.x);
+        EXPECT_EQ(placed.top, c.expected.y);
+        EXPECT_EQ(placed.right - placed.left, w);
+    }
+
+    // A record too small to hold the rectangle is refused.
+    TPMPARAMS small{4, RECT{}};
+    EXPECT_FALSE(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, &small));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {

@@ -1,6 +1,8 @@
 // System answers, libraries bound by name, resources built into the program, cursors and trace channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/backend/file.h"
@@ -175,6 +177,59 @@ TEST_F(WinSystem, ResourcesAndCursors) {
     DeleteObject(iconInfo.hbmMask);
     EXPECT_TRUE(DestroyIcon(copy));
     EXPECT_FALSE(DestroyIcon(copy));
+}
+
+// String tables: a string copied whole, cut to the buffer, or lent where it lies; numbers the tables do
+// not have answer 0 with an empty buffer, and a block whose counts run past its end yields only the
+// strings it holds.
+TEST_F(WinSystem, StringsFromTheStringTable) {
+    RegisterStrings({{0x1230, u"First"}, {0x1231, u"Second string"}, {0x123F, u"Last of the block"}});
+    struct Case {
+        const char* name;
+        UINT id;
+        int bufferMax;
+        int length;
+        String text;
+    };
+    const Case cases[] = {
+        {"whole", 0x1231, 64, 13, u"Second string"},
+        {"first of its block", 0x1230, 64, 5, u"First"},
+        {"last of its block", 0x123F, 64, 17, u"Last of the block"},
+        {"cut to the buffer", 0x1231, 7, 6, u"Second"},
+        {"room for the terminator only", 0x1231, 1, 0, u""},
+        {"only the low word is the number", 0x11231, 64, 13, u"Second string"},
+        {"unused number of a block", 0x1232, 64, 0, u""},
+        {"block not there", 0x7770, 64, 0, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Char buffer[64];
+        std::fill(std::begin(buffer), std::end(buffer), u'?');
+        EXPECT_EQ(LoadStringW(nullptr, c.id, buffer, c.bufferMax), c.length);
+        EXPECT_EQ(String(buffer), c.text);
+    }
+    Char buffer[8] = u"kept";
+    EXPECT_EQ(LoadStringW(nullptr, 0x1232, buffer, 8), 0);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+
+    // With no room given the string is lent where it lies, without a terminator.
+    LPCWSTR lent = nullptr;
+    EXPECT_EQ(LoadStringW(GetModuleHandleW(nullptr), 0x1231, reinterpret_cast<LPWSTR>(&lent), 0), 13);
+    ASSERT_TRUE(lent);
+    EXPECT_EQ(String(lent, 13), u"Second string");
+    EXPECT_EQ(LoadStringW(nullptr, 0x1231, nullptr, 64), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    // A block cut short inside its second string: the first is read, the second and later are not.
+    std::vector<BYTE> block = StringBlock({{0x2340, u"Whole"}, {0x2341, u"Cut short"}});
+    block.resize(2 + 5 * 2 + 2 + 4 * 2);
+    win32::RegisterResource(RT_STRING, MAKEINTRESOURCEW(0x234 + 1), block);
+    Char cut[64] = u"?";
+    EXPECT_EQ(LoadStringW(nullptr, 0x2340, cut, 64), 5);
+    EXPECT_EQ(String(cut), u"Whole");
+    EXPECT_EQ(LoadStringW(nullptr, 0x2341, cut, 64), 0);
+    EXPECT_EQ(String(cut), u"");
+    EXPECT_EQ(LoadStringW(nullptr, 0x234F, cut, 64), 0);
 }
 
 // Each standard icon of a message box carries its mark on its disc, in a second colour, and no two icons

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/win32/commctrl.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/spy.h"
 #include "platform/win32/sysconfig.h"
 #include "platform/win32/wininput.h"
@@ -270,6 +271,34 @@ POINT ScreenPoint(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return p;
+}
+
+std::vector<BYTE> StringBlock(const std::map<UINT, String>& strings) {
+    std::vector<BYTE> block;
+    for (UINT index = 0; index < 16; ++index) {
+        String text;
+        for (const auto& [id, string] : strings)
+            if (id % 16 == index)
+                text = string;
+        auto count = static_cast<WORD>(text.size());
+        block.push_back(static_cast<BYTE>(count & 0xFF));
+        block.push_back(static_cast<BYTE>(count >> 8));
+        for (Char c : text) {
+            block.push_back(static_cast<BYTE>(c & 0xFF));
+            block.push_back(static_cast<BYTE>(c >> 8));
+        }
+    }
+    return block;
+}
+
+void RegisterStrings(const std::map<UINT, String>& strings) {
+    std::map<UINT, std::map<UINT, String>> blocks;
+    for (const auto& [id, text] : strings)
+        blocks[id / 16 + 1][id] = text;
+    for (const auto& [number, members] : blocks) {
+        std::vector<BYTE> block = StringBlock(members);
+        win32::RegisterResource(RT_STRING, MAKEINTRESOURCEW(number), block);
+    }
 }
 
 } // namespace wintest

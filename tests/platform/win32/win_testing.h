@@ -105,4 +105,12 @@ void ResetWindowManager();
 // A screen point in the client area of a window.
 POINT ScreenPoint(HWND hwnd, int x, int y);
 
+// A string-table block as the resource compiler writes it: sixteen strings, each a WORD count of UTF-16
+// units and the units. The strings are of one block (their numbers differ in the last four bits only);
+// the numbers not given are empty.
+std::vector<BYTE> StringBlock(const std::map<UINT, String>& strings);
+// Registers the strings as the program's string tables, each under its number (a block per sixteen
+// numbers, replacing a block registered before).
+void RegisterStrings(const std::map<UINT, String>& strings);
+
 } // namespace wintest

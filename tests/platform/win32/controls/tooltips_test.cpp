@@ -14,6 +14,11 @@ using namespace controltest;
 
 namespace {
 
+// Tip text naming a string resource, as TOOLINFOW and NMTTDISPINFOW carry it.
+LPWSTR ResourceText(UINT id) {
+    return const_cast<LPWSTR>(MAKEINTRESOURCEW(id));
+}
+
 class TooltipTest : public ControlTest {
 protected:
     void SetUp() override {
@@ -31,6 +36,10 @@ protected:
             if (header->code == TTN_GETDISPINFOW) {
                 auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
                 info->lpszText = FCallbackText.data();
+                if (FCallbackResource) {
+                    info->lpszText = ResourceText(*FCallbackResource);
+                    info->hinst = GetModuleHandleW(nullptr);
+                }
                 info->uFlags |= FSetItem;
             }
             if (header->code == TTN_SHOW && FPlaceAt) {
@@ -78,7 +87,8 @@ protected:
     std::vector<std::pair<HWND, UINT_PTR>> FSenders; // hwndFrom and idFrom of each notification
     String FCallbackText = u"Asked for";
     UINT FSetItem = 0;
-    std::optional<POINT> FPlaceAt; // where the owner puts the tip when told of the show
+    std::optional<UINT> FCallbackResource; // the owner answers with this string resource instead
+    std::optional<POINT> FPlaceAt;         // where the owner puts the tip when told of the show
 };
 
 TEST_F(TooltipTest, ShownAfterInitialDelayAndPoppedAfterAutoPop) {
@@ -456,6 +466,59 @@ TEST_F(TooltipTest, PopupPopAndActivateInCode) {
     MoveTo(50, 50);
     Wait(500);
     EXPECT_TRUE(IsWindowVisible(tip));
+}
+
+// Text named as a string resource of the program is read from its string table: by the tool itself,
+// after TTM_UPDATETIPTEXTW, or in the owner's answer; a number the table lacks shows no tip.
+TEST_F(TooltipTest, StringResourceText) {
+    RegisterStrings({{0x3450, u"From the table"},
+                     {0x3451, u"Updated from the table"},
+                     {0x3452, u"Answered by the owner"}});
+    HWND tip = Tip(TTS_ALWAYSTIP | TTS_NOPREFIX);
+    TOOLINFOW tool = Tool(TTF_SUBCLASS, 1, RECT{0, 0, 100, 100}, ResourceText(0x3450));
+    tool.hinst = GetModuleHandleW(nullptr);
+    ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    auto text = [&] {
+        Char buffer[80] = u"?";
+        TOOLINFOW query = Tool(0, 1, RECT{}, buffer);
+        SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&query));
+        return String(buffer);
+    };
+    EXPECT_EQ(text(), u"From the table");
+    // The tool keeps the number, as it was given.
+    TOOLINFOW info = Tool(0, 1, RECT{}, nullptr);
+    ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(info.lpszText, ResourceText(0x3450));
+    EXPECT_EQ(info.hinst, GetModuleHandleW(nullptr));
+
+    MoveTo(30, 30);
+    SendMessageW(tip, TTM_POPUP, 0, 0);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    // The shown tip is as wide as the table's text needs.
+    String loaded = u"From the table";
+    TOOLINFOW plain = Tool(0, 2, RECT{}, loaded.data());
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&plain));
+    RECT shown;
+    GetWindowRect(tip, &shown);
+    EXPECT_EQ(shown.right - shown.left,
+              LOWORD(SendMessageW(tip, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&plain))));
+
+    TOOLINFOW update = Tool(0, 1, RECT{}, ResourceText(0x3451));
+    update.hinst = GetModuleHandleW(nullptr);
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&update));
+    EXPECT_EQ(text(), u"Updated from the table");
+
+    FCallbackResource = 0x3452;
+    TOOLINFOW callback = Tool(0, 1, RECT{}, LPSTR_TEXTCALLBACKW);
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&callback));
+    EXPECT_EQ(text(), u"Answered by the owner");
+
+    SendMessageW(tip, TTM_POP, 0, 0);
+    TOOLINFOW missing = Tool(0, 1, RECT{}, ResourceText(0x3459));
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&missing));
+    EXPECT_EQ(text(), u"");
+    SendMessageW(tip, TTM_POPUP, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(TooltipTest, InitCommonControlsExChecksItsRecord) {
