@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvDropDownColumns.h"
 #include "grid/engine/AdvGrid.h"
 
 class TCustomAdvGridDropDown;
@@ -19,49 +19,19 @@ class TCustomAdvGridDropDown;
 // The multi-column drop-down has classes of the same names: this unit's live in its namespace.
 namespace AdvGridDropDown {
 
-ZELMOR_ENUM(TColumnType, ctText, ctImage)
+using AdvDropDown::ctImage;
+using AdvDropDown::ctText;
+using AdvDropDown::TColumnType;
+
 ZELMOR_ENUM(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
 ZELMOR_ENUM(TDropDownStyle, dsDropDown, dsDropDownList)
 ZELMOR_ENUM(TGridSorting, gsNone, gsSingleColumn, gsMultiColumn)
 
-// One column of the list: its header, width and how its cells look.
-class TDropDownColumn : public TCollectionItem {
-    DECLARE_CLASS(TDropDownColumn, TCollectionItem)
+class TDropDownColumn : public TDropDownColumnBase {
+    DECLARE_CLASS(TDropDownColumn, TDropDownColumnBase)
 
 public:
-    explicit TDropDownColumn(TCollection* collection);
-    ~TDropDownColumn() override;
-    void Assign(TPersistent* Source) override;
-
-    bool Wordwrap() const { return FWordwrap; }
-    void SetWordwrap(bool value) { FWordwrap = value; }
-    Integer Width() const { return FWidth; }
-    void SetWidth(Integer value) { FWidth = value; }
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { FAutoSize = value; }
-    String Header() const { return FHeader; }
-    void SetHeader(const String& value) { FHeader = value; }
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment value) { FAlignment = value; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value) { FColor = value; }
-    TColumnType ColumnType() const { return FColumnType; }
-    void SetColumnType(TColumnType value) { FColumnType = value; }
-    TFont* Font() const { return FFont.get(); }
-    void SetFont(TFont* value) { FFont->Assign(value); }
-    bool Ellipsis() const { return FEllipsis; }
-    void SetEllipsis(bool value) { FEllipsis = value; }
-
-private:
-    bool FWordwrap = false;
-    Integer FWidth = 80;
-    bool FAutoSize = false;
-    String FHeader;
-    TAlignment FAlignment = taLeftJustify;
-    TColor FColor = clWhite;
-    TColumnType FColumnType = ctText;
-    std::unique_ptr<TFont> FFont;
-    bool FEllipsis = false;
+    explicit TDropDownColumn(TCollection* collection) : TDropDownColumnBase(collection) {}
 };
 
 class TDropDownColumns : public TOwnedCollection {
@@ -78,25 +48,11 @@ public:
     }
 };
 
-// One row of the list: a string per column and an image.
-class TDropDownItem : public TCollectionItem {
-    DECLARE_CLASS(TDropDownItem, TCollectionItem)
+class TDropDownItem : public TDropDownItemBase {
+    DECLARE_CLASS(TDropDownItem, TDropDownItemBase)
 
 public:
-    explicit TDropDownItem(TCollection* collection);
-    ~TDropDownItem() override;
-    void Assign(TPersistent* Source) override;
-
-    Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value) { FImageIndex = value; }
-    TStringList* Text() const { return FText.get(); }
-    void SetText(TStrings* value) { FText->Assign(value); }
-    // The string at a column, empty past the item's strings.
-    String TextAt(Integer column) const;
-
-private:
-    Integer FImageIndex = -1;
-    std::unique_ptr<TStringList> FText;
+    explicit TDropDownItem(TCollection* collection) : TDropDownItemBase(collection) {}
 };
 
 class TDropDownItems : public TOwnedCollection {
@@ -193,8 +149,8 @@ private:
 } // namespace AdvGridDropDown
 
 // The grid drop-down with its settings; the grid's grid drop-down editor derives from it.
-class TCustomAdvGridDropDown : public TAdvCustomDropDown {
-    DECLARE_CLASS(TCustomAdvGridDropDown, TAdvCustomDropDown)
+class TCustomAdvGridDropDown : public TAdvColumnListDropDown {
+    DECLARE_CLASS(TCustomAdvGridDropDown, TAdvColumnListDropDown)
 
 public:
     explicit TCustomAdvGridDropDown(TComponent* AOwner);
@@ -220,7 +176,6 @@ public:
     void SelectNextPage();
     void SelectPreviousPage();
 
-    Integer ItemIndex() const { return FItemIndex; }
     void SetItemIndex(Integer Value);
     // The number of items.
     Integer RowCount() const;
@@ -232,49 +187,20 @@ public:
     void SetColumns(AdvGridDropDown::TDropDownColumns* value) { FColumns->Assign(value); }
     bool UseItems() const { return FUseItems; }
     void SetUseItems(bool value) { FUseItems = value; }
-    Integer LookupColumn() const { return FLookupColumn; }
     void SetLookupColumn(Integer value) { FLookupColumn = value; }
     AdvGridDropDown::TLookupMethod LookupMethod() const { return FLookupMethod; }
     void SetLookupMethod(AdvGridDropDown::TLookupMethod value) { FLookupMethod = value; }
     AdvGridDropDown::TDropDownStyle Style() const { return FStyle; }
     // dsDropDownList makes the edit read its text only from the list.
     void SetStyle(AdvGridDropDown::TDropDownStyle value);
-    bool CaseSensitive() const { return FCaseSensitive; }
-    void SetCaseSensitive(bool value) { FCaseSensitive = value; }
-    bool ColumnSizing() const { return FColumnSizing; }
-    void SetColumnSizing(bool value) { FColumnSizing = value; }
     bool ColumnMoving() const { return FColumnMoving; }
     void SetColumnMoving(bool value) { FColumnMoving = value; }
     bool RowSizing() const { return FRowSizing; }
     void SetRowSizing(bool value) { FRowSizing = value; }
     bool RowMoving() const { return FRowMoving; }
     void SetRowMoving(bool value) { FRowMoving = value; }
-    TColor HeaderColor() const { return FHeaderColor; }
-    void SetHeaderColor(TColor value) { FHeaderColor = value; }
-    TColor HeaderColorTo() const { return FHeaderColorTo; }
-    void SetHeaderColorTo(TColor value) { FHeaderColorTo = value; }
-    TColor LineColor() const { return FLineColor; }
-    void SetLineColor(TColor value) { FLineColor = value; }
-    TColor FixedLineColor() const { return FFixedLineColor; }
-    void SetFixedLineColor(TColor value) { FFixedLineColor = value; }
-    Integer HeaderHeight() const { return FHeaderHeight; }
-    void SetHeaderHeight(Integer value) { FHeaderHeight = value; }
-    TFont* HeaderFont() const { return FHeaderFont.get(); }
-    void SetHeaderFont(TFont* value) { FHeaderFont->Assign(value); }
     bool RowSelect() const { return FRowSelect; }
     void SetRowSelect(bool value) { FRowSelect = value; }
-    bool MatchCase() const { return FMatchCase; }
-    void SetMatchCase(bool value) { FMatchCase = value; }
-    bool MatchStart() const { return FMatchStart; }
-    void SetMatchStart(bool value) { FMatchStart = value; }
-    bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
-    void SetDropDownAutoWidth(bool value) { FDropDownAutoWidth = value; }
-    bool ColumnSizeWithDropDown() const { return FColumnSizeWithDropDown; }
-    void SetColumnSizeWithDropDown(bool value) { FColumnSizeWithDropDown = value; }
-    TColor SelectionTextColor() const { return FSelectionTextColor; }
-    void SetSelectionTextColor(TColor value) { FSelectionTextColor = value; }
-    Integer DropDownRowHeight() const { return FDropDownRowHeight; }
-    void SetDropDownRowHeight(Integer value) { FDropDownRowHeight = value; }
     bool HoverRow() const { return FHoverRow; }
     void SetHoverRow(bool value) { FHoverRow = value; }
     TColor HoverRowColor() const { return FHoverRowColor; }
@@ -302,11 +228,8 @@ public:
     // The characters typed for the incremental lookup.
     String LookupEntry() const { return FLookupEntry; }
 
-    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
-    void SetComponentStyle(TQELStyle AStyle) override;
     // The grid's in-place editor calls these.
     void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
     void Change() override;
 
     TNotifyEvent OnSelect;
@@ -440,7 +363,6 @@ protected:
 
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
-    void AdaptDropDownHeight(Integer& height) override;
     void DoShowDropDown() override;
     void PlaceDropDownControl() override;
     void UpdateDropDownSize() override;
@@ -486,44 +408,22 @@ private:
 
     bool FDesignTime = false;
     bool FBalloonInit = false;
-    bool FCaseSensitive = false;
-    bool FColumnSizing = false;
     bool FColumnMoving = false;
-    Integer FLookupColumn = 0;
     AdvGridDropDown::TLookupMethod FLookupMethod = AdvGridDropDown::lmLookup;
-    TColor FHeaderColorTo = 0x808080;
-    TColor FHeaderColor = clWhite;
-    TColor FLineColor = 0xC0C0C0;
     bool FUseItems = true;
     std::unique_ptr<AdvGridDropDown::TDropDownItems> FItems;
     std::unique_ptr<AdvGridDropDown::TDropDownColumns> FColumns;
-    Integer FItemIndex = -1;
-    Integer FHeaderHeight = 25;
-    std::unique_ptr<TFont> FHeaderFont;
     AdvGridDropDown::DIveVadArer* FAdvColGrid = nullptr; // owned by the drop-down as its component
-    TColor FFixedLineColor = clNone;
     Integer FSelRow = 0;
-    bool FWorkMode = true; // completion is on for the next change
     bool FRowSelect = true;
     std::unique_ptr<TStringList> FLookupItems;
     std::vector<String> FFoldedLookupItems; // the lookup strings upper-cased, refreshed with them
-    bool FMatchCase = false;
-    bool FMatchStart = true;
-    bool FItemChange = false; // a completion is pending for the next key-up
-    Integer FItemIdx = -1;
-    Integer FItemSel = 0;
     std::unique_ptr<TSearchFooter> FSearchFooter;
     std::unique_ptr<TBands> FBands;
     std::unique_ptr<TNavigation> FNavigation;
     std::unique_ptr<TMouseActions> FMouseActions;
-    Integer FOldItemIndex = -1;
-    bool FDropDownAutoWidth = true;
-    bool FColumnSizeWithDropDown = true;
-    TColor FSelectionTextColor = clBlack;
-    Integer FDropDownRowHeight = 22;
     Integer FTempItemIndex = -1;
     AdvGridDropDown::TDropDownStyle FStyle = AdvGridDropDown::dsDropDown;
-    String FLookupEntry;
     bool FHoverRow = false;
     TColor FHoverRowColor = clInfoBk;
     TColor FHoverRowColorTo = clNone;

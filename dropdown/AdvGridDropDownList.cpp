@@ -1,4 +1,4 @@
-// The grid drop-down's columns and items, and its list: the string grid in the window, loaded from the
+// The grid drop-down's list: the string grid in the window, loaded from the
 // drop-down at every opening, with the keys and clicks that choose a row.
 #include "dropdown/AdvGridDropDown.h"
 
@@ -10,57 +10,11 @@
 
 namespace AdvGridDropDown {
 
-DEFINE_CLASS(TDropDownColumn, PROPERTY(Wordwrap).Default(false), PROPERTY(Width).Default(80),
-             PROPERTY(AutoSize).Default(false), PROPERTY(Header), PROPERTY(Alignment).Default(taLeftJustify),
-             PROPERTY(Color).Type(TypeInfoColor()).Default(clWhite), PROPERTY(ColumnType).Default(ctText),
-             PROPERTY(Font), PROPERTY(Ellipsis).Default(false))
+DEFINE_CLASS(TDropDownColumn)
 DEFINE_CLASS(TDropDownColumns)
-DEFINE_CLASS(TDropDownItem, PROPERTY(ImageIndex).Default(-1), PROPERTY(Text))
+DEFINE_CLASS(TDropDownItem)
 DEFINE_CLASS(TDropDownItems)
 DEFINE_CLASS(DIveVadArer)
-
-// ---- Columns and items ----
-
-TDropDownColumn::TDropDownColumn(TCollection* collection)
-    : TCollectionItem(collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownColumn*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FWordwrap = source->FWordwrap;
-    FWidth = source->FWidth;
-    FAutoSize = source->FAutoSize;
-    FHeader = source->FHeader;
-    FAlignment = source->FAlignment;
-    FColor = source->FColor;
-    FColumnType = source->FColumnType;
-    FFont->Assign(source->FFont.get());
-    FEllipsis = source->FEllipsis;
-}
-
-TDropDownItem::TDropDownItem(TCollection* collection)
-    : TCollectionItem(collection), FText(std::make_unique<TStringList>()) {}
-
-TDropDownItem::~TDropDownItem() = default;
-
-void TDropDownItem::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownItem*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FImageIndex = source->FImageIndex;
-    FText->Assign(source->FText.get());
-}
-
-String TDropDownItem::TextAt(Integer column) const {
-    return column >= 0 && column < FText->Count() ? FText->Strings(column) : String();
-}
 
 // ---- The list ----
 
@@ -254,12 +208,7 @@ void DIveVadArer::LoadItems() {
 }
 
 Integer DIveVadArer::GetAutoWidth() {
-    Integer width = 2 * BorderWidth();
-    for (Integer c = 0; c < ColCount(); ++c)
-        width += ColWidths(c);
-    if (VisibleRowCount() + FixedRows() != RowCount())
-        width += GetSystemMetrics(SM_CXVSCROLL);
-    return width;
+    return ListAutoWidth(this);
 }
 
 // The application's rows are measured as far as the window shows them from the top row, header rows

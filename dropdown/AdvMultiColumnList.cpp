@@ -92,12 +92,7 @@ void DIveVadArer::LoadFromDropDown(TAdvMultiColumnDropDown* dropDown) {
 }
 
 Integer DIveVadArer::GetAutoWidth() {
-    Integer width = 2 * BorderWidth();
-    for (Integer i = 0; i < ColCount(); ++i)
-        width += ColWidths(i);
-    if (VisibleRowCount() + FixedRows() != RowCount())
-        width += GetSystemMetrics(SM_CXVSCROLL);
-    return width;
+    return ListAutoWidth(this);
 }
 
 Integer DIveVadArer::ImageExtent(const TDropDownColumn* column, Integer row, bool width) const {
