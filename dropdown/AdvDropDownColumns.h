@@ -77,6 +77,135 @@ private:
     std::unique_ptr<TStringList> FText;
 };
 
+// The widths of the columns shared out over width, in proportion to their widths: the rounding error is
+// carried from column to column, so that the widths add up. Columns past the list's are left out. A
+// template, since the grid drop-down's list hides the framework grid's members with its own.
+template <class Grid> void ShareColumnWidths(Grid* list, TCollection* columns, Integer width) {
+    double sum = 1;
+    for (Integer c = 0; c < columns->Count(); ++c)
+        sum += static_cast<TDropDownColumnBase*>(columns->Items(c))->Width();
+    const double factor = width / sum;
+    double error = 0;
+    for (Integer c = 0; c < columns->Count() && c < list->ColCount(); ++c) {
+        const double exact = factor * static_cast<TDropDownColumnBase*>(columns->Items(c))->Width();
+        const double rounded = std::nearbyint(exact);
+        error += exact - rounded;
+        Integer columnWidth = static_cast<Integer>(rounded);
+        if (error > 1) {
+            ++columnWidth;
+            error -= 1;
+        }
+        list->SetColWidths(c, columnWidth);
+    }
+}
+
+// The width that shows every column of a list: its borders, its columns and, when not all rows fit, a
+// vertical scroll bar.
+template <class Grid> Integer ListAutoWidth(Grid* list) {
+    Integer width = 2 * list->BorderWidth();
+    for (Integer c = 0; c < list->ColCount(); ++c)
+        width += list->ColWidths(c);
+    if (list->VisibleRowCount() + list->FixedRows() != list->RowCount())
+        width += GetSystemMetrics(SM_CXVSCROLL);
+    return width;
+}
+
+// The base of the two drop-downs' lists (each named DIveVadArer in its unit's namespace): the columns and
+// the look copied from the drop-down at each opening, the choice of a row by a key or a click, not by the
+// wheel, and Alt+Up and Alt+Down closing the window as in the edit. Grid is the framework's string grid or
+// the full grid; the template is no class of the framework's own, so each list names Grid as its parent.
+template <class Grid, class DropDown, class ColumnList> class TDropDownListBase : public Grid {
+public:
+    TDropDownListBase(TComponent* AOwner, TColor fixedLineColor)
+        : Grid(AOwner), FColumns(std::make_unique<ColumnList>(this)), FHeaderFont(std::make_unique<TFont>()),
+          FFixedLineColor(fixedLineColor) {}
+
+    ColumnList* Columns() const { return FColumns.get(); }
+    TColor HeaderColor() const { return FHeaderColor; }
+    TColor HeaderColorTo() const { return FHeaderColorTo; }
+    TColor LineColor() const { return FLineColor; }
+    TColor FixedLineColor() const { return FFixedLineColor; }
+    Integer HeaderHeight() const { return FHeaderHeight; }
+    TFont* HeaderFont() const { return FHeaderFont.get(); }
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* value) {
+        FImages = value;
+        if (value != nullptr)
+            value->FreeNotification(this);
+    }
+    // A wheel scroll is moving the row now; the current row was chosen by a key or a click.
+    bool MouseWheelSelection() const { return FMouseWheelSelection; }
+    bool ConfirmSelection() const { return FConfirmSelection; }
+    void SetConfirmSelection(bool value) { FConfirmSelection = value; }
+    // The width that shows every column, with a vertical scroll bar when not all rows fit.
+    Integer GetAutoWidth() { return ListAutoWidth(this); }
+    // Sizes the columns that have AutoSize to their content.
+    void AutoSizeDropDownColumns() {
+        for (Integer c = 0; c < FColumns->Count(); ++c)
+            if (FColumns->Items(c)->AutoSize())
+                AutoSizeColumn(c);
+    }
+    virtual void AutoSizeColumn(Integer Index) = 0;
+
+    TNotifyEvent OnSelect;
+
+protected:
+    virtual void DoSelect() {
+        if (OnSelect)
+            OnSelect(this);
+    }
+    // A key in the list chooses its row. Alt+Up and Alt+Down go to the drop-down's edit, whose handling
+    // closes the window; answers whether the key was one of them.
+    bool ListKeyClosesWindow(Word key, TShiftState shift) {
+        FConfirmSelection = true;
+        if (!shift.Contains(ssAlt) || (key != VK_UP && key != VK_DOWN))
+            return false;
+        if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
+            SendMessageW(FAdvDropDown->Handle(), WM_KEYDOWN, key, 0);
+        return true;
+    }
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        FConfirmSelection = true;
+        FOldRow = this->Row();
+        Grid::MouseDown(Button, Shift, X, Y);
+    }
+    // A wheel scroll moves the row without choosing an item.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override {
+        return WheelScroll([&] { return Grid::DoMouseWheelDown(Shift, MousePos); });
+    }
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override {
+        return WheelScroll([&] { return Grid::DoMouseWheelUp(Shift, MousePos); });
+    }
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        Grid::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == FImages)
+            FImages = nullptr;
+    }
+
+    DropDown* FAdvDropDown = nullptr; // the owning drop-down, not owned
+    std::unique_ptr<ColumnList> FColumns;
+    TColor FHeaderColor = clWhite;
+    TColor FHeaderColorTo = 0x808080;
+    TColor FLineColor = 0x808080;
+    TCustomImageList* FImages = nullptr;
+    Integer FHeaderHeight = 25;
+    std::unique_ptr<TFont> FHeaderFont;
+    TColor FFixedLineColor;
+    Integer FGridLineWidth = 1;
+    Integer FOldRow = 0;               // the row at the last mouse press
+    bool FMouseWheelSelection = false; // a wheel scroll is moving the row
+    bool FConfirmSelection = false;    // the current row was chosen by a key or a click
+
+private:
+    template <class Scroll> bool WheelScroll(Scroll scroll) {
+        FMouseWheelSelection = true;
+        FConfirmSelection = false;
+        const bool handled = scroll();
+        FMouseWheelSelection = false;
+        return handled;
+    }
+};
+
 // The base of the multi-column and the grid drop-downs: the settings of their list's look and its
 // lookup, the looks that set them, the window's height in whole rows and its width from the list, and the
 // item index. Each member keeps its own items, columns and list.
@@ -171,36 +300,3 @@ private:
     const TOffice2010Looks FOffice2010;
     const Integer FHeightMargin;
 };
-
-// The widths of the columns shared out over width, in proportion to their widths: the rounding error is
-// carried from column to column, so that the widths add up. Columns past the list's are left out. A
-// template, since the grid drop-down's list hides the framework grid's members with its own.
-template <class Grid> void ShareColumnWidths(Grid* list, TCollection* columns, Integer width) {
-    double sum = 1;
-    for (Integer c = 0; c < columns->Count(); ++c)
-        sum += static_cast<TDropDownColumnBase*>(columns->Items(c))->Width();
-    const double factor = width / sum;
-    double error = 0;
-    for (Integer c = 0; c < columns->Count() && c < list->ColCount(); ++c) {
-        const double exact = factor * static_cast<TDropDownColumnBase*>(columns->Items(c))->Width();
-        const double rounded = std::nearbyint(exact);
-        error += exact - rounded;
-        Integer columnWidth = static_cast<Integer>(rounded);
-        if (error > 1) {
-            ++columnWidth;
-            error -= 1;
-        }
-        list->SetColWidths(c, columnWidth);
-    }
-}
-
-// The width that shows every column of a list: its borders, its columns and, when not all rows fit, a
-// vertical scroll bar.
-template <class Grid> Integer ListAutoWidth(Grid* list) {
-    Integer width = 2 * list->BorderWidth();
-    for (Integer c = 0; c < list->ColCount(); ++c)
-        width += list->ColWidths(c);
-    if (list->VisibleRowCount() + list->FixedRows() != list->RowCount())
-        width += GetSystemMetrics(SM_CXVSCROLL);
-    return width;
-}

@@ -71,7 +71,7 @@ public:
 
 // The list in the drop-down window: a full string grid that the drop-down loads and configures at every
 // opening. It keeps, in the object of column 0, the item a row shows, so that sorted rows still map back.
-class DIveVadArer : public TAdvStringGrid {
+class DIveVadArer : public TDropDownListBase<TAdvStringGrid, TCustomAdvGridDropDown, TDropDownColumns> {
     DECLARE_CLASS(DIveVadArer, TAdvStringGrid)
 
 public:
@@ -83,43 +83,21 @@ public:
     void LoadFromDropDown(TCustomAdvGridDropDown* DropDown);
     // The header row from the columns and one row per item.
     void LoadItems();
-    // The width that shows every column, with a vertical scroll bar when not all rows fit.
-    Integer GetAutoWidth();
-    void AutoSizeDropDownColumns();
     // Sizes every column to the header rows and the rows the window shows.
     void AutoSizeShownColumns(Integer Padding);
-    void AutoSizeColumn(Integer Index);
+    void AutoSizeColumn(Integer Index) override;
     void AutoSizeRows();
 
-    TDropDownColumns* Columns() const { return FColumns.get(); }
-    TColor HeaderColor() const { return FHeaderColor; }
-    TColor HeaderColorTo() const { return FHeaderColorTo; }
-    TColor LineColor() const { return FLineColor; }
-    TColor FixedLineColor() const { return FFixedLineColor; }
-    Integer HeaderHeight() const { return FHeaderHeight; }
-    TFont* HeaderFont() const { return FHeaderFont.get(); }
-    TCustomImageList* Images() const { return FImages; }
-    void SetImages(TCustomImageList* value);
     // Stores the width and takes the grid's own lines away.
     Integer ListGridLineWidth() const { return FGridLineWidth; }
     void SetListGridLineWidth(Integer value);
-    bool ConfirmSelection() const { return FConfirmSelection; }
-    void SetConfirmSelection(bool value) { FConfirmSelection = value; }
-    bool MouseWheelSelection() const { return FMouseWheelSelection; }
-
-    TNotifyEvent OnSelect;
 
 protected:
-    virtual void DoSelect();
     void KeyDown(Word& Key, TShiftState Shift) override;
     void WMChar(TMessage& Message) override;
     void WMKeyDown(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class ::TCustomAdvGridDropDown;
@@ -128,22 +106,9 @@ private:
     Integer SourceImage(Integer row);
     bool InDropDownWindow() const;
 
-    TCustomAdvGridDropDown* FAdvDropDown = nullptr; // the owning drop-down, not owned
-    std::unique_ptr<TDropDownColumns> FColumns;
-    TColor FHeaderColor = clWhite;
-    TColor FHeaderColorTo = 0x808080;
-    TColor FLineColor = 0x808080;
-    TCustomImageList* FImages = nullptr;
     TNotifyEvent FOnDrawCell; // stored, not raised: the list paints as a string grid
     TNotifyEvent FOnGetCellProp;
     TNotifyEvent FOnGetCellText;
-    Integer FHeaderHeight = 25;
-    std::unique_ptr<TFont> FHeaderFont;
-    TColor FFixedLineColor = clNone;
-    Integer FGridLineWidth = 1;
-    Integer FOldRow = 0;               // the row at the last mouse press
-    bool FMouseWheelSelection = false; // a wheel scroll is moving the row
-    bool FConfirmSelection = false;    // the current row was chosen by key or click
 };
 
 } // namespace AdvGridDropDown

@@ -18,9 +18,7 @@ DEFINE_CLASS(DIveVadArer)
 
 // ---- The list ----
 
-DIveVadArer::DIveVadArer(TComponent* AOwner)
-    : TAdvStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()) {
+DIveVadArer::DIveVadArer(TComponent* AOwner) : TDropDownListBase(AOwner, clNone) {
     SetFixedRowAlways(true);
     SetFixedRows(1);
     SetFixedCols(0);
@@ -36,37 +34,15 @@ DIveVadArer::DIveVadArer(TComponent* AOwner)
 
 DIveVadArer::~DIveVadArer() = default;
 
-void DIveVadArer::SetImages(TCustomImageList* value) {
-    FImages = value;
-    if (value != nullptr)
-        value->FreeNotification(this);
-}
-
 void DIveVadArer::SetListGridLineWidth(Integer value) {
     FGridLineWidth = value;
     SetGridLineWidth(0);
     Invalidate();
 }
 
-void DIveVadArer::Notification(TComponent* AComponent, TOperation Operation) {
-    TAdvStringGrid::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages)
-        FImages = nullptr;
-}
-
-void DIveVadArer::DoSelect() {
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void DIveVadArer::KeyDown(Word& Key, TShiftState Shift) {
-    FConfirmSelection = true;
-    // Alt+Up and Alt+Down close the window, as they do in the edit.
-    if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
-        if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
-            SendMessageW(FAdvDropDown->Handle(), WM_KEYDOWN, Key, 0);
+    if (ListKeyClosesWindow(Key, Shift))
         return;
-    }
     if (Key == VK_RETURN) {
         Word none = 0;
         TAdvStringGrid::KeyDown(none, Shift);
@@ -99,12 +75,6 @@ void DIveVadArer::WMGetDlgCode(TMessage& Message) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB;
 }
 
-void DIveVadArer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    FConfirmSelection = true;
-    FOldRow = Row();
-    TAdvStringGrid::MouseDown(Button, Shift, X, Y);
-}
-
 void DIveVadArer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TAdvStringGrid::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft)
@@ -117,23 +87,6 @@ void DIveVadArer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (row >= FixedRows() && row < RowCount() && !(col >= 0 && HasCheckBox(col, row)) &&
         !(col == 0 && IsNode(row)))
         DoSelect();
-}
-
-// A wheel scroll moves the row without choosing an item.
-bool DIveVadArer::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TAdvStringGrid::DoMouseWheelDown(Shift, MousePos);
-    FMouseWheelSelection = false;
-    return handled;
-}
-
-bool DIveVadArer::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TAdvStringGrid::DoMouseWheelUp(Shift, MousePos);
-    FMouseWheelSelection = false;
-    return handled;
 }
 
 void DIveVadArer::LoadFromDropDown(TCustomAdvGridDropDown* DropDown) {
@@ -207,10 +160,6 @@ void DIveVadArer::LoadItems() {
     }
 }
 
-Integer DIveVadArer::GetAutoWidth() {
-    return ListAutoWidth(this);
-}
-
 // The application's rows are measured as far as the window shows them from the top row, header rows
 // included: opening costs what is shown, however many rows the grid holds.
 void DIveVadArer::AutoSizeShownColumns(Integer Padding) {
@@ -233,12 +182,6 @@ void DIveVadArer::AutoSizeShownColumns(Integer Padding) {
             measure(r);
         SetColWidths(c, widest + XYOffsetTotalX() + 2 * (GridLineWidth() + 1) + Padding);
     }
-}
-
-void DIveVadArer::AutoSizeDropDownColumns() {
-    for (Integer c = 0; c < FColumns->Count(); ++c)
-        if (FColumns->Items(c)->AutoSize())
-            AutoSizeColumn(c);
 }
 
 bool DIveVadArer::InDropDownWindow() const {

@@ -83,7 +83,7 @@ public:
 
 // The list in the drop-down's window: one header row and a row per item, every cell painted from the
 // drop-down's columns and items.
-class DIveVadArer : public TStringGrid {
+class DIveVadArer : public TDropDownListBase<TStringGrid, TAdvMultiColumnDropDown, TDropDownColumns> {
     DECLARE_CLASS(DIveVadArer, TStringGrid)
 
 public:
@@ -92,55 +92,33 @@ public:
 
     // Takes the drop-down's columns, colours, sizes and fonts, and a row per item.
     void LoadFromDropDown(TAdvMultiColumnDropDown* dropDown);
-    // The width that shows every column: borders, columns and, when not all rows fit, the scroll bar.
-    Integer GetAutoWidth();
-    void AutoSizeDropDownColumns();
-    void AutoSizeColumn(Integer index);
+    void AutoSizeColumn(Integer index) override;
     void AutoSizeRows();
 
     TAdvMultiColumnDropDown* AdvDropDown() const { return FAdvDropDown; }
     void SetAdvDropDown(TAdvMultiColumnDropDown* value) { FAdvDropDown = value; }
-    TDropDownColumns* Columns() const { return FColumns.get(); }
     void SetColumns(TDropDownColumns* value) { FColumns->Assign(value); }
-    TColor HeaderColor() const { return FHeaderColor; }
     void SetHeaderColor(TColor value) { FHeaderColor = value; }
-    TColor HeaderColorTo() const { return FHeaderColorTo; }
     void SetHeaderColorTo(TColor value) { FHeaderColorTo = value; }
-    TColor LineColor() const { return FLineColor; }
     void SetLineColor(TColor value) { FLineColor = value; }
-    TColor FixedLineColor() const { return FFixedLineColor; }
     void SetFixedLineColor(TColor value) { FFixedLineColor = value; }
-    TCustomImageList* Images() const { return FImages; }
-    void SetImages(TCustomImageList* value);
-    Integer HeaderHeight() const { return FHeaderHeight; }
     void SetHeaderHeight(Integer value) { FHeaderHeight = value; }
-    TFont* HeaderFont() const { return FHeaderFont.get(); }
     void SetHeaderFont(TFont* value) { FHeaderFont->Assign(value); }
     // The width the list paints its lines with; the framework grid itself draws none.
     Integer GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(Integer value);
-    // A wheel scroll is moving the row now; the current row was chosen by a key or a click.
-    bool MouseWheelSelection() const { return FMouseWheelSelection; }
-    bool ConfirmSelection() const { return FConfirmSelection; }
-    void SetConfirmSelection(bool value) { FConfirmSelection = value; }
 
     // Stored only: no painting step raises them.
     TDrawCellEvent OnDrawCell;
     TGetCellPropEvent OnGetCellProp;
     TGetCellTextEvent OnGetCellText;
-    TNotifyEvent OnSelect;
 
 protected:
-    virtual void DoSelect();
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     void KeyDown(Word& key, TShiftState shift) override;
-    void MouseDown(TMouseButton button, TShiftState shift, int X, int Y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int X, int Y) override;
-    bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
-    bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
     void WMKeyDown(TMessage& message) override;
     void WMGetDlgCode(TMessage& message) override;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     // What a cell shows and how, from the columns, the item and the events.
@@ -160,20 +138,6 @@ private:
     void PaintCellContent(Integer ARow, TRect rect, const TCellLook& look, bool selected);
     // The image part of a cell's width or height: the image and its margin when it shows one.
     Integer ImageExtent(const TDropDownColumn* column, Integer row, bool width) const;
-
-    TAdvMultiColumnDropDown* FAdvDropDown = nullptr; // the owning drop-down, not owned
-    std::unique_ptr<TDropDownColumns> FColumns;
-    TColor FHeaderColor = clWhite;
-    TColor FHeaderColorTo = 0x808080;
-    TColor FLineColor = 0x808080;
-    TCustomImageList* FImages = nullptr;
-    Integer FHeaderHeight = 25;
-    std::unique_ptr<TFont> FHeaderFont;
-    TColor FFixedLineColor = 0x808080;
-    Integer FGridLineWidth = 1;
-    Integer FOldRow = 0;               // the row at the last mouse press
-    bool FMouseWheelSelection = false; // a wheel scroll is moving the row
-    bool FConfirmSelection = false;    // the current row was chosen by a key or a click
 };
 
 } // namespace AdvMultiColumnDropDown
