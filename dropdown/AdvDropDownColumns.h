@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "dropdown/AdvDropDown.h"
 #include "platform/win32/winuser.h"
@@ -77,6 +78,16 @@ private:
     std::unique_ptr<TStringList> FText;
 };
 
+// A collection of a drop-down's columns or items, typed to the item class it makes. The template is no
+// class of the framework's own: each unit's collection names TOwnedCollection as its parent.
+template <class Item> class TDropDownCollection : public TOwnedCollection {
+public:
+    explicit TDropDownCollection(TPersistent* owner) : TOwnedCollection(owner, Item::StaticClass()) {}
+    Item* Add() { return static_cast<Item*>(TCollection::Add()); }
+    Item* Insert(Integer index) { return static_cast<Item*>(TCollection::Insert(index)); }
+    Item* Items(Integer index) const { return static_cast<Item*>(TCollection::Items(index)); }
+};
+
 // The widths of the columns shared out over width, in proportion to their widths: the rounding error is
 // carried from column to column, so that the widths add up. Columns past the list's are left out. A
 // template, since the grid drop-down's list hides the framework grid's members with its own.
@@ -120,6 +131,8 @@ public:
         : Grid(AOwner), FColumns(std::make_unique<ColumnList>(this)), FHeaderFont(std::make_unique<TFont>()),
           FFixedLineColor(fixedLineColor) {}
 
+    DropDown* AdvDropDown() const { return FAdvDropDown; }
+    void SetAdvDropDown(DropDown* value) { FAdvDropDown = value; }
     ColumnList* Columns() const { return FColumns.get(); }
     TColor HeaderColor() const { return FHeaderColor; }
     TColor HeaderColorTo() const { return FHeaderColorTo; }
@@ -261,6 +274,23 @@ public:
 
 protected:
     void AdaptDropDownHeight(Integer& height) override;
+
+    // Makes the list in the window on its first need; at every call links it to the drop-down and gives
+    // it its place at the top, the drop-down's colour and double buffering. False without a window.
+    template <class List> bool PrepareList(List*& list) {
+        if (DropDownForm() == nullptr)
+            return false;
+        if (list == nullptr) {
+            list = new List(this);
+            list->SetParent(DropDownForm());
+        }
+        using Owner = std::remove_pointer_t<decltype(list->AdvDropDown())>;
+        list->SetAdvDropDown(static_cast<Owner*>(this));
+        list->SetBounds(0, 0, list->Width(), 180);
+        list->SetColor(DropDownColor());
+        list->SetDoubleBuffered(true);
+        return true;
+    }
 
     // With DropDownAutoWidth the window takes the list's natural width (after the base's sizing).
     template <class List> void FitWindowToList(List* list) {

@@ -160,16 +160,8 @@ void TCustomAdvGridDropDown::DoEnter() {
 
 void TCustomAdvGridDropDown::CreateDropDownForm() {
     TAdvColumnListDropDown::CreateDropDownForm();
-    if (DropDownForm() == nullptr)
+    if (!PrepareList(FAdvColGrid))
         return;
-    if (FAdvColGrid == nullptr) {
-        FAdvColGrid = new DIveVadArer(this);
-        FAdvColGrid->SetParent(DropDownForm());
-    }
-    FAdvColGrid->FAdvDropDown = this;
-    FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-    FAdvColGrid->SetColor(DropDownColor());
-    FAdvColGrid->SetDoubleBuffered(true);
     FAdvColGrid->Navigation()->SetHomeEndKey(heFirstLastRow);
 }
 

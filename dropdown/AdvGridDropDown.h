@@ -34,18 +34,11 @@ public:
     explicit TDropDownColumn(TCollection* collection) : TDropDownColumnBase(collection) {}
 };
 
-class TDropDownColumns : public TOwnedCollection {
+class TDropDownColumns : public TDropDownCollection<TDropDownColumn> {
     DECLARE_CLASS(TDropDownColumns, TOwnedCollection)
 
 public:
-    explicit TDropDownColumns(TPersistent* owner) : TOwnedCollection(owner, TDropDownColumn::StaticClass()) {}
-    TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-    TDropDownColumn* Insert(Integer index) {
-        return static_cast<TDropDownColumn*>(TCollection::Insert(index));
-    }
-    TDropDownColumn* Items(Integer index) const {
-        return static_cast<TDropDownColumn*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
 };
 
 class TDropDownItem : public TDropDownItemBase {
@@ -55,16 +48,11 @@ public:
     explicit TDropDownItem(TCollection* collection) : TDropDownItemBase(collection) {}
 };
 
-class TDropDownItems : public TOwnedCollection {
+class TDropDownItems : public TDropDownCollection<TDropDownItem> {
     DECLARE_CLASS(TDropDownItems, TOwnedCollection)
 
 public:
-    explicit TDropDownItems(TPersistent* owner) : TOwnedCollection(owner, TDropDownItem::StaticClass()) {}
-    TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-    TDropDownItem* Insert(Integer index) { return static_cast<TDropDownItem*>(TCollection::Insert(index)); }
-    TDropDownItem* Items(Integer index) const {
-        return static_cast<TDropDownItem*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
     // The class of the items this collection makes.
     virtual TCollectionItemClass GetItemClass() const { return TDropDownItem::StaticClass(); }
 };
@@ -78,7 +66,6 @@ public:
     explicit DIveVadArer(TComponent* AOwner);
     ~DIveVadArer() override;
 
-    TCustomAdvGridDropDown* AdvDropDown() const { return FAdvDropDown; }
     // Copies the drop-down's columns, counts, sizes, colours and options into the list.
     void LoadFromDropDown(TCustomAdvGridDropDown* DropDown);
     // The header row from the columns and one row per item.

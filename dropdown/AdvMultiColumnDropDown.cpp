@@ -487,16 +487,7 @@ bool TAdvMultiColumnDropDown::FindLookupText(const String& text, Integer& item) 
 
 void TAdvMultiColumnDropDown::CreateDropDownForm() {
     TAdvColumnListDropDown::CreateDropDownForm();
-    if (DropDownForm() == nullptr)
-        return;
-    if (FAdvColGrid == nullptr) {
-        FAdvColGrid = new DIveVadArer(this);
-        FAdvColGrid->SetParent(DropDownForm());
-    }
-    FAdvColGrid->SetAdvDropDown(this);
-    FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-    FAdvColGrid->SetColor(DropDownColor());
-    FAdvColGrid->SetDoubleBuffered(true);
+    PrepareList(FAdvColGrid);
 }
 
 void TAdvMultiColumnDropDown::DoBeforeDropDown() {

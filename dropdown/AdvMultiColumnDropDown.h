@@ -37,18 +37,11 @@ public:
     explicit TDropDownColumn(TCollection* collection) : TDropDownColumnBase(collection) {}
 };
 
-class TDropDownColumns : public TOwnedCollection {
+class TDropDownColumns : public TDropDownCollection<TDropDownColumn> {
     DECLARE_CLASS(TDropDownColumns, TOwnedCollection)
 
 public:
-    explicit TDropDownColumns(TPersistent* owner) : TOwnedCollection(owner, TDropDownColumn::StaticClass()) {}
-    TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-    TDropDownColumn* Insert(Integer index) {
-        return static_cast<TDropDownColumn*>(TCollection::Insert(index));
-    }
-    TDropDownColumn* Items(Integer index) const {
-        return static_cast<TDropDownColumn*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
 };
 
 // An item of the unit's own: the shared item with a tag.
@@ -66,16 +59,11 @@ private:
     Integer FTag = 0;
 };
 
-class TDropDownItems : public TOwnedCollection {
+class TDropDownItems : public TDropDownCollection<TDropDownItem> {
     DECLARE_CLASS(TDropDownItems, TOwnedCollection)
 
 public:
-    explicit TDropDownItems(TPersistent* owner) : TOwnedCollection(owner, TDropDownItem::StaticClass()) {}
-    TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-    TDropDownItem* Insert(Integer index) { return static_cast<TDropDownItem*>(TCollection::Insert(index)); }
-    TDropDownItem* Items(Integer index) const {
-        return static_cast<TDropDownItem*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
     // The first item whose string at column equals value, case included; items with fewer strings are
     // skipped; -1 for none.
     Integer IndexInColumn(Integer column, const String& value) const;
@@ -95,8 +83,6 @@ public:
     void AutoSizeColumn(Integer index) override;
     void AutoSizeRows();
 
-    TAdvMultiColumnDropDown* AdvDropDown() const { return FAdvDropDown; }
-    void SetAdvDropDown(TAdvMultiColumnDropDown* value) { FAdvDropDown = value; }
     void SetColumns(TDropDownColumns* value) { FColumns->Assign(value); }
     void SetHeaderColor(TColor value) { FHeaderColor = value; }
     void SetHeaderColorTo(TColor value) { FHeaderColorTo = value; }
