@@ -33,7 +33,9 @@ void AdvDetailDropDownStartup() {
 
 void TDetailItem::Assign(TPersistent* Source) {
     TCaptionedPictureItem::Assign(Source);
-    auto* source = static_cast<TDetailItem*>(Source);
+    auto* source = dynamic_cast<TDetailItem*>(Source);
+    if (source == nullptr)
+        return;
     FNotes = source->FNotes;
     FTag = source->FTag;
     FItemObject = source->FItemObject;

@@ -32,7 +32,8 @@ void AdvImagePickerDropDownStartup() {
 
 void TImageItem::Assign(TPersistent* Source) {
     TCaptionedPictureItem::Assign(Source);
-    FHint = static_cast<TImageItem*>(Source)->FHint;
+    if (auto* source = dynamic_cast<TImageItem*>(Source))
+        FHint = source->FHint;
 }
 
 // ---- Construction ----
