@@ -2,8 +2,6 @@
 // formatting, validation, the focus, error and modification colours, the URL look and the life cycle.
 #include "controls/AdvEdit.h"
 
-#include <cmath>
-
 #include "controls/TypedText.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"

@@ -1,6 +1,7 @@
 // What the multi-column drop-down and the grid drop-down share: a column of their list and an item of
-// their own, each a base of the same-named classes in the two units' namespaces, and a base of the two
-// drop-downs with their list's settings and looks (AdvDropDownColumns.cpp).
+// their own, each a base of the same-named classes in the two units' namespaces, with their typed
+// collections; the sharing of the window's width among the columns; a base of the two lists; and a base
+// of the two drop-downs with their list's settings and looks (AdvDropDownColumns.cpp).
 #pragma once
 
 #include <cmath>

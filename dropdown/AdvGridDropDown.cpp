@@ -3,7 +3,6 @@
 #include "dropdown/AdvGridDropDown.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winuser.h"

@@ -3,7 +3,8 @@
 // column, searches the rows incrementally or narrows them down, and passes the inner grid's events on as
 // its own OnGrid... events.
 //
-// Contents: the unit's enumerations, columns and items, and the list grid (AdvGridDropDownList.cpp) -
+// Contents: the unit's enumerations, columns and items, and the list grid (AdvGridDropDownList.cpp; what
+// it shares with the multi-column drop-down is in AdvDropDownColumns.h) -
 // TCustomAdvGridDropDown (AdvGridDropDown.cpp: construction, settings, the window and its list;
 // AdvGridDropDownInput.cpp: keys, completion, lookup and selection; AdvGridDropDownRelay.cpp: the relays
 // of the list's events) - TAdvGridDropDown.

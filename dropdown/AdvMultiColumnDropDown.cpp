@@ -4,7 +4,6 @@
 #include "dropdown/AdvMultiColumnDropDown.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/framework/Forms.h"
 #include "platform/rtl/PropertyInfo.h"

@@ -2,7 +2,8 @@
 // One column, the lookup column, gives the text the edit shows for an item and completes typed text.
 //
 // Contents: the column and item collections and the list grid (its own names live in the unit's
-// namespace, since the grid drop-down has classes of the same names) - TAdvMultiColumnDropDown
+// namespace, since the grid drop-down has classes of the same names; what the two units share is in
+// AdvDropDownColumns.h) - TAdvMultiColumnDropDown
 // (AdvMultiColumnDropDown.cpp: items, completion, keys and the window; AdvMultiColumnList.cpp: the list
 // grid, its loading, sizing and painting).
 #pragma once
