@@ -2,8 +2,7 @@
 // formatting, validation, the focus, error and modification colours, the URL look and the life cycle.
 #include "controls/AdvEdit.h"
 
-#include <cmath>
-
+#include "controls/TypedText.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
@@ -156,10 +155,7 @@ double TAdvEdit::FloatValue() const {
     case etFloat:
         return v.empty() || v == u"-" ? 0 : TextToFloatValue(v);
     case etMoney:
-        v = StripThousandSeparators(v);
-        if (!v.empty() && v.back() == FormatSettings.DecimalSeparator)
-            v.pop_back();
-        return v.empty() || v == u"-" ? 0 : TextToFloatValue(v);
+        return TypedText::MoneyValue(v);
     case etHex:
         return v.empty() ? 0 : HexTextToInt(v);
     default:
@@ -168,25 +164,10 @@ double TAdvEdit::FloatValue() const {
 }
 
 void TAdvEdit::SetFloatValue(double value) {
-    const String fixed = FPrecision < 0 ? String(u"%g") : u"%." + IntToStr(Integer(FPrecision)) + u"f";
-    switch (FEditType) {
-    case etString:
-    case etFloat:
-        SetText(FormatNumber(fixed, value));
-        break;
-    case etNumeric:
-        SetText(FormatNumber(FPrecision < 0 ? String(u"%g") : u"%." + IntToStr(Integer(FPrecision)) + u"n",
-                             value));
-        break;
-    case etMoney:
-        SetText(FormatNumber(fixed, value));
-        ApplyThousandSeparators();
-        break;
-    case etHex:
-        SetText(IntToHex(static_cast<Int64>(std::trunc(value)), 1));
-        break;
-    default:
-        break;
+    if (const auto text = TypedText::FloatValueText(TypedText::NumberKindOf(FEditType), value, FPrecision)) {
+        SetText(*text);
+        if (FEditType == etMoney)
+            ApplyThousandSeparators();
     }
     SetModified(true);
 }
@@ -228,20 +209,10 @@ Integer TAdvEdit::IntValue() const {
 }
 
 void TAdvEdit::SetIntValue(Integer value) {
-    switch (FEditType) {
-    case etNumeric:
-    case etFloat:
-        SetText(IntToStr(value));
-        break;
-    case etMoney:
-        SetText(IntToStr(value));
-        ApplyThousandSeparators();
-        break;
-    case etHex:
-        SetText(IntToHex(value, 1));
-        break;
-    default:
-        break;
+    if (const auto text = TypedText::IntValueText(TypedText::NumberKindOf(FEditType), value)) {
+        SetText(*text);
+        if (FEditType == etMoney)
+            ApplyThousandSeparators();
     }
     SetModified(true);
 }
@@ -412,18 +383,9 @@ void TAdvEdit::ApplyThousandSeparators() {
     Integer caret = HandleAllocated() ? SelStart() : 0;
     if (v.empty())
         return;
-    String sign;
-    if (v[0] == u'-') {
-        sign = u"-";
-        v.erase(0, 1);
-    }
-    auto ds = v.find(FormatSettings.DecimalSeparator);
-    String fraction = ds == String::npos ? String() : v.substr(ds);
-    double whole = std::trunc(std::fabs(FloatValue()));
-    String integerPart = FormatNumber(FAutoThousandSeparator ? u"%n" : u"%f", whole);
-    if (auto cut = integerPart.find(FormatSettings.DecimalSeparator); cut != String::npos)
-        integerPart.erase(cut);
-    String text = FPrefix + sign + integerPart + fraction + FSuffix;
+    const String text = FPrefix +
+                        TypedText::ThousandSeparated(v, FloatValue(), FAutoThousandSeparator, String::npos) +
+                        FSuffix;
     // The rewrite is no change of the user's: its change notification is swallowed.
     if (text != WindowText()) {
         FBlockChange = true;

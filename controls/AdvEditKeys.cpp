@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "controls/TypedText.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/FormatSettings.h"
@@ -15,9 +16,7 @@ namespace {
 
 constexpr Char Backspace = 8, Tab = 9, LineFeed = 10, Enter = 13, Escape = 27;
 
-bool IsDigit(Char c) {
-    return c >= u'0' && c <= u'9';
-}
+using TypedText::IsDigit;
 
 bool ControlDown() {
     return GetKeyState(VK_CONTROL) < 0;
@@ -25,6 +24,12 @@ bool ControlDown() {
 
 bool ShiftDown() {
     return GetKeyState(VK_SHIFT) < 0;
+}
+
+// The selected part of the value, which the clipboard events receive.
+String SelectedValue(TAdvEdit& edit) {
+    return TypedText::SelectedPart(edit.Text(), edit.SelStart(), edit.SelLength(),
+                                   static_cast<Integer>(edit.Prefix().size()));
 }
 
 } // namespace
@@ -108,21 +113,12 @@ bool TAdvEdit::SeparatorSpacingRefuses(const String& value, Integer caret) const
 
 // Writes the value with its sign toggled, unformatted, and keeps the caret beside the same digit.
 void TAdvEdit::ToggleSign(bool alwaysModified) {
-    const Integer p = static_cast<Integer>(FPrefix.size());
-    String v = Text();
-    Integer caret = SelStart();
-    if (v.find(u'-') != String::npos) {
-        v.erase(0, 1);
-        caret = caret > p && caret > 0 ? caret - 1 : p;
-        if (alwaysModified)
-            SetModified(true);
-    } else {
-        v = u"-" + v;
-        ++caret;
+    const TypedText::TSignToggle toggled =
+        TypedText::ToggleSign(Text(), SelStart(), static_cast<Integer>(FPrefix.size()));
+    if (toggled.negative || alwaysModified)
         SetModified(true);
-    }
-    SetWindowText(FPrefix + v + FSuffix);
-    SetSel(caret, caret);
+    SetWindowText(FPrefix + toggled.value + FSuffix);
+    SetSel(toggled.caret, toggled.caret);
 }
 
 void TAdvEdit::NextControl(bool previous) {
@@ -240,7 +236,7 @@ void TAdvEdit::WMChar(TMessage& message) {
         base();
         break;
     case etAlphaNumeric:
-        if (c == Tab || c == Enter || IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+        if (c == Tab || c == Enter || TypedText::IsAlphaNumeric(c)) {
             SetModified(true);
             base();
         }
@@ -252,8 +248,7 @@ void TAdvEdit::WMChar(TMessage& message) {
         }
         break;
     case etHex:
-        if (c == Tab || c == Enter || c == u'-' || IsDigit(c) || (c >= u'A' && c <= u'F') ||
-            (c >= u'a' && c <= u'f')) {
+        if (c == Tab || c == Enter || c == u'-' || TypedText::IsHexDigit(c)) {
             SetModified(true);
             base();
         }
@@ -278,10 +273,7 @@ void TAdvEdit::WMChar(TMessage& message) {
             SetModified(true);
             base();
         } else if (c == u',' || c == u'-' || c == u';') {
-            auto isSeparator = [](Char x) { return x == u',' || x == u'-' || x == u';'; };
-            const String window = WindowText();
-            if (caret <= p || (caret > 0 && isSeparator(window[caret - 1])) ||
-                (caret < static_cast<Integer>(window.size()) && isSeparator(window[caret])))
+            if (TypedText::RangeSeparatorRefused(WindowText(), caret, p))
                 return;
             SetModified(true);
             base();
@@ -527,12 +519,8 @@ void TAdvEdit::WMLButtonUp(TMessage& message) {
 
 void TAdvEdit::WMCopy(TMessage& message) {
     bool allow = true;
-    if (OnClipboardCopy && !FBlockCopy) {
-        const Integer p = static_cast<Integer>(FPrefix.size());
-        String value = Text();
-        std::size_t from = static_cast<std::size_t>(std::clamp<Integer>(SelStart() - p, 0, value.size()));
-        OnClipboardCopy(this, value.substr(from, static_cast<std::size_t>(SelLength())), allow);
-    }
+    if (OnClipboardCopy && !FBlockCopy)
+        OnClipboardCopy(this, SelectedValue(*this), allow);
     FBlockCopy = false;
     if (allow)
         TCustomEdit::Dispatch(message);
@@ -541,12 +529,8 @@ void TAdvEdit::WMCopy(TMessage& message) {
 void TAdvEdit::WMCut(TMessage& message) {
     FBlockCopy = true;
     bool allow = true;
-    if (OnClipboardCut) {
-        const Integer p = static_cast<Integer>(FPrefix.size());
-        String value = Text();
-        std::size_t from = static_cast<std::size_t>(std::clamp<Integer>(SelStart() - p, 0, value.size()));
-        OnClipboardCut(this, value.substr(from, static_cast<std::size_t>(SelLength())), allow);
-    }
+    if (OnClipboardCut)
+        OnClipboardCut(this, SelectedValue(*this), allow);
     if (allow)
         TCustomEdit::Dispatch(message);
     FBlockCopy = false;
@@ -565,10 +549,7 @@ void TAdvEdit::WMPaste(TMessage&) {
         String value = Text();
         Integer selStart = 0, selEnd = 0;
         GetSel(selStart, selEnd);
-        std::size_t from = static_cast<std::size_t>(std::clamp<Integer>(selStart - p, 0, value.size()));
-        std::size_t count =
-            std::min<std::size_t>(static_cast<std::size_t>(selEnd - selStart), value.size() - from);
-        String v = value.substr(0, from) + t + value.substr(from + count);
+        String v = TypedText::WithPaste(value, t, selStart, selEnd - selStart, p);
         const bool hadSelection = selEnd > selStart;
         const Integer newStart = hadSelection ? selStart : selStart + static_cast<Integer>(t.size());
         const Integer newEnd = selStart + static_cast<Integer>(t.size());
@@ -621,19 +602,14 @@ void TAdvEdit::WMPaste(TMessage&) {
             if (kind == TNumericTextKind::Integer || kind == TNumericTextKind::Hexadecimal)
                 SetText(v);
             break;
-        case etAlphaNumeric: {
-            bool ok = std::all_of(v.begin(), v.end(), [](Char c) {
-                return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-            });
-            if (ok) {
+        case etAlphaNumeric:
+            if (TypedText::IsAlphaNumericText(v)) {
                 SetText(v);
                 SetModified(true);
             }
             break;
-        }
         case etValidChars:
-            if (std::all_of(v.begin(), v.end(),
-                            [this](Char c) { return FValidChars.find(c) != String::npos; })) {
+            if (TypedText::ConsistsOf(v, FValidChars)) {
                 SetText(v);
                 SetModified(true);
             }

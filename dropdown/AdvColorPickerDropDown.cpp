@@ -175,16 +175,8 @@ void TAdvColorPickerDropDown::SetShowText(bool value) {
 }
 
 void TAdvColorPickerDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
-    TAdvCustomDropDown::SetSelectionColorStyle(value);
+    TAdvItemSelectorDropDown::SetSelectionColorStyle(value);
     FItemAppearance->SetColorStyle(value);
-    if (FItemSelector != nullptr)
-        FItemSelector->ItemAppearance()->SetColorStyle(value);
-}
-
-void TAdvColorPickerDropDown::SetComponentStyle(TQELStyle AStyle) {
-    TAdvCustomDropDown::SetComponentStyle(AStyle);
-    SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
-    Invalidate();
 }
 
 // ---- The style controls ----

@@ -65,7 +65,6 @@ public:
     virtual String GetSelectedColorText() const;
     String ValueText() const { return GetSelectedColorText(); }
     String SelectedColorText() const { return GetSelectedColorText(); }
-    Integer ItemIndex() const { return FItemIndex; }
     // Values past the list are ignored; fires OnSelect, also for -1.
     void SetItemIndex(Integer value);
 
@@ -78,26 +77,20 @@ public:
     // These apply at the next opening.
     Integer Columns() const { return FColumns; }
     void SetColumns(Integer value) { FColumns = value; }
-    AdvDropDown::TItemLayout Layout() const { return FLayout; }
-    void SetLayout(AdvDropDown::TItemLayout value) { FLayout = value; }
     Integer ColorBoxWidth() const { return FColorBoxWidth; }
     void SetColorBoxWidth(Integer value) { FColorBoxWidth = value; }
     Integer ColorBoxHeight() const { return FColorBoxHeight; }
     void SetColorBoxHeight(Integer value) { FColorBoxHeight = value; }
     TColorItems* Colors() const { return FColors.get(); }
     void SetColors(TColorItems* value) { FColors->Assign(value); }
-    TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
-    void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
 
     // The style controls, made on first need (null before).
-    TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
     TAdvColorCubePanel* ColorCubePanel() const { return FColorCubePanel; }
     TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrumPanel; }
     TCustomColorSelector* ColorSelector() const { return FColorSelector; }
 
+    // The picker's own item colours too.
     void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
-    // The look's item colours too.
-    void SetComponentStyle(TQELStyle AStyle) override;
 
     TNotifyEvent OnSelect;
     TOnDrawSelectedItem OnDrawSelectedColor;

@@ -11,8 +11,7 @@
 
 using namespace AdvDropDown;
 
-DEFINE_CLASS(TDetailItem, PROPERTY(Caption), PROPERTY(ImageIndex).Default(-1), PROPERTY(Image),
-             PROPERTY(Notes), PROPERTY(Tag).Default(0))
+DEFINE_CLASS(TDetailItem, PROPERTY(Notes), PROPERTY(Tag).Default(0))
 DEFINE_CLASS(TDetailItems)
 DEFINE_CLASS(TAdvDetailDropDown, PROPERTY(Items), PROPERTY(ItemIndex).Default(-1),
              PROPERTY(Layout).Default(ilCaptionRight), PROPERTY(ItemHeight).Default(22),
@@ -32,38 +31,14 @@ void AdvDetailDropDownStartup() {
 
 // ---- Items ----
 
-TDetailItem::TDetailItem(TCollection* collection)
-    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()) {}
-
-TDetailItem::~TDetailItem() = default;
-
 void TDetailItem::Assign(TPersistent* Source) {
+    TCaptionedPictureItem::Assign(Source);
     auto* source = dynamic_cast<TDetailItem*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
+    if (source == nullptr)
         return;
-    }
-    SetCaption(source->FCaption);
-    SetImageIndex(source->FImageIndex);
-    FImage->Assign(source->FImage.get());
     FNotes = source->FNotes;
-    FEnabled = source->FEnabled;
     FTag = source->FTag;
     FItemObject = source->FItemObject;
-}
-
-void TDetailItem::SetCaption(const String& value) {
-    if (FCaption == value)
-        return;
-    FCaption = value;
-    Changed(false);
-}
-
-void TDetailItem::SetImageIndex(Integer value) {
-    if (FImageIndex == value)
-        return;
-    FImageIndex = value;
-    Changed(false);
 }
 
 Integer TDetailItems::IndexOf(const String& value) const {
@@ -118,18 +93,6 @@ void TAdvDetailDropDown::SetItemIndex(Integer value) {
         SetTextQuiet(String());
         FItemIndex = -1;
     }
-}
-
-void TAdvDetailDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
-    TAdvCustomDropDown::SetSelectionColorStyle(value);
-    if (FItemSelector != nullptr)
-        FItemSelector->ItemAppearance()->SetColorStyle(value);
-}
-
-void TAdvDetailDropDown::SetComponentStyle(TQELStyle AStyle) {
-    TAdvCustomDropDown::SetComponentStyle(AStyle);
-    SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
-    Invalidate();
 }
 
 // ---- Completion ----

@@ -6,22 +6,14 @@
 
 #include "dropdown/AdvItemSelector.h"
 
-class TDetailItem : public TCollectionItem {
-    DECLARE_CLASS(TDetailItem, TCollectionItem)
+// A detail item: a picture item with mini-HTML notes shown under its caption.
+class TDetailItem : public TCaptionedPictureItem {
+    DECLARE_CLASS(TDetailItem, TCaptionedPictureItem)
 
 public:
-    explicit TDetailItem(TCollection* collection);
-    ~TDetailItem() override;
+    explicit TDetailItem(TCollection* collection) : TCaptionedPictureItem(collection) {}
     void Assign(TPersistent* Source) override;
 
-    String Caption() const { return FCaption; }
-    void SetCaption(const String& value);
-    Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value);
-    bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool value) { FEnabled = value; }
-    TPicture* Image() const { return FImage.get(); }
-    void SetImage(TPicture* value) { FImage->Assign(value); }
     // Mini-HTML shown under the caption.
     String Notes() const { return FNotes; }
     void SetNotes(const String& value) { FNotes = value; }
@@ -31,11 +23,6 @@ public:
     void SetTag(Integer value) { FTag = value; }
 
 private:
-    String FCaption;
-    Integer FImageIndex = -1;
-    bool FEnabled = true;
-    std::unique_ptr<TPicture> FImage;
-    TRect FRect; // not used by the drop-down
     String FNotes;
     TObject* FItemObject = nullptr; // not owned
     Integer FTag = 0;
@@ -64,16 +51,11 @@ class TAdvDetailDropDown : public TAdvItemSelectorDropDown {
 public:
     explicit TAdvDetailDropDown(TComponent* AOwner);
 
-    Integer ItemIndex() const { return FItemIndex; }
     // A new valid index shows its caption, all selected, and fires OnSelect; -1 clears the text.
     void SetItemIndex(Integer value);
 
     TDetailItems* Items() const { return FItems.get(); }
     void SetItems(TDetailItems* value) { FItems->Assign(value); }
-    AdvDropDown::TItemLayout Layout() const { return FLayout; }
-    void SetLayout(AdvDropDown::TItemLayout value) { FLayout = value; }
-    TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
-    void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
     Integer ItemHeight() const { return FItemHeight; }
     void SetItemHeight(Integer value) { FItemHeight = value; }
     TFont* CaptionFont() const { return FCaptionFont.get(); }
@@ -85,11 +67,7 @@ public:
     void SetMatchCase(bool value) { FMatchCase = value; }
     bool MatchStart() const { return FMatchStart; }
     void SetMatchStart(bool value) { FMatchStart = value; }
-    TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
 
-    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
-    // The look's item colours too.
-    void SetComponentStyle(TQELStyle AStyle) override;
     // The grid's in-place editor calls these.
     void Change() override;
     void KeyDown(Word& key, TShiftState shift) override;

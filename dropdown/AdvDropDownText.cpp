@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/TypedText.h"
 #include "grid/engine/AdvUtil.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/Forms.h"
@@ -20,17 +21,8 @@ namespace {
 
 constexpr Char Backspace = 8, Tab = 9, LineFeed = 10, Enter = 13, Escape = 27;
 
-bool IsDigit(Char c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsHexDigit(Char c) {
-    return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-bool IsAsciiLetter(Char c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
+using TypedText::IsDigit;
+using TypedText::IsHexDigit;
 
 bool KeyHeld(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
@@ -149,12 +141,7 @@ double TAdvCustomDropDown::GetFloatValue() const {
             return 0;
         return TextToFloat(v);
     case etMoney:
-        v = StripThousands(v);
-        if (!v.empty() && v.back() == FormatSettings.DecimalSeparator)
-            v.pop_back();
-        if (v.empty() || v == u"-")
-            return 0;
-        return TextToFloat(v);
+        return TypedText::MoneyValue(v);
     case etHex: {
         double result = 0;
         for (Char c : v)
@@ -167,43 +154,19 @@ double TAdvCustomDropDown::GetFloatValue() const {
 }
 
 void TAdvCustomDropDown::SetFloatValue(double value) {
-    const bool general = FPrecision < 0;
-    switch (FEditType) {
-    case etString:
-    case etFloat:
-        SetText(general ? Format(u"%g", {value}) : Format(Precise(u'f', FPrecision), {value}));
-        break;
-    case etNumeric:
-        SetText(general ? Format(u"%g", {value}) : Format(Precise(u'n', FPrecision), {value}));
-        break;
-    case etMoney:
-        SetText(general ? Format(u"%g", {value}) : Format(Precise(u'f', FPrecision), {value}));
-        ApplyThousandSeparators();
-        break;
-    case etHex:
-        SetText(IntToHex(static_cast<Int64>(std::trunc(value)), 1));
-        break;
-    default:
-        break;
+    if (const auto text = TypedText::FloatValueText(TypedText::NumberKindOf(FEditType), value, FPrecision)) {
+        SetText(*text);
+        if (FEditType == etMoney)
+            ApplyThousandSeparators();
     }
     SetModified(true);
 }
 
 void TAdvCustomDropDown::SetIntValue(Integer value) {
-    switch (FEditType) {
-    case etNumeric:
-    case etFloat:
-        SetText(IntToStr(value));
-        break;
-    case etMoney:
-        SetText(IntToStr(value));
-        ApplyThousandSeparators();
-        break;
-    case etHex:
-        SetText(IntToHex(value, 1));
-        break;
-    default:
-        break;
+    if (const auto text = TypedText::IntValueText(TypedText::NumberKindOf(FEditType), value)) {
+        SetText(*text);
+        if (FEditType == etMoney)
+            ApplyThousandSeparators();
     }
     SetModified(true);
 }
@@ -319,18 +282,9 @@ bool TAdvCustomDropDown::IsBadSeparatorPosition(const String& value, Integer car
 
 // '-' toggles the sign of the value, keeping the caret beside the same digit.
 void TAdvCustomDropDown::ToggleMinus() {
-    const Integer p = Len(FPrefix);
-    String v = GetText();
-    Integer caret = SelStart();
-    if (Contains(v, u'-')) {
-        v.erase(0, 1);
-        caret = caret > p ? caret - 1 : p;
-    } else {
-        v.insert(0, 1, u'-');
-        ++caret;
-    }
-    TControl::SetText(FPrefix + v + FSuffix);
-    SetSelStart(caret);
+    const TypedText::TSignToggle toggled = TypedText::ToggleSign(GetText(), SelStart(), Len(FPrefix));
+    TControl::SetText(FPrefix + toggled.value + FSuffix);
+    SetSelStart(toggled.caret);
     SetSelLength(0);
     SetModified(true);
 }
@@ -339,20 +293,8 @@ void TAdvCustomDropDown::ApplyThousandSeparators() {
     String v = GetText();
     if (v.empty())
         return;
-    const Char ds = FormatSettings.DecimalSeparator;
-    String sign;
-    String body = v;
-    if (body.front() == u'-') {
-        sign = u"-";
-        body.erase(0, 1);
-    }
-    String fraction;
-    if (auto at = body.find(ds); at != String::npos)
-        fraction = body.substr(at, 255);
-    String whole = Format(FAutoThousandSeparator ? u"%n" : u"%f", {std::trunc(std::fabs(GetFloatValue()))});
-    if (auto at = whole.find(ds); at != String::npos)
-        whole.erase(at);
-    String now = sign + whole + fraction;
+    // The fraction is kept to at most 255 characters.
+    const String now = TypedText::ThousandSeparated(v, GetFloatValue(), FAutoThousandSeparator, 255);
     if (now == v)
         return;
     const Integer caret = SelStart();
@@ -477,9 +419,7 @@ bool TAdvCustomDropDown::TypedCharPasses(Char& c, LPARAM keyData) {
         return true;
     case etRange:
         if (IsRangeSeparator(c)) {
-            const String window = TCustomMaskEdit::GetText();
-            if (caret <= p || (caret > 0 && IsRangeSeparator(window[caret - 1])) ||
-                (caret < Len(window) && IsRangeSeparator(window[caret])))
+            if (TypedText::RangeSeparatorRefused(TCustomMaskEdit::GetText(), caret, p))
                 return false;
         } else if (!(control || IsDigit(c))) {
             return false;
@@ -493,7 +433,7 @@ bool TAdvCustomDropDown::TypedCharPasses(Char& c, LPARAM keyData) {
         SetModified(true);
         return true;
     case etAlphaNumeric:
-        if (!(control || IsDigit(c) || IsAsciiLetter(c)))
+        if (!(control || TypedText::IsAlphaNumeric(c)))
             return false;
         SetModified(true);
         return true;
@@ -678,9 +618,7 @@ void TAdvCustomDropDown::WMPaste(TMessage&) {
     const String value = GetText();
     const Integer caret = SelStart();
     const Integer selLength = SelLength();
-    const std::size_t from = static_cast<std::size_t>(std::clamp(caret - p, 0, Len(value)));
-    const std::size_t count = std::min(static_cast<std::size_t>(selLength), value.size() - from);
-    String v = value.substr(0, from) + pasted + value.substr(from + count);
+    String v = TypedText::WithPaste(value, pasted, caret, selLength, p);
 
     bool allow = true;
     if (OnClipboardPaste)
@@ -721,13 +659,13 @@ void TAdvCustomDropDown::WMPaste(TMessage&) {
         SetText(ProperCase(v));
         break;
     case etAlphaNumeric:
-        if (std::all_of(v.begin(), v.end(), [](Char c) { return IsDigit(c) || IsAsciiLetter(c); })) {
+        if (TypedText::IsAlphaNumericText(v)) {
             SetText(v);
             SetModified(true);
         }
         break;
     case etValidChars:
-        if (std::all_of(v.begin(), v.end(), [this](Char c) { return Contains(FValidChars, c); })) {
+        if (TypedText::ConsistsOf(v, FValidChars)) {
             SetText(v);
             SetModified(true);
         }
@@ -753,12 +691,10 @@ void TAdvCustomDropDown::WMPaste(TMessage&) {
 void TAdvCustomDropDown::WMCut(TMessage& message) {
     if (!IsEditable() || ReadOnly())
         return;
-    const String value = GetText();
-    const Integer from = std::clamp(SelStart() - Len(FPrefix), 0, Len(value));
     bool allow = true;
     if (OnClipboardCut)
-        OnClipboardCut(
-            this, value.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(SelLength())), allow);
+        OnClipboardCut(this, TypedText::SelectedPart(GetText(), SelStart(), SelLength(), Len(FPrefix)),
+                       allow);
     if (!allow)
         return;
     FBlockCopy = true;
@@ -768,11 +704,9 @@ void TAdvCustomDropDown::WMCut(TMessage& message) {
 
 void TAdvCustomDropDown::WMCopy(TMessage& message) {
     if (OnClipboardCopy && !FBlockCopy) {
-        const String value = GetText();
-        const Integer from = std::clamp(SelStart() - Len(FPrefix), 0, Len(value));
         bool allow = true;
-        OnClipboardCopy(
-            this, value.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(SelLength())), allow);
+        OnClipboardCopy(this, TypedText::SelectedPart(GetText(), SelStart(), SelLength(), Len(FPrefix)),
+                        allow);
         if (!allow)
             return;
     }

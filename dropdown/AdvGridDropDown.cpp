@@ -3,7 +3,6 @@
 #include "dropdown/AdvGridDropDown.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winuser.h"
@@ -65,8 +64,8 @@ void AdvGridDropDownStartup() {
 // ---- Construction ----
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FItems(std::make_unique<TDropDownItems>(this)),
-      FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()),
+    : TAdvColumnListDropDown(AOwner, TOffice2010Looks::Inherited, 6),
+      FItems(std::make_unique<TDropDownItems>(this)), FColumns(std::make_unique<TDropDownColumns>(this)),
       FLookupItems(std::make_unique<TStringList>()), FBands(std::make_unique<TBands>()),
       FNavigation(std::make_unique<TNavigation>(this)), FMouseActions(std::make_unique<TMouseActions>(this)) {
     const bool designing = ComponentState().Contains(csDesigning);
@@ -130,7 +129,7 @@ void TCustomAdvGridDropDown::SetGridImages(TCustomImageList* value) {
 }
 
 void TCustomAdvGridDropDown::Notification(TComponent* component, TOperation operation) {
-    TAdvCustomDropDown::Notification(component, operation);
+    TAdvColumnListDropDown::Notification(component, operation);
     if (operation != opRemove)
         return;
     if (component == FGridImages) {
@@ -143,122 +142,32 @@ void TCustomAdvGridDropDown::Notification(TComponent* component, TOperation oper
 }
 
 void TCustomAdvGridDropDown::Loaded() {
-    TAdvCustomDropDown::Loaded();
+    TAdvColumnListDropDown::Loaded();
     UpdateLookupItems();
     if (FAdvColGrid != nullptr)
         FAdvColGrid->LoadItems();
 }
 
 void TCustomAdvGridDropDown::DoEnter() {
-    TAdvCustomDropDown::DoEnter();
+    TAdvColumnListDropDown::DoEnter();
     if (FLookupMethod == lmNarrowDown && FAdvColGrid != nullptr && !FAdvColGrid->FilterActive())
         FAdvColGrid->RemoveAllFilters();
     FLookupEntry.clear();
 }
 
-// ---- Looks ----
-
-void TCustomAdvGridDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
-    switch (value) {
-    case scOffice2007:
-        FLineColor = 0xF1EDEB;
-        FFixedLineColor = 0xD1BBA4;
-        SetSelectionColor(0x5EC1F1);
-        break;
-    case scWindowsVista:
-    case scWindows7:
-        SetSelectionColor(0xEACAB6);
-        FLineColor = 0xECECF0;
-        FFixedLineColor = 0xD4D2D1;
-        break;
-    case scCustom:
-        break;
-    }
-    TAdvCustomDropDown::SetSelectionColorStyle(value);
-}
-
-namespace {
-
-constexpr TColor Unchanged = TColor(-1);
-
-struct LookRow {
-    TQELStyle style;
-    TColor headerColor, headerColorTo, headerFontColor;
-    TSelectionColorStyle preset;
-    TColor lines, fixedLines, selectionText;
-    TColor selection, selectionTo; // Unchanged: from the preset
-};
-
-// The header, lines and selection of each look; looks not listed change nothing of the list's.
-constexpr LookRow LookTable[] = {
-    {tsOffice2003Blue, 0xD68759, 0x933803, clWhite, scOffice2007, 0x962D00, 0x962D00, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Silver, 0xBDA4A5, 0x957475, Unchanged, scOffice2007, 0x947C7C, 0x947C7C, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Olive, 0x82C0AF, 0x447A63, Unchanged, scOffice2007, 0x588060, 0x588060, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Classic, 0x808080, 0x808080, Unchanged, scOffice2007, 0x808080, 0x808080, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, scOffice2007, 0xFFD2AF, 0xFFD2AF, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, scOffice2007, 0x5C534C, 0x5C534C, clBlack, Unchanged,
-     Unchanged},
-    {tsWindowsXP, clBtnFace, clBtnFace, clBlack, scCustom, 0xC0C0C0, clBlack, clHighlightText, clHighlight,
-     clHighlight},
-    {tsWhidbey, 0xEBEEEF, 0x7E9898, clWhite, scOffice2007, 0x962D00, 0x962D00, clBlack, Unchanged, Unchanged},
-    {tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, scOffice2007, 0x74706F, 0x74706F, clBlack, Unchanged,
-     Unchanged},
-    {tsWindowsVista, 0xFFFDF9, 0xFFFAF0, clBlack, scWindowsVista, 0xFCF2DA, 0xFCF2DA, clBlack, Unchanged,
-     Unchanged},
-    {tsWindows7, 0xFDFBFA, 0xFDF3EB, clBlack, scWindows7, 0xFBD6B8, 0xFBD6B8, clBlack, Unchanged, Unchanged},
-    {tsTerminal, clBtnFace, clBtnFace, clBlack, scCustom, 0x808080, 0x808080, clHighlightText, clHighlight,
-     clHighlight},
-};
-
-} // namespace
-
-void TCustomAdvGridDropDown::SetComponentStyle(TQELStyle AStyle) {
-    TAdvCustomDropDown::SetComponentStyle(AStyle);
-    for (const LookRow& row : LookTable) {
-        if (row.style != AStyle)
-            continue;
-        FHeaderColor = row.headerColor;
-        FHeaderColorTo = row.headerColorTo;
-        if (row.headerFontColor != Unchanged)
-            FHeaderFont->SetColor(row.headerFontColor);
-        SetSelectionColorStyle(row.preset);
-        FLineColor = row.lines;
-        FFixedLineColor = row.fixedLines;
-        FSelectionTextColor = row.selectionText;
-        if (row.selection != Unchanged) {
-            SetSelectionColor(row.selection);
-            SetSelectionColorTo(row.selectionTo);
-        }
-        return;
-    }
-}
-
 // ---- The window and its list ----
 
 void TCustomAdvGridDropDown::CreateDropDownForm() {
-    TAdvCustomDropDown::CreateDropDownForm();
-    if (DropDownForm() == nullptr)
+    TAdvColumnListDropDown::CreateDropDownForm();
+    if (!PrepareList(FAdvColGrid))
         return;
-    if (FAdvColGrid == nullptr) {
-        FAdvColGrid = new DIveVadArer(this);
-        FAdvColGrid->SetParent(DropDownForm());
-    }
-    FAdvColGrid->FAdvDropDown = this;
-    FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-    FAdvColGrid->SetColor(DropDownColor());
-    FAdvColGrid->SetDoubleBuffered(true);
     FAdvColGrid->Navigation()->SetHomeEndKey(heFirstLastRow);
 }
 
 void TCustomAdvGridDropDown::PlaceDropDownControl() {
     if (FAdvColGrid != nullptr)
         SetControl(FAdvColGrid);
-    TAdvCustomDropDown::PlaceDropDownControl();
+    TAdvColumnListDropDown::PlaceDropDownControl();
 }
 
 Integer TCustomAdvGridDropDown::DataRows() const {
@@ -272,14 +181,14 @@ void TCustomAdvGridDropDown::DoBeforeDropDown() {
         DropDownForm()->SetCancelOnDeActivate(false);
     if (FAdvColGrid == nullptr) {
         FOldItemIndex = FItemIndex;
-        TAdvCustomDropDown::DoBeforeDropDown();
+        TAdvColumnListDropDown::DoBeforeDropDown();
         return;
     }
     FConfiguring = true;
     ConfigureList();
     if (FUseItems) {
         // OnBeforeDropDown may still fill the items.
-        TAdvCustomDropDown::DoBeforeDropDown();
+        TAdvColumnListDropDown::DoBeforeDropDown();
         FAdvColGrid->SetRowCount(FItems->Count() + 1);
         FAdvColGrid->SetFixedRows(1);
         FAdvColGrid->LoadItems();
@@ -300,7 +209,7 @@ void TCustomAdvGridDropDown::DoBeforeDropDown() {
         FAdvColGrid->QSort();
     FOldItemIndex = FItemIndex;
     if (!FUseItems)
-        TAdvCustomDropDown::DoBeforeDropDown();
+        TAdvColumnListDropDown::DoBeforeDropDown();
 }
 
 void TCustomAdvGridDropDown::ConfigureList() {
@@ -344,21 +253,8 @@ void TCustomAdvGridDropDown::ConfigureList() {
     list->SetComponentStyle(GetComponentStyle());
 }
 
-void TCustomAdvGridDropDown::AdaptDropDownHeight(Integer& height) {
-    // A row height of 0 or less has no whole rows to snap to.
-    if (FDropDownRowHeight <= 0)
-        return;
-    Integer strips = 0;
-    if (DropDownHeader()->Visible())
-        strips += DropDownHeader()->Height();
-    if (DropDownFooter()->Visible())
-        strips += DropDownFooter()->Height();
-    const Integer rows = (height - strips - FHeaderHeight - 2) / FDropDownRowHeight;
-    height = strips + FHeaderHeight + rows * FDropDownRowHeight + 6;
-}
-
 void TCustomAdvGridDropDown::DoShowDropDown() {
-    TAdvCustomDropDown::DoShowDropDown();
+    TAdvColumnListDropDown::DoShowDropDown();
     DIveVadArer* list = FAdvColGrid;
     if (list == nullptr)
         return;
@@ -383,15 +279,8 @@ void TCustomAdvGridDropDown::DoShowDropDown() {
 }
 
 void TCustomAdvGridDropDown::UpdateDropDownSize() {
-    TAdvCustomDropDown::UpdateDropDownSize();
-    if (!FDropDownAutoWidth || DropDownForm() == nullptr || FAdvColGrid == nullptr)
-        return;
-    FAdvColGrid->SetAlign(alNone);
-    FAdvColGrid->SetWidth(FAdvColGrid->GetAutoWidth());
-    TDropDownForm* form = DropDownForm();
-    form->SetBounds(form->Left(), form->Top(), FAdvColGrid->Width() + 2 * DropDownBorderWidth(),
-                    form->Height());
-    FAdvColGrid->SetAlign(alClient);
+    TAdvColumnListDropDown::UpdateDropDownSize();
+    FitWindowToList(FAdvColGrid);
 }
 
 void TCustomAdvGridDropDown::DoHideDropDown(bool Cancel) {
@@ -407,16 +296,15 @@ void TCustomAdvGridDropDown::DoHideDropDown(bool Cancel) {
         FOldItemIndex = FItemIndex;
         FAdvColGrid->SetConfirmSelection(false);
     }
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TAdvColumnListDropDown::DoHideDropDown(Cancel);
 }
 
 void TCustomAdvGridDropDown::DropDownSizing() {
-    TAdvCustomDropDown::DropDownSizing();
+    TAdvColumnListDropDown::DropDownSizing();
     SizeColumnsToDropDown();
 }
 
-// The columns share the window's width in proportion to their widths; the rounding error is carried
-// from column to column, so that the widths add up.
+// The columns share the window's width, less a scroll bar when not all rows show.
 void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
     DIveVadArer* list = FAdvColGrid;
     if (!FColumnSizeWithDropDown || list == nullptr || DropDownForm() == nullptr)
@@ -425,22 +313,8 @@ void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
     if (columns->Count() == 0)
         return;
     list->SetScrollBars(ssVertical);
-    double sum = 1;
-    for (Integer c = 0; c < columns->Count(); ++c)
-        sum += columns->Items(c)->Width();
-    double width = DropDownForm()->Width();
+    Integer width = DropDownForm()->Width();
     if (list->VisibleRowCount() < list->RowCount() - list->FixedRows())
         width -= GetSystemMetrics(SM_CXVSCROLL);
-    const double factor = width / sum;
-    double error = 0;
-    for (Integer c = 0; c < columns->Count() && c < list->ColCount(); ++c) {
-        const double exact = factor * columns->Items(c)->Width();
-        Integer rounded = static_cast<Integer>(std::nearbyint(exact));
-        error += exact - rounded;
-        if (error > 1) {
-            ++rounded;
-            error -= 1;
-        }
-        list->SetColWidths(c, rounded);
-    }
+    ShareColumnWidths(list, columns, width);
 }

@@ -3,7 +3,8 @@
 // column, searches the rows incrementally or narrows them down, and passes the inner grid's events on as
 // its own OnGrid... events.
 //
-// Contents: the unit's enumerations, columns and items, and the list grid (AdvGridDropDownList.cpp) -
+// Contents: the unit's enumerations, columns and items, and the list grid (AdvGridDropDownList.cpp; what
+// it shares with the multi-column drop-down is in AdvDropDownColumns.h) -
 // TCustomAdvGridDropDown (AdvGridDropDown.cpp: construction, settings, the window and its list;
 // AdvGridDropDownInput.cpp: keys, completion, lookup and selection; AdvGridDropDownRelay.cpp: the relays
 // of the list's events) - TAdvGridDropDown.
@@ -11,7 +12,7 @@
 
 #include <memory>
 
-#include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvDropDownColumns.h"
 #include "grid/engine/AdvGrid.h"
 
 class TCustomAdvGridDropDown;
@@ -19,151 +20,72 @@ class TCustomAdvGridDropDown;
 // The multi-column drop-down has classes of the same names: this unit's live in its namespace.
 namespace AdvGridDropDown {
 
-ZELMOR_ENUM(TColumnType, ctText, ctImage)
+using AdvDropDown::ctImage;
+using AdvDropDown::ctText;
+using AdvDropDown::TColumnType;
+
 ZELMOR_ENUM(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
 ZELMOR_ENUM(TDropDownStyle, dsDropDown, dsDropDownList)
 ZELMOR_ENUM(TGridSorting, gsNone, gsSingleColumn, gsMultiColumn)
 
-// One column of the list: its header, width and how its cells look.
-class TDropDownColumn : public TCollectionItem {
-    DECLARE_CLASS(TDropDownColumn, TCollectionItem)
+class TDropDownColumn : public TDropDownColumnBase {
+    DECLARE_CLASS(TDropDownColumn, TDropDownColumnBase)
 
 public:
-    explicit TDropDownColumn(TCollection* collection);
-    ~TDropDownColumn() override;
-    void Assign(TPersistent* Source) override;
-
-    bool Wordwrap() const { return FWordwrap; }
-    void SetWordwrap(bool value) { FWordwrap = value; }
-    Integer Width() const { return FWidth; }
-    void SetWidth(Integer value) { FWidth = value; }
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { FAutoSize = value; }
-    String Header() const { return FHeader; }
-    void SetHeader(const String& value) { FHeader = value; }
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment value) { FAlignment = value; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value) { FColor = value; }
-    TColumnType ColumnType() const { return FColumnType; }
-    void SetColumnType(TColumnType value) { FColumnType = value; }
-    TFont* Font() const { return FFont.get(); }
-    void SetFont(TFont* value) { FFont->Assign(value); }
-    bool Ellipsis() const { return FEllipsis; }
-    void SetEllipsis(bool value) { FEllipsis = value; }
-
-private:
-    bool FWordwrap = false;
-    Integer FWidth = 80;
-    bool FAutoSize = false;
-    String FHeader;
-    TAlignment FAlignment = taLeftJustify;
-    TColor FColor = clWhite;
-    TColumnType FColumnType = ctText;
-    std::unique_ptr<TFont> FFont;
-    bool FEllipsis = false;
+    explicit TDropDownColumn(TCollection* collection) : TDropDownColumnBase(collection) {}
 };
 
-class TDropDownColumns : public TOwnedCollection {
+class TDropDownColumns : public TDropDownCollection<TDropDownColumn> {
     DECLARE_CLASS(TDropDownColumns, TOwnedCollection)
 
 public:
-    explicit TDropDownColumns(TPersistent* owner) : TOwnedCollection(owner, TDropDownColumn::StaticClass()) {}
-    TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-    TDropDownColumn* Insert(Integer index) {
-        return static_cast<TDropDownColumn*>(TCollection::Insert(index));
-    }
-    TDropDownColumn* Items(Integer index) const {
-        return static_cast<TDropDownColumn*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
 };
 
-// One row of the list: a string per column and an image.
-class TDropDownItem : public TCollectionItem {
-    DECLARE_CLASS(TDropDownItem, TCollectionItem)
+class TDropDownItem : public TDropDownItemBase {
+    DECLARE_CLASS(TDropDownItem, TDropDownItemBase)
 
 public:
-    explicit TDropDownItem(TCollection* collection);
-    ~TDropDownItem() override;
-    void Assign(TPersistent* Source) override;
-
-    Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value) { FImageIndex = value; }
-    TStringList* Text() const { return FText.get(); }
-    void SetText(TStrings* value) { FText->Assign(value); }
-    // The string at a column, empty past the item's strings.
-    String TextAt(Integer column) const;
-
-private:
-    Integer FImageIndex = -1;
-    std::unique_ptr<TStringList> FText;
+    explicit TDropDownItem(TCollection* collection) : TDropDownItemBase(collection) {}
 };
 
-class TDropDownItems : public TOwnedCollection {
+class TDropDownItems : public TDropDownCollection<TDropDownItem> {
     DECLARE_CLASS(TDropDownItems, TOwnedCollection)
 
 public:
-    explicit TDropDownItems(TPersistent* owner) : TOwnedCollection(owner, TDropDownItem::StaticClass()) {}
-    TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-    TDropDownItem* Insert(Integer index) { return static_cast<TDropDownItem*>(TCollection::Insert(index)); }
-    TDropDownItem* Items(Integer index) const {
-        return static_cast<TDropDownItem*>(TCollection::Items(index));
-    }
+    using TDropDownCollection::TDropDownCollection;
     // The class of the items this collection makes.
     virtual TCollectionItemClass GetItemClass() const { return TDropDownItem::StaticClass(); }
 };
 
 // The list in the drop-down window: a full string grid that the drop-down loads and configures at every
 // opening. It keeps, in the object of column 0, the item a row shows, so that sorted rows still map back.
-class DIveVadArer : public TAdvStringGrid {
+class DIveVadArer : public TDropDownListBase<TAdvStringGrid, TCustomAdvGridDropDown, TDropDownColumns> {
     DECLARE_CLASS(DIveVadArer, TAdvStringGrid)
 
 public:
     explicit DIveVadArer(TComponent* AOwner);
     ~DIveVadArer() override;
 
-    TCustomAdvGridDropDown* AdvDropDown() const { return FAdvDropDown; }
     // Copies the drop-down's columns, counts, sizes, colours and options into the list.
     void LoadFromDropDown(TCustomAdvGridDropDown* DropDown);
     // The header row from the columns and one row per item.
     void LoadItems();
-    // The width that shows every column, with a vertical scroll bar when not all rows fit.
-    Integer GetAutoWidth();
-    void AutoSizeDropDownColumns();
     // Sizes every column to the header rows and the rows the window shows.
     void AutoSizeShownColumns(Integer Padding);
-    void AutoSizeColumn(Integer Index);
+    void AutoSizeColumn(Integer Index) override;
     void AutoSizeRows();
 
-    TDropDownColumns* Columns() const { return FColumns.get(); }
-    TColor HeaderColor() const { return FHeaderColor; }
-    TColor HeaderColorTo() const { return FHeaderColorTo; }
-    TColor LineColor() const { return FLineColor; }
-    TColor FixedLineColor() const { return FFixedLineColor; }
-    Integer HeaderHeight() const { return FHeaderHeight; }
-    TFont* HeaderFont() const { return FHeaderFont.get(); }
-    TCustomImageList* Images() const { return FImages; }
-    void SetImages(TCustomImageList* value);
     // Stores the width and takes the grid's own lines away.
     Integer ListGridLineWidth() const { return FGridLineWidth; }
     void SetListGridLineWidth(Integer value);
-    bool ConfirmSelection() const { return FConfirmSelection; }
-    void SetConfirmSelection(bool value) { FConfirmSelection = value; }
-    bool MouseWheelSelection() const { return FMouseWheelSelection; }
-
-    TNotifyEvent OnSelect;
 
 protected:
-    virtual void DoSelect();
     void KeyDown(Word& Key, TShiftState Shift) override;
     void WMChar(TMessage& Message) override;
     void WMKeyDown(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class ::TCustomAdvGridDropDown;
@@ -172,29 +94,16 @@ private:
     Integer SourceImage(Integer row);
     bool InDropDownWindow() const;
 
-    TCustomAdvGridDropDown* FAdvDropDown = nullptr; // the owning drop-down, not owned
-    std::unique_ptr<TDropDownColumns> FColumns;
-    TColor FHeaderColor = clWhite;
-    TColor FHeaderColorTo = 0x808080;
-    TColor FLineColor = 0x808080;
-    TCustomImageList* FImages = nullptr;
     TNotifyEvent FOnDrawCell; // stored, not raised: the list paints as a string grid
     TNotifyEvent FOnGetCellProp;
     TNotifyEvent FOnGetCellText;
-    Integer FHeaderHeight = 25;
-    std::unique_ptr<TFont> FHeaderFont;
-    TColor FFixedLineColor = clNone;
-    Integer FGridLineWidth = 1;
-    Integer FOldRow = 0;               // the row at the last mouse press
-    bool FMouseWheelSelection = false; // a wheel scroll is moving the row
-    bool FConfirmSelection = false;    // the current row was chosen by key or click
 };
 
 } // namespace AdvGridDropDown
 
 // The grid drop-down with its settings; the grid's grid drop-down editor derives from it.
-class TCustomAdvGridDropDown : public TAdvCustomDropDown {
-    DECLARE_CLASS(TCustomAdvGridDropDown, TAdvCustomDropDown)
+class TCustomAdvGridDropDown : public TAdvColumnListDropDown {
+    DECLARE_CLASS(TCustomAdvGridDropDown, TAdvColumnListDropDown)
 
 public:
     explicit TCustomAdvGridDropDown(TComponent* AOwner);
@@ -220,7 +129,6 @@ public:
     void SelectNextPage();
     void SelectPreviousPage();
 
-    Integer ItemIndex() const { return FItemIndex; }
     void SetItemIndex(Integer Value);
     // The number of items.
     Integer RowCount() const;
@@ -232,49 +140,20 @@ public:
     void SetColumns(AdvGridDropDown::TDropDownColumns* value) { FColumns->Assign(value); }
     bool UseItems() const { return FUseItems; }
     void SetUseItems(bool value) { FUseItems = value; }
-    Integer LookupColumn() const { return FLookupColumn; }
     void SetLookupColumn(Integer value) { FLookupColumn = value; }
     AdvGridDropDown::TLookupMethod LookupMethod() const { return FLookupMethod; }
     void SetLookupMethod(AdvGridDropDown::TLookupMethod value) { FLookupMethod = value; }
     AdvGridDropDown::TDropDownStyle Style() const { return FStyle; }
     // dsDropDownList makes the edit read its text only from the list.
     void SetStyle(AdvGridDropDown::TDropDownStyle value);
-    bool CaseSensitive() const { return FCaseSensitive; }
-    void SetCaseSensitive(bool value) { FCaseSensitive = value; }
-    bool ColumnSizing() const { return FColumnSizing; }
-    void SetColumnSizing(bool value) { FColumnSizing = value; }
     bool ColumnMoving() const { return FColumnMoving; }
     void SetColumnMoving(bool value) { FColumnMoving = value; }
     bool RowSizing() const { return FRowSizing; }
     void SetRowSizing(bool value) { FRowSizing = value; }
     bool RowMoving() const { return FRowMoving; }
     void SetRowMoving(bool value) { FRowMoving = value; }
-    TColor HeaderColor() const { return FHeaderColor; }
-    void SetHeaderColor(TColor value) { FHeaderColor = value; }
-    TColor HeaderColorTo() const { return FHeaderColorTo; }
-    void SetHeaderColorTo(TColor value) { FHeaderColorTo = value; }
-    TColor LineColor() const { return FLineColor; }
-    void SetLineColor(TColor value) { FLineColor = value; }
-    TColor FixedLineColor() const { return FFixedLineColor; }
-    void SetFixedLineColor(TColor value) { FFixedLineColor = value; }
-    Integer HeaderHeight() const { return FHeaderHeight; }
-    void SetHeaderHeight(Integer value) { FHeaderHeight = value; }
-    TFont* HeaderFont() const { return FHeaderFont.get(); }
-    void SetHeaderFont(TFont* value) { FHeaderFont->Assign(value); }
     bool RowSelect() const { return FRowSelect; }
     void SetRowSelect(bool value) { FRowSelect = value; }
-    bool MatchCase() const { return FMatchCase; }
-    void SetMatchCase(bool value) { FMatchCase = value; }
-    bool MatchStart() const { return FMatchStart; }
-    void SetMatchStart(bool value) { FMatchStart = value; }
-    bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
-    void SetDropDownAutoWidth(bool value) { FDropDownAutoWidth = value; }
-    bool ColumnSizeWithDropDown() const { return FColumnSizeWithDropDown; }
-    void SetColumnSizeWithDropDown(bool value) { FColumnSizeWithDropDown = value; }
-    TColor SelectionTextColor() const { return FSelectionTextColor; }
-    void SetSelectionTextColor(TColor value) { FSelectionTextColor = value; }
-    Integer DropDownRowHeight() const { return FDropDownRowHeight; }
-    void SetDropDownRowHeight(Integer value) { FDropDownRowHeight = value; }
     bool HoverRow() const { return FHoverRow; }
     void SetHoverRow(bool value) { FHoverRow = value; }
     TColor HoverRowColor() const { return FHoverRowColor; }
@@ -302,11 +181,8 @@ public:
     // The characters typed for the incremental lookup.
     String LookupEntry() const { return FLookupEntry; }
 
-    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
-    void SetComponentStyle(TQELStyle AStyle) override;
     // The grid's in-place editor calls these.
     void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
     void Change() override;
 
     TNotifyEvent OnSelect;
@@ -440,7 +316,6 @@ protected:
 
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
-    void AdaptDropDownHeight(Integer& height) override;
     void DoShowDropDown() override;
     void PlaceDropDownControl() override;
     void UpdateDropDownSize() override;
@@ -486,44 +361,22 @@ private:
 
     bool FDesignTime = false;
     bool FBalloonInit = false;
-    bool FCaseSensitive = false;
-    bool FColumnSizing = false;
     bool FColumnMoving = false;
-    Integer FLookupColumn = 0;
     AdvGridDropDown::TLookupMethod FLookupMethod = AdvGridDropDown::lmLookup;
-    TColor FHeaderColorTo = 0x808080;
-    TColor FHeaderColor = clWhite;
-    TColor FLineColor = 0xC0C0C0;
     bool FUseItems = true;
     std::unique_ptr<AdvGridDropDown::TDropDownItems> FItems;
     std::unique_ptr<AdvGridDropDown::TDropDownColumns> FColumns;
-    Integer FItemIndex = -1;
-    Integer FHeaderHeight = 25;
-    std::unique_ptr<TFont> FHeaderFont;
     AdvGridDropDown::DIveVadArer* FAdvColGrid = nullptr; // owned by the drop-down as its component
-    TColor FFixedLineColor = clNone;
     Integer FSelRow = 0;
-    bool FWorkMode = true; // completion is on for the next change
     bool FRowSelect = true;
     std::unique_ptr<TStringList> FLookupItems;
     std::vector<String> FFoldedLookupItems; // the lookup strings upper-cased, refreshed with them
-    bool FMatchCase = false;
-    bool FMatchStart = true;
-    bool FItemChange = false; // a completion is pending for the next key-up
-    Integer FItemIdx = -1;
-    Integer FItemSel = 0;
     std::unique_ptr<TSearchFooter> FSearchFooter;
     std::unique_ptr<TBands> FBands;
     std::unique_ptr<TNavigation> FNavigation;
     std::unique_ptr<TMouseActions> FMouseActions;
-    Integer FOldItemIndex = -1;
-    bool FDropDownAutoWidth = true;
-    bool FColumnSizeWithDropDown = true;
-    TColor FSelectionTextColor = clBlack;
-    Integer FDropDownRowHeight = 22;
     Integer FTempItemIndex = -1;
     AdvGridDropDown::TDropDownStyle FStyle = AdvGridDropDown::dsDropDown;
-    String FLookupEntry;
     bool FHoverRow = false;
     TColor FHoverRowColor = clInfoBk;
     TColor FHoverRowColorTo = clNone;

@@ -234,12 +234,12 @@ void TCustomAdvGridDropDown::SelectPreviousPage() {
 }
 
 void TCustomAdvGridDropDown::SelectNextItem() {
-    TAdvCustomDropDown::SelectNextItem();
+    TAdvColumnListDropDown::SelectNextItem();
     SelectNext();
 }
 
 void TCustomAdvGridDropDown::SelectPreviousItem() {
-    TAdvCustomDropDown::SelectPreviousItem();
+    TAdvColumnListDropDown::SelectPreviousItem();
     SelectPrevious();
 }
 
@@ -252,7 +252,7 @@ void TCustomAdvGridDropDown::SelectPreviousItem() {
 void TCustomAdvGridDropDown::Change() {
     FItemChange = false;
     const Integer before = FItemIndex;
-    TAdvCustomDropDown::Change();
+    TAdvColumnListDropDown::Change();
     if (ComponentState().Contains(csDesigning) || !FWorkMode || FQuiet || !FTyping)
         return;
     const String text = Text();
@@ -371,7 +371,7 @@ void TCustomAdvGridDropDown::WMKeyDown(TMessage& message) {
     const Word key = static_cast<Word>(message.WParam);
     if (key == VK_RETURN && FAdvColGrid != nullptr)
         FAdvColGrid->SetConfirmSelection(true);
-    TAdvCustomDropDown::WMKeyDown(message);
+    TAdvColumnListDropDown::WMKeyDown(message);
     if (!Enabled() || AltDown())
         return;
     if (key >= VK_PRIOR && key <= VK_DOWN)
@@ -407,7 +407,7 @@ void TCustomAdvGridDropDown::WMChar(TMessage& message) {
     const Char character = static_cast<Char>(message.WParam);
     const bool typing = FTyping;
     FTyping = true;
-    TAdvCustomDropDown::WMChar(message);
+    TAdvColumnListDropDown::WMChar(message);
     FTyping = typing;
     // Enter, Escape and Tab arrive as characters too; they look nothing up.
     if (character >= u' ' || character == VK_BACK)
@@ -428,7 +428,7 @@ void TCustomAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
     if (key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN))
         FLookupEntry.clear();
     if (FLookupColumn < 0 || GetLookupCount() == 0) {
-        TAdvCustomDropDown::KeyDown(key, shift);
+        TAdvColumnListDropDown::KeyDown(key, shift);
         return;
     }
     // Deleting must not bring the deleted completion back.
@@ -448,22 +448,14 @@ void TCustomAdvGridDropDown::KeyDown(Word& key, TShiftState shift) {
             key = 0;
         }
     }
-    TAdvCustomDropDown::KeyDown(key, shift);
+    TAdvColumnListDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE)
         FItemIndex = FLookupItems->IndexOf(Text());
 }
 
-void TCustomAdvGridDropDown::KeyPress(Char& key) {
-    if (key == VK_RETURN && ReturnIsTab()) {
-        key = 0;
-        return;
-    }
-    TAdvCustomDropDown::KeyPress(key);
-}
-
 void TCustomAdvGridDropDown::KeyUp(Word& key, TShiftState shift) {
     if (!(key == VK_RETURN && ReturnIsTab()))
-        TAdvCustomDropDown::KeyUp(key, shift);
+        TAdvColumnListDropDown::KeyUp(key, shift);
     if (ListEditing() && key == VK_RETURN && !shift.Contains(ssShift)) {
         if (FAdvColGrid->Col() == FLookupColumn)
             HideDropDown(false);
@@ -483,7 +475,7 @@ void TCustomAdvGridDropDown::KeyUp(Word& key, TShiftState shift) {
 
 void TCustomAdvGridDropDown::ControlKeyDown(Word& key, TShiftState shift) {
     if (!(IsListNavigationKey(key) && !shift.Contains(ssAlt)))
-        TAdvCustomDropDown::ControlKeyDown(key, shift);
+        TAdvColumnListDropDown::ControlKeyDown(key, shift);
     DoGridKeyDown(this, key, shift);
 }
 
@@ -491,7 +483,7 @@ void TCustomAdvGridDropDown::ControlKeyUp(Word& key, TShiftState shift) {
     if (IsListNavigationKey(key) && !shift.Contains(ssAlt))
         FLookupEntry.clear();
     else
-        TAdvCustomDropDown::ControlKeyUp(key, shift);
+        TAdvColumnListDropDown::ControlKeyUp(key, shift);
     DoGridKeyUp(this, key, shift);
 }
 

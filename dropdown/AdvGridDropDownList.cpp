@@ -1,4 +1,4 @@
-// The grid drop-down's columns and items, and its list: the string grid in the window, loaded from the
+// The grid drop-down's list: the string grid in the window, loaded from the
 // drop-down at every opening, with the keys and clicks that choose a row.
 #include "dropdown/AdvGridDropDown.h"
 
@@ -10,63 +10,15 @@
 
 namespace AdvGridDropDown {
 
-DEFINE_CLASS(TDropDownColumn, PROPERTY(Wordwrap).Default(false), PROPERTY(Width).Default(80),
-             PROPERTY(AutoSize).Default(false), PROPERTY(Header), PROPERTY(Alignment).Default(taLeftJustify),
-             PROPERTY(Color).Type(TypeInfoColor()).Default(clWhite), PROPERTY(ColumnType).Default(ctText),
-             PROPERTY(Font), PROPERTY(Ellipsis).Default(false))
+DEFINE_CLASS(TDropDownColumn)
 DEFINE_CLASS(TDropDownColumns)
-DEFINE_CLASS(TDropDownItem, PROPERTY(ImageIndex).Default(-1), PROPERTY(Text))
+DEFINE_CLASS(TDropDownItem)
 DEFINE_CLASS(TDropDownItems)
 DEFINE_CLASS(DIveVadArer)
 
-// ---- Columns and items ----
-
-TDropDownColumn::TDropDownColumn(TCollection* collection)
-    : TCollectionItem(collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownColumn*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FWordwrap = source->FWordwrap;
-    FWidth = source->FWidth;
-    FAutoSize = source->FAutoSize;
-    FHeader = source->FHeader;
-    FAlignment = source->FAlignment;
-    FColor = source->FColor;
-    FColumnType = source->FColumnType;
-    FFont->Assign(source->FFont.get());
-    FEllipsis = source->FEllipsis;
-}
-
-TDropDownItem::TDropDownItem(TCollection* collection)
-    : TCollectionItem(collection), FText(std::make_unique<TStringList>()) {}
-
-TDropDownItem::~TDropDownItem() = default;
-
-void TDropDownItem::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownItem*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FImageIndex = source->FImageIndex;
-    FText->Assign(source->FText.get());
-}
-
-String TDropDownItem::TextAt(Integer column) const {
-    return column >= 0 && column < FText->Count() ? FText->Strings(column) : String();
-}
-
 // ---- The list ----
 
-DIveVadArer::DIveVadArer(TComponent* AOwner)
-    : TAdvStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()) {
+DIveVadArer::DIveVadArer(TComponent* AOwner) : TDropDownListBase(AOwner, clNone) {
     SetFixedRowAlways(true);
     SetFixedRows(1);
     SetFixedCols(0);
@@ -82,37 +34,15 @@ DIveVadArer::DIveVadArer(TComponent* AOwner)
 
 DIveVadArer::~DIveVadArer() = default;
 
-void DIveVadArer::SetImages(TCustomImageList* value) {
-    FImages = value;
-    if (value != nullptr)
-        value->FreeNotification(this);
-}
-
 void DIveVadArer::SetListGridLineWidth(Integer value) {
     FGridLineWidth = value;
     SetGridLineWidth(0);
     Invalidate();
 }
 
-void DIveVadArer::Notification(TComponent* AComponent, TOperation Operation) {
-    TAdvStringGrid::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages)
-        FImages = nullptr;
-}
-
-void DIveVadArer::DoSelect() {
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void DIveVadArer::KeyDown(Word& Key, TShiftState Shift) {
-    FConfirmSelection = true;
-    // Alt+Up and Alt+Down close the window, as they do in the edit.
-    if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
-        if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
-            SendMessageW(FAdvDropDown->Handle(), WM_KEYDOWN, Key, 0);
+    if (ListKeyClosesWindow(Key, Shift))
         return;
-    }
     if (Key == VK_RETURN) {
         Word none = 0;
         TAdvStringGrid::KeyDown(none, Shift);
@@ -145,12 +75,6 @@ void DIveVadArer::WMGetDlgCode(TMessage& Message) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB;
 }
 
-void DIveVadArer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    FConfirmSelection = true;
-    FOldRow = Row();
-    TAdvStringGrid::MouseDown(Button, Shift, X, Y);
-}
-
 void DIveVadArer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TAdvStringGrid::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft)
@@ -163,23 +87,6 @@ void DIveVadArer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (row >= FixedRows() && row < RowCount() && !(col >= 0 && HasCheckBox(col, row)) &&
         !(col == 0 && IsNode(row)))
         DoSelect();
-}
-
-// A wheel scroll moves the row without choosing an item.
-bool DIveVadArer::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TAdvStringGrid::DoMouseWheelDown(Shift, MousePos);
-    FMouseWheelSelection = false;
-    return handled;
-}
-
-bool DIveVadArer::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TAdvStringGrid::DoMouseWheelUp(Shift, MousePos);
-    FMouseWheelSelection = false;
-    return handled;
 }
 
 void DIveVadArer::LoadFromDropDown(TCustomAdvGridDropDown* DropDown) {
@@ -253,15 +160,6 @@ void DIveVadArer::LoadItems() {
     }
 }
 
-Integer DIveVadArer::GetAutoWidth() {
-    Integer width = 2 * BorderWidth();
-    for (Integer c = 0; c < ColCount(); ++c)
-        width += ColWidths(c);
-    if (VisibleRowCount() + FixedRows() != RowCount())
-        width += GetSystemMetrics(SM_CXVSCROLL);
-    return width;
-}
-
 // The application's rows are measured as far as the window shows them from the top row, header rows
 // included: opening costs what is shown, however many rows the grid holds.
 void DIveVadArer::AutoSizeShownColumns(Integer Padding) {
@@ -284,12 +182,6 @@ void DIveVadArer::AutoSizeShownColumns(Integer Padding) {
             measure(r);
         SetColWidths(c, widest + XYOffsetTotalX() + 2 * (GridLineWidth() + 1) + Padding);
     }
-}
-
-void DIveVadArer::AutoSizeDropDownColumns() {
-    for (Integer c = 0; c < FColumns->Count(); ++c)
-        if (FColumns->Items(c)->AutoSize())
-            AutoSizeColumn(c);
 }
 
 bool DIveVadArer::InDropDownWindow() const {

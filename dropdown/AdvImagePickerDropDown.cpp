@@ -11,7 +11,7 @@
 
 using namespace AdvDropDown;
 
-DEFINE_CLASS(TImageItem, PROPERTY(Caption), PROPERTY(ImageIndex).Default(-1), PROPERTY(Image), PROPERTY(Hint))
+DEFINE_CLASS(TImageItem, PROPERTY(Hint))
 DEFINE_CLASS(TImageItems)
 DEFINE_CLASS(TAdvImagePickerDropDown, PROPERTY(Items), PROPERTY(ItemIndex).Default(-1),
              PROPERTY(Columns).Default(1), PROPERTY(Layout).Default(ilCaptionRight), PROPERTY(ItemAppearance),
@@ -30,36 +30,10 @@ void AdvImagePickerDropDownStartup() {
 
 // ---- Items ----
 
-TImageItem::TImageItem(TCollection* collection)
-    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()) {}
-
-TImageItem::~TImageItem() = default;
-
 void TImageItem::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TImageItem*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    SetCaption(source->FCaption);
-    SetImageIndex(source->FImageIndex);
-    FImage->Assign(source->FImage.get());
-    FEnabled = source->FEnabled;
-    FHint = source->FHint;
-}
-
-void TImageItem::SetCaption(const String& value) {
-    if (FCaption == value)
-        return;
-    FCaption = value;
-    Changed(false);
-}
-
-void TImageItem::SetImageIndex(Integer value) {
-    if (FImageIndex == value)
-        return;
-    FImageIndex = value;
-    Changed(false);
+    TCaptionedPictureItem::Assign(Source);
+    if (auto* source = dynamic_cast<TImageItem*>(Source))
+        FHint = source->FHint;
 }
 
 // ---- Construction ----
@@ -124,18 +98,6 @@ void TAdvImagePickerDropDown::AddImagesFromFolder(const String& folderAndMask, b
         }
     }
     FindClose(found);
-}
-
-void TAdvImagePickerDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
-    TAdvCustomDropDown::SetSelectionColorStyle(value);
-    if (FItemSelector != nullptr)
-        FItemSelector->ItemAppearance()->SetColorStyle(value);
-}
-
-void TAdvImagePickerDropDown::SetComponentStyle(TQELStyle AStyle) {
-    TAdvCustomDropDown::SetComponentStyle(AStyle);
-    SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
-    Invalidate();
 }
 
 // ---- The window and its list ----

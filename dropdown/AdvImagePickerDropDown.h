@@ -7,31 +7,18 @@
 
 #include "dropdown/AdvItemSelector.h"
 
-class TImageItem : public TCollectionItem {
-    DECLARE_CLASS(TImageItem, TCollectionItem)
+// An image item: a picture item with a hint.
+class TImageItem : public TCaptionedPictureItem {
+    DECLARE_CLASS(TImageItem, TCaptionedPictureItem)
 
 public:
-    explicit TImageItem(TCollection* collection);
-    ~TImageItem() override;
+    explicit TImageItem(TCollection* collection) : TCaptionedPictureItem(collection) {}
     void Assign(TPersistent* Source) override;
 
-    String Caption() const { return FCaption; }
-    void SetCaption(const String& value);
-    Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value);
-    bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool value) { FEnabled = value; }
-    TPicture* Image() const { return FImage.get(); }
-    void SetImage(TPicture* value) { FImage->Assign(value); }
     String Hint() const { return FHint; }
     void SetHint(const String& value) { FHint = value; }
 
 private:
-    String FCaption;
-    Integer FImageIndex = -1;
-    bool FEnabled = true;
-    std::unique_ptr<TPicture> FImage;
-    TRect FRect; // kept for layout
     String FHint;
 };
 
@@ -52,7 +39,6 @@ class TAdvImagePickerDropDown : public TAdvItemSelectorDropDown {
 public:
     explicit TAdvImagePickerDropDown(TComponent* AOwner);
 
-    Integer ItemIndex() const { return FItemIndex; }
     // Nothing for the current index or one past the list; else repaints, fires OnChange, then OnSelect.
     void SetItemIndex(Integer value);
     // The selected item's image index, -1 without a selection.
@@ -71,15 +57,6 @@ public:
     // These apply at the next opening.
     Integer Columns() const { return FColumns; }
     void SetColumns(Integer value) { FColumns = value; }
-    AdvDropDown::TItemLayout Layout() const { return FLayout; }
-    void SetLayout(AdvDropDown::TItemLayout value) { FLayout = value; }
-    TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
-    void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
-    TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
-
-    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
-    // The look's item colours too.
-    void SetComponentStyle(TQELStyle AStyle) override;
 
     TNotifyEvent OnSelect;
     TOnDrawSelectedItem OnDrawSelectedImage;

@@ -279,6 +279,34 @@ private:
     std::unique_ptr<TItemAppearance> FItemAppearance;
 };
 
+// An item of the detail list or the image picker: a caption, and a picture of its own or an image of the
+// drop-down's list. A new caption or image index notifies the collection. Assign copies from an item of
+// the same kind only.
+class TCaptionedPictureItem : public TCollectionItem {
+    DECLARE_CLASS(TCaptionedPictureItem, TCollectionItem)
+
+public:
+    explicit TCaptionedPictureItem(TCollection* collection);
+    ~TCaptionedPictureItem() override;
+    void Assign(TPersistent* Source) override;
+
+    String Caption() const { return FCaption; }
+    void SetCaption(const String& value);
+    Integer ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value) { FEnabled = value; }
+    TPicture* Image() const { return FImage.get(); }
+    void SetImage(TPicture* value) { FImage->Assign(value); }
+
+private:
+    String FCaption;
+    Integer FImageIndex = -1;
+    bool FEnabled = true;
+    std::unique_ptr<TPicture> FImage;
+    TRect FRect; // kept for layout; the drop-downs do not use it
+};
+
 // A drop-down whose window lists its items in an item selector: the detail list, the colour picker's list
 // and the image picker. It keeps what they share: the selection in the list and its keys, the type-ahead
 // search of the captions and the list's size. Each member copies its own items into the selector and
@@ -289,6 +317,19 @@ class TAdvItemSelectorDropDown : public TAdvCustomDropDown {
 public:
     explicit TAdvItemSelectorDropDown(TComponent* AOwner);
     ~TAdvItemSelectorDropDown() override;
+
+    Integer ItemIndex() const { return FItemIndex; }
+    // The layout and the item colours apply at the next opening.
+    AdvDropDown::TItemLayout Layout() const { return FLayout; }
+    void SetLayout(AdvDropDown::TItemLayout value) { FLayout = value; }
+    TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+    void SetItemAppearance(TItemAppearance* value) { FItemAppearance->Assign(value); }
+    TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+
+    // The open list takes the preset too.
+    void SetSelectionColorStyle(AdvDropDown::TSelectionColorStyle value) override;
+    // The look's item colours too.
+    void SetComponentStyle(TQELStyle AStyle) override;
 
     // Steps through the member's items; the next or previous of no selection is the first.
     void SelectFirst();

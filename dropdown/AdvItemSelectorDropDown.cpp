@@ -1,5 +1,6 @@
-// The drop-downs that list their items in an item selector: the selection they share, the list in the
-// window, its keys and type-ahead search, and its size.
+// The drop-downs that list their items in an item selector: the item with a picture that two of them
+// keep, their looks, the selection they share, the list in the window, its keys and type-ahead search,
+// and its size.
 #include <algorithm>
 
 #include "dropdown/AdvItemSelector.h"
@@ -8,7 +9,43 @@
 
 using namespace AdvDropDown;
 
+DEFINE_CLASS(TCaptionedPictureItem, PROPERTY(Caption), PROPERTY(ImageIndex).Default(-1), PROPERTY(Image))
 DEFINE_CLASS(TAdvItemSelectorDropDown)
+
+// ---- Items ----
+
+TCaptionedPictureItem::TCaptionedPictureItem(TCollection* collection)
+    : TCollectionItem(collection), FImage(std::make_unique<TPicture>()) {}
+
+TCaptionedPictureItem::~TCaptionedPictureItem() = default;
+
+// Another kind of item is refused by the framework's Assign (it raises), so that the derived items may
+// copy their own fields after this one.
+void TCaptionedPictureItem::Assign(TPersistent* Source) {
+    if (Source == nullptr || !Source->InheritsFrom(ClassType())) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    auto* source = static_cast<TCaptionedPictureItem*>(Source);
+    SetCaption(source->FCaption);
+    SetImageIndex(source->FImageIndex);
+    FImage->Assign(source->FImage.get());
+    FEnabled = source->FEnabled;
+}
+
+void TCaptionedPictureItem::SetCaption(const String& value) {
+    if (FCaption == value)
+        return;
+    FCaption = value;
+    Changed(false);
+}
+
+void TCaptionedPictureItem::SetImageIndex(Integer value) {
+    if (FImageIndex == value)
+        return;
+    FImageIndex = value;
+    Changed(false);
+}
 
 TAdvItemSelectorDropDown::TAdvItemSelectorDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner), FItemAppearance(std::make_unique<TItemAppearance>(this)),
@@ -21,6 +58,20 @@ TAdvItemSelectorDropDown::TAdvItemSelectorDropDown(TComponent* AOwner)
 TAdvItemSelectorDropDown::~TAdvItemSelectorDropDown() {
     FKeyTimer->SetEnabled(false);
     FKeyTimer.reset();
+}
+
+// ---- Looks ----
+
+void TAdvItemSelectorDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
+    TAdvCustomDropDown::SetSelectionColorStyle(value);
+    if (FItemSelector != nullptr)
+        FItemSelector->ItemAppearance()->SetColorStyle(value);
+}
+
+void TAdvItemSelectorDropDown::SetComponentStyle(TQELStyle AStyle) {
+    TAdvCustomDropDown::SetComponentStyle(AStyle);
+    SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+    Invalidate();
 }
 
 // ---- Selection ----

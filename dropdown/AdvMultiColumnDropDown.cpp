@@ -4,7 +4,6 @@
 #include "dropdown/AdvMultiColumnDropDown.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/framework/Forms.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -14,14 +13,9 @@
 using namespace AdvDropDown;
 using namespace AdvMultiColumnDropDown;
 
-DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownColumn, PROPERTY(Wordwrap).Default(false),
-             PROPERTY(Width).Default(80), PROPERTY(AutoSize).Default(false), PROPERTY(Header),
-             PROPERTY(Alignment).Default(taLeftJustify),
-             PROPERTY(Color).Type(TypeInfoColor()).Default(clWhite), PROPERTY(ColumnType).Default(ctText),
-             PROPERTY(Font), PROPERTY(Ellipsis).Default(false))
+DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownColumn)
 DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownColumns)
-DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownItem, PROPERTY(ImageIndex).Default(-1), PROPERTY(Text),
-             PROPERTY(Tag).Default(0))
+DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownItem, PROPERTY(Tag).Default(0))
 DEFINE_CLASS(AdvMultiColumnDropDown::TDropDownItems)
 DEFINE_CLASS(TAdvMultiColumnDropDown, PROPERTY(Items), PROPERTY(Columns), PROPERTY(ItemIndex).Default(-1),
              PROPERTY(LookupColumn).Default(0), PROPERTY(ColumnSizing).Default(false),
@@ -68,48 +62,10 @@ template <class Flag> struct FlagScope {
 
 namespace AdvMultiColumnDropDown {
 
-TDropDownColumn::TDropDownColumn(TCollection* collection)
-    : TCollectionItem(collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownColumn*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FWordwrap = source->FWordwrap;
-    FWidth = source->FWidth;
-    FAutoSize = source->FAutoSize;
-    FHeader = source->FHeader;
-    FAlignment = source->FAlignment;
-    FColor = source->FColor;
-    FColumnType = source->FColumnType;
-    FFont->Assign(source->FFont.get());
-    FEllipsis = source->FEllipsis;
-}
-
-TDropDownItem::TDropDownItem(TCollection* collection)
-    : TCollectionItem(collection), FText(std::make_unique<TStringList>()) {}
-
-TDropDownItem::~TDropDownItem() = default;
-
 void TDropDownItem::Assign(TPersistent* Source) {
-    auto* source = dynamic_cast<TDropDownItem*>(Source);
-    if (source == nullptr) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FImageIndex = source->FImageIndex;
-    FText->Assign(*source->FText);
-    FTag = source->FTag;
-}
-
-String TDropDownItem::TextAt(Integer column) const {
-    if (column < 0 || column >= FText->Count())
-        return String();
-    return FText->Strings(column);
+    TDropDownItemBase::Assign(Source);
+    if (auto* source = dynamic_cast<TDropDownItem*>(Source))
+        FTag = source->FTag;
 }
 
 Integer TDropDownItems::IndexInColumn(Integer column, const String& value) const {
@@ -126,8 +82,8 @@ Integer TDropDownItems::IndexInColumn(Integer column, const String& value) const
 // ---- Construction ----
 
 TAdvMultiColumnDropDown::TAdvMultiColumnDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner), FItems(std::make_unique<TDropDownItems>(this)),
-      FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()) {
+    : TAdvColumnListDropDown(AOwner, TOffice2010Looks::ListColours, 2),
+      FItems(std::make_unique<TDropDownItems>(this)), FColumns(std::make_unique<TDropDownColumns>(this)) {
     InitDropDown();
     FColumnSizing = false;
     FLookupColumn = 0;
@@ -153,7 +109,7 @@ TAdvMultiColumnDropDown::TAdvMultiColumnDropDown(TComponent* AOwner)
 TAdvMultiColumnDropDown::~TAdvMultiColumnDropDown() = default;
 
 void TAdvMultiColumnDropDown::Assign(TPersistent* Source) {
-    TAdvCustomDropDown::Assign(Source);
+    TAdvColumnListDropDown::Assign(Source);
     auto* source = dynamic_cast<TAdvMultiColumnDropDown*>(Source);
     if (source == nullptr)
         return;
@@ -177,7 +133,7 @@ void TAdvMultiColumnDropDown::Assign(TPersistent* Source) {
 }
 
 void TAdvMultiColumnDropDown::Loaded() {
-    TAdvCustomDropDown::Loaded();
+    TAdvColumnListDropDown::Loaded();
     UpdateLookupItems();
 }
 
@@ -309,7 +265,7 @@ void TAdvMultiColumnDropDown::Change() {
     // The completion's own text change keeps the completion it is part of pending.
     if (!FCompleting)
         FItemChange = false;
-    TAdvCustomDropDown::Change();
+    TAdvColumnListDropDown::Change();
     if (ComponentState().Contains(csDesigning) || !FWorkMode || FCompleting)
         return;
     AutoComplete();
@@ -351,7 +307,7 @@ void TAdvMultiColumnDropDown::AutoComplete() {
 
 void TAdvMultiColumnDropDown::KeyDown(Word& key, TShiftState shift) {
     if (FLookupColumn < 0 || FItems->Count() == 0) {
-        TAdvCustomDropDown::KeyDown(key, shift);
+        TAdvColumnListDropDown::KeyDown(key, shift);
         return;
     }
     // Deleting must not bring the deleted completion back.
@@ -371,22 +327,14 @@ void TAdvMultiColumnDropDown::KeyDown(Word& key, TShiftState shift) {
             key = 0;
         }
     }
-    TAdvCustomDropDown::KeyDown(key, shift);
+    TAdvColumnListDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE)
         FItemIndex = FindLookupIgnoringCase(Text());
 }
 
-void TAdvMultiColumnDropDown::KeyPress(Char& key) {
-    if (key == VK_RETURN && ReturnIsTab()) {
-        key = 0;
-        return;
-    }
-    TAdvCustomDropDown::KeyPress(key);
-}
-
 void TAdvMultiColumnDropDown::KeyUp(Word& key, TShiftState shift) {
     if (!(key == VK_RETURN && ReturnIsTab()))
-        TAdvCustomDropDown::KeyUp(key, shift);
+        TAdvColumnListDropDown::KeyUp(key, shift);
     if (!FItemChange)
         return;
     SetItemIndex(FItemIdx);
@@ -397,7 +345,7 @@ void TAdvMultiColumnDropDown::KeyUp(Word& key, TShiftState shift) {
 }
 
 void TAdvMultiColumnDropDown::WMKeyDown(TMessage& message) {
-    TAdvCustomDropDown::WMKeyDown(message);
+    TAdvColumnListDropDown::WMKeyDown(message);
     if (!Enabled() || AltDown() || ReadOnly())
         return;
     switch (static_cast<Word>(message.WParam)) {
@@ -433,13 +381,13 @@ void TAdvMultiColumnDropDown::WMKeyDown(TMessage& message) {
 void TAdvMultiColumnDropDown::ControlKeyDown(Word& key, TShiftState shift) {
     if (!shift.Contains(ssAlt) && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN))
         return;
-    TAdvCustomDropDown::ControlKeyDown(key, shift);
+    TAdvColumnListDropDown::ControlKeyDown(key, shift);
 }
 
 void TAdvMultiColumnDropDown::ControlKeyUp(Word& key, TShiftState shift) {
     if (!shift.Contains(ssAlt) && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN))
         return;
-    TAdvCustomDropDown::ControlKeyUp(key, shift);
+    TAdvColumnListDropDown::ControlKeyUp(key, shift);
 }
 
 // A character typed in the list searches it; characters never reach the edit this way.
@@ -537,21 +485,12 @@ bool TAdvMultiColumnDropDown::FindLookupText(const String& text, Integer& item) 
 // ---- The window ----
 
 void TAdvMultiColumnDropDown::CreateDropDownForm() {
-    TAdvCustomDropDown::CreateDropDownForm();
-    if (DropDownForm() == nullptr)
-        return;
-    if (FAdvColGrid == nullptr) {
-        FAdvColGrid = new DIveVadArer(this);
-        FAdvColGrid->SetParent(DropDownForm());
-    }
-    FAdvColGrid->SetAdvDropDown(this);
-    FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-    FAdvColGrid->SetColor(DropDownColor());
-    FAdvColGrid->SetDoubleBuffered(true);
+    TAdvColumnListDropDown::CreateDropDownForm();
+    PrepareList(FAdvColGrid);
 }
 
 void TAdvMultiColumnDropDown::DoBeforeDropDown() {
-    TAdvCustomDropDown::DoBeforeDropDown();
+    TAdvColumnListDropDown::DoBeforeDropDown();
     if (DropDownForm() != nullptr)
         DropDownForm()->SetCancelOnDeActivate(false);
     FShowing = true;
@@ -573,24 +512,10 @@ void TAdvMultiColumnDropDown::DoBeforeDropDown() {
     FOldItemIndex = FItemIndex;
 }
 
-// The window's height shows whole rows under the header row.
-void TAdvMultiColumnDropDown::AdaptDropDownHeight(Integer& height) {
-    // Rows of no height cannot be counted: the height stays.
-    if (FDropDownRowHeight <= 0)
-        return;
-    Integer strips = 0;
-    if (DropDownHeader()->Visible())
-        strips += DropDownHeader()->Height();
-    if (DropDownFooter()->Visible())
-        strips += DropDownFooter()->Height();
-    const Integer rows = height - strips - FHeaderHeight - 2;
-    height = strips + FHeaderHeight + (rows / FDropDownRowHeight) * FDropDownRowHeight + 2;
-}
-
 void TAdvMultiColumnDropDown::DoShowDropDown() {
     if (!Enabled() || ReadOnly())
         return;
-    TAdvCustomDropDown::DoShowDropDown();
+    TAdvColumnListDropDown::DoShowDropDown();
     SizeColumnsToDropDown();
     if (FAdvColGrid != nullptr && FAdvColGrid->RowCount() > 1) {
         const Integer row = std::clamp<Integer>(FItemIndex + 1, 1, FAdvColGrid->RowCount() - 1);
@@ -608,27 +533,20 @@ void TAdvMultiColumnDropDown::PlaceDropDownControl() {
         SetControl(FAdvColGrid);
         return;
     }
-    TAdvCustomDropDown::PlaceDropDownControl();
+    TAdvColumnListDropDown::PlaceDropDownControl();
 }
 
 void TAdvMultiColumnDropDown::UpdateDropDownSize() {
-    TAdvCustomDropDown::UpdateDropDownSize();
-    if (!FDropDownAutoWidth || DropDownForm() == nullptr || FAdvColGrid == nullptr)
-        return;
-    FAdvColGrid->SetAlign(alNone);
-    FAdvColGrid->SetWidth(FAdvColGrid->GetAutoWidth());
-    TDropDownForm* form = DropDownForm();
-    form->SetBounds(form->Left(), form->Top(), FAdvColGrid->Width() + 2 * DropDownBorderWidth(),
-                    form->Height());
-    FAdvColGrid->SetAlign(alClient);
+    TAdvColumnListDropDown::UpdateDropDownSize();
+    FitWindowToList(FAdvColGrid);
 }
 
 void TAdvMultiColumnDropDown::DoHideDropDown(bool Cancel) {
     if (DropDownForm() == nullptr || !DropDownForm()->Visible()) {
-        TAdvCustomDropDown::DoHideDropDown(Cancel);
+        TAdvColumnListDropDown::DoHideDropDown(Cancel);
         return;
     }
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TAdvColumnListDropDown::DoHideDropDown(Cancel);
     if (Cancel) {
         if (FItemIndex != FOldItemIndex)
             SetItemIndex(FOldItemIndex);
@@ -639,48 +557,32 @@ void TAdvMultiColumnDropDown::DoHideDropDown(bool Cancel) {
 }
 
 void TAdvMultiColumnDropDown::DropDownSizing() {
-    TAdvCustomDropDown::DropDownSizing();
+    TAdvColumnListDropDown::DropDownSizing();
     SizeColumnsToDropDown();
 }
 
 void TAdvMultiColumnDropDown::SelectNextItem() {
-    TAdvCustomDropDown::SelectNextItem();
+    TAdvColumnListDropDown::SelectNextItem();
     SelectNext();
     FollowInList();
 }
 
 void TAdvMultiColumnDropDown::SelectPreviousItem() {
-    TAdvCustomDropDown::SelectPreviousItem();
+    TAdvColumnListDropDown::SelectPreviousItem();
     SelectPrevious();
     FollowInList();
 }
 
-// The columns share the window's width in proportion to their widths; the rounding error is carried
-// from column to column, so that the widths add up.
+// The columns share the window's width, less a scroll bar when not all rows show.
 void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
     if (!FColumnSizeWithDropDown || FAdvColGrid == nullptr || DropDownForm() == nullptr ||
         FColumns->Count() == 0)
         return;
     FAdvColGrid->SetScrollBars(ssVertical);
-    double sum = 1;
-    for (Integer i = 0; i < FColumns->Count(); ++i)
-        sum += FColumns->Items(i)->Width();
     Integer width = DropDownForm()->Width();
     if (FAdvColGrid->VisibleRowCount() + FAdvColGrid->FixedRows() < FAdvColGrid->RowCount())
         width -= GetSystemMetrics(SM_CXVSCROLL);
-    const double factor = width / sum;
-    double error = 0;
-    for (Integer i = 0; i < FColumns->Count() && i < FAdvColGrid->ColCount(); ++i) {
-        const double exact = factor * FColumns->Items(i)->Width();
-        const double rounded = std::nearbyint(exact);
-        error += exact - rounded;
-        Integer columnWidth = static_cast<Integer>(rounded);
-        if (error > 1) {
-            ++columnWidth;
-            error -= 1;
-        }
-        FAdvColGrid->SetColWidths(i, columnWidth);
-    }
+    ShareColumnWidths(FAdvColGrid, FColumns.get(), width);
 }
 
 // ---- The list's events ----
@@ -698,96 +600,4 @@ void TAdvMultiColumnDropDown::GridSelect(TObject*) {
     DoHideDropDown(false);
     if (OnSelect)
         OnSelect(this);
-}
-
-// ---- Looks ----
-
-void TAdvMultiColumnDropDown::SetSelectionColorStyle(TSelectionColorStyle value) {
-    switch (value) {
-    case scOffice2007:
-        FLineColor = 0xF1EDEB;
-        FFixedLineColor = 0xD1BBA4;
-        SetSelectionColor(0x5EC1F1);
-        break;
-    case scWindowsVista:
-    case scWindows7:
-        SetSelectionColor(0xEACAB6);
-        FLineColor = 0xECECF0;
-        FFixedLineColor = 0xD4D2D1;
-        break;
-    default:
-        break;
-    }
-    TAdvCustomDropDown::SetSelectionColorStyle(value);
-}
-
-namespace {
-
-// One row of the looks' colours of the list; clDefault marks what a look leaves as it is.
-struct TListLook {
-    TQELStyle style;
-    TColor headerColor;
-    TColor headerColorTo;
-    TColor headerFontColor;
-    TSelectionColorStyle preset;
-    TColor lineColor;
-    TColor fixedLineColor;
-    TColor selectionTextColor;
-    TColor selectionColor;
-    TColor selectionColorTo;
-};
-
-constexpr TColor Unchanged = clDefault;
-
-constexpr TListLook ListLooks[] = {
-    {tsOffice2003Blue, 0xD68759, 0x933803, clWhite, scOffice2007, 0x962D00, 0x962D00, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Silver, 0xBDA4A5, 0x957475, Unchanged, scOffice2007, 0x947C7C, 0x947C7C, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Olive, 0x82C0AF, 0x447A63, Unchanged, scOffice2007, 0x588060, 0x588060, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2003Classic, 0x808080, 0x808080, Unchanged, scOffice2007, 0x808080, 0x808080, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, scOffice2007, 0xFFD2AF, 0xFFD2AF, clBlack, Unchanged,
-     Unchanged},
-    {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, scOffice2007, 0x5C534C, 0x5C534C, clBlack, Unchanged,
-     Unchanged},
-    {tsWindowsXP, clBtnFace, clBtnFace, clBlack, scCustom, 0xC0C0C0, clBlack, clHighlightText, clHighlight,
-     clHighlight},
-    {tsWhidbey, 0xEBEEEF, 0x7E9898, clWhite, scOffice2007, 0x962D00, 0x962D00, clBlack, Unchanged, Unchanged},
-    {tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, scOffice2007, 0x74706F, 0x74706F, clBlack, Unchanged,
-     Unchanged},
-    {tsWindowsVista, 0xFFFDF9, 0xFFFAF0, clBlack, scWindowsVista, 0xFCF2DA, 0xFCF2DA, clBlack, Unchanged,
-     Unchanged},
-    {tsWindows7, 0xFDFBFA, 0xFDF3EB, clBlack, scWindows7, 0xFBD6B8, 0xFBD6B8, clBlack, Unchanged, Unchanged},
-    {tsTerminal, clBtnFace, clBtnFace, clBlack, scCustom, 0x808080, 0x808080, clHighlightText, clHighlight,
-     clHighlight},
-    {tsOffice2010Blue, 0xEDDBCD, clNone, 0x5B391E, scCustom, 0xEEDDCF, 0xEEDDCF, clBlack, 0x6CD0FF, 0x6CD0FF},
-    {tsOffice2010Silver, 0xEDE9E5, clNone, 0x5B391E, scCustom, 0xEEDDCF, 0xEEDDCF, clBlack, 0x6CD0FF,
-     0x6CD0FF},
-    {tsOffice2010Black, 0x828282, clNone, 0xD7D7D6, scCustom, 0xEEDDCF, 0xEEDDCF, clBlack, 0x6CD0FF,
-     0x6CD0FF},
-};
-
-} // namespace
-
-// The list's colours for the look; nothing is repainted.
-void TAdvMultiColumnDropDown::SetComponentStyle(TQELStyle AStyle) {
-    TAdvCustomDropDown::SetComponentStyle(AStyle);
-    const auto look = std::find_if(std::begin(ListLooks), std::end(ListLooks),
-                                   [AStyle](const TListLook& entry) { return entry.style == AStyle; });
-    if (look == std::end(ListLooks))
-        return;
-    FHeaderColor = look->headerColor;
-    FHeaderColorTo = look->headerColorTo;
-    if (look->headerFontColor != Unchanged && FHeaderFont != nullptr)
-        FHeaderFont->SetColor(look->headerFontColor);
-    SetSelectionColorStyle(look->preset);
-    FLineColor = look->lineColor;
-    FFixedLineColor = look->fixedLineColor;
-    FSelectionTextColor = look->selectionTextColor;
-    if (look->selectionColor != Unchanged) {
-        SetSelectionColor(look->selectionColor);
-        SetSelectionColorTo(look->selectionColorTo);
-    }
 }

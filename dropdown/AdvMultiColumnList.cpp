@@ -15,9 +15,7 @@ namespace AdvMultiColumnDropDown {
 
 DEFINE_CLASS(DIveVadArer)
 
-DIveVadArer::DIveVadArer(TComponent* AOwner)
-    : TStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()) {
+DIveVadArer::DIveVadArer(TComponent* AOwner) : TDropDownListBase(AOwner, 0x808080) {
     SetFixedRows(1);
     SetFixedCols(0);
     TGridOptions options = Options();
@@ -42,18 +40,6 @@ void DIveVadArer::SetGridLineWidth(Integer value) {
     FGridLineWidth = value;
     TCustomGrid::SetGridLineWidth(0);
     Invalidate();
-}
-
-void DIveVadArer::SetImages(TCustomImageList* value) {
-    FImages = value;
-    if (value != nullptr)
-        value->FreeNotification(this);
-}
-
-void DIveVadArer::Notification(TComponent* component, TOperation operation) {
-    TStringGrid::Notification(component, operation);
-    if (operation == opRemove && component == FImages)
-        FImages = nullptr;
 }
 
 // ---- Loading ----
@@ -91,15 +77,6 @@ void DIveVadArer::LoadFromDropDown(TAdvMultiColumnDropDown* dropDown) {
     SetRowHeights(0, std::max<Integer>(FHeaderHeight, 1));
 }
 
-Integer DIveVadArer::GetAutoWidth() {
-    Integer width = 2 * BorderWidth();
-    for (Integer i = 0; i < ColCount(); ++i)
-        width += ColWidths(i);
-    if (VisibleRowCount() + FixedRows() != RowCount())
-        width += GetSystemMetrics(SM_CXVSCROLL);
-    return width;
-}
-
 Integer DIveVadArer::ImageExtent(const TDropDownColumn* column, Integer row, bool width) const {
     if (FImages == nullptr || FAdvDropDown == nullptr || column->ColumnType() != ctImage || row < 1 ||
         row > FAdvDropDown->Items()->Count())
@@ -107,12 +84,6 @@ Integer DIveVadArer::ImageExtent(const TDropDownColumn* column, Integer row, boo
     if (FAdvDropDown->Items()->Items(row - 1)->ImageIndex() < 0)
         return 0;
     return width ? FImages->Width() + 4 : FImages->Height() + 6;
-}
-
-void DIveVadArer::AutoSizeDropDownColumns() {
-    for (Integer i = 0; i < FColumns->Count(); ++i)
-        if (FColumns->Items(i)->AutoSize())
-            AutoSizeColumn(i);
 }
 
 // The column takes the width of its widest data cell: image, text measured on one line, and margins.
@@ -321,19 +292,9 @@ void DIveVadArer::PaintCellContent(Integer ARow, TRect rect, const TCellLook& lo
 
 // ---- Input ----
 
-void DIveVadArer::DoSelect() {
-    if (OnSelect)
-        OnSelect(this);
-}
-
 void DIveVadArer::KeyDown(Word& key, TShiftState shift) {
-    FConfirmSelection = true;
-    if (shift.Contains(ssAlt) && (key == VK_UP || key == VK_DOWN)) {
-        // They close the window, as in the edit.
-        if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
-            SendMessageW(FAdvDropDown->Handle(), WM_KEYDOWN, key, 0);
+    if (ListKeyClosesWindow(key, shift))
         return;
-    }
     const Word pressed = key;
     TStringGrid::KeyDown(key, shift);
     if (pressed == VK_RETURN)
@@ -350,34 +311,11 @@ void DIveVadArer::WMGetDlgCode(TMessage& message) {
     message.Result = DLGC_WANTARROWS | DLGC_WANTTAB;
 }
 
-void DIveVadArer::MouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
-    FConfirmSelection = true;
-    FOldRow = Row();
-    TStringGrid::MouseDown(button, shift, X, Y);
-}
-
 void DIveVadArer::MouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
     TStringGrid::MouseUp(button, shift, X, Y);
     const TGridCoord cell = MouseCoord(X, Y);
     if (cell.Y >= 1)
         DoSelect();
-}
-
-// A wheel scroll moves the row without choosing an item.
-bool DIveVadArer::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TStringGrid::DoMouseWheelDown(shift, mousePos);
-    FMouseWheelSelection = false;
-    return handled;
-}
-
-bool DIveVadArer::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
-    FMouseWheelSelection = true;
-    FConfirmSelection = false;
-    const bool handled = TStringGrid::DoMouseWheelUp(shift, mousePos);
-    FMouseWheelSelection = false;
-    return handled;
 }
 
 } // namespace AdvMultiColumnDropDown

@@ -455,4 +455,14 @@ TEST_F(MultiColumnDropDownTest, ColumnsAndItemsSurviveTheFormDescription) {
     EXPECT_EQ(read->GetItemIndex(u"3"), 2);
 }
 
+// An item's strings are copied from a list: a missing one is refused with the framework's error, not read
+// through a null pointer, and the strings stay.
+TEST_F(MultiColumnDropDownTest, AnItemRefusesAMissingStringList) {
+    TAdvMultiColumnDropDown* edit = Shown();
+    TDropDownItem* item = edit->Items()->Items(0);
+    EXPECT_THROW(item->SetText(nullptr), EConvertError);
+    ASSERT_EQ(item->Text()->Count(), 2);
+    EXPECT_EQ(item->Text()->Strings(0), u"Abc");
+}
+
 } // namespace multicolumn_test
