@@ -70,8 +70,8 @@ TDocContent ContentOf(const xmlNode* node) {
         return TDocContent::Bookmark;
     // Properties of every kind (run, section, content control ...) hold no text of the paragraph.
     const size_t length = std::strlen(reinterpret_cast<const char*>(node->name));
-    const bool properties = length > 2 && std::strcmp(reinterpret_cast<const char*>(node->name) + length - 2,
-                                                      "Pr") == 0;
+    const bool properties =
+        length > 2 && std::strcmp(reinterpret_cast<const char*>(node->name) + length - 2, "Pr") == 0;
     if ((properties && node->ns && IsWord(node, reinterpret_cast<const char*>(node->name))) ||
         IsWord(node, "delText") || IsWord(node, "instrText") || IsWord(node, "drawing") ||
         IsWord(node, "pict") || IsWord(node, "del"))

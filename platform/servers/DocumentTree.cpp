@@ -22,9 +22,9 @@ namespace {
 
 // Paragraph properties that follow the alignment in their schema's order: a new alignment goes before
 // the first of them, since word processors refuse properties out of order.
-const char* const kAfterAlignment[] = {"textDirection", "textAlignment", "textboxTightWrap", "outlineLvl",
-                                       "divId",         "cnfStyle",      "rPr",              "sectPr",
-                                       "pPrChange"};
+const char* const kAfterAlignment[] = {"textDirection", "textAlignment", "textboxTightWrap",
+                                       "outlineLvl",    "divId",         "cnfStyle",
+                                       "rPr",           "sectPr",        "pPrChange"};
 
 const char* const kAlignmentNames[] = {"left", "center", "right", "both"};
 
@@ -316,7 +316,8 @@ void TDocTree::ParagraphAdded() {
 
 std::string TDocTree::Token(size_t table) const {
     char address[32];
-    const auto end = std::to_chars(address, address + sizeof address, reinterpret_cast<uintptr_t>(this), 16).ptr;
+    const auto end =
+        std::to_chars(address, address + sizeof address, reinterpret_cast<uintptr_t>(this), 16).ptr;
     return "zelmor-table-" + std::to_string(table) + "-" + std::string(address, end);
 }
 
@@ -383,7 +384,8 @@ void TDocTree::SyncAlignment(const TDocModel& model) {
         for (Integer r = 0; r < table.rows; ++r)
             for (Integer c = 0; c < table.cols; ++c) {
                 const TTreeCell& cell = FBlocks[i].cells[size_t(r) * size_t(table.cols) + size_t(c)];
-                const Integer current = cell.paragraphs.empty() ? kAlignLeft : ParagraphAlignment(cell.paragraphs[0]);
+                const Integer current =
+                    cell.paragraphs.empty() ? kAlignLeft : ParagraphAlignment(cell.paragraphs[0]);
                 if (current != table.Cell(r, c).alignment)
                     for (xmlNode* paragraph : Cell(i, r, c).paragraphs)
                         set(paragraph, table.Cell(r, c).alignment);
@@ -406,7 +408,8 @@ xmlNode* TDocTree::PlaceMark(const TDocModel& model, Int64 pos, bool start, size
     xmlNode* mark = NewWord(start ? "bookmarkStart" : "bookmarkEnd");
     xmlSetNsProp(mark, word, BAD_CAST "id", BAD_CAST std::to_string(FIdBase + index).c_str());
     if (start)
-        xmlSetNsProp(mark, word, BAD_CAST "name", BAD_CAST StringToUtf8(model.Bookmarks()[index].name).c_str());
+        xmlSetNsProp(mark, word, BAD_CAST "name",
+                     BAD_CAST StringToUtf8(model.Bookmarks()[index].name).c_str());
     xmlNode* container = nullptr;
     Int64 offset = location.offset;
     if (location.row < 0) {
@@ -466,7 +469,8 @@ void TDocTree::Save(const TDocModel& model, const String& fileName) {
 
     // The tables the server added take their place holders' places.
     const xmlNs* word = xmlDocGetRootElement(FDocument)->ns;
-    const bool declarePrefix = !word->prefix || std::strcmp(reinterpret_cast<const char*>(word->prefix), "w") != 0;
+    const bool declarePrefix =
+        !word->prefix || std::strcmp(reinterpret_cast<const char*>(word->prefix), "w") != 0;
     std::string part;
     part.reserve(tree.size());
     size_t from = 0;
@@ -480,8 +484,8 @@ void TDocTree::Save(const TDocModel& model, const String& fileName) {
         if (at == std::string::npos || tree.find(holder, at + 1) != std::string::npos)
             DocxFail(u"The document could not be written.");
         part.append(tree, from, at - from);
-        part += DocxTableXml(model, *std::get<std::shared_ptr<TDocTable>>(model.Blocks()[i]), model.BlockStart(i),
-                             std::move(tableEvents[i]), FIdBase, declarePrefix);
+        part += DocxTableXml(model, *std::get<std::shared_ptr<TDocTable>>(model.Blocks()[i]),
+                             model.BlockStart(i), std::move(tableEvents[i]), FIdBase, declarePrefix);
         from = at + holder.size();
     }
     part.append(tree, from, std::string::npos);

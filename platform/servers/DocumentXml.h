@@ -76,7 +76,7 @@ struct TTreeBlock {
     xmlNode* node = nullptr; // the paragraph or table; null for a last paragraph the file lacks
     bool added = false;      // a table the server added: node is its place holder, the model its content
     Integer cols = 0;
-    std::vector<xmlNode*> rows;  // a table's rows
+    std::vector<xmlNode*> rows;   // a table's rows
     std::vector<TTreeCell> cells; // row-major
 };
 

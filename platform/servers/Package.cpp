@@ -143,8 +143,8 @@ std::string TPackage::Write(const std::map<std::string, std::string>& replaced,
             fileInfo.dosDate = info.dosDate;
             fileInfo.internal_fa = info.internal_fa;
             fileInfo.external_fa = info.external_fa;
-            ok = zipOpenNewFileInZip2_64(target, name.c_str(), &fileInfo, nullptr, 0, nullptr, 0, nullptr, method,
-                                         level, 1, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
+            ok = zipOpenNewFileInZip2_64(target, name.c_str(), &fileInfo, nullptr, 0, nullptr, 0, nullptr,
+                                         method, level, 1, info.uncompressed_size >= 0xFFFFFFFFu) == ZIP_OK;
             char buffer[65536];
             ZPOS64_T copied = 0;
             while (ok) {
