@@ -4,6 +4,8 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
+
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/ZipMemory.h"
@@ -110,7 +112,8 @@ bool AddZipPart(void* zip, const std::string& name, const std::string& bytes) {
 }
 
 std::string TPackage::Write(const std::map<std::string, std::string>& replaced,
-                            const std::vector<std::pair<std::string, std::string>>& added) const {
+                            const std::vector<std::pair<std::string, std::string>>& added,
+                            const std::vector<std::string>& removed) const {
     std::string out;
     zlib_filefunc64_def functions = ZipMemoryFunctions(out);
     zipFile target = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
@@ -127,6 +130,8 @@ std::string TPackage::Write(const std::map<std::string, std::string>& replaced,
             ok = CurrentEntry(*source, name, info);
             if (!ok)
                 break;
+            if (std::find(removed.begin(), removed.end(), name) != removed.end())
+                continue;
             if (const auto replacement = replaced.find(name); replacement != replaced.end()) {
                 ok = AddZipPart(target, name, replacement->second);
                 continue;

@@ -17,6 +17,7 @@ public:
     // when they hold no zip container or a part is encrypted, which a copy could not keep.
     TPackage(std::string bytes, const Char* source);
 
+    const std::string& Bytes() const { return FBytes; }
     bool Has(const std::string& name) const;
     // The part's bytes, uncompressed; raises EOleException when it is missing, damaged or larger than
     // limit.
@@ -25,10 +26,11 @@ public:
     const std::vector<std::string>& Names() const { return FNames; }
 
     // The package as zip bytes: the parts named in `replaced` take the new bytes in their place, the
-    // parts of `added` follow the others, and every other part is copied as stored. Raises EOleException
-    // when a stored part cannot be copied.
+    // parts of `added` follow the others, those `removed` names are left out, and every other part is
+    // copied as stored. Raises EOleException when a stored part cannot be copied.
     std::string Write(const std::map<std::string, std::string>& replaced,
-                      const std::vector<std::pair<std::string, std::string>>& added) const;
+                      const std::vector<std::pair<std::string, std::string>>& added,
+                      const std::vector<std::string>& removed = {}) const;
 
 private:
     [[noreturn]] void Fail(const String& detail) const;
