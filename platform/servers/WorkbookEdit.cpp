@@ -160,8 +160,8 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
-// Text as a cell keeps it: characters XML cannot hold, and underscores that would read as such an escape,
-// as "_xHHHH_".
+// Text as a cell keeps it: characters XML cannot hold or would change (a CR reads back as LF), and
+// underscores that would read as such an escape, as "_xHHHH_".
 std::string CellText(const String& text) {
     String out;
     out.reserve(text.size());
@@ -174,8 +174,7 @@ std::string CellText(const String& text) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const Char c = text[i];
-        const bool control =
-            (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+        const bool control = (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
         const bool lookalike = c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_';
         if (control || lookalike)
             escape(c);
@@ -821,7 +820,12 @@ void SheetRewrite::Fill(xmlNode* cell, const TSheetCell* value, Int64 style) {
         break;
     }
     default:
-        text = NumberText(value->Number());
+        if (!std::isfinite(value->Number())) {
+            SetAttribute(cell, "t", "e"); // the file form has no such number
+            text = ErrorName(kErrorNum);
+        } else {
+            text = NumberText(value->Number());
+        }
         break;
     }
     if (style >= 0)
