@@ -678,22 +678,20 @@ void SheetRewrite::NewRows(Integer first, Integer last) {
     auto it = std::lower_bound(rows.begin(), rows.end(), first,
                                [](const TSheetRow& row, Integer n) { return row.row < n; });
     for (; it != rows.end() && it->row <= last; ++it) {
-        xmlNode* row = nullptr;
+        std::unique_ptr<xmlNode, void (*)(xmlNode*)> row(nullptr, xmlFreeNode);
         for (const TSheetCell& cell : it->cells) {
             if (!FSheet.Written(it->row, cell.Col()))
                 continue;
             if (!row) {
-                row = NewElement("row");
-                SetAttribute(row, "r", std::to_string(it->row));
+                row.reset(NewElement("row"));
+                SetAttribute(row.get(), "r", std::to_string(it->row));
             }
-            xmlNode* made = xmlAddChild(row, NewElement("c"));
+            xmlNode* made = xmlAddChild(row.get(), NewElement("c"));
             SetAttribute(made, "r", CellName(it->row, cell.Col()));
             Fill(made, &cell, -1);
         }
-        if (row) {
-            Dump(row);
-            xmlFreeNode(row);
-        }
+        if (row)
+            Dump(row.get());
     }
 }
 
@@ -768,14 +766,14 @@ void SheetRewrite::EditRow(xmlNode* row, Integer number) {
         if (at < cells.size() && cells[at].first == value.Col())
             continue;
         xmlNode* made = NewElement("c");
-        SetAttribute(made, "r", CellName(number, value.Col()));
-        Fill(made, &value, -1);
         if (at < cells.size())
             xmlAddPrevSibling(cells[at].second, made);
         else if (!cells.empty())
             xmlAddNextSibling(cells.back().second, made);
         else
             xmlAddChild(row, made);
+        SetAttribute(made, "r", CellName(number, value.Col()));
+        Fill(made, &value, -1);
     }
 }
 
@@ -909,7 +907,8 @@ std::string WorkbookEdit::Bytes() {
         const std::string id =
             AddRelationship("worksheet", part.substr(PartFolder(FSource.workbookPart).size()));
         AddOverride(part, kWorksheetContentType);
-        xmlNode* element = xmlNewDocNode(root->doc, sheetsNode->ns, BAD_CAST "sheet", nullptr);
+        xmlNode* element =
+            xmlAddChild(sheetsNode, xmlNewDocNode(root->doc, sheetsNode->ns, BAD_CAST "sheet", nullptr));
         SetAttribute(element, "name", name);
         SetAttribute(element, "sheetId", std::to_string(++lastSheetId));
         xmlSetNsProp(element, relationshipsNs, BAD_CAST "id", BAD_CAST id.c_str());
