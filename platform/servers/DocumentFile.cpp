@@ -16,7 +16,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
-#include "platform/servers/DocumentXml.h"
+#include "platform/servers/DocumentPrivate.h"
 #include "platform/servers/Package.h"
 #include "platform/servers/ZipMemory.h"
 

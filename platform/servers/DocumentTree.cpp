@@ -1,5 +1,5 @@
 // The tree of a document opened from a file, edited as the model changes and saved back into the file's
-// package, every other part copied as it was stored (DocumentXml.h).
+// package, every other part copied as it was stored (DocumentPrivate.h).
 //
 // The model's positions reach the tree through its blocks: a paragraph's offset is found by walking the
 // paragraph's content as the reader counts it, splitting a run (or a hyperlink, a field, inserted text)
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/rtl/UString.h"
-#include "platform/servers/DocumentXml.h"
+#include "platform/servers/DocumentPrivate.h"
 
 namespace servers {
 
