@@ -600,7 +600,8 @@ void SaveDocx(const TDocModel& model, const String& fileName) {
 void WriteDocxFile(const std::string& bytes, const String& fileName) {
     try {
         TAtomicFileStream file(fileName);
-        file.WriteBuffer(bytes.data(), Integer(bytes.size()));
+        for (size_t at = 0; at < bytes.size(); at += size_t(1) << 20)
+            file.WriteBuffer(bytes.data() + at, Integer(std::min(bytes.size() - at, size_t(1) << 20)));
         file.Commit();
     } catch (const EOleException&) {
         throw;

@@ -2,6 +2,7 @@
 // mode, into a temporary file that replaces the target only once complete.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -148,7 +149,8 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
         }
         try {
             TAtomicFileStream file(fileName);
-            file.WriteBuffer(bytes.data(), Integer(bytes.size()));
+            for (size_t at = 0; at < bytes.size(); at += size_t(1) << 20)
+                file.WriteBuffer(bytes.data() + at, Integer(std::min(bytes.size() - at, size_t(1) << 20)));
             file.Commit();
         } catch (const Exception& e) {
             SaveFailed(fileName, e.Message());
