@@ -16,7 +16,10 @@
 //   range        Start, End, Text, InsertAfter(Text), ParagraphFormat (Alignment, get and put)
 // Goto knows bookmarks (What -1, by Name) and lines, taken as paragraphs (What 3 with Which 1 and a
 // Count from 1, or Which -1 for the last). A document opens only from a .docx file; SaveAs writes one
-// whatever the name's extension, through a temporary file that replaces the target once complete. File
+// whatever the name's extension, through a temporary file that replaces the target once complete. A
+// document opened from a file is saved as an edit of that file: what was typed and the tables added go in
+// at their places, and everything else of the file (run and paragraph properties, pictures, fields,
+// sections, headers, styles and every other part) stays as it was. File
 // names may use backslashes and a drive ("C:\\Docs\\a.docx" is /Docs/a.docx). Failures raise
 // EOleException.
 #pragma once

@@ -1,10 +1,10 @@
-// Documents as .docx files: the model written as WordprocessingML through libxml2's writer into a zip
-// container made in memory by minizip, saved through a temporary file that replaces the target only once
-// complete; and such files read back (paragraphs, their alignment, tables and bookmarks).
+// Documents as .docx files: a new document's model written as WordprocessingML through libxml2's writer
+// into a zip container made in memory by minizip, saved through a temporary file that replaces the target
+// only once complete; and such files read back (paragraphs, their alignment, tables and bookmarks), their
+// tree and package kept for saving them again (DocumentTree.cpp).
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
-#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -16,26 +16,115 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
-#include "platform/servers/DocumentModel.h"
+#include "platform/servers/DocumentPrivate.h"
+#include "platform/servers/Package.h"
 #include "platform/servers/ZipMemory.h"
 
 namespace servers {
 
-namespace {
-
 const Char* const kDocxSource = u"Document";
 const char* const kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char* const kDocumentPart = "word/document.xml";
 
-// A document part or file larger than this is refused rather than read into memory.
-constexpr Int64 kMaxDocxBytes = Int64(256) << 20;
-
-[[noreturn]] void DocxFail(const String& message) {
+void DocxFail(const String& message) {
     throw EOleException(message, kDispEException, kDocxSource);
 }
+
+bool IsWord(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
+           std::strcmp(reinterpret_cast<const char*>(node->ns->href), kWordNamespace) == 0 &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+std::string WordAttribute(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetNsProp(node, BAD_CAST name, BAD_CAST kWordNamespace);
+    if (!value)
+        return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+Integer AlignmentOf(const std::string& value) {
+    if (value == "center")
+        return kAlignCenter;
+    if (value == "right" || value == "end")
+        return kAlignRight;
+    if (value == "both" || value == "distribute")
+        return kAlignJustify;
+    return kAlignLeft;
+}
+
+TDocContent ContentOf(const xmlNode* node) {
+    if (node->type != XML_ELEMENT_NODE)
+        return TDocContent::Skip;
+    if (IsWord(node, "pPr"))
+        return TDocContent::Properties;
+    if (IsWord(node, "t"))
+        return TDocContent::Text;
+    if (IsWord(node, "tab"))
+        return TDocContent::Tab;
+    if (IsWord(node, "br") || IsWord(node, "cr"))
+        return TDocContent::Break;
+    if (IsWord(node, "bookmarkStart") || IsWord(node, "bookmarkEnd"))
+        return TDocContent::Bookmark;
+    // Properties of every kind (run, section, content control ...) hold no text of the paragraph.
+    const size_t length = std::strlen(reinterpret_cast<const char*>(node->name));
+    const bool properties =
+        length > 2 && std::strcmp(reinterpret_cast<const char*>(node->name) + length - 2, "Pr") == 0;
+    if ((properties && node->ns && IsWord(node, reinterpret_cast<const char*>(node->name))) ||
+        IsWord(node, "delText") || IsWord(node, "instrText") || IsWord(node, "drawing") ||
+        IsWord(node, "pict") || IsWord(node, "del"))
+        return TDocContent::Skip;
+    return TDocContent::Container;
+}
+
+String TextOf(const xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    const String text = Utf8ToString(content ? reinterpret_cast<const char*>(content) : "");
+    xmlFree(content);
+    String kept;
+    kept.reserve(text.size());
+    for (Char c : text)
+        if (c != u'\r' && c != u'\n' && c != u'\a')
+            kept += c;
+    return kept;
+}
+
+Int64 TextLength(const xmlNode* node) {
+    switch (ContentOf(node)) {
+    case TDocContent::Text:
+        return Int64(TextOf(node).size());
+    case TDocContent::Tab:
+    case TDocContent::Break:
+        return 1;
+    case TDocContent::Container: {
+        Int64 length = 0;
+        for (const xmlNode* child = node->children; child; child = child->next)
+            length += TextLength(child);
+        return length;
+    }
+    default:
+        return 0;
+    }
+}
+
+namespace {
 
 bool IsSurrogate(Char c) {
     return c >= 0xD800 && c < 0xE000;
 }
+
+} // namespace
+
+bool XmlCharacter(StringView text, size_t i) {
+    const Char c = text[i];
+    if (IsSurrogate(c))
+        return c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    return c >= 0x20 && c != 0xFFFE && c != 0xFFFF;
+}
+
+namespace {
 
 [[noreturn]] void DocxDamaged(const String& fileName, const String& detail) {
     DocxFail(u"The file \"" + fileName + u"\" is not a document or is damaged (" + detail + u").");
@@ -60,12 +149,6 @@ const char* const kPackageRelationships =
     "Target=\"word/document.xml\"/>"
     "</Relationships>";
 
-struct BookmarkEvent {
-    Int64 pos;
-    bool start;
-    size_t id;
-};
-
 // WordprocessingML for the model, bookmarks placed at their positions.
 class DocxWriter {
 public:
@@ -74,9 +157,14 @@ public:
             FEvents.push_back({model.Bookmarks()[i].start, true, i});
             FEvents.push_back({std::max(model.Bookmarks()[i].start, model.Bookmarks()[i].end), false, i});
         }
-        std::stable_sort(FEvents.begin(), FEvents.end(), [](const BookmarkEvent& a, const BookmarkEvent& b) {
-            return a.pos != b.pos ? a.pos < b.pos : a.start && !b.start;
-        });
+        SortEvents(FEvents);
+        FBuffer = xmlBufferCreate();
+        FWriter = xmlNewTextWriterMemory(FBuffer, 0);
+    }
+    // Writes only one table, as it stands at position start, with the bookmark ends in it.
+    DocxWriter(const TDocModel& model, Int64 start, std::vector<TBookmarkEvent> events, size_t idBase)
+        : FModel(model), FEvents(std::move(events)), FPos(start), FIdBase(idBase), FTableOnly(true) {
+        SortEvents(FEvents);
         FBuffer = xmlBufferCreate();
         FWriter = xmlNewTextWriterMemory(FBuffer, 0);
     }
@@ -87,6 +175,18 @@ public:
     }
     DocxWriter(const DocxWriter&) = delete;
     DocxWriter& operator=(const DocxWriter&) = delete;
+
+    static void SortEvents(std::vector<TBookmarkEvent>& events) {
+        std::stable_sort(events.begin(), events.end(), [](const TBookmarkEvent& a, const TBookmarkEvent& b) {
+            return a.pos != b.pos ? a.pos < b.pos : a.start && !b.start;
+        });
+    }
+
+    std::string WriteTable(const TDocTable& table, bool declarePrefix) {
+        FDeclarePrefix = declarePrefix;
+        Table(table);
+        return Finish();
+    }
 
     std::string Write() {
         Check(xmlTextWriterStartDocument(FWriter, "1.0", "UTF-8", "yes"));
@@ -113,13 +213,18 @@ public:
         End(); // body
         End(); // document
         Check(xmlTextWriterEndDocument(FWriter));
+        return Finish();
+    }
+
+private:
+    std::string Finish() {
+        Check(xmlTextWriterFlush(FWriter));
         xmlFreeTextWriter(FWriter);
         FWriter = nullptr;
         return std::string(reinterpret_cast<const char*>(xmlBufferContent(FBuffer)),
                            size_t(xmlBufferLength(FBuffer)));
     }
 
-private:
     void Check(int result) {
         if (result < 0)
             DocxFail(u"The document could not be written.");
@@ -137,11 +242,11 @@ private:
     // The bookmark starts and ends due at the current position (all that remain, at the very end).
     void Bookmarks(bool all = false) {
         while (FNextEvent < FEvents.size() && (all || FEvents[FNextEvent].pos <= FPos)) {
-            const BookmarkEvent& event = FEvents[FNextEvent++];
+            const TBookmarkEvent& event = FEvents[FNextEvent++];
             Start(event.start ? "w:bookmarkStart" : "w:bookmarkEnd");
-            Attribute("w:id", std::to_string(event.id));
+            Attribute("w:id", std::to_string(FIdBase + event.index));
             if (event.start)
-                Attribute("w:name", StringToUtf8(FModel.Bookmarks()[event.id].name));
+                Attribute("w:name", StringToUtf8(FModel.Bookmarks()[event.index].name));
             End();
         }
     }
@@ -190,18 +295,14 @@ private:
                 Start("w:r");
                 Empty(c == u'\t' ? "w:tab" : "w:br");
                 End();
-            } else if (IsSurrogate(c)) {
+            } else if (XmlCharacter(text, i)) {
                 // A surrogate pair goes in whole; half of one, like the other control characters,
                 // has no place in XML and is left out.
-                const bool pair =
-                    c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-                if (pair) {
-                    FRun += c;
+                FRun += c;
+                if (IsSurrogate(c)) {
                     FRun += text[++i];
                     ++FPos;
                 }
-            } else if (c >= 0x20 && c != 0xFFFE && c != 0xFFFF) {
-                FRun += c;
             }
         }
         Run();
@@ -212,6 +313,8 @@ private:
 
     void Table(const TDocTable& table) {
         Start("w:tbl");
+        if (FDeclarePrefix)
+            Attribute("xmlns:w", kWordNamespace);
         Start("w:tblPr");
         Start("w:tblW");
         Attribute("w:w", "0");
@@ -247,7 +350,8 @@ private:
                 Attribute("w:type", "dxa");
                 End();
                 End();
-                Paragraphs(table.Cell(r, c), false);
+                // A table written alone keeps every bookmark end in it, the last ones in its last cell.
+                Paragraphs(table.Cell(r, c), FTableOnly && r + 1 == table.rows && c + 1 == table.cols);
                 End();
             }
             End();
@@ -257,75 +361,53 @@ private:
     }
 
     const TDocModel& FModel;
-    std::vector<BookmarkEvent> FEvents;
+    std::vector<TBookmarkEvent> FEvents;
     size_t FNextEvent = 0;
     Int64 FPos = 0;
+    size_t FIdBase = 0;
+    bool FTableOnly = false;
+    bool FDeclarePrefix = false;
     String FRun;
     xmlBufferPtr FBuffer = nullptr;
     xmlTextWriterPtr FWriter = nullptr;
 };
 
 void AddPart(zipFile zip, const char* name, const std::string& bytes) {
-    zip_fileinfo info{};
-    // 1 January 2000: a fixed stamp, so that saving the same document twice gives the same bytes.
-    info.tmz_date.tm_year = 2000;
-    info.tmz_date.tm_mday = 1;
-    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, bytes.size() >= 0xFFFFFFFFu) != ZIP_OK ||
-        zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())) != ZIP_OK ||
-        zipCloseFileInZip(zip) != ZIP_OK)
+    if (!AddZipPart(zip, name, bytes))
         DocxFail(u"The document could not be packed.");
 }
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
-bool IsWord(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
-           std::strcmp(reinterpret_cast<const char*>(node->ns->href), kWordNamespace) == 0 &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::string WordAttribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetNsProp(node, BAD_CAST name, BAD_CAST kWordNamespace);
-    if (!value)
-        return {};
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
-
-Integer AlignmentOf(const std::string& value) {
-    if (value == "center")
-        return kAlignCenter;
-    if (value == "right" || value == "end")
-        return kAlignRight;
-    if (value == "both" || value == "distribute")
-        return kAlignJustify;
-    return kAlignLeft;
-}
-
+// Reads the model from the main part's body, and records in the tree where each of its blocks, cells and
+// bookmarks stands.
 class DocxReader {
 public:
-    explicit DocxReader(TDocModel& model) : FModel(model) {}
+    DocxReader(TDocModel& model, TDocTree& tree) : FModel(model), FTree(tree) {}
 
-    void Body(const xmlNode* body) {
+    void Body(xmlNode* body) {
         auto& blocks = FModel.Blocks();
         blocks.clear();
         BlocksIn(body);
-        if (blocks.empty() || !std::holds_alternative<TDocParagraph>(blocks.back()))
+        if (blocks.empty() || !std::holds_alternative<TDocParagraph>(blocks.back())) {
             blocks.emplace_back(TDocParagraph{});
-        for (auto& [id, bookmark] : FOpen)
+            FTree.Blocks().emplace_back(); // the file has no such paragraph until one is needed
+        }
+        for (auto& [id, bookmark] : FOpen) {
             FModel.Bookmarks().push_back({bookmark.name, bookmark.start, bookmark.start});
+            FTree.Bookmarks().push_back({bookmark.node, nullptr, false});
+        }
     }
 
 private:
-    void BlocksIn(const xmlNode* parent) {
-        for (const xmlNode* node = parent->children; node; node = node->next) {
+    void BlocksIn(xmlNode* parent) {
+        for (xmlNode* node = parent->children; node; node = node->next) {
             if (IsWord(node, "p")) {
                 TDocParagraph paragraph;
-                Paragraph(node, paragraph);
+                Runs(node, paragraph);
                 FPos += 1;
                 FModel.Blocks().emplace_back(std::move(paragraph));
+                FTree.Blocks().push_back({node});
             } else if (IsWord(node, "tbl")) {
                 Table(node);
             } else if (IsWord(node, "bookmarkStart") || IsWord(node, "bookmarkEnd")) {
@@ -337,62 +419,63 @@ private:
         }
     }
 
-    void Bookmark(const xmlNode* node) {
+    void Bookmark(xmlNode* node) {
         const std::string id = WordAttribute(node, "id");
+        FTree.NoteBookmarkId(id);
         if (IsWord(node, "bookmarkStart")) {
             const String name = Utf8ToString(WordAttribute(node, "name"));
             if (!name.empty())
-                FOpen[id] = {name, FPos, FPos};
+                FOpen[id] = {name, FPos, node};
             return;
         }
         const auto it = FOpen.find(id);
         if (it == FOpen.end())
             return;
         FModel.Bookmarks().push_back({it->second.name, it->second.start, FPos});
+        FTree.Bookmarks().push_back({it->second.node, node, false});
         FOpen.erase(it);
     }
 
     // The text of a paragraph's runs, in document order; FPos follows it.
-    void Runs(const xmlNode* parent, TDocParagraph& paragraph) {
-        for (const xmlNode* node = parent->children; node; node = node->next) {
-            if (node->type != XML_ELEMENT_NODE)
-                continue;
-            if (IsWord(node, "pPr")) {
+    void Runs(xmlNode* parent, TDocParagraph& paragraph) {
+        for (xmlNode* node = parent->children; node; node = node->next) {
+            switch (ContentOf(node)) {
+            case TDocContent::Properties:
                 for (const xmlNode* property = node->children; property; property = property->next)
                     if (IsWord(property, "jc"))
                         paragraph.alignment = AlignmentOf(WordAttribute(property, "val"));
-            } else if (IsWord(node, "t")) {
-                xmlChar* content = xmlNodeGetContent(node);
-                const String text = Utf8ToString(content ? reinterpret_cast<const char*>(content) : "");
-                xmlFree(content);
-                for (Char c : text)
-                    if (c != u'\r' && c != u'\n' && c != u'\a') {
-                        paragraph.text += c;
-                        ++FPos;
-                    }
-            } else if (IsWord(node, "tab")) {
+                break;
+            case TDocContent::Text: {
+                const String text = TextOf(node);
+                paragraph.text += text;
+                FPos += Int64(text.size());
+                break;
+            }
+            case TDocContent::Tab:
                 paragraph.text += u'\t';
                 ++FPos;
-            } else if (IsWord(node, "br") || IsWord(node, "cr")) {
+                break;
+            case TDocContent::Break:
                 paragraph.text += u'\v';
                 ++FPos;
-            } else if (IsWord(node, "bookmarkStart") || IsWord(node, "bookmarkEnd")) {
+                break;
+            case TDocContent::Bookmark:
                 Bookmark(node);
-            } else if (IsWord(node, "rPr") || IsWord(node, "delText") || IsWord(node, "instrText") ||
-                       IsWord(node, "drawing") || IsWord(node, "pict") || IsWord(node, "del")) {
-                continue;
-            } else {
+                break;
+            case TDocContent::Container:
                 Runs(node, paragraph); // runs, hyperlinks, fields and inserted text hold runs
+                break;
+            case TDocContent::Skip:
+                break;
             }
         }
     }
 
-    void Paragraph(const xmlNode* node, TDocParagraph& paragraph) { Runs(node, paragraph); }
-
     // A cell's paragraphs, nested tables' text among them, as one text with "\r" between paragraphs.
-    void CellContent(const xmlNode* parent, TDocParagraph& cell, bool& first) {
-        for (const xmlNode* node = parent->children; node; node = node->next) {
+    void CellContent(xmlNode* parent, TDocParagraph& cell, TTreeCell& treeCell) {
+        for (xmlNode* node = parent->children; node; node = node->next) {
             if (IsWord(node, "p")) {
+                const bool first = treeCell.paragraphs.empty();
                 if (!first) {
                     cell.text += u'\r';
                     ++FPos;
@@ -402,29 +485,38 @@ private:
                 if (first)
                     cell.alignment = paragraph.alignment;
                 cell.text += paragraph.text;
-                first = false;
+                treeCell.paragraphs.push_back(node);
             } else if (IsWord(node, "tbl") || IsWord(node, "tr") || IsWord(node, "tc") ||
                        IsWord(node, "sdt") || IsWord(node, "sdtContent")) {
-                CellContent(node, cell, first);
+                CellContent(node, cell, treeCell);
             } else if (IsWord(node, "bookmarkStart") || IsWord(node, "bookmarkEnd")) {
                 Bookmark(node);
             }
         }
     }
 
-    void Table(const xmlNode* node) {
+    void Table(xmlNode* node) {
         std::vector<std::vector<TDocParagraph>> rows;
+        TTreeBlock block{node};
+        std::vector<std::vector<TTreeCell>> treeRows;
         size_t cols = 0;
-        for (const xmlNode* row = node->children; row; row = row->next) {
+        for (xmlNode* row = node->children; row; row = row->next) {
             if (!IsWord(row, "tr"))
                 continue;
             std::vector<TDocParagraph>& cells = rows.emplace_back();
-            for (const xmlNode* cell = row->children; cell; cell = cell->next) {
+            std::vector<TTreeCell>& treeCells = treeRows.emplace_back();
+            block.rows.push_back(row);
+            for (xmlNode* cell = row->children; cell; cell = cell->next) {
+                if (IsWord(cell, "bookmarkStart") || IsWord(cell, "bookmarkEnd")) {
+                    Bookmark(cell); // a mark at the row's end, after its cells
+                    continue;
+                }
                 if (!IsWord(cell, "tc"))
                     continue;
                 TDocParagraph content;
-                bool first = true;
-                CellContent(cell, content, first);
+                TTreeCell& treeCell = treeCells.emplace_back();
+                treeCell.tc = cell;
+                CellContent(cell, content, treeCell);
                 ++FPos; // the end-of-cell mark
                 cells.push_back(std::move(content));
                 if (Int64(rows.size()) * Int64(std::max(cols, cells.size())) > kMaxDocTableCells)
@@ -439,71 +531,53 @@ private:
         table->rows = Integer(rows.size());
         table->cols = Integer(cols);
         table->cells.reserve(rows.size() * cols);
+        block.cols = Integer(cols);
+        block.cells.reserve(rows.size() * cols);
         // Rows with fewer cells are completed with empty ones, which take their marks' places.
-        for (auto& cells : rows) {
-            FPos += Int64(cols - cells.size());
-            cells.resize(cols);
-            for (TDocParagraph& cell : cells) {
-                table->textLength += Int64(cell.text.size());
-                table->cells.push_back(std::move(cell));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            FPos += Int64(cols - rows[r].size());
+            rows[r].resize(cols);
+            treeRows[r].resize(cols);
+            for (size_t c = 0; c < cols; ++c) {
+                table->textLength += Int64(rows[r][c].text.size());
+                table->cells.push_back(std::move(rows[r][c]));
+                block.cells.push_back(std::move(treeRows[r][c]));
             }
         }
         FModel.Blocks().emplace_back(std::move(table));
+        FTree.Blocks().push_back(std::move(block));
     }
 
     struct OpenBookmark {
         String name;
         Int64 start;
-        Int64 end;
+        xmlNode* node;
     };
     TDocModel& FModel;
+    TDocTree& FTree;
     Int64 FPos = 0;
     std::map<std::string, OpenBookmark> FOpen;
 };
 
-std::string ReadDocumentPart(const String& fileName) {
-    std::string bytes;
-    {
-        TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-        const Int64 size = file.Size();
-        if (size > kMaxDocxBytes)
-            DocxDamaged(fileName, u"too large");
-        bytes.resize(size_t(size));
+// The file's bytes, refused beyond the size a document may have.
+std::string ReadDocxFile(const String& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    const Int64 size = file.Size();
+    if (size > kMaxDocxBytes)
+        DocxDamaged(fileName, u"too large");
+    std::string bytes(size_t(size), '\0');
+    if (size > 0)
         file.ReadBuffer(bytes.data(), Integer(size));
-    }
-    zlib_filefunc64_def functions = ZipMemoryFunctions(bytes);
-    unzFile zip = unzOpen2_64("", &functions);
-    if (!zip)
-        DocxDamaged(fileName, u"no zip container");
-    std::string part;
-    bool ok = unzLocateFile(zip, "word/document.xml", 0) == UNZ_OK;
-    unz_file_info64 info{};
-    ok = ok && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-         Int64(info.uncompressed_size) <= kMaxDocxBytes && unzOpenCurrentFile(zip) == UNZ_OK;
-    if (ok) {
-        char buffer[65536];
-        for (;;) {
-            const int count = unzReadCurrentFile(zip, buffer, sizeof buffer);
-            if (count < 0 || Int64(part.size()) + count > kMaxDocxBytes) {
-                ok = false;
-                break;
-            }
-            if (count == 0)
-                break;
-            part.append(buffer, size_t(count));
-        }
-        if (unzCloseCurrentFile(zip) == UNZ_CRCERROR)
-            ok = false;
-    }
-    unzClose(zip);
-    if (!ok)
-        DocxDamaged(fileName, u"no readable word/document.xml");
-    return part;
+    return bytes;
 }
 
 } // namespace
 
 void SaveDocx(const TDocModel& model, const String& fileName) {
+    if (TDocSource* source = model.Source()) {
+        source->Save(model, fileName);
+        return;
+    }
     const std::string document = DocxWriter(model).Write();
     std::string bytes;
     zlib_filefunc64_def functions = ZipMemoryFunctions(bytes);
@@ -513,16 +587,21 @@ void SaveDocx(const TDocModel& model, const String& fileName) {
     try {
         AddPart(zip, "[Content_Types].xml", kContentTypes);
         AddPart(zip, "_rels/.rels", kPackageRelationships);
-        AddPart(zip, "word/document.xml", document);
+        AddPart(zip, kDocumentPart, document);
     } catch (...) {
         zipClose(zip, nullptr);
         throw;
     }
     if (zipClose(zip, nullptr) != ZIP_OK)
         DocxFail(u"The document could not be packed.");
+    WriteDocxFile(bytes, fileName);
+}
+
+void WriteDocxFile(const std::string& bytes, const String& fileName) {
     try {
         TAtomicFileStream file(fileName);
-        file.WriteBuffer(bytes.data(), Integer(bytes.size()));
+        for (size_t at = 0; at < bytes.size(); at += size_t(1) << 20)
+            file.WriteBuffer(bytes.data() + at, Integer(std::min(bytes.size() - at, size_t(1) << 20)));
         file.Commit();
     } catch (const EOleException&) {
         throw;
@@ -531,12 +610,19 @@ void SaveDocx(const TDocModel& model, const String& fileName) {
     }
 }
 
+std::string DocxTableXml(const TDocModel& model, const TDocTable& table, Int64 start,
+                         std::vector<TBookmarkEvent> events, size_t idBase, bool declarePrefix) {
+    return DocxWriter(model, start, std::move(events), idBase).WriteTable(table, declarePrefix);
+}
+
 TDocModel LoadDocx(const String& fileName) {
+    std::unique_ptr<TPackage> package;
     std::string part;
     try {
-        part = ReadDocumentPart(fileName);
-    } catch (const EOleException&) {
-        throw;
+        package = std::make_unique<TPackage>(ReadDocxFile(fileName), kDocxSource);
+        part = package->Read(kDocumentPart, kMaxDocxBytes);
+    } catch (const EOleException& e) {
+        DocxFail(u"The file \"" + fileName + u"\" is not a document or is damaged (" + e.Message() + u").");
     } catch (const Exception& e) {
         DocxFail(u"The document \"" + fileName + u"\" cannot be opened. " + e.Message());
     }
@@ -544,22 +630,20 @@ TDocModel LoadDocx(const String& fileName) {
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!xml)
         DocxDamaged(fileName, u"bad XML");
-    TDocModel model;
-    try {
-        const xmlNode* root = xmlDocGetRootElement(xml);
-        const xmlNode* body = nullptr;
-        if (root && IsWord(root, "document"))
-            for (const xmlNode* node = root->children; node && !body; node = node->next)
-                if (IsWord(node, "body"))
-                    body = node;
-        if (!body)
-            DocxDamaged(fileName, u"no document body");
-        DocxReader(model).Body(body);
-    } catch (...) {
+    xmlNode* root = xmlDocGetRootElement(xml);
+    xmlNode* body = nullptr;
+    if (root && IsWord(root, "document"))
+        for (xmlNode* node = root->children; node && !body; node = node->next)
+            if (IsWord(node, "body"))
+                body = node;
+    if (!body) {
         xmlFreeDoc(xml);
-        throw;
+        DocxDamaged(fileName, u"no document body");
     }
-    xmlFreeDoc(xml);
+    auto tree = std::make_unique<TDocTree>(std::move(package), xml, body);
+    TDocModel model;
+    DocxReader(model, *tree).Body(body);
+    model.SetSource(std::move(tree));
     return model;
 }
 

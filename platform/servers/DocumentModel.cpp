@@ -45,6 +45,10 @@ TDocModel::TDocModel() {
     FBlocks.emplace_back(TDocParagraph{});
 }
 
+TDocModel::TDocModel(TDocModel&&) noexcept = default;
+TDocModel& TDocModel::operator=(TDocModel&&) noexcept = default;
+TDocModel::~TDocModel() = default;
+
 Int64 TDocModel::Length() const {
     Int64 length = 0;
     for (const TBlock& block : FBlocks)
@@ -136,6 +140,11 @@ Int64 TDocModel::LastParagraphStart() const {
 }
 
 void TDocModel::Shift(Int64 pos, Int64 count, bool atPosition) {
+    // An insertion at a bookmark's end is where the file's bookmark and the model's may part.
+    if (FSource)
+        for (size_t i = 0; i < FBookmarks.size(); ++i)
+            if (FBookmarks[i].start == pos || FBookmarks[i].end == pos)
+                FSource->BookmarkMoved(i);
     auto move = [&](TDocBookmark& bookmark) {
         // A bookmark that spans text grows with what is typed at its end.
         if (bookmark.end > pos || (bookmark.end == pos && (atPosition || bookmark.start < bookmark.end)))
@@ -151,6 +160,8 @@ void TDocModel::Shift(Int64 pos, Int64 count, bool atPosition) {
 void TDocModel::InsertIntoParagraph(TDocParagraph& paragraph, size_t block, Int64 offset, Int64 pos,
                                     StringView text) {
     const String stored = BreaksAsParagraphMarks(text);
+    if (FSource)
+        FSource->ParagraphTyped(block, offset, stored);
     size_t first = stored.find(u'\r');
     if (first == String::npos) {
         paragraph.text.insert(size_t(offset), stored);
@@ -186,6 +197,8 @@ void TDocModel::InsertText(Int64 pos, StringView text) {
     }
     auto& table = *std::get<std::shared_ptr<TDocTable>>(FBlocks[location.block]);
     const String stored = BreaksAsParagraphMarks(text);
+    if (FSource)
+        FSource->CellTyped(location.block, location.row, location.col, location.offset, stored);
     table.Cell(location.row, location.col).text.insert(size_t(location.offset), stored);
     table.textLength += Int64(stored.size());
     Shift(pos, Int64(stored.size()));
@@ -197,7 +210,10 @@ void TDocModel::AppendToCell(TDocTable& table, Integer row, Integer col, StringV
     // Filling a table cell by cell must not walk the cells before each one: the exact position is
     // found only for a bookmark (or the selection) inside the table. Those from the table's end on
     // move; those up to its start stay.
-    const Int64 tableStart = BlockStart(BlockOf(table));
+    const size_t block = BlockOf(table);
+    if (FSource)
+        FSource->CellTyped(block, row, col, Int64(table.Cell(row, col).text.size()), stored);
+    const Int64 tableStart = BlockStart(block);
     const Int64 tableEnd = tableStart + TableLength(table);
     auto inTable = [&](const TDocBookmark& mark) {
         return (mark.start > tableStart && mark.start < tableEnd) ||
@@ -225,6 +241,8 @@ void TDocModel::AppendToCell(TDocTable& table, Integer row, Integer col, StringV
 
 void TDocModel::AddParagraph() {
     const Integer alignment = std::get<TDocParagraph>(FBlocks.back()).alignment;
+    if (FSource)
+        FSource->ParagraphAdded();
     FBlocks.emplace_back(TDocParagraph{String(), alignment});
 }
 
@@ -236,6 +254,8 @@ std::shared_ptr<TDocTable> TDocModel::AddTable(Int64 pos, Integer rows, Integer 
     const Location location = Locate(pos);
     if (location.row >= 0 || location.rowEnd)
         ModelFail(u"A table cannot be added inside a table.");
+    if (FSource)
+        FSource->TableAdded(location.block, location.offset);
     auto table = std::make_shared<TDocTable>();
     table->rows = rows;
     table->cols = cols;
@@ -329,12 +349,16 @@ const TDocBookmark* TDocModel::FindBookmark(StringView name) const {
 void TDocModel::AddBookmark(const String& name, Int64 start, Int64 end) {
     if (name.empty() || name.size() > 40)
         ModelFail(u"The bookmark name \"" + name + u"\" is not valid.");
-    for (TDocBookmark& bookmark : FBookmarks)
-        if (SameText(bookmark.name, name)) {
-            bookmark = {name, start, end};
+    for (size_t i = 0; i < FBookmarks.size(); ++i)
+        if (SameText(FBookmarks[i].name, name)) {
+            FBookmarks[i] = {name, start, end};
+            if (FSource)
+                FSource->BookmarkMoved(i);
             return;
         }
     FBookmarks.push_back({name, start, end});
+    if (FSource)
+        FSource->BookmarkMoved(FBookmarks.size() - 1);
 }
 
 } // namespace servers

@@ -46,11 +46,51 @@ struct TDocBookmark {
 // The largest table the model makes: beyond it a grid's table would take gigabytes in the file.
 constexpr Int64 kMaxDocTableCells = Int64(1) << 24;
 
+// Where a position lies: in a paragraph (row -1) or in a table cell's text, or on a table's end-of-row
+// mark.
+struct TDocLocation {
+    size_t block = 0;
+    Int64 offset = 0; // within the paragraph, or within the cell's text
+    Integer row = -1; // the table cell, or -1 in a paragraph
+    Integer col = -1;
+    bool rowEnd = false; // on a table's end-of-row mark
+};
+
+class TDocModel;
+
+// The file a document was opened from, kept so that saving it changes only what the model changed. The
+// model tells it of every change as it makes it, before its own blocks change; blocks are numbered as
+// the model numbers them.
+class TDocSource {
+public:
+    virtual ~TDocSource() = default;
+    // Text typed into the paragraph `block` at offset, paragraph marks as "\r": each mark splits the
+    // paragraph, the pieces after it becoming the blocks that follow it.
+    virtual void ParagraphTyped(size_t block, Int64 offset, StringView text) = 0;
+    // Text typed into a table cell at an offset of the cell's text, "\r" starting a paragraph.
+    virtual void CellTyped(size_t block, Integer row, Integer col, Int64 offset, StringView text) = 0;
+    // An empty paragraph after the last block, taking its alignment.
+    virtual void ParagraphAdded() = 0;
+    // A table added into the paragraph `block` at offset: before it at 0, else splitting it.
+    virtual void TableAdded(size_t block, Int64 offset) = 0;
+    // A bookmark that was added or replaced, or that an insertion at one of its ends moved.
+    virtual void BookmarkMoved(size_t index) = 0;
+    // Writes the document, as the model now holds it, to fileName.
+    virtual void Save(const TDocModel& model, const String& fileName) = 0;
+};
+
 class TDocModel {
 public:
     using TBlock = std::variant<TDocParagraph, std::shared_ptr<TDocTable>>;
 
     TDocModel();
+    TDocModel(TDocModel&&) noexcept;
+    TDocModel& operator=(TDocModel&&) noexcept;
+    ~TDocModel();
+
+    // The file the document was opened from; null for a new document.
+    TDocSource* Source() const { return FSource.get(); }
+    void SetSource(std::unique_ptr<TDocSource> source) { FSource = std::move(source); }
 
     const std::vector<TBlock>& Blocks() const { return FBlocks; }
     std::vector<TBlock>& Blocks() { return FBlocks; }
@@ -83,6 +123,8 @@ public:
     void SetAlignment(Int64 start, Int64 end, Integer alignment);
     // The alignment of the paragraph or cell holding pos.
     Integer AlignmentAt(Int64 pos) const;
+    // Where pos lies; raises EOleException for a position outside the document.
+    TDocLocation Locate(Int64 pos) const;
     // The text between two positions, paragraph marks as "\r" and cell marks as "\a".
     String Text(Int64 start, Int64 end) const;
 
@@ -91,14 +133,7 @@ public:
     void AddBookmark(const String& name, Int64 start, Int64 end);
 
 private:
-    struct Location {
-        size_t block = 0;
-        Int64 offset = 0; // within the paragraph, or within the cell's text
-        Integer row = -1; // the table cell, or -1 in a paragraph
-        Integer col = -1;
-        bool rowEnd = false; // on a table's end-of-row mark
-    };
-    Location Locate(Int64 pos) const;
+    using Location = TDocLocation;
     size_t BlockOf(const TDocTable& table) const;
     // Moves the bookmark positions after pos by count. What is typed at a collapsed bookmark goes after
     // it; a table added there goes before it (atPosition).
@@ -109,9 +144,11 @@ private:
     std::vector<TBlock> FBlocks;
     std::vector<TDocBookmark> FBookmarks;
     TDocBookmark FSelection;
+    std::unique_ptr<TDocSource> FSource;
 };
 
-// Reading and writing .docx files (DocumentFile.cpp). Both raise EOleException naming the file.
+// Reading and writing .docx files (DocumentFile.cpp). Both raise EOleException naming the file. A document
+// read from a file keeps it as its source, so that saving changes only what was changed.
 TDocModel LoadDocx(const String& fileName);
 void SaveDocx(const TDocModel& model, const String& fileName);
 

@@ -196,6 +196,9 @@ private:
                                         : value.Element(bounds[0].lowBound + i, bounds[1].lowBound + j);
                 return CellFrom(element);
             });
+            if (rows > 0 && cols > 0)
+                FSheet->MarkWritten({FBlock.firstRow, FBlock.firstCol, FBlock.firstRow + rows - 1,
+                                     FBlock.firstCol + cols - 1});
             return;
         }
         if (CellCount(FBlock) > kMaxBlockCells)
@@ -205,6 +208,7 @@ private:
                 Variant copy = value;
                 FSheet->SetCell(row, col, CellFrom(copy));
             }
+        FSheet->MarkWritten(FBlock);
     }
 
     std::shared_ptr<Book> FBook;

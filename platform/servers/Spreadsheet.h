@@ -12,7 +12,10 @@
 //   range        Address, Value (get and put), Cells(row, column), Row
 // A range's Value reads one cell as its value and a block as a 2-D array indexed from 1; writing an
 // array fills the block from its top left corner, writing anything else fills every cell, and text is
-// typed as a spreadsheet program types entries (TypedEntry). File names may use backslashes and a drive
+// typed as a spreadsheet program types entries (TypedEntry). A workbook opened from a file is saved as an
+// edit of it: the cells written take their values in the styles they had, and every other cell, sheet and
+// part (formulas, number formats, fonts, widths, heights ...) stays as the file has it; formulas are
+// recalculated when the workbook is next opened. File names may use backslashes and a drive
 // ("C:\\Logs\\a.xlsx" is /Logs/a.xlsx). Failures raise EOleException.
 #pragma once
 

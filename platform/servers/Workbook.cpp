@@ -179,6 +179,30 @@ void TSheetData::SetBlock(Integer firstRow, Integer firstCol, Integer rows, Inte
     std::move(old, tail.end(), std::back_inserter(FRows));
 }
 
+void TSheetData::MarkWritten(const TCellBlock& block) {
+    if (!FWritten.empty()) {
+        TCellBlock& last = FWritten.back();
+        const bool sameRows = last.firstRow == block.firstRow && last.lastRow == block.lastRow;
+        const bool sameCols = last.firstCol == block.firstCol && last.lastCol == block.lastCol;
+        if (sameRows && block.firstCol >= last.firstCol && block.firstCol <= last.lastCol + 1) {
+            last.lastCol = std::max(last.lastCol, block.lastCol);
+            return;
+        }
+        if (sameCols && block.firstRow >= last.firstRow && block.firstRow <= last.lastRow + 1) {
+            last.lastRow = std::max(last.lastRow, block.lastRow);
+            return;
+        }
+    }
+    FWritten.push_back(block);
+}
+
+bool TSheetData::Written(Integer row, Integer col) const {
+    for (const TCellBlock& block : FWritten)
+        if (row >= block.firstRow && row <= block.lastRow && col >= block.firstCol && col <= block.lastCol)
+            return true;
+    return false;
+}
+
 bool TSheetData::UsedBlock(TCellBlock& block) const {
     if (FRows.empty())
         return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,15 +94,46 @@ public:
 
     const std::vector<TSheetRow>& Rows() const { return FRows; }
 
+    // The blocks written into the sheet since it was opened: saving the workbook in place rewrites
+    // their cells and keeps every other cell as the file has it. A block beside or below the last one
+    // that continues it joins it, so that a block written a cell at a time stays one block.
+    void MarkWritten(const TCellBlock& block);
+    bool Written(Integer row, Integer col) const;
+    const std::vector<TCellBlock>& WrittenBlocks() const { return FWritten; }
+
+    // The part of the file the sheet was read from; empty for a sheet added since.
+    const std::string& SourcePart() const { return FSourcePart; }
+    void SetSourcePart(std::string part) { FSourcePart = std::move(part); }
+
 private:
     String FName;
     std::vector<TSheetRow> FRows;
+    std::vector<TCellBlock> FWritten;
+    std::string FSourcePart;
+};
+
+class TPackage;
+
+// What a workbook opened from a file keeps of it, so that saving it changes only what was changed.
+struct TWorkbookSource {
+    std::shared_ptr<const TPackage> package;
+    std::string workbookPart;     // the part naming the sheets
+    std::string stylesPart;       // empty when the file has none
+    std::vector<bool> dateStyles; // for each cell style of the file, whether it shows dates
+    size_t activeSheet = 0;       // as the file has it
 };
 
 struct TWorkbookData {
     std::vector<std::shared_ptr<TSheetData>> sheets;
     size_t activeSheet = 0;
+    std::shared_ptr<const TWorkbookSource> source; // null for a new workbook
 };
+
+// The largest workbook file, and the largest part of one, that is read.
+constexpr Int64 kMaxWorkbookBytes = Int64(1) << 30;
+
+// The spreadsheet number format for one of the locale's date or time formats (WorkbookWriter.cpp).
+std::string SheetDateFormat(StringView format);
 
 // A cell value for a text typed into a sheet, as a spreadsheet program takes typed entries: text the
 // locale's float conversion reads (with no leading zero to lose and at most 15 digits) becomes a double;
@@ -111,13 +143,23 @@ Variant TypedEntry(String text);
 
 // Writes the workbook as an xlsx file, whatever the name's extension, rows in order. The file is
 // replaced only when the whole workbook was written; on failure the old file stays and the cause is
-// raised as EOleException with the file name.
+// raised as EOleException with the file name. A workbook opened from a file is saved as an edit of it
+// (WorkbookEdit.cpp).
 void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName);
+// The bytes of a workbook opened from a file, with its sheets' changes, names and order and its active
+// sheet: every part and cell not changed is kept as the file has it. Raises EOleException "<what>".
+std::string EditedWorkbookBytes(const TWorkbookData& workbook);
 
 // Reads an xlsx file: EOleException with the file name when it cannot be read or is no workbook.
 std::unique_ptr<TWorkbookData> ReadWorkbookFile(const String& fileName);
 // Reads xlsx bytes; raises EOleException "<what>" on anything that is not a workbook it can read.
-std::unique_ptr<TWorkbookData> ReadWorkbookBytes(const std::string& bytes);
+std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes);
+
+// Names of the file form (WorkbookReader.cpp): a cell reference such as "B12"; the folder of a part,
+// with its trailing slash; a relationship's target relative to that folder, as a part name.
+bool ParseCellReference(std::string_view text, Integer& row, Integer& col);
+std::string PartFolder(const std::string& part);
+std::string ResolvePartTarget(const std::string& folder, const std::string& target);
 
 // The source name the server's exceptions carry.
 extern const Char* const kSpreadsheetSource;

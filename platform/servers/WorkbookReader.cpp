@@ -14,6 +14,7 @@
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/servers/Package.h"
 #include "platform/servers/Workbook.h"
 #include "platform/servers/ZipMemory.h"
 
@@ -452,8 +453,15 @@ void ReadSheet(Archive& archive, const std::string& name, TSheetData& sheet, con
 
 } // namespace
 
-std::unique_ptr<TWorkbookData> ReadWorkbookBytes(const std::string& bytes) {
-    Archive archive(bytes);
+std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes) {
+    // The package is kept whole, so that saving the workbook again copies what it does not change.
+    std::shared_ptr<const TPackage> package;
+    try {
+        package = std::make_shared<const TPackage>(std::move(bytes), kSpreadsheetSource);
+    } catch (const EOleException& e) {
+        Corrupt(e.Message());
+    }
+    Archive archive(package->Bytes());
     std::string workbookPart;
     ReadRelationships(archive, "", &workbookPart);
     if (workbookPart.empty())
@@ -500,17 +508,36 @@ std::unique_ptr<TWorkbookData> ReadWorkbookBytes(const std::string& bytes) {
             stylesPart = target;
     }
     const std::vector<String> sharedStrings = ReadSharedStrings(archive, sharedStringsPart);
-    const std::vector<bool> dateStyles = ReadDateStyles(archive, stylesPart);
-    const CellSource source{sharedStrings, dateStyles};
+    auto origin = std::make_shared<TWorkbookSource>();
+    origin->dateStyles = ReadDateStyles(archive, stylesPart);
+    const CellSource source{sharedStrings, origin->dateStyles};
 
     auto workbook = std::make_unique<TWorkbookData>();
     for (const SheetEntry& entry : entries) {
         auto sheet = std::make_shared<TSheetData>(entry.name);
         ReadSheet(archive, entry.part, *sheet, source);
+        sheet->SetSourcePart(entry.part);
         workbook->sheets.push_back(std::move(sheet));
     }
     workbook->activeSheet = size_t(activeTab) < workbook->sheets.size() ? size_t(activeTab) : 0;
+    origin->package = std::move(package);
+    origin->workbookPart = workbookPart;
+    origin->stylesPart = archive.Has(stylesPart) ? stylesPart : std::string();
+    origin->activeSheet = workbook->activeSheet;
+    workbook->source = std::move(origin);
     return workbook;
+}
+
+bool ParseCellReference(std::string_view text, Integer& row, Integer& col) {
+    return ParseReference(text, row, col);
+}
+
+std::string PartFolder(const std::string& part) {
+    return FolderOf(part);
+}
+
+std::string ResolvePartTarget(const std::string& folder, const std::string& target) {
+    return ResolveTarget(folder, target);
 }
 
 std::unique_ptr<TWorkbookData> ReadWorkbookFile(const String& fileName) {
@@ -518,6 +545,9 @@ std::unique_ptr<TWorkbookData> ReadWorkbookFile(const String& fileName) {
     try {
         TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
         const Int64 size = file.Size();
+        if (size > kMaxWorkbookBytes)
+            throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". The file is too large.",
+                                kDispEException, kSpreadsheetSource);
         bytes.resize(size_t(size));
         if (size > 0)
             file.ReadBuffer(bytes.data(), Integer(size));
@@ -528,7 +558,7 @@ std::unique_ptr<TWorkbookData> ReadWorkbookFile(const String& fileName) {
                             kDispEException, kSpreadsheetSource);
     }
     try {
-        return ReadWorkbookBytes(bytes);
+        return ReadWorkbookBytes(std::move(bytes));
     } catch (const EOleException& e) {
         throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". " + e.Message(),
                             kDispEException, kSpreadsheetSource);

@@ -2,6 +2,7 @@
 // mode, into a temporary file that replaces the target only once complete.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -20,50 +21,6 @@ namespace {
 [[noreturn]] void SaveFailed(const String& fileName, const String& cause) {
     throw EOleException(u"Cannot save the workbook \"" + fileName + u"\". " + cause, kDispEException,
                         kSpreadsheetSource);
-}
-
-// The spreadsheet number format for one of the locale's date or time formats: the framework's "n" for
-// minutes becomes "m" after an hour, "AMPM" becomes "AM/PM", and the locale's date and time separators
-// replace "/" and ":".
-std::string SheetDateFormat(StringView format) {
-    String out;
-    auto literal = [&out](Char c) {
-        if (c != u'/' && c != u':' && c != u'.' && c != u'-' && c != u' ' && c != u',')
-            out += u'\\';
-        out += c;
-    };
-    for (size_t i = 0; i < format.size(); ++i) {
-        const Char c = format[i];
-        const Char upper = c >= u'a' && c <= u'z' ? Char(c - 32) : c;
-        if (format.substr(i, 4) == u"AMPM" || format.substr(i, 4) == u"ampm") {
-            out += u"AM/PM";
-            i += 3;
-        } else if (format.substr(i, 5) == u"AM/PM" || format.substr(i, 5) == u"am/pm" ||
-                   format.substr(i, 3) == u"A/P" || format.substr(i, 3) == u"a/p") {
-            const size_t length = format[i + 1] == u'/' ? 3 : 5;
-            out += format.substr(i, length);
-            i += length - 1;
-        } else if (upper == u'N') {
-            out += u'm';
-        } else if (upper == u'D' || upper == u'Y' || upper == u'H' || upper == u'S' || upper == u'M') {
-            out += Char(upper == u'M' ? u'm' : c | 0x20);
-        } else if (c == u'/') {
-            literal(FormatSettings.DateSeparator);
-        } else if (c == u':') {
-            literal(FormatSettings.TimeSeparator);
-        } else if (c == u'"' || c == u'\'') {
-            const size_t end = format.find(c, i + 1);
-            const StringView quoted =
-                format.substr(i + 1, end == StringView::npos ? StringView::npos : end - i - 1);
-            out += u'"';
-            out += quoted;
-            out += u'"';
-            i = end == StringView::npos ? format.size() : end;
-        } else {
-            literal(c);
-        }
-    }
-    return StringToUtf8(out);
 }
 
 struct WorkbookCloser {
@@ -138,7 +95,68 @@ lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_form
 
 } // namespace
 
+// The spreadsheet number format for one of the locale's date or time formats: the framework's "n" for
+// minutes becomes "m" after an hour, "AMPM" becomes "AM/PM", and the locale's date and time separators
+// replace "/" and ":".
+std::string SheetDateFormat(StringView format) {
+    String out;
+    auto literal = [&out](Char c) {
+        if (c != u'/' && c != u':' && c != u'.' && c != u'-' && c != u' ' && c != u',')
+            out += u'\\';
+        out += c;
+    };
+    for (size_t i = 0; i < format.size(); ++i) {
+        const Char c = format[i];
+        const Char upper = c >= u'a' && c <= u'z' ? Char(c - 32) : c;
+        if (format.substr(i, 4) == u"AMPM" || format.substr(i, 4) == u"ampm") {
+            out += u"AM/PM";
+            i += 3;
+        } else if (format.substr(i, 5) == u"AM/PM" || format.substr(i, 5) == u"am/pm" ||
+                   format.substr(i, 3) == u"A/P" || format.substr(i, 3) == u"a/p") {
+            const size_t length = format[i + 1] == u'/' ? 3 : 5;
+            out += format.substr(i, length);
+            i += length - 1;
+        } else if (upper == u'N') {
+            out += u'm';
+        } else if (upper == u'D' || upper == u'Y' || upper == u'H' || upper == u'S' || upper == u'M') {
+            out += Char(upper == u'M' ? u'm' : c | 0x20);
+        } else if (c == u'/') {
+            literal(FormatSettings.DateSeparator);
+        } else if (c == u':') {
+            literal(FormatSettings.TimeSeparator);
+        } else if (c == u'"' || c == u'\'') {
+            const size_t end = format.find(c, i + 1);
+            const StringView quoted =
+                format.substr(i + 1, end == StringView::npos ? StringView::npos : end - i - 1);
+            out += u'"';
+            out += quoted;
+            out += u'"';
+            i = end == StringView::npos ? format.size() : end;
+        } else {
+            literal(c);
+        }
+    }
+    return StringToUtf8(out);
+}
+
 void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
+    if (workbook.source) {
+        std::string bytes;
+        try {
+            bytes = EditedWorkbookBytes(workbook);
+        } catch (const EOleException& e) {
+            SaveFailed(fileName, e.Message());
+        }
+        try {
+            TAtomicFileStream file(fileName);
+            for (size_t at = 0; at < bytes.size(); at += size_t(1) << 20)
+                file.WriteBuffer(bytes.data() + at, Integer(std::min(bytes.size() - at, size_t(1) << 20)));
+            file.Commit();
+        } catch (const Exception& e) {
+            SaveFailed(fileName, e.Message());
+        }
+        return;
+    }
     const String temporary = TemporaryName(fileName);
     const std::string temporaryUtf8 = StringToUtf8(temporary);
     lxw_workbook_options options{};

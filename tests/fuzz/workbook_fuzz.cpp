@@ -1,5 +1,6 @@
-// libFuzzer target of the spreadsheet server's workbook reader: the input is read as a workbook file's
-// bytes; the reader may raise its errors but must never crash. Crash inputs are kept under
+// libFuzzer target of the spreadsheet server's workbook reader and of its in-place save: the input is read
+// as a workbook file's bytes and, when it reads, saved again with a few cells written into its first
+// sheet; either may raise its errors but must never crash. Crash inputs are kept under
 // tests/fuzz/corpus/workbook.
 #include <string>
 
@@ -8,7 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     try {
-        servers::ReadWorkbookBytes(std::string(reinterpret_cast<const char*>(data), size));
+        const auto workbook =
+            servers::ReadWorkbookBytes(std::string(reinterpret_cast<const char*>(data), size));
+        servers::TSheetData& sheet = *workbook->sheets.front();
+        sheet.SetBlock(1, 1, 2, 2, [](Integer i, Integer j) {
+            return i == 0 ? Variant(u"text") : j == 0 ? Variant(2.5) : Variant::FromDate(46145);
+        });
+        sheet.MarkWritten({1, 1, 2, 2});
+        servers::EditedWorkbookBytes(*workbook);
     } catch (const Exception&) {
     }
     return 0;

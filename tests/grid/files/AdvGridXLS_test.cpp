@@ -1,5 +1,10 @@
 // Tests of the grid's spreadsheet exchange: the calls it makes, against a recording server, and the real
 // server's workbooks.
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+#include <xlsxwriter.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Servers.h"
 #include "platform/servers/Spreadsheet.h"
+#include "tests/platform/servers/ZipFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -380,6 +386,133 @@ TEST_F(AdvGridWorkbookTest, ADecimalCommaLocaleTypesAndShowsItsOwnNumbers) {
     EXPECT_TRUE(numberFirst);
     EXPECT_TRUE(textSecond);
     EXPECT_EQ(first, u"3,25");
+}
+
+// A workbook as a spreadsheet program leaves it: sheet Data with a bold heading in A1, a number in a
+// number format in B2, a formula in B3 with its value, a wide column B and a tall row 5; sheet Notes
+// with a text in D4.
+void MakeStyledWorkbook(const std::string& path) {
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format* money = workbook_add_format(workbook);
+    format_set_num_format(money, "#,##0.00");
+    lxw_worksheet* data = workbook_add_worksheet(workbook, "Data");
+    lxw_worksheet* notes = workbook_add_worksheet(workbook, "Notes");
+    worksheet_set_column(data, 1, 1, 20, nullptr);
+    worksheet_set_row(data, 4, 30, nullptr);
+    worksheet_write_string(data, 0, 0, "Price", bold);
+    worksheet_write_number(data, 1, 1, 1234.5, money);
+    worksheet_write_formula_num(data, 2, 1, "=B2*2", nullptr, 2469);
+    worksheet_write_string(notes, 3, 3, "keep", nullptr);
+    workbook_close(workbook);
+}
+
+// The string value of an XPath expression on a part of a workbook, "x" bound to its main namespace.
+std::string SheetEval(const std::string& part, const std::string& expression) {
+    xmlDocPtr doc = xmlReadMemory(part.data(), int(part.size()), "part.xml", nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return "<not XML>";
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(context, BAD_CAST "x",
+                       BAD_CAST "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.c_str(), context);
+    std::string value = "<error>";
+    if (result) {
+        xmlChar* text = xmlXPathCastToString(result);
+        value = reinterpret_cast<const char*>(text);
+        xmlFree(text);
+        xmlXPathFreeObject(result);
+    }
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return value;
+}
+
+// A cell's style in a saved workbook: its font's boldness and its number format's code.
+struct CellStyle {
+    bool bold;
+    std::string format;
+};
+
+CellStyle StyleOf(const std::map<std::string, std::string>& parts, const std::string& sheet,
+                  const char* cell) {
+    const std::string& styles = parts.at("xl/styles.xml");
+    const std::string s = SheetEval(parts.at(sheet), std::string("string(//x:c[@r='") + cell + "']/@s)");
+    const std::string xf = "//x:cellXfs/x:xf[" + std::to_string(std::stoi(s.empty() ? "0" : s) + 1) + "]";
+    const std::string font = SheetEval(styles, "string(" + xf + "/@fontId)");
+    const std::string numFmt = SheetEval(styles, "string(" + xf + "/@numFmtId)");
+    return {SheetEval(styles, "count(//x:fonts/x:font[" + std::to_string(std::stoi(font) + 1) + "]/x:b)") ==
+                "1",
+            SheetEval(styles, "string(//x:numFmts/x:numFmt[@numFmtId='" + numFmt + "']/@formatCode)")};
+}
+
+TEST_F(AdvGridWorkbookTest, SaveToXLSSheetKeepsTheFormatsWidthsFontsAndFormulasOfTheWorkbook) {
+    const std::string path = folder + "/styled.xlsx";
+    MakeStyledWorkbook(path);
+    const auto fixture = servers_testing::ReadZip(path);
+    ASSERT_FALSE(fixture.empty());
+    const std::string dataPart = "xl/worksheets/sheet1.xml";
+
+    TAdvStringGrid grid(nullptr);
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.SetCells(0, 0, u"Name");
+    grid.SetCells(1, 0, u"Total");
+    grid.SetCells(0, 1, u"Pears");
+    grid.SetCells(1, 1, u"99.5");
+
+    // Into the other sheet: Data stays exactly as it was.
+    grid.SaveToXLSSheet(Utf8ToString(path), u"Notes");
+    auto saved = servers_testing::ReadZip(path);
+    EXPECT_TRUE(saved.at(dataPart) == fixture.at(dataPart));
+    EXPECT_TRUE(saved.at("xl/styles.xml") == fixture.at("xl/styles.xml"));
+    EXPECT_EQ(SheetEval(saved.at("xl/worksheets/sheet2.xml"), "string(//x:c[@r='D4'])"),
+              SheetEval(fixture.at("xl/worksheets/sheet2.xml"), "string(//x:c[@r='D4'])"));
+
+    // Into the same sheet, over the styled cells: they take the grid's values in their styles.
+    grid.SaveToXLSSheet(Utf8ToString(path), u"Data");
+    // Into a new sheet.
+    grid.SaveToXLSSheet(Utf8ToString(path), u"Fresh");
+    saved = servers_testing::ReadZip(path);
+    const std::string& data = saved.at(dataPart);
+    EXPECT_EQ(SheetEval(data, "count(//x:cols/x:col[@min='2' and @max='2' and @customWidth='1'])"), "1");
+    EXPECT_EQ(SheetEval(data, "string(//x:cols/x:col[@min='2']/@width)"),
+              SheetEval(fixture.at(dataPart), "string(//x:cols/x:col[@min='2']/@width)"));
+    EXPECT_EQ(SheetEval(data, "string(//x:row[@r='5']/@ht)"), "30");
+    EXPECT_EQ(SheetEval(data, "string(//x:c[@r='B3']/x:f)"), "B2*2");
+    EXPECT_EQ(SheetEval(data, "string(//x:c[@r='B3']/x:v)"), "2469");
+    EXPECT_EQ(SheetEval(data, "string(//x:c[@r='A1'])"), "Name");
+    EXPECT_EQ(SheetEval(data, "string(//x:c[@r='B2']/x:v)"), "99.5");
+    const CellStyle heading = StyleOf(saved, dataPart, "A1");
+    EXPECT_TRUE(heading.bold);
+    const CellStyle number = StyleOf(saved, dataPart, "B2");
+    EXPECT_FALSE(number.bold);
+    EXPECT_EQ(number.format, "#,##0.00");
+    // The formulas are worked out again when the workbook opens, since their cells may have changed.
+    EXPECT_EQ(SheetEval(saved.at("xl/workbook.xml"), "string(//x:calcPr/@fullCalcOnLoad)"), "1");
+
+    const Variant application = CreateOleObject(u"excel.application");
+    const Variant workbook = application.Get(u"WorkBooks").Call(u"Open", {Utf8ToString(path)});
+    const Variant sheets = workbook.Get(u"WorkSheets");
+    ASSERT_EQ(sheets.Get(u"Count").AsInteger(), 3);
+    EXPECT_EQ(workbook.Get(u"ActiveSheet").Get(u"Name").AsString(), u"Fresh");
+    const Variant fresh = sheets.Call(u"item", {1});
+    EXPECT_EQ(fresh.Get(u"Name").AsString(), u"Fresh");
+    EXPECT_EQ(fresh.Get(u"UsedRange").Get(u"Address").AsString(), u"$A$1:$B$2");
+    EXPECT_EQ(fresh.Get(u"Range", {u"B2"}).Get(u"Value").AsDouble(), 99.5);
+    const Variant dataSheet = sheets.Call(u"item", {u"Data"});
+    EXPECT_EQ(dataSheet.Get(u"Range", {u"B3"}).Get(u"Value").AsDouble(), 2469);
+    EXPECT_EQ(dataSheet.Get(u"Range", {u"A2"}).Get(u"Value").AsString(), u"Pears");
+    EXPECT_EQ(sheets.Call(u"item", {u"Notes"}).Get(u"Range", {u"D4"}).Get(u"Value").AsString(), u"keep");
+    // Only the active sheet is selected, so the sheets do not open grouped.
+    for (const auto& [name, bytes] : saved) {
+        if (name.rfind("xl/worksheets/", 0) == 0) {
+            EXPECT_EQ(SheetEval(bytes, "count(//x:sheetView[@tabSelected='1'])"),
+                      name == "xl/worksheets/sheet3.xml" ? "1" : "0")
+                << name;
+        }
+    }
 }
 
 } // namespace

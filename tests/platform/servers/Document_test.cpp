@@ -15,6 +15,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Document.h"
 #include "tests/platform/servers/OleErrors.h"
+#include "tests/platform/servers/ZipFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -46,6 +47,9 @@ public:
             FContext = xmlXPathNewContext(FDoc);
             xmlXPathRegisterNs(FContext, BAD_CAST "w",
                                BAD_CAST "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+            xmlXPathRegisterNs(FContext, BAD_CAST "r",
+                               BAD_CAST
+                               "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
         }
     }
     ~DocumentXml() {
@@ -196,6 +200,100 @@ TEST_F(DocumentTest, FilesThatCannotBeOpenedOrSavedRaiseTheServersException) {
                   word.Get(u"Selection");
               }),
               "");
+}
+
+// ---- Documents opened from a file -----------------------------------------------------------------
+
+// A package around a main part whose word namespace has the given prefix, with a styles part the server
+// never reads.
+std::vector<std::pair<std::string, std::string>> Package(const std::string& prefix, const std::string& body) {
+    std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + prefix +
+        ":document xmlns:" + prefix +
+        "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+        body + "</" + prefix + ":document>";
+    return {{"[Content_Types].xml", "<Types/>"},
+            {"_rels/.rels", "<Relationships/>"},
+            {"word/document.xml", document},
+            {"word/styles.xml",
+             "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>"}};
+}
+
+// Two paragraphs, the second ending a section, and a table with a nested table and a field; the body
+// ends with the table.
+const char* const kEditedBody =
+    "<w:body>"
+    "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Hello </w:t></w:r>"
+    "<w:hyperlink r:id=\"rId9\"><w:r><w:rPr><w:i/></w:rPr><w:t>world</w:t></w:r></w:hyperlink></w:p>"
+    "<w:p><w:pPr><w:rPr><w:u w:val=\"single\"/></w:rPr><w:sectPr><w:pgSz w:w=\"11906\"/></w:sectPr></w:pPr>"
+    "<w:r><w:t>EndOfSection</w:t></w:r></w:p>"
+    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>outer</w:t></w:r></w:p>"
+    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc>"
+    "<w:tc><w:p><w:fldSimple "
+    "w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p></w:tc></w:tr></w:tbl>"
+    "<w:sectPr><w:pgSz w:w=\"12240\"/></w:sectPr>"
+    "</w:body>";
+
+TEST_F(DocumentTest, AnOpenedDocumentIsEditedInPlaceKeepingWhatTheModelDoesNotHold) {
+    const std::string path = PathOf("edited.docx");
+    ASSERT_TRUE(servers_testing::WriteZip(path, Package("w", kEditedBody)));
+    const Variant document = word.Get(u"Documents").Call(u"Open", {Utf8ToString(path)});
+    EXPECT_EQ(Text(document), "Hello world\rEndOfSection\router\rinner\r\a1\a\a\r");
+
+    document.Call(u"Range", {3, 3}).Call(u"InsertAfter", {u"XY"});     // inside the bold run
+    document.Call(u"Range", {10, 10}).Call(u"InsertAfter", {u"!"});    // inside the link
+    document.Call(u"Range", {18, 18}).Call(u"InsertAfter", {u"\r\n"}); // splits the section's last paragraph
+    document.Call(u"Range", {15, 15}).Get(u"ParagraphFormat").Put(u"Alignment", 1);
+    document.Get(u"Tables", {1}).Call(u"Cell", {1, 2}).Get(u"Range").Call(u"InsertAfter", {u"+"});
+    document.Get(u"Bookmarks").Call(u"Add", {u"Mark", document.Call(u"Range", {15, 18})});
+    const std::string saved = PathOf("edited-saved.docx");
+    document.Call(u"SaveAs", {Utf8ToString(saved)});
+
+    const DocumentXml xml(ZipPart(saved, "word/document.xml"));
+    ASSERT_TRUE(xml.Valid());
+    // The typed text splits the runs it lands in; each half keeps its properties.
+    EXPECT_EQ(xml.Eval("string(/w:document/w:body/w:p[1])"), "HelXYlo wo!rld");
+    EXPECT_EQ(xml.Eval("count(//w:p[1]/w:r[w:rPr/w:b])"), "2");
+    EXPECT_EQ(xml.Eval("string(//w:p[1]/w:r[2])"), "XY");
+    EXPECT_EQ(xml.Eval("count(//w:hyperlink[@r:id='rId9']/w:r[w:rPr/w:i])"), "2");
+    // The section ends with the second half of the split paragraph; the first is centred, its alignment
+    // in its place before the mark's run properties.
+    EXPECT_EQ(xml.Eval("string(/w:document/w:body/w:p[3])"), "OfSection");
+    EXPECT_EQ(xml.Eval("count(/w:document/w:body/w:p[3]/w:pPr/w:sectPr)"), "1");
+    EXPECT_EQ(xml.Eval("count(/w:document/w:body/w:p[2]/w:pPr/w:sectPr)"), "0");
+    EXPECT_EQ(xml.Eval("name(/w:document/w:body/w:p[2]/w:pPr/*[1])"), "w:jc");
+    EXPECT_EQ(xml.Eval("name(/w:document/w:body/w:p[2]/w:pPr/*[2])"), "w:rPr");
+    EXPECT_EQ(xml.Eval("string(//w:tbl//w:tbl)"), "inner");
+    EXPECT_EQ(xml.Eval("count(//w:fldSimple[@w:instr='PAGE'])"), "1");
+    EXPECT_EQ(xml.Eval("string(/w:document/w:body/w:sectPr/w:pgSz/@w:w)"), "12240");
+    EXPECT_EQ(ZipPart(saved, "word/styles.xml"), Package("w", "")[3].second);
+
+    const Variant reopened = word.Get(u"Documents").Call(u"Open", {Utf8ToString(saved)});
+    EXPECT_EQ(Text(reopened), "HelXYlo wo!rld\rEnd\rOfSection\router\rinner\r\a1+\a\a\r");
+    const Variant mark = reopened.Call(u"Goto", {}, {NamedArg(u"What", -1), NamedArg(u"Name", u"Mark")});
+    EXPECT_EQ(StringToUtf8(mark.Get(u"Text").AsString()), "End");
+    EXPECT_EQ(reopened.Call(u"Range", {15, 15}).Get(u"ParagraphFormat").Get(u"Alignment").AsInteger(), 1);
+}
+
+TEST_F(DocumentTest, ATableAddedToAnOpenedDocumentFollowsItsNamespacePrefix) {
+    const std::string path = PathOf("prefixed.docx");
+    ASSERT_TRUE(servers_testing::WriteZip(
+        path, Package("ns0", "<ns0:body><ns0:p><ns0:r><ns0:t>Only</ns0:t></ns0:r></ns0:p></ns0:body>")));
+    const Variant document = word.Get(u"Documents").Call(u"Open", {Utf8ToString(path)});
+    document.Get(u"Paragraphs").Call(u"Add");
+    const Variant table = document.Get(u"Tables").Call(u"Add", {document.Call(u"Range", {5, 5}), 1, 2});
+    table.Call(u"Cell", {1, 2}).Get(u"Range").Call(u"InsertAfter", {u"cell"});
+    document.Call(u"Save");
+    // Saving twice writes the same table once.
+    document.Call(u"Save");
+
+    const DocumentXml xml(ZipPart(path, "word/document.xml"));
+    ASSERT_TRUE(xml.Valid());
+    EXPECT_EQ(xml.Eval("count(//w:tbl)"), "1");
+    EXPECT_EQ(xml.Eval("string(//w:tbl//w:tc[2])"), "cell");
+    const Variant reopened = word.Get(u"Documents").Call(u"Open", {Utf8ToString(path)});
+    EXPECT_EQ(Text(reopened), "Only\r\acell\a\a\r");
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/backend/file.h"
@@ -16,6 +20,7 @@
 #include "platform/servers/Servers.h"
 #include "platform/servers/Spreadsheet.h"
 #include "platform/servers/Workbook.h"
+#include "tests/platform/servers/ZipFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -445,6 +450,123 @@ TEST_F(SpreadsheetServerTest, FailuresNameTheFileAndTheCauseAndKeepTheOldFile) {
             << StringToUtf8(e.Message());
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A workbook whose sheet Calc holds a shared formula B1:B3 (=A1*2 and so on), a calculation chain naming
+// those cells, an empty bold cell C1 and a print area of the sheet.
+std::vector<std::pair<std::string, std::string>> FormulaWorkbook() {
+    const std::string main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string package = "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+    const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string content = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    return {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+             content +
+             "sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+             content +
+             "worksheet+xml\"/>"
+             "<Override PartName=\"/xl/styles.xml\" ContentType=\"" +
+             content +
+             "styles+xml\"/>"
+             "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"" +
+             content + "calcChain+xml\"/></Types>"},
+        {"_rels/.rels", "<Relationships " + package + "><Relationship Id=\"rId1\" Type=\"" + type +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook " + main +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"Calc\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames>"
+             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Calc!$A$1:$C$3</definedName>"
+             "</definedNames></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships " + package + "><Relationship Id=\"rId1\" Type=\"" + type +
+             "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + type +
+             "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\"" + type +
+             "calcChain\" Target=\"calcChain.xml\"/></Relationships>"},
+        {"xl/styles.xml",
+         "<styleSheet " + main +
+             "><fonts count=\"2\"><font><sz val=\"11\"/></font><font><b/><sz val=\"11\"/></font></fonts>"
+             "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+             "<borders count=\"1\"><border/></borders><cellXfs count=\"2\"><xf numFmtId=\"0\" "
+             "fontId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" applyFont=\"1\"/></cellXfs></styleSheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet " + main +
+             "><sheetData>"
+             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+             "si=\"0\">A1*2</f><v>2</v></c>"
+             "<c r=\"C1\" s=\"1\"/></row>"
+             "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+             "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
+             "</sheetData></worksheet>"},
+        {"xl/calcChain.xml",
+         "<calcChain " + main + "><c r=\"B1\" i=\"1\"/><c r=\"B2\"/><c r=\"B3\"/></calcChain>"},
+    };
+}
+
+// The string value of an XPath expression on a workbook part, "x" bound to its main namespace.
+std::string PartEval(const std::string& part, const std::string& expression) {
+    xmlDocPtr doc = xmlReadMemory(part.data(), int(part.size()), "part.xml", nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return "<not XML>";
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(context, BAD_CAST "x",
+                       BAD_CAST "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.c_str(), context);
+    std::string value = "<error>";
+    if (result) {
+        xmlChar* text = xmlXPathCastToString(result);
+        value = reinterpret_cast<const char*>(text);
+        xmlFree(text);
+        xmlXPathFreeObject(result);
+    }
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return value;
+}
+
+TEST_F(SpreadsheetServerTest, AWorkbookSavedInPlaceKeepsItsFormulasWhereTheyStillStand) {
+    const std::string path = folder + "/formulas.xlsx";
+    ASSERT_TRUE(servers_testing::WriteZip(path, FormulaWorkbook()));
+    {
+        const Variant application = CreateOleObject(u"excel.application");
+        const Variant workbook = application.Get(u"WorkBooks").Call(u"Open", {Utf8ToString(path)});
+        workbook.Get(u"WorkSheets").Call(u"Add").Put(u"Name", u"New");
+        const Variant calc = workbook.Get(u"Sheets", {u"Calc"});
+        calc.Get(u"Range", {u"B1"}).Put(u"Value", u"5");        // over the shared formula's first cell
+        calc.Get(u"Range", {u"C1"}).Put(u"Value", u"5/3/2026"); // a date into a bold cell
+        workbook.Call(u"Save");
+    }
+    const auto saved = servers_testing::ReadZip(path);
+    const std::string& sheet = saved.at("xl/worksheets/sheet1.xml");
+    // The shared formula lost its definition: its other cells keep their values without it, and the
+    // calculation chain, which named them, is gone with its relationship and content type.
+    EXPECT_EQ(PartEval(sheet, "count(//x:f)"), "0");
+    EXPECT_EQ(PartEval(sheet, "string(//x:c[@r='B1']/x:v)"), "5");
+    EXPECT_EQ(PartEval(sheet, "string(//x:c[@r='B3']/x:v)"), "6");
+    EXPECT_EQ(saved.count("xl/calcChain.xml"), 0u);
+    EXPECT_EQ(saved.at("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+    EXPECT_EQ(saved.at("[Content_Types].xml").find("calcChain"), std::string::npos);
+    // The date took a style made from the cell's own: still bold, with a date format.
+    const std::string& styles = saved.at("xl/styles.xml");
+    const std::string style = PartEval(sheet, "string(//x:c[@r='C1']/@s)");
+    const std::string xf = "//x:cellXfs/x:xf[" + std::to_string(std::stoi(style) + 1) + "]";
+    EXPECT_EQ(PartEval(styles, "string(" + xf + "/@fontId)"), "1");
+    EXPECT_EQ(PartEval(styles, "string(//x:numFmt[@numFmtId=" + xf + "/@numFmtId]/@formatCode)"), "m/d/yyyy");
+    // The new sheet went first; the print area still belongs to Calc.
+    const std::string& book = saved.at("xl/workbook.xml");
+    EXPECT_EQ(PartEval(book, "string(//x:sheet[1]/@name)"), "New");
+    EXPECT_EQ(PartEval(book, "string(//x:definedName/@localSheetId)"), "1");
+
+    const std::unique_ptr<servers::TWorkbookData> reopened = servers::ReadWorkbookFile(Utf8ToString(path));
+    ASSERT_EQ(reopened->sheets.size(), 2u);
+    EXPECT_EQ(reopened->sheets[1]->Cell(1, 3).VarType(), varDate);
+    EXPECT_EQ(reopened->sheets[1]->Cell(2, 2).AsDouble(), 4);
+    EXPECT_EQ(reopened->sheets[1]->Cell(1, 2).AsDouble(), 5);
 }
 
 // Every kept input of the fuzz target reads or fails with the server's exception.

@@ -1,0 +1,53 @@
+// Zip files made and read by tests of the servers' packages (documents, workbooks), with minizip.
+#pragma once
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace servers_testing {
+
+// Writes a zip of the parts, in order; false when minizip fails.
+inline bool WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : parts) {
+        zip_fileinfo info{};
+        ok = ok &&
+             zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+             zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())) == ZIP_OK &&
+             zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// Every part of a zip by name, uncompressed; empty when the file is no zip.
+inline std::map<std::string, std::string> ReadZip(const std::string& path) {
+    std::map<std::string, std::string> parts;
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip)
+        return parts;
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        std::string& bytes = parts[name];
+        char buffer[4096];
+        for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, size_t(n));
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return parts;
+}
+
+} // namespace servers_testing
