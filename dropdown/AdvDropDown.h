@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/framework/Buttons.h"
@@ -411,6 +412,19 @@ private:
     TModalResult FModalResult = mrNone;
     TAdvCustomDropDown* FAdvDropDown = nullptr;
     TDropDownGradientCache FFace;
+    // The caption and font the text size was last measured for: a strip sizes its buttons again at every
+    // opening of its window, mostly with the same captions.
+    struct TMeasuredText {
+        String caption;
+        String fontName;
+        Integer fontHeight = 0, fontOrientation = 0;
+        TFontStyles fontStyle;
+        TFontPitch fontPitch = fpDefault;
+        TFontCharset fontCharset = DEFAULT_CHARSET;
+        bool operator==(const TMeasuredText&) const = default;
+    };
+    std::optional<TMeasuredText> FMeasuredFor;
+    TSize FMeasuredSize;
 };
 
 // The header strip: background, border, image, caption and buttons.

@@ -228,9 +228,15 @@ void TAdvButton::SetAppearance(TAdvButtonAppearance* value) {
 
 void TAdvButton::AutoSizeToContent() {
     TFont* font = FAppearance != nullptr ? FAppearance->Font() : Font();
-    TBitmap measure;
-    measure.Canvas()->Font()->Assign(font);
-    TSize text = GetTextSize(measure.Canvas(), Caption());
+    TMeasuredText measured{Caption(),     font->Name(),  font->Height(), font->Orientation(),
+                           font->Style(), font->Pitch(), font->Charset()};
+    if (FMeasuredFor != measured) {
+        TBitmap measure;
+        measure.Canvas()->Font()->Assign(font);
+        FMeasuredSize = GetTextSize(measure.Canvas(), Caption());
+        FMeasuredFor = std::move(measured);
+    }
+    TSize text = FMeasuredSize;
     Integer imageWidth = 0;
     Integer imageHeight = 0;
     if (FImageIndex >= 0 && FImages != nullptr) {
