@@ -464,7 +464,10 @@ void TAdvCustomDropDown::DoShowDropDown() {
     }
     Integer w = form->Width();
     Integer h = form->Height();
-    form->SetBounds(form->Left(), form->Top(), 0, 0);
+    // The window is made visible where it already stands, at its final place and size, not at 0 x 0
+    // first: nothing paints before the placement below is done, so a stage at 0 x 0 would hide nothing,
+    // and it would lay the strips and the hosted control out twice and give the window a new surface
+    // twice at every opening.
     form->SetVisible(true);
     if (FDropDownShadow && FForceShadow) {
         form->SetVisible(false);

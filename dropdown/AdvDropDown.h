@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/framework/Buttons.h"
@@ -380,11 +381,16 @@ protected:
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;
     void CMDialogChar(TMessage& message) override;
+    void WMEraseBkgnd(TMessage& message) override;
 
 private:
     void UnHotTimerOnTime(TObject* sender);
     void KeyboardClick();
     void PaintParentBackground(TCanvas* canvas);
+    // The face's colours and border for the button's state.
+    void FaceColors(TColor& from, TColor& to, TColor& border);
+    // The face fills the whole button: nothing behind it shows.
+    bool FaceCoversClient();
 
     Integer FGroupIndex = 0;
     bool FDown = false;
@@ -406,6 +412,19 @@ private:
     TModalResult FModalResult = mrNone;
     TAdvCustomDropDown* FAdvDropDown = nullptr;
     TDropDownGradientCache FFace;
+    // The caption and font the text size was last measured for: a strip sizes its buttons again at every
+    // opening of its window, mostly with the same captions.
+    struct TMeasuredText {
+        String caption;
+        String fontName;
+        Integer fontHeight = 0, fontOrientation = 0;
+        TFontStyles fontStyle;
+        TFontPitch fontPitch = fpDefault;
+        TFontCharset fontCharset = DEFAULT_CHARSET;
+        bool operator==(const TMeasuredText&) const = default;
+    };
+    std::optional<TMeasuredText> FMeasuredFor;
+    TSize FMeasuredSize;
 };
 
 // The header strip: background, border, image, caption and buttons.
@@ -443,6 +462,8 @@ protected:
     virtual void UpdateButtons();
     virtual void DrawBorder(TCanvas* canvas, const TRect& r, Integer width);
     virtual void PaintExtras(TCanvas* canvas, const TRect& r) {}
+    // The footer's grip is part of its picture.
+    virtual bool PaintsGrip() const { return false; }
     virtual void ButtonClick(TObject* sender);
     TAdvButton* CreateStripButton(Integer index);
     // Gives the button the settings of the item at index.
@@ -450,6 +471,7 @@ protected:
     void Paint() override;
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
+    void WMEraseBkgnd(TMessage& message) override;
     void AppearanceChanged(TObject* sender);
 
     std::unique_ptr<THeaderAppearance> FAppearance;
@@ -458,6 +480,37 @@ protected:
     TDbgList FButtonList;                       // the buttons this strip made and frees
     TDropDownGradientCache FBackground;
 
+private:
+    // Everything the strip's picture is painted from: its size, the appearance's colours, border and
+    // font, the caption, where the caption ends, whether the strip frames itself and shows a grip.
+    struct TPictureKey {
+        Integer width = 0, height = 0;
+        TColor color = clNone, colorTo = clNone, borderColor = clNone;
+        Integer borderWidth = 0;
+        AdvDropDown::TGradientDirection direction = AdvDropDown::gdVertical;
+        String caption;
+        Integer captionRight = 0;
+        bool wholeFrame = false;
+        bool grip = false;
+        String fontName;
+        Integer fontHeight = 0, fontOrientation = 0;
+        TFontStyles fontStyle;
+        TFontPitch fontPitch = fpDefault;
+        TFontCharset fontCharset = DEFAULT_CHARSET;
+        TColor fontColor = clNone;
+        bool operator==(const TPictureKey&) const = default;
+    };
+    // The strip's paint fills its whole client: an erase before it would not show.
+    bool PaintCoversClient() const;
+    bool CanKeepPicture(const String& caption) const;
+    TPictureKey PictureKey(const TRect& r, const String& caption) const;
+    // Background, border, image, caption and extras of the strip in r.
+    void PaintStrip(TCanvas* canvas, const TRect& r, const String& caption);
+
+    std::unique_ptr<TBitmap> FPicture; // the strip as last painted, while nothing of FPictureKey changed
+    TPictureKey FPictureKey;
+
+protected:
     TAdvHeader(TComponent* owner, std::unique_ptr<THeaderAppearance> appearance);
 };
 
@@ -478,6 +531,7 @@ protected:
     TRect ButtonArea() const override;
     void DrawBorder(TCanvas* canvas, const TRect& r, Integer width) override;
     void PaintExtras(TCanvas* canvas, const TRect& r) override;
+    bool PaintsGrip() const override { return HasSizeGrip(); }
     void ButtonClick(TObject* sender) override;
     void LoadStripButton(TAdvButton* button, Integer index) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

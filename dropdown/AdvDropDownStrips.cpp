@@ -228,9 +228,15 @@ void TAdvButton::SetAppearance(TAdvButtonAppearance* value) {
 
 void TAdvButton::AutoSizeToContent() {
     TFont* font = FAppearance != nullptr ? FAppearance->Font() : Font();
-    TBitmap measure;
-    measure.Canvas()->Font()->Assign(font);
-    TSize text = GetTextSize(measure.Canvas(), Caption());
+    TMeasuredText measured{Caption(),     font->Name(),  font->Height(), font->Orientation(),
+                           font->Style(), font->Pitch(), font->Charset()};
+    if (FMeasuredFor != measured) {
+        TBitmap measure;
+        measure.Canvas()->Font()->Assign(font);
+        FMeasuredSize = GetTextSize(measure.Canvas(), Caption());
+        FMeasuredFor = std::move(measured);
+    }
+    TSize text = FMeasuredSize;
     Integer imageWidth = 0;
     Integer imageHeight = 0;
     if (FImageIndex >= 0 && FImages != nullptr) {
@@ -420,16 +426,27 @@ void TAdvButton::PaintParentBackground(TCanvas* canvas) {
     RestoreDC(dc, saved);
 }
 
+// The strip behind the button shows only where the face leaves it: a face that fills the button hides
+// it all, and the strip is then not painted under it.
 void TAdvButton::Paint() {
-    PaintParentBackground(Canvas());
+    if (!FaceCoversClient())
+        PaintParentBackground(Canvas());
     DrawButton(Canvas());
 }
 
-void TAdvButton::DrawButton(TCanvas* canvas) {
-    if (FAppearance == nullptr)
+void TAdvButton::WMEraseBkgnd(TMessage& message) {
+    if (FaceCoversClient()) {
+        message.Result = 1;
         return;
+    }
+    TCustomControl::WMEraseBkgnd(message);
+}
+
+void TAdvButton::FaceColors(TColor& from, TColor& to, TColor& border) {
     TAdvButtonAppearance* a = FAppearance;
-    TColor from = a->Color(), to = a->ColorTo(), border = a->BorderColor();
+    from = a->Color();
+    to = a->ColorTo();
+    border = a->BorderColor();
     bool pressedInside = FState == absDown && FMouseDownInControl;
     if (!Enabled()) {
         from = a->ColorDisabled();
@@ -448,6 +465,22 @@ void TAdvButton::DrawButton(TCanvas* canvas) {
         to = clNone;
         border = a->BorderColorHot();
     }
+}
+
+bool TAdvButton::FaceCoversClient() {
+    if (FAppearance == nullptr)
+        return false;
+    TColor from, to, border;
+    FaceColors(from, to, border);
+    return from != clNone || to != clNone;
+}
+
+void TAdvButton::DrawButton(TCanvas* canvas) {
+    if (FAppearance == nullptr)
+        return;
+    TAdvButtonAppearance* a = FAppearance;
+    TColor from, to, border;
+    FaceColors(from, to, border);
     TRect r = ClientRect();
     DrawGradientBox(canvas, r, from, to, border, 1, a->Gradient(), &FFace);
     canvas->Font()->Assign(a->Font());
@@ -637,6 +670,21 @@ void TAdvHeader::DrawBorder(TCanvas* canvas, const TRect& r, Integer width) {
     canvas->Brush()->SetStyle(bsSolid);
 }
 
+void TAdvHeader::WMEraseBkgnd(TMessage& message) {
+    if (PaintCoversClient()) {
+        message.Result = 1;
+        return;
+    }
+    TCustomControl::WMEraseBkgnd(message);
+}
+
+bool TAdvHeader::PaintCoversClient() const {
+    return !OnDrawBackGround && (FAppearance->Color() != clNone || FAppearance->ColorTo() != clNone);
+}
+
+// The strip is painted once into a picture of its own and copied from there while nothing it is painted
+// from changes: a drop-down opens again and again with the same strips, and a button painting the strip
+// behind its corners then costs a copy, not a second paint with the caption's layout.
 void TAdvHeader::Paint() {
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
@@ -644,6 +692,62 @@ void TAdvHeader::Paint() {
         OnDrawBackGround(this, canvas, r);
         return;
     }
+    String caption = FAppearance->Caption();
+    if (OnGetText)
+        OnGetText(this, caption);
+    if (r.Width() <= 0 || r.Height() <= 0 || !CanKeepPicture(caption)) {
+        FPicture.reset();
+        PaintStrip(canvas, r, caption);
+        return;
+    }
+    TPictureKey key = PictureKey(r, caption);
+    if (FPicture == nullptr || !(key == FPictureKey)) {
+        if (FPicture == nullptr)
+            FPicture = std::make_unique<TBitmap>();
+        FPicture->SetSize(r.Width(), r.Height());
+        PaintStrip(FPicture->Canvas(), TRect(0, 0, r.Width(), r.Height()), caption);
+        FPictureKey = std::move(key);
+    }
+    BitBlt(canvas->Handle(), r.Left, r.Top, r.Width(), r.Height(), FPicture->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+}
+
+// The picture holds only what the key describes: a strip that leaves its background unpainted shows what
+// lies behind it, and pictures of the image list (the strip's image, or one in the caption) may change
+// without the strip hearing of it.
+bool TAdvHeader::CanKeepPicture(const String& caption) const {
+    if (FImages != nullptr || !PaintCoversClient())
+        return false;
+    return PosText(u"<IMG", caption) == 0;
+}
+
+TAdvHeader::TPictureKey TAdvHeader::PictureKey(const TRect& r, const String& caption) const {
+    THeaderAppearance* a = FAppearance.get();
+    TPictureKey key;
+    key.width = r.Width();
+    key.height = r.Height();
+    key.color = a->Color();
+    key.colorTo = a->ColorTo();
+    key.borderColor = a->BorderColor();
+    key.borderWidth = a->BorderWidth();
+    key.direction = a->GradientDirection();
+    key.caption = caption;
+    key.captionRight = FButtonList.Count() > 0 ? GetTextRect(r).Right : r.Right;
+    key.wholeFrame = FAdvDropDown == nullptr || FAdvDropDown->DropDownBorderWidth() <= 0 ||
+                     FAdvDropDown->DropDownBorderColor() == clNone;
+    key.grip = PaintsGrip();
+    TFont* font = a->Font();
+    key.fontName = font->Name();
+    key.fontHeight = font->Height();
+    key.fontOrientation = font->Orientation();
+    key.fontStyle = font->Style();
+    key.fontPitch = font->Pitch();
+    key.fontCharset = font->Charset();
+    key.fontColor = font->Color();
+    return key;
+}
+
+void TAdvHeader::PaintStrip(TCanvas* canvas, const TRect& r, const String& caption) {
     THeaderAppearance* a = FAppearance.get();
     if (a->ColorTo() == clNone) {
         if (a->Color() != clNone) {
@@ -665,24 +769,21 @@ void TAdvHeader::Paint() {
                       a->ImageIndex(), true);
         content.Left += FImages->Width() + 8;
     }
-    String text = a->Caption();
-    if (OnGetText)
-        OnGetText(this, text);
-    if (!text.empty()) {
+    if (!caption.empty()) {
         if (FButtonList.Count() > 0)
             content = GetTextRect(content);
     }
     // A button painting the strip behind its corners clips to itself: the text is then rendered only
     // when it reaches the button.
     RECT textArea = content;
-    if (!text.empty() && RectVisible(canvas->Handle(), &textArea)) {
+    if (!caption.empty() && RectVisible(canvas->Handle(), &textArea)) {
         canvas->Font()->Assign(a->Font());
         TSize size;
-        DrawHTMLText(canvas, text, content, size, false, FImages);
+        DrawHTMLText(canvas, caption, content, size, false, FImages);
         if (size.cy < content.Height())
             content.Top += (content.Height() - size.cy) / 2;
         canvas->Brush()->SetStyle(bsClear);
-        DrawHTMLText(canvas, text, content, size, true, FImages);
+        DrawHTMLText(canvas, caption, content, size, true, FImages);
         canvas->Brush()->SetStyle(bsSolid);
     }
     PaintExtras(canvas, r);

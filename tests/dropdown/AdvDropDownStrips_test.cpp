@@ -1,6 +1,10 @@
 // The header and footer of the drop-down window: their settings, the buttons' layout, clicks and modal
-// results, the footer's size grip, custom painting, and strips that follow their settings while open.
+// results, the footer's size grip, custom painting, strips that follow their settings while open, and
+// strips that show their settings of now when their window opens again.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "platform/win32/wininput.h"
 #include "tests/dropdown/DropDownTesting.h"
@@ -307,6 +311,122 @@ TEST_F(DropDownStripTest, AReopenedStripKeepsItsButtonsWithTheirItemsSettings) {
     ASSERT_EQ(footer->ButtonCount(), 2);
     EXPECT_EQ(footer->Button(1)->Caption(), u"Two");
     EXPECT_EQ(footer->Button(1)->Tag(), 1);
+    edit->HideDropDown(false);
+}
+
+// The footer of the open window as the window shows it, row by row, buttons and grip included.
+std::vector<TColor> FooterPixels(TAdvDropDown* edit) {
+    TDropDownForm* form = edit->DropDownForm();
+    TAdvFooter* footer = form->Footer();
+    std::vector<TColor> pixels;
+    if (footer == nullptr)
+        return pixels;
+    // A DC of the whole window that leaves the children in: the footer and its button are read too.
+    HDC dc = GetDCEx(form->Handle(), nullptr, DCX_WINDOW | DCX_CACHE);
+    for (int y = footer->Top(); y < footer->Top() + footer->Height(); ++y)
+        for (int x = footer->Left(); x < footer->Left() + footer->Width(); ++x)
+            pixels.push_back(static_cast<TColor>(GetPixel(dc, x, y)));
+    ReleaseDC(form->Handle(), dc);
+    return pixels;
+}
+
+struct StripChange {
+    const char* name;
+    std::function<void(TAdvDropDown*)> change;
+};
+
+class StripPictureTest : public DropDownStripTest, public ::testing::WithParamInterface<StripChange> {
+protected:
+    static void Prepare(TAdvDropDown* edit) {
+        edit->SetDropDownWidth(240);
+        edit->SetDropDownHeight(150);
+        edit->DropDownFooter()->SetCaption(u"A footer caption long enough to reach its button");
+        edit->DropDownFooter()->Buttons()->Add()->SetCaption(u"OK");
+    }
+    static std::vector<TColor> OpenAndRead(TAdvDropDown* edit) {
+        edit->ShowDropDown();
+        edit->DropDownForm()->Repaint();
+        std::vector<TColor> pixels = FooterPixels(edit);
+        edit->HideDropDown(false);
+        return pixels;
+    }
+};
+
+// A footer painted before and opened again after a change of what it paints shows, pixel for pixel,
+// what a footer that opens for the first time with those settings shows.
+TEST_P(StripPictureTest, AReopenedFooterShowsItsSettingsOfNow) {
+    TAdvDropDown* kept = ShownEdit();
+    Prepare(kept);
+    const std::vector<TColor> before = OpenAndRead(kept);
+    GetParam().change(kept);
+    const std::vector<TColor> after = OpenAndRead(kept);
+
+    auto* fresh = Add<TAdvDropDown>(40, 80, 200, 21);
+    Prepare(fresh);
+    GetParam().change(fresh);
+    const std::vector<TColor> expected = OpenAndRead(fresh);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_NE(before, expected) << "the change shows";
+    EXPECT_TRUE(after == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StripPictureTest,
+    ::testing::Values(
+        StripChange{"Caption",
+                    [](TAdvDropDown* e) { e->DropDownFooter()->SetCaption(u"<b>Another</b> one"); }},
+        StripChange{
+            "CaptionAskedFor",
+            [](TAdvDropDown* e) { e->OnGetFooterText = [](TObject*, String& text) { text = u"Asked"; }; }},
+        StripChange{"Colours",
+                    [](TAdvDropDown* e) {
+                        e->DropDownFooter()->SetColor(0x00FFFF);
+                        e->DropDownFooter()->SetColorTo(0xFF00FF);
+                    }},
+        StripChange{"Direction",
+                    [](TAdvDropDown* e) {
+                        e->DropDownFooter()->SetColorTo(0x0000FF);
+                        e->DropDownFooter()->SetGradientDirection(gdHorizontal);
+                    }},
+        StripChange{"Border", [](TAdvDropDown* e) { e->DropDownFooter()->SetBorderColor(0x0000FF); }},
+        StripChange{"Font", [](TAdvDropDown* e) { e->DropDownFooter()->Font()->SetSize(12); }},
+        StripChange{"FontColour", [](TAdvDropDown* e) { e->DropDownFooter()->Font()->SetColor(0x0000FF); }},
+        StripChange{"LongerButton",
+                    [](TAdvDropDown* e) {
+                        e->DropDownFooter()->Buttons()->Items(0)->SetCaption(u"A much longer button");
+                    }},
+        StripChange{"NoGrip", [](TAdvDropDown* e) { e->SetDropDownSizeable(false); }},
+        StripChange{"Wider", [](TAdvDropDown* e) { e->SetDropDownWidth(260); }}),
+    [](const ::testing::TestParamInfo<StripChange>& info) { return std::string(info.param.name); });
+
+// A button whose face fills it hides the strip behind it, which is then not painted for it; a button
+// without face colours shows the strip around its caption, painted into it.
+TEST_F(DropDownStripTest, TheStripIsPaintedBehindAButtonOnlyWhereItShows) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->DropDownFooter()->Buttons()->Add()->SetCaption(u"OK");
+    int painted = 0;
+    edit->OnDrawFooter = [&](TObject*, TCanvas* canvas, TRect r) {
+        ++painted;
+        canvas->Brush()->SetColor(0x00FFFF);
+        canvas->FillRect(r);
+    };
+    edit->ShowDropDown();
+    Pump();
+    TAdvFooter* footer = edit->DropDownForm()->Footer();
+    ASSERT_EQ(footer->ButtonCount(), 1);
+    TAdvButton* ok = footer->Button(0);
+    ASSERT_NE(edit->ButtonAppearance()->Color(), clNone);
+    painted = 0;
+    ok->Repaint();
+    EXPECT_EQ(painted, 0) << "a filled face";
+
+    edit->ButtonAppearance()->SetColor(clNone);
+    edit->ButtonAppearance()->SetColorTo(clNone);
+    ok->Repaint();
+    EXPECT_EQ(painted, 1) << "a face without colours";
+    HDC dc = GetDC(ok->Handle());
+    EXPECT_EQ(static_cast<TColor>(GetPixel(dc, 1, ok->Height() / 2)), 0x00FFFF) << "the strip shows";
+    ReleaseDC(ok->Handle(), dc);
     edit->HideDropDown(false);
 }
 

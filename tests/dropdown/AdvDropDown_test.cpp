@@ -3,6 +3,8 @@
 // its form description.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvControlDropDown.h"
 #include "dropdown/AdvMemoDropDown.h"
@@ -67,6 +69,31 @@ TEST_F(DropDownTest, OpensBelowTheEditAtLeastItsMinimumSize) {
     EXPECT_EQ(WindowBounds(edit), TRect(p.X, p.Y + h - 1, p.X + 200, p.Y + h - 1 + 50));
     EXPECT_TRUE(IsWindowVisible(edit->DropDownForm()->Handle()));
     EXPECT_NE(GetWindowLongW(edit->DropDownForm()->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+// The window opens at its final place and size: its layout never sees it at 0 x 0 on the way; opened
+// again at the size it had it is not laid out again, and at a new size it is laid out once.
+TEST_F(DropDownTest, OpensWithoutAStageAtZeroSize) {
+    TAdvDropDown* edit = ShownEdit();
+    edit->SetDropDownWidth(240);
+    edit->SetDropDownHeight(150);
+    edit->ShowDropDown();
+    edit->HideDropDown(false);
+    TDropDownForm* form = edit->DropDownForm();
+    std::vector<TSize> sizes;
+    form->OnResize = [&](TObject*) { sizes.push_back(TSize(form->Width(), form->Height())); };
+    edit->ShowDropDown();
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_EQ(WindowBounds(edit).Width(), 240);
+    EXPECT_EQ(form->Header()->Width(), 238) << "the strips are laid out inside the border";
+    edit->HideDropDown(false);
+
+    edit->SetDropDownWidth(280);
+    edit->ShowDropDown();
+    EXPECT_EQ(sizes, std::vector<TSize>{TSize(280, 150)});
+    EXPECT_EQ(form->Header()->Width(), 278);
+    edit->HideDropDown(false);
+    form->OnResize = nullptr;
 }
 
 struct Placement {
