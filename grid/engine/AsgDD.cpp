@@ -3,6 +3,7 @@
 #include "grid/engine/AsgDD.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -104,6 +105,24 @@ template <class Read> bool ReadGlobalBlock(IDataObject* data, const FORMATETC& e
     } unlock{medium.hGlobal};
     read(memory, GlobalSize(medium.hGlobal));
     return true;
+}
+
+// The number of characters before the first zero, at most count: four at a time, since a dropped text
+// may run to millions of them.
+std::size_t LengthBeforeZero(const Char* chars, std::size_t count) {
+    constexpr std::uint64_t ones = 0x0001000100010001;
+    constexpr std::uint64_t highs = 0x8000800080008000;
+    std::size_t length = 0;
+    for (; length + 4 <= count; length += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, chars + length, sizeof four);
+        // Nonzero exactly when one of the four characters is zero.
+        if (((four - ones) & ~four & highs) != 0)
+            break;
+    }
+    while (length < count && chars[length] != 0)
+        ++length;
+    return length;
 }
 
 FORMATETC HGlobalFormat(UINT format) {
@@ -250,7 +269,7 @@ String TEnumFormats::Text() {
     String text;
     ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T size) {
         const auto* chars = reinterpret_cast<const Char*>(memory);
-        text.assign(chars, std::find(chars, chars + size / sizeof(Char), Char(0)));
+        text.assign(chars, LengthBeforeZero(chars, size / sizeof(Char)));
     });
     return text;
 }

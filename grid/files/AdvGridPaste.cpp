@@ -370,21 +370,34 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Intege
 }
 
 void TAdvStringGrid::GetTabTextSize(const String& Text, TPoint& Size) {
+    // One pass over the characters, without cutting lines: a dropped text may hold a hundred thousand
+    // of them. Lines end at a CR, and an LF right after it goes with it, as the paste cuts them.
     Size = TPoint(0, 0);
-    StringView rest = Text;
     Integer breaks = 0;
     Integer empty = 0;
-    for (;;) {
-        const TTextLine line = CutLine(rest);
-        if (line.text.empty())
+    std::size_t tabs = 0;
+    std::size_t lineStart = 0;
+    const Char* chars = Text.data();
+    const std::size_t length = Text.size();
+    auto endLine = [&](std::size_t end) {
+        if (end == lineStart)
             ++empty;
         else
-            Size.X =
-                std::max<Integer>(Size.X, Integer(std::count(line.text.begin(), line.text.end(), u'\t')) + 1);
-        if (!line.broken)
-            break;
+            Size.X = std::max<Integer>(Size.X, Integer(tabs) + 1);
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        const Char c = chars[i];
+        tabs += c == u'\t';
+        if (c != u'\r')
+            continue;
+        endLine(i);
         ++breaks;
+        tabs = 0;
+        if (i + 1 < length && chars[i + 1] == u'\n')
+            ++i;
+        lineStart = i + 1;
     }
+    endLine(length);
     Size.Y = breaks - empty;
 }
 

@@ -215,6 +215,25 @@ TEST_F(AsgDDTest, ShortAndMalformedBlocksAreRefused) {
     }
 }
 
+// Another program's text ends at its first zero, wherever it falls, or at the end of its block when it has
+// none; a last odd byte is no character.
+TEST_F(AsgDDTest, UnicodeTextEndsAtItsFirstZeroOrItsBlock) {
+    const String text = u"abcdefghij";
+    for (std::size_t zero = 0; zero <= text.size(); ++zero) {
+        Bytes block = UnicodeText(text);
+        block[zero * sizeof(Char)] = 0;
+        block[zero * sizeof(Char) + 1] = 0;
+        IDataObject* data = DataObject({{CF_UNICODETEXT, block}});
+        EXPECT_EQ(TEnumFormats(data).Text(), text.substr(0, zero)) << zero;
+        data->Release();
+    }
+    Bytes unended = UnicodeText(text);
+    unended.resize(text.size() * sizeof(Char) - 1);
+    IDataObject* data = DataObject({{CF_UNICODETEXT, unended}});
+    EXPECT_EQ(TEnumFormats(data).Text(), text.substr(0, text.size() - 1));
+    data->Release();
+}
+
 // An object that cannot list its formats offers nothing: no exception leaves the target's calls.
 TEST_F(AsgDDTest, AnObjectWithoutFormatsIsRefusedWithoutException) {
     IDataObject* data = DataObject({{0, Bytes{}}});

@@ -395,6 +395,9 @@ TEST(GetTabTextSize, CountsFieldsAndLines) {
         {u"a", {1, 0}},
         {u"a\tb\r\nc\r\n", {2, 1}},
         {u"a\r\n\r\nb\tc\td", {3, 1}},
+        {u"a\rb\tc\r", {2, 1}},      // a CR alone breaks the line
+        {u"a\nb\tc\t\r\n", {3, 0}},  // an LF alone does not
+        {u"\r\n\t\r\r\n\r", {2, 0}}, // empty pieces count against the breaks
     };
     for (const auto& test : cases) {
         TPoint size;

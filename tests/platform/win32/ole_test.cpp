@@ -83,6 +83,48 @@ TEST(GlobalMemoryTest, BlocksLockAndFree) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
+// Blocks small and large keep their bytes when they grow, shrink or move, and GMEM_ZEROINIT clears every
+// byte past the old size, also bytes an earlier shrink left behind in memory the block kept.
+TEST(GlobalMemoryTest, BlocksOfEverySizeGrowShrinkAndZero) {
+    for (const SIZE_T size : {SIZE_T{1000}, SIZE_T{100} << 10, (SIZE_T{3} << 20) + 5}) {
+        SCOPED_TRACE(size);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        ASSERT_NE(block, nullptr);
+        auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+        std::memset(bytes, 0xAB, size);
+        // Shrunk while locked, the block keeps its memory; the bytes cut off stay there.
+        ASSERT_EQ(GlobalReAlloc(block, size - 90, GMEM_MOVEABLE), block);
+        GlobalUnlock(block);
+        ASSERT_EQ(GlobalReAlloc(block, size - 140, GMEM_MOVEABLE), block); // and where it may move
+        ASSERT_EQ(GlobalReAlloc(block, 2 * size, GMEM_MOVEABLE | GMEM_ZEROINIT), block);
+        ASSERT_EQ(GlobalSize(block), 2 * size);
+        bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+        EXPECT_EQ(bytes[0], 0xAB);
+        EXPECT_EQ(bytes[size - 141], 0xAB);
+        SIZE_T firstNonZero = size - 140;
+        while (firstNonZero < 2 * size && bytes[firstNonZero] == 0)
+            ++firstNonZero;
+        EXPECT_EQ(firstNonZero, 2 * size);
+        GlobalUnlock(block);
+        EXPECT_EQ(GlobalFree(block), nullptr);
+
+        // A fixed block moves with its handle, and only when the caller allows it.
+        HGLOBAL fixed = GlobalAlloc(GPTR, size);
+        ASSERT_NE(fixed, nullptr);
+        static_cast<std::uint8_t*>(fixed)[size - 1] = 7;
+        EXPECT_EQ(GlobalReAlloc(fixed, 4 * size, GMEM_FIXED), nullptr);
+        HGLOBAL moved = GlobalReAlloc(fixed, 4 * size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(GlobalLock(moved), moved);
+        EXPECT_EQ(static_cast<std::uint8_t*>(moved)[size - 1], 7);
+        EXPECT_EQ(static_cast<std::uint8_t*>(moved)[4 * size - 1], 0);
+        if (moved != fixed) {
+            EXPECT_EQ(GlobalSize(fixed), 0u); // the old handle went with the old memory
+        }
+        EXPECT_EQ(GlobalFree(moved), nullptr);
+    }
+}
+
 TEST(GlobalMemoryTest, StreamsReadWriteSeekAndFreeTheirBlock) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
     std::memcpy(GlobalLock(block), "abcd", 4);
