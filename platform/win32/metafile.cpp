@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/codecs/Bmp.h"
@@ -64,7 +65,121 @@ void ResetAttributes(HDC dc) {
     SetArcDirection(dc, AD_COUNTERCLOCKWISE);
 }
 
+// The union of regions, merged in pairs so that many small parts cost no more than sorting them; the
+// parts are deleted. An empty region for none.
+HRGN UnionOf(std::vector<HRGN> parts) {
+    if (parts.empty())
+        return CreateRectRgn(0, 0, 0, 0);
+    while (parts.size() > 1) {
+        std::vector<HRGN> merged;
+        merged.reserve((parts.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            CombineRgn(parts[i], parts[i], parts[i + 1], RGN_OR);
+            ::DeleteObject(parts[i + 1]);
+            merged.push_back(parts[i]);
+        }
+        if (parts.size() % 2 != 0)
+            merged.push_back(parts.back());
+        parts = std::move(merged);
+    }
+    return parts.front();
+}
+
+// A brush that paints the pattern as GDI's own pattern brushes do: a mono pattern through a
+// monochrome bitmap, so that the DC's text and background colours paint it; a colour one from a DIB.
+HBRUSH MakePatternBrush(const PatternSpec& pattern) {
+    const auto width = static_cast<std::size_t>(pattern.width),
+               height = static_cast<std::size_t>(pattern.height);
+    if (pattern.monochrome) {
+        const std::size_t stride = (width + 15) / 16 * 2;
+        std::vector<std::uint8_t> bits(stride * height, 0);
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x)
+                if (pattern.pixels[y * width + x] != 0)
+                    bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        HBITMAP bitmap = CreateBitmap(pattern.width, pattern.height, 1, 1, bits.data());
+        if (!bitmap)
+            return nullptr;
+        HBRUSH brush = CreatePatternBrush(bitmap);
+        ::DeleteObject(bitmap); // the brush keeps its own copy
+        return brush;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = pattern.width;
+    header.biHeight = -pattern.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<std::uint8_t> packed(sizeof header + pattern.pixels.size() * 4);
+    std::memcpy(packed.data(), &header, sizeof header);
+    std::memcpy(packed.data() + sizeof header, pattern.pixels.data(), pattern.pixels.size() * 4);
+    return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+}
+
 } // namespace
+
+std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome) {
+    const Record header(info);
+    const std::uint32_t headerSize = header.U32(0);
+    if (info.size() < 12 || headerSize < 12 || headerSize > info.size())
+        return nullptr;
+    codecs::Bytes packed(info.begin(), info.end());
+    if (monochrome) {
+        // Black for the 0 bits and white for the 1 bits, whatever the table said: only the bits count.
+        const bool core = headerSize == 12;
+        const std::size_t entry = core ? 3 : 4;
+        if ((core ? header.U16(10) : header.U16(14)) != 1 || info.size() - headerSize < 2 * entry)
+            return nullptr;
+        for (std::size_t i = 0; i < entry; ++i) {
+            packed[headerSize + i] = 0;
+            packed[headerSize + entry + i] = i < 3 ? 0xFF : 0;
+        }
+    }
+    packed.insert(packed.end(), bits.begin(), bits.end());
+    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
+    if (!decoded)
+        return nullptr;
+    const codecs::Image& image = decoded.Value();
+    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
+        return nullptr;
+    auto pattern = std::make_shared<PatternSpec>();
+    pattern->width = image.width;
+    pattern->height = image.height;
+    pattern->monochrome = monochrome;
+    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.Pixel(x, y) & 0xFFFFFFu;
+            pattern->pixels.push_back(monochrome ? (pixel != 0 ? 1u : 0u) : pixel);
+        }
+    return pattern;
+}
+
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits) {
+    const Record header(dib);
+    if (dib.size() < 12)
+        return false;
+    std::size_t infoSize = header.U32(0);
+    if (infoSize >= 40) {
+        // The colour table follows the header; its length is what the depth and the used count say.
+        const std::uint32_t depth = header.U16(14), used = header.U32(32), compression = header.U32(16);
+        std::size_t colors = used != 0 ? used : depth <= 8 ? (std::size_t{1} << depth) : 0;
+        if (compression == BI_BITFIELDS && infoSize == 40)
+            colors = 3;
+        infoSize += std::min<std::size_t>(colors, 256) * 4;
+    } else if (infoSize == 12) {
+        const std::uint32_t depth = header.U16(10);
+        infoSize += depth <= 8 ? (std::size_t{3} << depth) : 0;
+    } else {
+        return false;
+    }
+    if (infoSize > dib.size())
+        return false;
+    info = dib.first(infoSize);
+    bits = dib.subspan(infoSize);
+    return true;
+}
 
 float Record::F32(std::size_t at) const {
     return std::bit_cast<float>(U32(at));
@@ -338,9 +453,12 @@ HGDIOBJ Player::Realize(const ObjectSpec& spec) const {
         return CreatePen(static_cast<int>(pen->style & PS_STYLE_MASK), width, pen->color);
     }
     if (const auto* brush = std::get_if<BrushSpec>(&spec)) {
+        if (brush->pattern)
+            return MakePatternBrush(*brush->pattern);
         LOGBRUSH logBrush{brush->style, brush->color, brush->hatch};
+        // A pattern style without its pattern (a record that held none) paints in the brush's colour.
         if (logBrush.lbStyle != BS_SOLID && logBrush.lbStyle != BS_NULL && logBrush.lbStyle != BS_HATCHED)
-            logBrush.lbStyle = BS_SOLID; // FIXME: pattern brushes are drawn in their colour
+            logBrush.lbStyle = BS_SOLID;
         return CreateBrushIndirect(&logBrush);
     }
     if (const auto* font = std::get_if<FontSpec>(&spec)) {
@@ -734,14 +852,140 @@ void Player::ClipToStart() {
         ExtSelectClipRgn(FDC, FStartClip, RGN_AND);
 }
 
+HRGN Player::PolygonRegion(std::span<const PointD> corners, bool device) const {
+    std::vector<POINT> points;
+    points.reserve(corners.size());
+    for (PointD corner : corners)
+        points.push_back(Round(corner));
+    if (device)
+        LPtoDP(FDC, points.data(), static_cast<int>(points.size()));
+    return CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING);
+}
+
+void Player::ClipToPolygon(std::span<const PointD> corners, int mode) {
+    HRGN region = PolygonRegion(corners, true);
+    if (!region)
+        return;
+    ExtSelectClipRgn(FDC, region, mode);
+    ::DeleteObject(region);
+}
+
 void Player::IntersectClipRect(double left, double top, double right, double bottom) {
+    if (!FTransform.AxisAligned()) {
+        // A turned or sheared page clips to the rectangle turned with it.
+        const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+        ClipToPolygon(corners, RGN_AND);
+        return;
+    }
     const RECT box = MappedBox(left, top, right, bottom);
     ::IntersectClipRect(FDC, box.left, box.top, box.right, box.bottom);
 }
 
 void Player::ExcludeClipRect(double left, double top, double right, double bottom) {
+    if (!FTransform.AxisAligned()) {
+        const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+        ClipToPolygon(corners, RGN_DIFF);
+        return;
+    }
     const RECT box = MappedBox(left, top, right, bottom);
     ::ExcludeClipRect(FDC, box.left, box.top, box.right, box.bottom);
+}
+
+void Player::OffsetClip(double dx, double dy) {
+    // The offset is in the metafile's logical units: it moves as far as the page maps it.
+    const double x = dx * FTransform.m11 + dy * FTransform.m21, y = dx * FTransform.m12 + dy * FTransform.m22;
+    const POINT offset = Round({x, y});
+    OffsetClipRgn(FDC, offset.x, offset.y);
+    ClipToStart();
+}
+
+// ---- Regions of Windows metafiles ----
+
+HRGN Player::RegionOf(std::uint32_t index, bool device) const {
+    if (index >= FObjects.size())
+        return nullptr;
+    const auto* spec = std::get_if<RegionSpec>(&FObjects[index]);
+    if (!spec)
+        return nullptr;
+    std::vector<HRGN> parts;
+    parts.reserve(spec->rects.size());
+    for (const RECT& r : spec->rects) {
+        const double left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+        if (!FTransform.AxisAligned()) {
+            const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+            parts.push_back(PolygonRegion(corners, device));
+            continue;
+        }
+        POINT corners[2] = {Round(Map(left, top)), Round(Map(right, bottom))};
+        if (device)
+            LPtoDP(FDC, corners, 2);
+        parts.push_back(
+            CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)));
+    }
+    return UnionOf(std::move(parts));
+}
+
+const BrushSpec* Player::BrushAt(std::uint32_t index) const {
+    return index < FObjects.size() ? std::get_if<BrushSpec>(&FObjects[index]) : nullptr;
+}
+
+void Player::SelectClipRegion(std::uint32_t index) {
+    HRGN region = RegionOf(index, true);
+    if (!region) {
+        // Index 0 without a region there is how a metafile selects no clip: back to where playing began.
+        if (index == 0)
+            SelectClipRgn(FDC, FStartClip);
+        return;
+    }
+    ExtSelectClipRgn(FDC, region, RGN_COPY);
+    ::DeleteObject(region);
+    ClipToStart();
+}
+
+void Player::FillRegion(std::uint32_t region, std::uint32_t brush) {
+    const BrushSpec* spec = BrushAt(brush);
+    HRGN shape = spec ? RegionOf(region, false) : nullptr;
+    if (!shape)
+        return;
+    HGDIOBJ made = Realize(*spec);
+    if (made)
+        FillRgn(FDC, shape, static_cast<HBRUSH>(made));
+    ::DeleteObject(made);
+    ::DeleteObject(shape);
+}
+
+void Player::FrameRegion(std::uint32_t region, std::uint32_t brush, double width, double height) {
+    const BrushSpec* spec = BrushAt(brush);
+    HRGN shape = spec ? RegionOf(region, false) : nullptr;
+    if (!shape)
+        return;
+    // The frame's thickness scales like the page, at least a pixel and never past what a picture shows.
+    auto scaled = [](double length, double scale) {
+        const double value = std::fabs(length) * scale;
+        return value < 1 ? 1 : value > 4096 ? 4096 : static_cast<int>(std::lround(value));
+    };
+    HGDIOBJ made = Realize(*spec);
+    if (made)
+        FrameRgn(FDC, shape, static_cast<HBRUSH>(made),
+                 scaled(width, std::hypot(FTransform.m11, FTransform.m12)),
+                 scaled(height, std::hypot(FTransform.m21, FTransform.m22)));
+    ::DeleteObject(made);
+    ::DeleteObject(shape);
+}
+
+void Player::InvertRegion(std::uint32_t region) {
+    if (HRGN shape = RegionOf(region, false)) {
+        InvertRgn(FDC, shape);
+        ::DeleteObject(shape);
+    }
+}
+
+void Player::PaintRegion(std::uint32_t region) {
+    if (HRGN shape = RegionOf(region, false)) {
+        PaintRgn(FDC, shape);
+        ::DeleteObject(shape);
+    }
 }
 
 void Player::SelectClipRects(std::span<const RECT> rects, int mode) {
@@ -750,17 +994,18 @@ void Player::SelectClipRects(std::span<const RECT> rects, int mode) {
             SelectClipRgn(FDC, FStartClip);
         return;
     }
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::vector<HRGN> parts;
+    parts.reserve(rects.size());
     for (const RECT& rect : rects) {
         const PointD a = FDeviceToDest.Apply(rect.left, rect.top),
                      b = FDeviceToDest.Apply(rect.right, rect.bottom);
         POINT corners[2] = {Round(a), Round(b)};
         LPtoDP(FDC, corners, 2);
-        HRGN part = CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                                  std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
-        CombineRgn(region, region, part, RGN_OR);
-        ::DeleteObject(part);
+        parts.push_back(
+            CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)));
     }
+    HRGN region = UnionOf(std::move(parts));
     ExtSelectClipRgn(FDC, region, mode);
     ::DeleteObject(region);
     ClipToStart();

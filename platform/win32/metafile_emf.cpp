@@ -183,7 +183,38 @@ void ExtCreatePen(Player& player, const Record& r) {
 void CreateBrush(Player& player, const Record& r) {
     if (r.Size() < 24)
         return;
-    player.CreateObject(r.U32(8), BrushSpec{r.U32(12), r.U32(16), r.U32(20)});
+    player.CreateObject(r.U32(8), BrushSpec{r.U32(12), r.U32(16), r.U32(20), nullptr});
+}
+
+// The bitmap of a blit record: its info header and colour table at one offset and its bits at another,
+// both within the record.
+bool DibOf(const Record& r, std::size_t infoAt, ByteSpan& info, ByteSpan& bits) {
+    const std::uint32_t infoOffset = r.U32(infoAt), infoSize = r.U32(infoAt + 4);
+    const std::uint32_t bitsOffset = r.U32(infoAt + 8), bitsSize = r.U32(infoAt + 12);
+    if (infoSize == 0 || !r.Fits(infoOffset, infoSize, 1) || !r.Fits(bitsOffset, bitsSize, 1))
+        return false;
+    info = r.Bytes(infoOffset, infoSize);
+    bits = r.Bytes(bitsOffset, bitsSize);
+    return true;
+}
+
+// A brush of a DIB pattern: its usage, then where its header and bits lie in the record. A mono
+// brush's 1-bit pattern takes the DC's text and background colours; a colour one keeps its own.
+// A record that does not read leaves its slot empty, so that selecting it keeps the brush selected.
+void CreatePatternBrush(Player& player, const Record& r, bool monochrome) {
+    if (r.Size() < 12)
+        return;
+    ByteSpan info, bits;
+    // Palette indices in place of colours say nothing without the palette they index.
+    std::shared_ptr<const PatternSpec> pattern;
+    if (r.Size() >= 32 && DibOf(r, 16, info, bits) && (monochrome || r.U32(12) == DIB_RGB_COLORS))
+        pattern = ReadPattern(info, bits, monochrome);
+    if (!pattern) {
+        player.CreateObject(r.U32(8), OtherSpec{});
+        return;
+    }
+    BrushSpec brush{monochrome ? BS_PATTERN : BS_DIBPATTERN, 0, 0, std::move(pattern)};
+    player.CreateObject(r.U32(8), std::move(brush));
 }
 
 void CreateFont(Player& player, const Record& r) {
@@ -259,18 +290,6 @@ void TextOut(Player& player, const Record& r, bool wide) {
     const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
     player.TextOut(x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_PDY | ETO_RTLREADING),
                    hasRect ? &rect : nullptr, text, dx);
-}
-
-// The bitmap of a blit record: its info header and colour table at one offset and its bits at another,
-// both within the record.
-bool DibOf(const Record& r, std::size_t infoAt, ByteSpan& info, ByteSpan& bits) {
-    const std::uint32_t infoOffset = r.U32(infoAt), infoSize = r.U32(infoAt + 4);
-    const std::uint32_t bitsOffset = r.U32(infoAt + 8), bitsSize = r.U32(infoAt + 12);
-    if (infoSize == 0 || !r.Fits(infoOffset, infoSize, 1) || !r.Fits(bitsOffset, bitsSize, 1))
-        return false;
-    info = r.Bytes(infoOffset, infoSize);
-    bits = r.Bytes(bitsOffset, bitsSize);
-    return true;
 }
 
 void BitBlt(Player& player, const Record& r, bool stretch) {
@@ -428,9 +447,7 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t type) {
         break;
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT:
-        // FIXME: pattern brushes paint in black, their first colour.
-        if (r.Size() >= 12)
-            player.CreateObject(r.U32(8), BrushSpec{BS_SOLID, RGB(0, 0, 0), 0});
+        CreatePatternBrush(player, r, type == EMR_CREATEMONOBRUSH);
         break;
     case EMR_CREATEPALETTE:
         if (r.Size() >= 12)

@@ -65,18 +65,41 @@ struct PenSpec {
     double width = 0; // logical units; 0 is one pixel whatever the scale
     COLORREF color = 0;
 };
+// A brush pattern read from a record: a mono pattern's pixels are 0 where the text colour paints and 1
+// where the background colour does; a colour pattern's are 0x00RRGGBB, top row first.
+// No brush pattern is larger: a brush tiles a small picture, and each selection copies it.
+inline constexpr std::int64_t MaxPatternPixels = std::int64_t{1} << 20;
+struct PatternSpec {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool monochrome = false;
+};
 struct BrushSpec {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     ULONG_PTR hatch = 0;
+    std::shared_ptr<const PatternSpec> pattern; // pattern brushes; shared, as the spec is copied
 };
 struct FontSpec {
     LOGFONTW font{};
 };
-// Objects a metafile creates that this player does not draw with (palettes, regions) still take their
-// slot, so that later indices find the right object.
+// A Windows metafile's region: rectangles in the metafile's logical units.
+struct RegionSpec {
+    std::vector<RECT> rects;
+};
+// Objects a metafile creates that this player does not draw with (palettes, and what it could not
+// read) still take their slot, so that later indices find the right object.
 struct OtherSpec {};
-using ObjectSpec = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, OtherSpec>;
+using ObjectSpec = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, RegionSpec, OtherSpec>;
+
+// The pattern of a packed DIB split into its header with colour table and its bits, or null for one
+// that does not read or is too large for a brush. A mono pattern must be 1 bit deep: its colour table
+// is set aside, as the DC's text and background colours paint it.
+std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome);
+// Splits a packed DIB after its header and colour table, as the header's depth and colours used say;
+// false when they do not fit in dib.
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits);
 
 enum class ArcKind { Arc, Pie, Chord };
 // Where a DIB's source rectangle counts its rows from: StretchDIBits counts from a bottom-up DIB's
@@ -152,6 +175,15 @@ public:
     // Rectangles in the reference device's pixels (an enhanced metafile's regions); none with RGN_COPY
     // goes back to the clip the playing started with.
     void SelectClipRects(std::span<const RECT> rects, int mode);
+    // A Windows metafile's region object as the clip; a slot that holds no region leaves the clip.
+    void SelectClipRegion(std::uint32_t region);
+    void OffsetClip(double dx, double dy);
+
+    // ---- Regions of Windows metafiles, by object index ----
+    void FillRegion(std::uint32_t region, std::uint32_t brush);
+    void FrameRegion(std::uint32_t region, std::uint32_t brush, double width, double height);
+    void InvertRegion(std::uint32_t region);
+    void PaintRegion(std::uint32_t region);
 
     // ---- Text and bitmaps ----
     void SetTextAlign(UINT align);
@@ -196,6 +228,13 @@ private:
     HGDIOBJ Realize(const ObjectSpec& spec) const;
     void Selected(int kind, HGDIOBJ made);
     void ClipToStart();
+    // The region object at index in destination logical units (device units for a clip), or null for
+    // a slot that holds none. The caller deletes it.
+    HRGN RegionOf(std::uint32_t index, bool device) const;
+    // A parallelogram of destination logical points as a region, in device units when asked.
+    HRGN PolygonRegion(std::span<const PointD> corners, bool device) const;
+    void ClipToPolygon(std::span<const PointD> corners, int mode);
+    const BrushSpec* BrushAt(std::uint32_t index) const;
 
     HDC FDC;
     const codecs::Metafile& FFile;

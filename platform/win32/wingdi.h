@@ -564,7 +564,13 @@ HPEN CreatePenIndirect(const LOGPEN* pen);
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// A monochrome bitmap's pattern paints its 0 bits in the text colour and its 1 bits in the background
+// colour of the DC it fills on; a colour bitmap's pattern paints its own colours.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A packed DIB (header, colour table or masks, then the bits) as a pattern that paints the DIB's own
+// colours; with DIB_PAL_COLORS the table indexes the default palette. Null with ERROR_INVALID_PARAMETER
+// for a format it cannot read (compressed DIBs among them).
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 inline HFONT CreateFontIndirect(const LOGFONTW* font) {

@@ -2,6 +2,10 @@
 // that are cut short or lie about their sizes, refused or played without reading past their records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/codecs/Bmp.h"
 #include "platform/codecs/Metafile.h"
 #include "platform/win32/metafile.h"
@@ -95,6 +99,19 @@ public:
             Put16(FBytes, v);
         return *this;
     }
+    // A record of 16-bit parameters followed by bytes, padded to a whole word.
+    Wmf& AddRaw(int function, std::initializer_list<int> params, const Bytes& tail) {
+        Bytes body;
+        for (int v : params)
+            Put16(body, v);
+        body.insert(body.end(), tail.begin(), tail.end());
+        if (body.size() % 2 != 0)
+            body.push_back(0);
+        Put32(FBytes, static_cast<std::uint32_t>(3 + body.size() / 2));
+        Put16(FBytes, function);
+        FBytes.insert(FBytes.end(), body.begin(), body.end());
+        return *this;
+    }
     Bytes Finish() {
         Add(0, {});
         return FBytes;
@@ -139,6 +156,31 @@ enum : std::uint32_t {
     EMR_SAVEDC = 33,
     EMR_RESTOREDC = 34,
     EMR_MODIFYWORLDTRANSFORM = 36,
+    EMR_SETBKCOLOR = 25,
+    EMR_CREATEMONOBRUSH = 93,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94,
+    EMR_STRETCHBLT = 77,
+    EMR_ALPHABLEND = 114,
+    EMR_SETWORLDTRANSFORM = 35,
+};
+
+// Windows metafile functions the tests use.
+enum : int {
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SELECTOBJECT = 0x012D,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_RECTANGLE = 0x041B,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_CREATEREGION = 0x06FF,
+    META_SELECTCLIPREGION = 0x012C,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
+    META_FRAMEREGION = 0x0429,
+    META_INVERTREGION = 0x012A,
+    META_PAINTREGION = 0x012B,
 };
 constexpr std::int32_t NullPen = static_cast<std::int32_t>(0x80000008);
 constexpr COLORREF Red = RGB(255, 0, 0);
@@ -267,6 +309,259 @@ Bytes CheckerDib() {
     for (std::uint8_t b : {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0})
         dib.push_back(b);
     return dib;
+}
+
+// A 2 x 2 bottom-up DIB of one bit a pixel: its top row 1, 0 and its bottom row 0, 1, with a colour
+// table of green and yellow that a mono brush does not use.
+Bytes MonoDib() {
+    Bytes dib;
+    for (std::int32_t v : {40, 2, 2})
+        Put32(dib, static_cast<std::uint32_t>(v));
+    Put16(dib, 1);
+    Put16(dib, 1);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib, 0);
+    Put32(dib, 0x0000FF00);
+    Put32(dib, 0x00FFFF00);
+    for (std::uint8_t b : {0x40, 0, 0, 0, 0x80, 0, 0, 0})
+        dib.push_back(b);
+    return dib;
+}
+
+// An enhanced pattern brush record's body: the index, usage, where the header and the bits are.
+Bytes EmfPatternBrush(std::uint32_t index, const Bytes& dib, std::uint32_t infoSize) {
+    Bytes body;
+    for (std::uint32_t v :
+         {index, 0u, 32u, infoSize, 32u + infoSize, static_cast<std::uint32_t>(dib.size()) - infoSize})
+        Put32(body, v);
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+
+// A Windows metafile's older pattern brush: a 2 x 2 monochrome bitmap, top row 1, 0 and bottom row 0, 1.
+Bytes OldMonoPattern() {
+    Bytes body;
+    for (int v : {0, 2, 2, 2})
+        Put16(body, v);
+    body.push_back(1); // planes
+    body.push_back(1); // bits a pixel
+    body.resize(body.size() + 4 + 18, 0);
+    for (std::uint8_t b : {0x80, 0, 0x40, 0})
+        body.push_back(b);
+    return body;
+}
+
+TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
+    // Each brush paints red at (0, 0) and (1, 1) of every 2 x 2 tile and blue at the other two: the
+    // colour DIB by its own colours, the mono ones by the text colour (blue) for 0 bits and the
+    // background colour (red) for 1 bits.
+    const Bytes checker = CheckerDib(), mono = MonoDib();
+    auto emf = [](const Bytes& brush, std::uint32_t type) {
+        return Emf()
+            .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
+            .Add(EMR_SETBKCOLOR, {static_cast<std::int32_t>(Red)})
+            .AddRaw(type, brush)
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SELECTOBJECT, {NullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 9, 9})
+            .Finish();
+    };
+    auto wmf = [](int function, std::initializer_list<int> params, const Bytes& tail) {
+        return Wmf(20, 10, 96)
+            .Add(META_SETTEXTCOLOR, {static_cast<int>(Blue & 0xFFFF), static_cast<int>(Blue >> 16)})
+            .Add(META_SETBKCOLOR, {static_cast<int>(Red & 0xFFFF), 0})
+            .AddRaw(function, params, tail) // object 0
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_RECTANGLE, {9, 9, 0, 0})
+            .Finish();
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"enhanced DIB pattern", emf(EmfPatternBrush(1, checker, 40), EMR_CREATEDIBPATTERNBRUSHPT)},
+        {"enhanced mono brush", emf(EmfPatternBrush(1, mono, 48), EMR_CREATEMONOBRUSH)},
+        {"windows DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_DIBPATTERN, DIB_RGB_COLORS}, checker)},
+        {"windows mono DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_PATTERN, DIB_RGB_COLORS}, mono)},
+        {"windows bitmap pattern", wmf(META_CREATEPATTERNBRUSH, {}, OldMonoPattern())},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 10);
+        Play(canvas, c.file, RECT{0, 0, 20, 10});
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), gdi_test::Rows({
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "....................",
+                                                                 "....................",
+                                                             }))
+            << c.name;
+    }
+}
+
+// A Windows metafile region record: its header, then each scan as top, bottom and left-right pairs.
+Bytes RegionObject(std::initializer_list<std::initializer_list<int>> scans, int declaredScans = -1) {
+    Bytes body;
+    for (int v :
+         {0, 6, 0, 0, 0, declaredScans < 0 ? static_cast<int>(scans.size()) : declaredScans, 0, 0, 0, 0, 0})
+        Put16(body, v);
+    for (const auto& scan : scans) {
+        const int edges = static_cast<int>(scan.size()) - 2;
+        Put16(body, edges);
+        for (int v : scan)
+            Put16(body, v);
+        Put16(body, edges);
+    }
+    return body;
+}
+
+TEST(MetafilePlayTest, WindowsMetafileRegionsClipAndFill) {
+    // A region of two bands: rows 0-3 at x 0-3 and 8-11, rows 6-7 at x 4-7; played at twice its size.
+    const Bytes region = RegionObject({{0, 4, 0, 4, 8, 12}, {6, 8, 4, 8}});
+    auto file = [&](std::initializer_list<std::pair<int, std::vector<int>>> records) {
+        Wmf wmf(20, 10, 96);
+        wmf.AddRaw(META_CREATEREGION, {}, region)                                     // object 0
+            .Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0}) // object 1
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})                       // object 2
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_SELECTOBJECT, {2});
+        for (const auto& [function, params] : records) {
+            Bytes tail;
+            for (int v : params)
+                Put16(tail, v);
+            wmf.AddRaw(function, {}, tail);
+        }
+        return wmf.Finish();
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string picture;
+    };
+    const std::string clipped = gdi_test::Rows({
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........rrrrrrrr........................", "........rrrrrrrr........................",
+        "........rrrrrrrr........................", "........rrrrrrrr........................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+    });
+    // Moved by (4, 0) logical units, eight pixels here.
+    std::string offset;
+    for (std::size_t at = 0; at < clipped.size(); at += 41)
+        offset += std::string(8, '.') + clipped.substr(at, 32) + '\n';
+    const Case cases[] = {
+        {"clip", file({{META_SELECTCLIPREGION, {0}}, {META_RECTANGLE, {11, 21, 0, 0}}}), clipped},
+        {"clip moved",
+         file({{META_SELECTCLIPREGION, {0}}, {META_OFFSETCLIPRGN, {0, 4}}, {META_RECTANGLE, {11, 21, 0, 0}}}),
+         offset},
+        {"clip kept by a slot without a region",
+         file({{META_SELECTCLIPREGION, {0}},
+               {META_SELECTCLIPREGION, {0x7FFF}},
+               {META_RECTANGLE, {11, 21, 0, 0}}}),
+         clipped},
+        {"fill", file({{META_FILLREGION, {0, 1}}}), clipped},
+        {"paint", file({{META_PAINTREGION, {0}}}), clipped},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(40, 20);
+        Play(canvas, c.file, RECT{0, 0, 40, 20});
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}}), c.picture) << c.name;
+    }
+
+    // Inverting turns white black; a frame two units wide is four pixels at this size.
+    Canvas inverted(40, 20);
+    Play(inverted, file({{META_INVERTREGION, {0}}}), RECT{0, 0, 40, 20});
+    EXPECT_EQ(inverted.Picture({{Red, 'r'}}), [&] {
+        std::string black = clipped;
+        std::replace(black.begin(), black.end(), 'r', '#');
+        return black;
+    }());
+    Canvas framed(40, 20);
+    Play(framed, file({{META_FRAMEREGION, {0, 1, 1, 1}}}), RECT{0, 0, 40, 20});
+    EXPECT_EQ(framed.At(0, 0), Red);
+    EXPECT_EQ(framed.At(1, 1), Red);
+    EXPECT_EQ(framed.At(3, 3), RGB(255, 255, 255)); // inside the frame
+    EXPECT_EQ(framed.At(8, 12), Red);
+}
+
+TEST(MetafileReadTest, MalformedRegionAndBrushRecordsAreRefused) {
+    // Each broken object takes its slot holding nothing: selecting it keeps the red brush, clipping to it
+    // keeps the clip, and filling it draws nothing. The rectangle then fills its whole box in red.
+    Bytes lyingDib = CheckerDib();
+    Patch32(lyingDib, 4, 0x10000); // a width the bits cannot hold
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    auto enhanced = [](const Bytes& brush) {
+        return Emf()
+            .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .AddRaw(EMR_CREATEDIBPATTERNBRUSHPT, brush)
+            .Add(EMR_SELECTOBJECT, {2})
+            .Add(EMR_SELECTOBJECT, {NullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 6, 6})
+            .Finish();
+    };
+    Bytes pastRecord = EmfPatternBrush(2, CheckerDib(), 40);
+    Patch32(pastRecord, 20, 0x7FFFFFF0); // the bits' size
+    Bytes headerPastRecord = EmfPatternBrush(2, CheckerDib(), 40);
+    Patch32(headerPastRecord, 8, 0xFFFFFFF0); // the header's offset
+    auto windows = [](int function, const Bytes& tail, std::initializer_list<int> use) {
+        Wmf wmf(20, 10, 96);
+        wmf.Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0}) // object 0
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})                      // object 1
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .AddRaw(function, {}, tail); // object 2
+        for (int record : use)
+            wmf.Add(record, record == META_FILLREGION ? std::initializer_list<int>{2, 0}
+                                                      : std::initializer_list<int>{2});
+        return wmf.Add(META_RECTANGLE, {6, 6, 0, 0}).Finish();
+    };
+    Bytes oldPatternCut = OldMonoPattern();
+    oldPatternCut[6] = 0x7F; // a width its rows cannot hold
+    const Case cases[] = {
+        {"enhanced pattern bits past the record", enhanced(pastRecord)},
+        {"enhanced pattern header past the record", enhanced(headerPastRecord)},
+        {"enhanced pattern larger than its bits", enhanced(EmfPatternBrush(2, lyingDib, 40))},
+        {"windows DIB pattern cut short",
+         windows(META_DIBCREATEPATTERNBRUSH, Bytes{5, 0, 0, 0, 40, 0, 0, 0}, {META_SELECTOBJECT})},
+        {"windows bitmap pattern rows past the record",
+         windows(META_CREATEPATTERNBRUSH, oldPatternCut, {META_SELECTOBJECT})},
+        {"region with more scans than it holds",
+         windows(META_CREATEREGION, RegionObject({{0, 4, 0, 4}}, 3000),
+                 {META_SELECTCLIPREGION, META_FILLREGION})},
+        {"region scan with more edges than it holds", windows(META_CREATEREGION,
+                                                              [] {
+                                                                  Bytes region = RegionObject({{0, 4, 0, 4}});
+                                                                  region[22] = 0xF0; // the scan's edge count
+                                                                  return region;
+                                                              }(),
+                                                              {META_SELECTCLIPREGION, META_FILLREGION})},
+        {"region scan with an odd edge count", windows(META_CREATEREGION, RegionObject({{0, 4, 0, 4, 8}}),
+                                                       {META_SELECTCLIPREGION, META_INVERTREGION})},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 10);
+        Play(canvas, c.file, RECT{0, 0, 20, 10});
+        EXPECT_EQ(canvas.At(0, 0), Red) << c.name;
+        EXPECT_EQ(canvas.At(4, 4), Red) << c.name;
+        EXPECT_EQ(canvas.At(7, 7), RGB(255, 255, 255)) << c.name;
+    }
 }
 
 TEST(MetafilePlayTest, StretchedBitmap) {
