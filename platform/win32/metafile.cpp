@@ -196,41 +196,79 @@ Xform Xform::Then(const Xform& next) const {
     return r;
 }
 
-Player::Player(HDC dc, const codecs::Metafile& file, const RECT& rect) : FDC(dc), FFile(file) {
+Player::Player(HDC dc, const codecs::Metafile& file, const RECT* rect) : FDC(dc), FFile(file) {
     FOuterSave = SaveDC(dc);
     FStartClip = CreateRectRgn(0, 0, 0, 0);
     if (GetClipRgn(dc, FStartClip) != 1) {
         ::DeleteObject(FStartClip);
         FStartClip = nullptr;
     }
-    ResetAttributes(dc);
     FObjects.resize(std::min(file.handles, MaxObjects));
+    FReferencePixels = {static_cast<double>(file.deviceWidth), static_cast<double>(file.deviceHeight)};
+    FReferenceMillimeters = {static_cast<double>(file.millimetersWidth),
+                             static_cast<double>(file.millimetersHeight)};
+    if (!rect)
+        TakeMapping();
+    else if (file.kind == codecs::MetafileKind::Enhanced)
+        MapFrame(*rect);
+    else
+        MapBox(*rect);
+    // Played into a rectangle, a metafile starts on a fresh DC's attributes; played through the DC's
+    // own mapping, it draws with what the DC holds, as PlayMetaFile does.
+    if (rect)
+        ResetAttributes(dc);
+    UpdateTransform();
+}
+
+void Player::MapFrame(const RECT& rect) {
     const double width = static_cast<double>(rect.right) - rect.left;
     const double height = static_cast<double>(rect.bottom) - rect.top;
-    if (file.kind == codecs::MetafileKind::Enhanced) {
-        // The frame, in 0.01 mm, is where the picture lies on the reference device; that much of the
-        // device is what the destination rectangle shows.
-        const double pixelsPerX = file.deviceWidth / (file.millimetersWidth * 100.0);
-        const double pixelsPerY = file.deviceHeight / (file.millimetersHeight * 100.0);
-        const double left = file.frame.left * pixelsPerX, top = file.frame.top * pixelsPerY;
-        const double frameWidth = (static_cast<double>(file.frame.right) - file.frame.left) * pixelsPerX;
-        const double frameHeight = (static_cast<double>(file.frame.bottom) - file.frame.top) * pixelsPerY;
-        FDeviceToDest.m11 = width / frameWidth;
-        FDeviceToDest.m22 = height / frameHeight;
-        FDeviceToDest.dx = rect.left - left * FDeviceToDest.m11;
-        FDeviceToDest.dy = rect.top - top * FDeviceToDest.m22;
-    } else {
-        // A Windows metafile's box is its window, shown in the destination rectangle; its records may
-        // move the window, never the viewport.
-        FState.mapMode = MM_ANISOTROPIC;
-        FState.windowOrg = {static_cast<double>(file.box.left), static_cast<double>(file.box.top)};
-        FState.windowExt = {static_cast<double>(file.box.right) - file.box.left,
-                            static_cast<double>(file.box.bottom) - file.box.top};
-        FState.viewportOrg = {static_cast<double>(rect.left), static_cast<double>(rect.top)};
-        FState.viewportExt = {width, height};
-        FViewportLocked = true;
-    }
-    UpdateTransform();
+    // The frame, in 0.01 mm, is where the picture lies on the reference device; that much of the
+    // device is what the destination rectangle shows.
+    const double pixelsPerX = FFile.deviceWidth / (FFile.millimetersWidth * 100.0);
+    const double pixelsPerY = FFile.deviceHeight / (FFile.millimetersHeight * 100.0);
+    const double left = FFile.frame.left * pixelsPerX, top = FFile.frame.top * pixelsPerY;
+    const double frameWidth = (static_cast<double>(FFile.frame.right) - FFile.frame.left) * pixelsPerX;
+    const double frameHeight = (static_cast<double>(FFile.frame.bottom) - FFile.frame.top) * pixelsPerY;
+    FDeviceToDest.m11 = width / frameWidth;
+    FDeviceToDest.m22 = height / frameHeight;
+    FDeviceToDest.dx = rect.left - left * FDeviceToDest.m11;
+    FDeviceToDest.dy = rect.top - top * FDeviceToDest.m22;
+}
+
+void Player::MapBox(const RECT& rect) {
+    // A Windows metafile's box is its window, shown in the destination rectangle; its records may
+    // move the window, never the viewport.
+    FState.mapMode = MM_ANISOTROPIC;
+    FState.windowOrg = {static_cast<double>(FFile.box.left), static_cast<double>(FFile.box.top)};
+    FState.windowExt = {static_cast<double>(FFile.box.right) - FFile.box.left,
+                        static_cast<double>(FFile.box.bottom) - FFile.box.top};
+    FState.viewportOrg = {static_cast<double>(rect.left), static_cast<double>(rect.top)};
+    FState.viewportExt = {static_cast<double>(rect.right) - rect.left,
+                          static_cast<double>(rect.bottom) - rect.top};
+    FViewportLocked = true;
+}
+
+void Player::TakeMapping() {
+    // The DC's mapping becomes the metafile's own, where its records change it; the DC then draws in
+    // device units until the playing ends and its state comes back.
+    FState.mapMode = GetMapMode(FDC);
+    POINT windowOrg{}, viewportOrg{};
+    SIZE windowExt{1, 1}, viewportExt{1, 1};
+    GetWindowOrgEx(FDC, &windowOrg);
+    GetViewportOrgEx(FDC, &viewportOrg);
+    GetWindowExtEx(FDC, &windowExt);
+    GetViewportExtEx(FDC, &viewportExt);
+    FState.windowOrg = {static_cast<double>(windowOrg.x), static_cast<double>(windowOrg.y)};
+    FState.viewportOrg = {static_cast<double>(viewportOrg.x), static_cast<double>(viewportOrg.y)};
+    FState.windowExt = {static_cast<double>(windowExt.cx), static_cast<double>(windowExt.cy)};
+    FState.viewportExt = {static_cast<double>(viewportExt.cx), static_cast<double>(viewportExt.cy)};
+    // The metric modes measure the DC's own device: 254 mm are ten of its inches.
+    FReferenceMillimeters = {254, 254};
+    FReferencePixels = {10.0 * GetDeviceCaps(FDC, LOGPIXELSX), 10.0 * GetDeviceCaps(FDC, LOGPIXELSY)};
+    ::SetMapMode(FDC, MM_TEXT);
+    ::SetWindowOrgEx(FDC, 0, 0, nullptr);
+    ::SetViewportOrgEx(FDC, 0, 0, nullptr);
 }
 
 Player::~Player() {
@@ -252,8 +290,8 @@ void Player::UpdateTransform() {
     PointD windowExt = s.windowExt, viewportExt = s.viewportExt;
     if (!FViewportLocked) {
         // The metric modes measure on the reference device; its pixels are the viewport's units.
-        const double mmX = FFile.millimetersWidth, mmY = FFile.millimetersHeight;
-        const double devX = FFile.deviceWidth, devY = FFile.deviceHeight;
+        const double mmX = FReferenceMillimeters.x, mmY = FReferenceMillimeters.y;
+        const double devX = FReferencePixels.x, devY = FReferencePixels.y;
         switch (s.mapMode) {
         case MM_LOMETRIC:
             windowExt = {mmX * 10, mmY * 10};
@@ -1131,11 +1169,27 @@ BOOL PlayMetafile(HDC dc, const codecs::Metafile& metafile, const RECT& rect) {
         return FALSE;
     RestoreDC(dc, probe);
     try {
-        metafile::Player player(dc, metafile, rect);
+        metafile::Player player(dc, metafile, &rect);
         if (metafile.kind == codecs::MetafileKind::Enhanced)
             metafile::PlayEnhanced(player, metafile);
         else
             metafile::PlayWindows(player, metafile);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PlayMetafileInDCMapping(HDC dc, const codecs::Metafile& metafile) {
+    if (!dc || metafile.kind != codecs::MetafileKind::Windows)
+        return FALSE;
+    const int probe = SaveDC(dc);
+    if (probe == 0)
+        return FALSE;
+    RestoreDC(dc, probe);
+    try {
+        metafile::Player player(dc, metafile, nullptr);
+        metafile::PlayWindows(player, metafile);
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

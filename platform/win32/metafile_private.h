@@ -108,7 +108,9 @@ enum class SourceRows { FromBottom, FromTop };
 
 class Player {
 public:
-    Player(HDC dc, const codecs::Metafile& file, const RECT& rect);
+    // Plays onto rect in dc's logical units, or with no rect (Windows metafiles only) through dc's own
+    // mapping, which the records' window and viewport records then change.
+    Player(HDC dc, const codecs::Metafile& file, const RECT* rect);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -211,6 +213,9 @@ private:
         bool closed = false;
     };
 
+    void MapFrame(const RECT& rect);
+    void MapBox(const RECT& rect);
+    void TakeMapping();
     void UpdateTransform();
     PointD Map(double x, double y) const { return FTransform.Apply(x, y); }
     PointD Map(PointD p) const { return FTransform.Apply(p.x, p.y); }
@@ -238,7 +243,9 @@ private:
 
     HDC FDC;
     const codecs::Metafile& FFile;
-    Xform FDeviceToDest; // an enhanced metafile's reference device pixels to destination logical units
+    Xform FDeviceToDest;     // an enhanced metafile's reference device pixels to destination logical units
+    PointD FReferencePixels; // the reference device's size, for the metric map modes
+    PointD FReferenceMillimeters;
     MappingState FState;
     std::vector<MappingState> FSaved;
     bool FViewportLocked = false;

@@ -345,8 +345,13 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
             player.SetWindowExt(Param(r, 1), Param(r, 0));
         break;
     case META_SETVIEWPORTORG:
+        // A metafile placed in a destination rectangle keeps it as its viewport; the player refuses.
+        if (HasParams(r, 2))
+            player.SetViewportOrg(Param(r, 1), Param(r, 0));
+        break;
     case META_SETVIEWPORTEXT:
-        // The viewport is the destination rectangle; a metafile placed in one does not move it.
+        if (HasParams(r, 2))
+            player.SetViewportExt(Param(r, 1), Param(r, 0));
         break;
     case META_OFFSETWINDOWORG:
         if (HasParams(r, 2))

@@ -646,7 +646,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
 
 BOOL DeleteObject(HGDIOBJ handle) {
     std::shared_ptr<Object> object = FindObject(handle);
-    if (!object || object->type == OBJ_DC || object->type == OBJ_MEMDC) {
+    if (!object || object->type == OBJ_DC || object->type == OBJ_MEMDC || object->type == OBJ_METAFILE ||
+        object->type == OBJ_ENHMETAFILE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/file.h"
 #include "platform/codecs/Bmp.h"
 #include "platform/codecs/Metafile.h"
 #include "platform/win32/metafile.h"
@@ -661,6 +662,129 @@ TEST(MetafilePictureTest, TypeSizeAndRender) {
     EXPECT_EQ(type, PICTYPE_METAFILE);
     EXPECT_EQ(width, 2540);
     windows->Release();
+}
+
+Bytes BitsOf(HENHMETAFILE metafile) {
+    Bytes bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+    EXPECT_EQ(GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), bits.data()), bits.size());
+    return bits;
+}
+
+TEST(MetafileHandleTest, EnhancedBitsRoundTripAndPlayAsThePictureDoes) {
+    const Bytes emf = Emf(2000, 1000)
+                          .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
+                          .AddRaw(EMR_CREATEMONOBRUSH, EmfPatternBrush(1, MonoDib(), 48))
+                          .Add(EMR_SELECTOBJECT, {1})
+                          .Add(EMR_RECTANGLE, {2, 2, 12, 8})
+                          .Add(EMR_MOVETOEX, {0, 9})
+                          .Add(EMR_LINETO, {19, 0})
+                          .Finish();
+    HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), emf.data());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(GetObjectType(metafile), OBJ_ENHMETAFILE);
+    EXPECT_EQ(BitsOf(metafile), emf);
+    ENHMETAHEADER header{};
+    EXPECT_EQ(GetEnhMetaFileHeader(metafile, sizeof header, &header), 88u);
+    EXPECT_EQ(header.rclFrame.right, 2000);
+    EXPECT_EQ(header.nBytes, emf.size());
+    EXPECT_EQ(header.szlMicrometers.cx, 0); // past the header record this file has
+    // A metafile is not a drawing object: only its own call deletes it.
+    EXPECT_FALSE(DeleteObject(metafile));
+
+    // Copies in memory and in a file hold the same bytes.
+    HENHMETAFILE copy = CopyEnhMetaFile(metafile, nullptr);
+    EXPECT_EQ(BitsOf(copy), emf);
+    const std::string folder = backend::MakeTemporaryDirectory("zelmor-metafile");
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/copy.emf";
+    const std::u16string name(path.begin(), path.end());
+    HENHMETAFILE written = CopyEnhMetaFile(metafile, name.c_str());
+    ASSERT_NE(written, nullptr);
+    std::string contents;
+    int error = 0;
+    ASSERT_TRUE(backend::ReadWholeFile(path, contents, &error));
+    EXPECT_EQ(Bytes(contents.begin(), contents.end()), emf);
+    backend::DeleteFile(path, &error);
+    backend::RemoveDirectory(folder, &error);
+
+    // The picture lends a handle of the same bytes, and playing either draws the same pixels.
+    IPicture* picture = Load(emf);
+    ASSERT_NE(picture, nullptr);
+    OLE_HANDLE lent = 0;
+    EXPECT_EQ(picture->get_Handle(&lent), S_OK);
+    auto lentMetafile = reinterpret_cast<HENHMETAFILE>(lent);
+    EXPECT_EQ(BitsOf(lentMetafile), emf);
+    Canvas throughHandle(40, 20), throughPicture(40, 20);
+    const RECT rect{0, 0, 40, 20};
+    EXPECT_TRUE(PlayEnhMetaFile(throughHandle.dc(), lentMetafile, &rect));
+    EXPECT_EQ(picture->Render(throughPicture.dc(), 0, 20, 40, -20, 0, 0, 2000, 1000, nullptr), S_OK);
+    EXPECT_GT(throughHandle.Ink(), 50);
+    EXPECT_EQ(throughHandle.Picture({{Red, 'r'}, {Blue, 'b'}}),
+              throughPicture.Picture({{Red, 'r'}, {Blue, 'b'}}));
+    picture->Release();
+
+    for (HENHMETAFILE handle : {metafile, copy, written})
+        EXPECT_TRUE(DeleteEnhMetaFile(handle));
+    EXPECT_FALSE(DeleteEnhMetaFile(metafile));
+    EXPECT_FALSE(PlayEnhMetaFile(throughHandle.dc(), metafile, &rect));
+}
+
+TEST(MetafileHandleTest, WindowsBitsRoundTripAndPlayThroughTheDCMapping) {
+    // A placeable file: its handle holds the metafile after the placeable header, which sets no window
+    // of its own; played through a DC mapping the box onto 40 x 20 pixels, it draws what the picture does.
+    const Bytes wmf = Wmf(20, 10, 96)
+                          .Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0})
+                          .Add(META_SELECTOBJECT, {0})
+                          .AddRaw(META_CREATEREGION, {}, RegionObject({{0, 5, 0, 10}}))
+                          .Add(META_SELECTCLIPREGION, {1})
+                          .Add(META_RECTANGLE, {8, 16, 2, 2})
+                          .Finish();
+    const Bytes standard(wmf.begin() + 22, wmf.end());
+    IPicture* picture = Load(wmf);
+    ASSERT_NE(picture, nullptr);
+    SHORT type = 0;
+    picture->get_Type(&type);
+    EXPECT_EQ(type, PICTYPE_METAFILE);
+    OLE_HANDLE lent = 0;
+    EXPECT_EQ(picture->get_Handle(&lent), S_OK);
+    auto metafile = reinterpret_cast<HMETAFILE>(lent);
+    EXPECT_EQ(GetObjectType(metafile), OBJ_METAFILE);
+    Bytes bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    EXPECT_EQ(GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data()), bits.size());
+    EXPECT_EQ(bits, standard);
+
+    Canvas throughHandle(40, 20), throughPicture(40, 20);
+    SetMapMode(throughHandle.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(throughHandle.dc(), 20, 10, nullptr);
+    SetViewportExtEx(throughHandle.dc(), 40, 20, nullptr);
+    EXPECT_TRUE(PlayMetaFile(throughHandle.dc(), metafile));
+    EXPECT_EQ(GetMapMode(throughHandle.dc()), MM_ANISOTROPIC); // the DC's mapping is back
+    SetMapMode(throughHandle.dc(), MM_TEXT);
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture->get_Width(&width);
+    picture->get_Height(&height);
+    EXPECT_EQ(picture->Render(throughPicture.dc(), 0, 20, 40, -20, 0, 0, width, height, nullptr), S_OK);
+    EXPECT_GT(throughHandle.Ink(), 50);
+    EXPECT_EQ(throughHandle.Picture({{Red, 'r'}}), throughPicture.Picture({{Red, 'r'}}));
+
+    // Bits given back make a metafile of the same bits; a placeable header or an enhanced metafile is
+    // refused.
+    HMETAFILE again = SetMetaFileBitsEx(static_cast<UINT>(standard.size()), standard.data());
+    ASSERT_NE(again, nullptr);
+    HMETAFILE copy = CopyMetaFile(again, nullptr);
+    Bytes copied(GetMetaFileBitsEx(copy, 0, nullptr));
+    GetMetaFileBitsEx(copy, static_cast<UINT>(copied.size()), copied.data());
+    EXPECT_EQ(copied, standard);
+    EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(wmf.size()), wmf.data()), nullptr);
+    const Bytes emf = Emf().Finish();
+    EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(emf.size()), emf.data()), nullptr);
+    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(standard.size()), standard.data()), nullptr);
+    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(emf.size() - 4), emf.data()), nullptr);
+    EXPECT_TRUE(DeleteMetaFile(again));
+    EXPECT_TRUE(DeleteMetaFile(copy));
+    EXPECT_FALSE(DeleteMetaFile(again));
+    picture->Release();
 }
 
 TEST(MetafileReadTest, BrokenFilesAreRefused) {
