@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/codecs/Bmp.h"
+#include "platform/win32/gdi_private.h"
 #include "platform/win32/metafile_private.h"
 
 namespace metafile {
@@ -1105,7 +1106,8 @@ void Player::TextOut(double x, double y, UINT options, const RECT* rect, std::u1
 }
 
 void Player::DrawDib(double x, double y, double width, double height, int xSrc, int ySrc, int srcWidth,
-                     int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows) {
+                     int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows,
+                     const BLENDFUNCTION* blend) {
     if (info.size() < 12)
         return;
     codecs::Bytes packed(info.begin(), info.end());
@@ -1136,9 +1138,18 @@ void Player::DrawDib(double x, double y, double width, double height, int xSrc, 
     const double x1 = x + width * static_cast<double>(right - wantedLeft) / static_cast<double>(sw);
     const double y0 = y + height * static_cast<double>(top - wantedTop) / static_cast<double>(sh);
     const double y1 = y + height * static_cast<double>(bottom - wantedTop) / static_cast<double>(sh);
+    const int partWidth = static_cast<int>(right - left), partHeight = static_cast<int>(bottom - top);
+    // Blending keeps the source's alpha (premultiplied, as AlphaBlend takes it); other blits ignore it.
+    const std::uint32_t keep = blend ? 0xFFFFFFFFu : 0xFFFFFFu;
+    if (!FTransform.AxisAligned()) {
+        // A turned or sheared page turns the bitmap with it: the part's corners go where the page puts them.
+        const POINT corners[3] = {Round(Map(x0, y0)), Round(Map(x1, y0)), Round(Map(x0, y1))};
+        DrawTurnedPart(image, static_cast<int>(left), static_cast<int>(top), partWidth, partHeight, keep,
+                       corners, rop, blend);
+        return;
+    }
     const POINT a = Round(Map(x0, y0)), b = Round(Map(x1, y1));
     const bool flipX = b.x < a.x, flipY = b.y < a.y;
-    const int partWidth = static_cast<int>(right - left), partHeight = static_cast<int>(bottom - top);
     std::vector<std::uint32_t> part(static_cast<std::size_t>(partWidth) *
                                     static_cast<std::size_t>(partHeight));
     for (int row = 0; row < partHeight; ++row)
@@ -1146,17 +1157,60 @@ void Player::DrawDib(double x, double y, double width, double height, int xSrc, 
             const int sx = static_cast<int>(left) + (flipX ? partWidth - 1 - col : col);
             const int sy = static_cast<int>(top) + (flipY ? partHeight - 1 - row : row);
             part[static_cast<std::size_t>(row) * static_cast<std::size_t>(partWidth) +
-                 static_cast<std::size_t>(col)] = image.Pixel(sx, sy) & 0xFFFFFFu;
+                 static_cast<std::size_t>(col)] = image.Pixel(sx, sy) & keep;
         }
+    const BITMAPINFO dib = PartInfo(partWidth, partHeight);
+    if (!blend) {
+        StretchDIBits(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
+                      0, 0, partWidth, partHeight, part.data(), &dib, DIB_RGB_COLORS, rop);
+        return;
+    }
+    void* memoryBits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &dib, DIB_RGB_COLORS, &memoryBits, nullptr, 0);
+    HDC memory = bitmap && memoryBits ? CreateCompatibleDC(nullptr) : nullptr;
+    if (memory) {
+        std::memcpy(memoryBits, part.data(), part.size() * 4);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        AlphaBlend(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
+                   memory, 0, 0, partWidth, partHeight, *blend);
+        ::SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+}
+
+BITMAPINFO Player::PartInfo(int width, int height) {
     BITMAPINFO dib{};
     dib.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    dib.bmiHeader.biWidth = partWidth;
-    dib.bmiHeader.biHeight = -partHeight;
+    dib.bmiHeader.biWidth = width;
+    dib.bmiHeader.biHeight = -height;
     dib.bmiHeader.biPlanes = 1;
     dib.bmiHeader.biBitCount = 32;
     dib.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y), 0, 0,
-                  partWidth, partHeight, part.data(), &dib, DIB_RGB_COLORS, rop);
+    return dib;
+}
+
+void Player::DrawTurnedPart(const codecs::Image& image, int left, int top, int width, int height,
+                            std::uint32_t keep, const POINT (&corners)[3], DWORD rop,
+                            const BLENDFUNCTION* blend) {
+    const BITMAPINFO dib = PartInfo(width, height);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &dib, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = bitmap && bits ? CreateCompatibleDC(nullptr) : nullptr;
+    if (memory) {
+        auto out = static_cast<std::uint32_t*>(bits);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                out[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(col)] = image.Pixel(left + col, top + row) & keep;
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        gdi::TransformedBlt(FDC, corners, memory, RECT{0, 0, width, height}, rop, blend);
+        ::SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
 }
 
 } // namespace metafile

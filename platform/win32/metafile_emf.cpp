@@ -78,6 +78,7 @@ enum : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
+    EMR_ALPHABLEND = 114,
 };
 
 // The points of a poly record: a count at offset 24 and the points after it, 32-bit or 16-bit.
@@ -311,6 +312,18 @@ void BitBlt(Player& player, const Record& r, bool stretch) {
                    SourceRows::FromTop);
 }
 
+// An alpha blend: laid out as a stretching blit, with the blend function where the raster operation is.
+void AlphaBlend(Player& player, const Record& r) {
+    if (r.Size() < 108)
+        return;
+    ByteSpan info, bits;
+    const BLENDFUNCTION blend{r.U8(40), r.U8(41), r.U8(42), r.U8(43)};
+    if (blend.BlendOp != AC_SRC_OVER || !DibOf(r, 84, info, bits) || r.U32(80) != DIB_RGB_COLORS)
+        return;
+    player.DrawDib(r.I32(24), r.I32(28), r.I32(32), r.I32(36), r.I32(44), r.I32(48), r.I32(100), r.I32(104),
+                   info, bits, SRCCOPY, SourceRows::FromTop, &blend);
+}
+
 void StretchDIBits(Player& player, const Record& r) {
     if (r.Size() < 80)
         return;
@@ -517,6 +530,9 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t type) {
         break;
     case EMR_STRETCHDIBITS:
         StretchDIBits(player, r);
+        break;
+    case EMR_ALPHABLEND:
+        AlphaBlend(player, r);
         break;
     default:
         // Records that change nothing visible here (comments, colour management, palettes) are skipped by

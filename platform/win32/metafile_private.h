@@ -193,9 +193,11 @@ public:
     void TextOut(double x, double y, UINT options, const RECT* rect, std::u16string_view text,
                  std::span<const std::int32_t> dx);
     // Draws a packed DIB (info header and colour table in info, bits in bits) into the destination
-    // rectangle; the source rectangle is in the DIB's pixels.
+    // rectangle, turned with the page when it is; the source rectangle is in the DIB's pixels. Combined
+    // by rop, or alpha-blended when blend is given.
     void DrawDib(double x, double y, double width, double height, int xSrc, int ySrc, int srcWidth,
-                 int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows);
+                 int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows,
+                 const BLENDFUNCTION* blend = nullptr);
 
 private:
     struct MappingState {
@@ -233,6 +235,10 @@ private:
     HGDIOBJ Realize(const ObjectSpec& spec) const;
     void Selected(int kind, HGDIOBJ made);
     void ClipToStart();
+    static BITMAPINFO PartInfo(int width, int height);
+    // The part of image from (left, top) drawn onto the parallelogram of the destination's corners.
+    void DrawTurnedPart(const codecs::Image& image, int left, int top, int width, int height,
+                        std::uint32_t keep, const POINT (&corners)[3], DWORD rop, const BLENDFUNCTION* blend);
     // The region object at index in destination logical units (device units for a clip), or null for
     // a slot that holds none. The caller deletes it.
     HRGN RegionOf(std::uint32_t index, bool device) const;

@@ -679,6 +679,11 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
                     int srcHeight, UINT transparent);
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, BLENDFUNCTION blend);
+// Copies the source rectangle onto the parallelogram whose corners are points[0] (for the rectangle's
+// top-left corner), points[1] (top-right) and points[2] (bottom-left), turning, shearing or mirroring it.
+// With a monochrome mask, only the source pixels whose mask bit is 1 are copied.
+BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask,
+            int xMask, int yMask);
 BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode);
 
 // ---- Text ----

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -591,6 +594,95 @@ TEST(MetafilePlayTest, StretchedBitmap) {
     EXPECT_EQ(canvas.At(14, 2), Blue);
     EXPECT_EQ(canvas.At(17, 5), Blue);
     EXPECT_EQ(canvas.At(18, 5), RGB(255, 255, 255));
+}
+
+// A world transform record's body: its six numbers as 32-bit floats.
+Bytes Xform(double m11, double m12, double m21, double m22, double dx, double dy) {
+    Bytes body;
+    for (double v : {m11, m12, m21, m22, dx, dy})
+        Put32(body, std::bit_cast<std::uint32_t>(static_cast<float>(v)));
+    return body;
+}
+
+// A stretching blit of the whole checker to 16 x 16 at the origin, and a blend of one red pixel at half
+// alpha to 8 x 8 at (0, 20).
+Bytes CheckerTo16() {
+    Bytes body;
+    for (std::int32_t v :
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, static_cast<std::int32_t>(SRCCOPY), 16, 16})
+        Put32(body, static_cast<std::uint32_t>(v));
+    const Bytes dib = CheckerDib();
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+Bytes HalfRedBlend() {
+    Bytes body;
+    for (std::int32_t v : {0, 0, 0, 0, 0, 20, 8, 8, 0x01FF0000, 0, 0})
+        Put32(body, static_cast<std::uint32_t>(v));
+    for (int i = 0; i < 6; ++i)
+        Put32(body, 0);
+    for (std::int32_t v : {0, 0 /* DIB_RGB_COLORS */, 108, 40, 148, 4, 1, 1})
+        Put32(body, static_cast<std::uint32_t>(v));
+    for (std::int32_t v : {40, 1, 1})
+        Put32(body, static_cast<std::uint32_t>(v));
+    Put16(body, 1);
+    Put16(body, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(body, 0);
+    for (std::uint8_t b : {0, 0, 128, 128}) // premultiplied red at half alpha
+        body.push_back(b);
+    return body;
+}
+
+TEST(MetafilePlayTest, TurnedWorldTransformTurnsBitmapsAndClipRectangles) {
+    // Turned by 30 degrees (clockwise as the page shows it) about the origin, then moved to (20, 5).
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    auto turned = [&](double x, double y) {
+        return std::pair{static_cast<int>(std::floor(x * c - y * s + 20)),
+                         static_cast<int>(std::floor(x * s + y * c + 5))};
+    };
+    const RECT rect{0, 0, 40, 40};
+    Bytes bitmaps = Emf(4000, 4000)
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .AddRaw(EMR_STRETCHDIBITS, CheckerTo16())
+                        .AddRaw(EMR_ALPHABLEND, HalfRedBlend())
+                        .Finish();
+    Canvas canvas(40, 40);
+    Play(canvas, bitmaps, rect);
+    // The middles of the checker's quarters, where the turn puts them.
+    for (auto [x, y, colour] : {std::tuple{4, 4, Red}, {12, 4, Blue}, {4, 12, Blue}, {12, 12, Red}}) {
+        auto [px, py] = turned(x, y);
+        EXPECT_EQ(canvas.At(px, py), colour) << x << "," << y;
+    }
+    // Inside the upright bounds of the turned square but outside the square itself.
+    EXPECT_EQ(canvas.At(13, 6), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(32, 6), RGB(255, 255, 255));
+    auto [bx, by] = turned(4, 24);
+    EXPECT_EQ(canvas.At(bx, by), RGB(255, 127, 127));
+    auto [ox, oy] = turned(9, 24); // beside the blended square
+    EXPECT_EQ(canvas.At(ox, oy), RGB(255, 255, 255));
+
+    // A clip rectangle set under the turn is turned too: the red rectangle drawn upright afterwards
+    // shows only inside it.
+    Bytes clipped = Emf(4000, 4000)
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .Add(EMR_INTERSECTCLIPRECT, {0, 0, 16, 16})
+                        .Add(EMR_MODIFYWORLDTRANSFORM, {0, 0, 0, 0, 0, 0, 1})
+                        .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                        .Add(EMR_SELECTOBJECT, {1})
+                        .Add(EMR_SELECTOBJECT, {NullPen})
+                        .Add(EMR_RECTANGLE, {0, 0, 41, 41})
+                        .Finish();
+    Canvas clip(40, 40);
+    Play(clip, clipped, rect);
+    for (auto [x, y] : {std::pair{4, 4}, {12, 4}, {4, 12}, {12, 12}, {8, 1}}) {
+        auto [px, py] = turned(x, y);
+        EXPECT_EQ(clip.At(px, py), Red) << x << "," << y;
+    }
+    EXPECT_EQ(clip.At(13, 6), RGB(255, 255, 255));
+    EXPECT_EQ(clip.At(32, 6), RGB(255, 255, 255));
+    auto [fx, fy] = turned(8, -2);
+    EXPECT_EQ(clip.At(fx, fy), RGB(255, 255, 255));
 }
 
 TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
