@@ -486,19 +486,24 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xSrc, int ySrc, int widt
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The copy holds only what of the source rectangle lies in the source; the rest, outside the copy,
+    // leaves the destination as the mask's 0 bits do.
     const backend::Rect area = Extent(*srcDC, xSrc, ySrc, width, height);
-    const int left = std::min(area.left, area.right), top = std::min(area.top, area.bottom);
-    const int w = std::abs(area.right - area.left), h = std::abs(area.bottom - area.top);
+    const backend::Rect inside =
+        backend::Rect{std::min(area.left, area.right), std::min(area.top, area.bottom),
+                      std::max(area.left, area.right), std::max(area.top, area.bottom)}
+            .Intersected(backend::Rect{0, 0, source.pixels->width, source.pixels->height});
+    const int w = std::max(0, inside.right - inside.left), h = std::max(0, inside.bottom - inside.top);
     std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    const int maskLeft = xMask + inside.left - std::min(area.left, area.right);
+    const int maskTop = yMask + inside.top - std::min(area.top, area.bottom);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int sx = left + x, sy = top + y, mx = xMask + x, my = yMask + y;
-            const bool inSource =
-                sx >= 0 && sy >= 0 && sx < source.pixels->width && sy < source.pixels->height;
+            const int mx = maskLeft + x, my = maskTop + y;
             const bool inMask = mx >= 0 && my >= 0 && mx < maskBitmap->width && my < maskBitmap->height;
-            if (inSource && inMask && (maskBitmap->pixels.Row(my)[mx] & 0xFFFFFF) != 0)
+            if (inMask && (maskBitmap->pixels.Row(my)[mx] & 0xFFFFFF) != 0)
                 pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                    0xFF000000u | (source.pixels->Row(sy)[sx] & 0xFFFFFF);
+                    0xFF000000u | (source.pixels->Row(inside.top + y)[inside.left + x] & 0xFFFFFF);
         }
     backend::PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(pixels.data()),
                                 static_cast<std::ptrdiff_t>(w) * 4, w, h};
@@ -507,9 +512,10 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xSrc, int ySrc, int widt
     backend::BlitCombine combine;
     combine.blend = true;
     combine.sourceAlpha = true;
-    // The copy keeps the source rectangle's direction, so a mirrored one stays mirrored.
+    // The rectangle keeps its direction in the copy's frame, so a mirrored one stays mirrored.
     return TurnedBlt(dest, corners, masked,
-                     backend::Rect{area.left - left, area.top - top, area.right - left, area.bottom - top},
+                     backend::Rect{area.left - inside.left, area.top - inside.top, area.right - inside.left,
+                                   area.bottom - inside.top},
                      combine);
 }
 

@@ -1,6 +1,11 @@
 // The metafile player: the metafile's mapping on top of the destination's, its objects made at the
 // scale they are drawn at, its paths flattened into polygons, and the drawing calls it makes on the
 // destination DC. The records of each format are read in metafile_emf.cpp and metafile_wmf.cpp.
+//
+// Contents: brush patterns and packed DIBs read from records; the player's mapping (onto a rectangle,
+// or through the DC's own); state; objects; lines and shapes; paths; clipping; the regions of Windows
+// metafiles; text and bitmaps (turned with the page when it is); PlayMetafile and
+// PlayMetafileInDCMapping.
 #include "platform/win32/metafile.h"
 
 #include <algorithm>
@@ -127,15 +132,17 @@ std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, boo
         return nullptr;
     codecs::Bytes packed(info.begin(), info.end());
     if (monochrome) {
-        // Black for the 0 bits and white for the 1 bits, whatever the table said: only the bits count.
+        // Black for the 0 bits and white for the 1 bits, whatever table the record holds (colours or
+        // palette indices): only the bits count.
         const bool core = headerSize == 12;
-        const std::size_t entry = core ? 3 : 4;
-        if ((core ? header.U16(10) : header.U16(14)) != 1 || info.size() - headerSize < 2 * entry)
+        if ((core ? header.U16(10) : header.U16(14)) != 1)
             return nullptr;
-        for (std::size_t i = 0; i < entry; ++i) {
-            packed[headerSize + i] = 0;
-            packed[headerSize + entry + i] = i < 3 ? 0xFF : 0;
-        }
+        packed.resize(headerSize);
+        if (!core)
+            std::fill_n(packed.begin() + 32, 4, 0); // every colour of the table is used
+        const std::uint8_t table[2][4] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}};
+        for (const auto& entry : table)
+            packed.insert(packed.end(), entry, entry + (core ? 3 : 4));
     }
     packed.insert(packed.end(), bits.begin(), bits.end());
     auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
@@ -802,6 +809,24 @@ void Player::SetPixel(double x, double y, COLORREF color) {
 }
 
 void Player::PatBlt(double x, double y, double width, double height, DWORD rop) {
+    if (!FTransform.AxisAligned()) {
+        // Turned with the page: the upright bounds painted through the turned rectangle as a clip.
+        const PointD corners[] = {Map(x, y), Map(x + width, y), Map(x + width, y + height),
+                                  Map(x, y + height)};
+        if (SaveDC(FDC) == 0)
+            return;
+        ClipToPolygon(corners, RGN_AND);
+        const POINT first = Round(corners[0]);
+        RECT turned{first.x, first.y, first.x, first.y};
+        for (PointD corner : corners) {
+            const POINT p = Round(corner);
+            turned = RECT{std::min(turned.left, p.x), std::min(turned.top, p.y), std::max(turned.right, p.x),
+                          std::max(turned.bottom, p.y)};
+        }
+        ::PatBlt(FDC, turned.left, turned.top, turned.right - turned.left, turned.bottom - turned.top, rop);
+        RestoreDC(FDC, -1);
+        return;
+    }
     const RECT box = MappedBox(x, y, x + width, y + height);
     ::PatBlt(FDC, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
 }

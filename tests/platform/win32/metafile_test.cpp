@@ -164,6 +164,7 @@ enum : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_STRETCHBLT = 77,
+    EMR_BITBLT = 76,
     EMR_ALPHABLEND = 114,
     EMR_SETWORLDTRANSFORM = 35,
 };
@@ -360,6 +361,13 @@ TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
     // colour DIB by its own colours, the mono ones by the text colour (blue) for 0 bits and the
     // background colour (red) for 1 bits.
     const Bytes checker = CheckerDib(), mono = MonoDib();
+    // The same mono pattern with palette indices for its table, as mono brushes are often recorded.
+    Bytes monoIndices(mono.begin(), mono.begin() + 40);
+    for (int index : {0, 1})
+        Put16(monoIndices, index);
+    monoIndices.insert(monoIndices.end(), mono.end() - 8, mono.end());
+    Bytes monoIndicesBrush = EmfPatternBrush(1, monoIndices, 44);
+    Patch32(monoIndicesBrush, 4, DIB_PAL_COLORS);
     auto emf = [](const Bytes& brush, std::uint32_t type) {
         return Emf()
             .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
@@ -388,6 +396,7 @@ TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
     const Case cases[] = {
         {"enhanced DIB pattern", emf(EmfPatternBrush(1, checker, 40), EMR_CREATEDIBPATTERNBRUSHPT)},
         {"enhanced mono brush", emf(EmfPatternBrush(1, mono, 48), EMR_CREATEMONOBRUSH)},
+        {"enhanced mono brush of palette indices", emf(monoIndicesBrush, EMR_CREATEMONOBRUSH)},
         {"windows DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_DIBPATTERN, DIB_RGB_COLORS}, checker)},
         {"windows mono DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_PATTERN, DIB_RGB_COLORS}, mono)},
         {"windows bitmap pattern", wmf(META_CREATEPATTERNBRUSH, {}, OldMonoPattern())},
@@ -683,6 +692,21 @@ TEST(MetafilePlayTest, TurnedWorldTransformTurnsBitmapsAndClipRectangles) {
     EXPECT_EQ(clip.At(32, 6), RGB(255, 255, 255));
     auto [fx, fy] = turned(8, -2);
     EXPECT_EQ(clip.At(fx, fy), RGB(255, 255, 255));
+
+    // A blit with no source paints its turned rectangle with the brush.
+    Bytes pattern;
+    for (std::int32_t v : {0, 0, 0, 0, 0, 0, 16, 16, static_cast<std::int32_t>(PATCOPY)})
+        Put32(pattern, static_cast<std::uint32_t>(v));
+    pattern.resize(100 - 8, 0);
+    Bytes painted = Emf(4000, 4000)
+                        .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                        .Add(EMR_SELECTOBJECT, {1})
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .AddRaw(EMR_BITBLT, pattern)
+                        .Finish();
+    Canvas blit(40, 40);
+    Play(blit, painted, rect);
+    EXPECT_EQ(blit.Picture({{Red, 'r'}}), clip.Picture({{Red, 'r'}}));
 }
 
 TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
