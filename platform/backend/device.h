@@ -96,6 +96,20 @@ struct BlitSource {
     Pixel backgroundColor = 0xFFFFFF; // the source DC's, for colour-to-monochrome blits
 };
 
+// An affine map of a blit's source pixels onto the device: x' = x * m11 + y * m21 + dx,
+// y' = x * m12 + y * m22 + dy, in device pixels; it may turn, shear and mirror.
+struct Affine {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+};
+
+// How a turned blit puts its pixels down: by a ternary raster operation, or alpha-blended.
+struct BlitCombine {
+    std::uint32_t rop3 = 0x00CC0020; // SRCCOPY
+    bool blend = false;
+    int constantAlpha = 255;
+    bool sourceAlpha = false; // source colours premultiplied by their alpha, as AlphaBlend takes them
+};
+
 // A glyph the text module placed itself, for a line shaped as a whole (one holding right-to-left text).
 struct PlacedGlyph {
     const Font* font = nullptr; // alive for the call that draws the run
@@ -169,6 +183,12 @@ public:
                                 const Rect& sourceRect, Pixel transparent) = 0;
     virtual void AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                             const Rect& sourceRect, int constantAlpha, bool sourceAlpha) = 0;
+    // Draws sourceRect of source (which must have pixels) through toDevice, a full affine map from the
+    // source's pixel coordinates onto the device; a device pixel takes the source pixel under its centre,
+    // and one whose centre falls outside sourceRect keeps its own.
+    virtual void TransformedBlt(const DrawState& state, const Affine& toDevice, const BlitSource& source,
+                                const Rect& sourceRect, const BlitCombine& combine,
+                                const BrushSpec& brush) = 0;
     virtual void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                                std::span<const std::pair<int, int>> rects, bool vertical) = 0;
     virtual void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,

@@ -489,6 +489,36 @@ public:
         }
     }
 
+    void TransformedBlt(const DrawState& state, const Affine& toDevice, const BlitSource& source,
+                        const Rect& sourceRect, const BlitCombine& combine, const BrushSpec&) override {
+        QPainter* p = Begin(state.clip);
+        if (!p || !source.pixels)
+            return;
+        const PixelBuffer& buffer = *source.pixels;
+        const Rect r = sourceRect.Intersected(Rect{0, 0, buffer.width, buffer.height});
+        if (r.Empty())
+            return;
+        QImage image(r.right - r.left, r.bottom - r.top,
+                     combine.blend ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const std::uint32_t* row = buffer.Row(r.top + y);
+            auto out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                out[x] =
+                    combine.blend && combine.sourceAlpha ? row[r.left + x] : 0xFF000000u | row[r.left + x];
+        }
+        // The page takes the picture through the map on top of its own; raster operations other than a
+        // copy have nothing to combine with on paper.
+        p->save();
+        p->setTransform(
+            QTransform(toDevice.m11, toDevice.m12, toDevice.m21, toDevice.m22, toDevice.dx, toDevice.dy),
+            true);
+        if (combine.blend)
+            p->setOpacity(std::clamp(combine.constantAlpha, 0, 255) / 255.0);
+        p->drawImage(QPointF(r.left, r.top), image);
+        p->restore();
+    }
+
     void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                        std::span<const std::pair<int, int>> rects, bool vertical) override {
         QPainter* p = Begin(state.clip);

@@ -152,6 +152,17 @@ void Recorder::AlphaBlend(const DrawState&, const Rect& dest, const BlitSource&,
         " alpha=" + std::to_string(constantAlpha) + (sourceAlpha ? " per-pixel" : ""));
 }
 
+void Recorder::TransformedBlt(const DrawState&, const Affine& toDevice, const BlitSource&,
+                              const Rect& sourceRect, const BlitCombine& combine, const BrushSpec&) {
+    char matrix[160];
+    std::snprintf(matrix, sizeof matrix, " [%g %g %g %g %g %g]", toDevice.m11, toDevice.m12, toDevice.m21,
+                  toDevice.m22, toDevice.dx, toDevice.dy);
+    Add("TransformedBlt from " + RectText(sourceRect) + matrix +
+        (combine.blend
+             ? " alpha=" + std::to_string(combine.constantAlpha) + (combine.sourceAlpha ? " per-pixel" : "")
+             : " rop=" + HexRop(combine.rop3)));
+}
+
 void Recorder::GradientRects(const DrawState&, std::span<const GradientVertex> vertices,
                              std::span<const std::pair<int, int>> rects, bool vertical) {
     Add("GradientRects " + std::to_string(rects.size()) + (vertical ? " vertical" : " horizontal") + " of " +

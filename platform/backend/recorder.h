@@ -44,6 +44,8 @@ public:
                         const Rect& sourceRect, Pixel transparent) override;
     void AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, int constantAlpha, bool sourceAlpha) override;
+    void TransformedBlt(const DrawState& state, const Affine& toDevice, const BlitSource& source,
+                        const Rect& sourceRect, const BlitCombine& combine, const BrushSpec& brush) override;
     void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                        std::span<const std::pair<int, int>> rects, bool vertical) override;
     void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,

@@ -424,6 +424,8 @@ public:
                         const Rect& sourceRect, Pixel transparent) override;
     void AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                     const Rect& sourceRect, int constantAlpha, bool sourceAlpha) override;
+    void TransformedBlt(const DrawState& state, const Affine& toDevice, const BlitSource& source,
+                        const Rect& sourceRect, const BlitCombine& combine, const BrushSpec& brush) override;
     void GradientRects(const DrawState& state, std::span<const GradientVertex> vertices,
                        std::span<const std::pair<int, int>> rects, bool vertical) override;
     void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,
@@ -956,6 +958,19 @@ inline std::uint32_t Scale255(std::uint32_t v, std::uint32_t a) {
     return (v * a + 127) / 255;
 }
 
+// One pixel of an alpha blend: s over d, s premultiplied by its alpha when the source has alpha.
+inline Pixel BlendPixel(Pixel s, Pixel d, std::uint32_t constantAlpha, bool sourceAlpha) {
+    std::uint32_t sa = sourceAlpha ? Scale255(s >> 24, constantAlpha) : constantAlpha;
+    Pixel out = 0;
+    for (int shift = 0; shift <= 24; shift += 8) {
+        std::uint32_t sc = shift == 24 ? (sourceAlpha ? s >> 24 : 255) : (s >> shift) & 0xFF;
+        std::uint32_t dc = (d >> shift) & 0xFF;
+        std::uint32_t v = Scale255(sc, constantAlpha) + Scale255(dc, 255 - sa);
+        out |= std::min<std::uint32_t>(255, v) << shift;
+    }
+    return out;
+}
+
 void Surface::AlphaBlend(const DrawState& state, const Rect& dest, const BlitSource& source,
                          const Rect& sourceRect, int constantAlpha, bool sourceAlpha) {
     if (!source.pixels)
@@ -971,17 +986,79 @@ void Surface::AlphaBlend(const DrawState& state, const Rect& dest, const BlitSou
                 int sx = map.X(x);
                 if (!copy.Valid(sx, sy))
                     continue;
-                Pixel s = copy.At(sx, sy), d = row[x];
-                // Source colours are premultiplied by their alpha when the source has alpha.
-                std::uint32_t sa = sourceAlpha ? Scale255(s >> 24, sca) : sca;
-                Pixel out = 0;
-                for (int shift = 0; shift <= 24; shift += 8) {
-                    std::uint32_t sc = shift == 24 ? (sourceAlpha ? s >> 24 : 255) : (s >> shift) & 0xFF;
-                    std::uint32_t dc = (d >> shift) & 0xFF;
-                    std::uint32_t v = Scale255(sc, sca) + Scale255(dc, 255 - sa);
-                    out |= std::min<std::uint32_t>(255, v) << shift;
-                }
+                const Pixel out = BlendPixel(copy.At(sx, sy), row[x], sca, sourceAlpha);
                 row[x] = FMonochrome ? ToMonochrome(out) : out;
+            }
+        }
+    });
+}
+
+void Surface::TransformedBlt(const DrawState& state, const Affine& toDevice, const BlitSource& source,
+                             const Rect& sourceRect, const BlitCombine& combine, const BrushSpec& brush) {
+    const double det = toDevice.m11 * toDevice.m22 - toDevice.m12 * toDevice.m21;
+    if (!source.pixels || !std::isfinite(det) || det == 0)
+        return;
+    const Rect area = Normalized(sourceRect);
+    SourceCopy copy = CopySource(*source.pixels, area, combine.blend);
+    if (copy.width == 0 || copy.height == 0)
+        return;
+    // The device pixels the turned source rectangle can reach.
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (auto [u, v] : {std::pair{area.left, area.top},
+                        {area.right, area.top},
+                        {area.left, area.bottom},
+                        {area.right, area.bottom}}) {
+        const double x = u * toDevice.m11 + v * toDevice.m21 + toDevice.dx;
+        const double y = u * toDevice.m12 + v * toDevice.m22 + toDevice.dy;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const Rect surface = Bounds();
+    if (!(left < surface.right && right > surface.left && top < surface.bottom && bottom > surface.top))
+        return;
+    const Rect reach{static_cast<int>(std::floor(std::max<double>(left, surface.left))),
+                     static_cast<int>(std::floor(std::max<double>(top, surface.top))),
+                     static_cast<int>(std::ceil(std::min<double>(right, surface.right))),
+                     static_cast<int>(std::ceil(std::min<double>(bottom, surface.bottom)))};
+    // Each device pixel's centre goes back through the inverse map to the source pixel under it.
+    const double i11 = toDevice.m22 / det, i12 = -toDevice.m12 / det, i21 = -toDevice.m21 / det,
+                 i22 = toDevice.m11 / det;
+    const double idx = -(toDevice.dx * i11 + toDevice.dy * i21),
+                 idy = -(toDevice.dx * i12 + toDevice.dy * i22);
+    const unsigned rop = (combine.rop3 >> 16) & 0xFF;
+    const bool usesPattern = RopUsesPattern(rop);
+    Ink ink(brush, state, FMonochrome);
+    const Pixel text = Quantize(state.textColor), background = Quantize(state.backgroundColor);
+    const Pixel sourceBackground = source.backgroundColor & White;
+    const auto constantAlpha = static_cast<std::uint32_t>(std::clamp(combine.constantAlpha, 0, 255));
+    ForEachClipped(state, reach, [&](const Rect& r) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* row = FPixels.Row(y);
+            for (int x = r.left; x < r.right; ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const double u = std::floor(cx * i11 + cy * i21 + idx),
+                             v = std::floor(cx * i12 + cy * i22 + idy);
+                if (!(u >= area.left && u < area.right && v >= area.top && v < area.bottom))
+                    continue;
+                const int sx = static_cast<int>(u), sy = static_cast<int>(v);
+                if (!copy.Valid(sx, sy))
+                    continue;
+                Pixel s = copy.At(sx, sy);
+                if (combine.blend) {
+                    const Pixel out = BlendPixel(s, row[x], constantAlpha, combine.sourceAlpha);
+                    row[x] = FMonochrome ? ToMonochrome(out) : out;
+                    continue;
+                }
+                if (source.monochrome && !FMonochrome)
+                    s = (s & White) == 0 ? text : background;
+                else if (!source.monochrome && FMonochrome)
+                    s = s == sourceBackground ? White : 0;
+                Pixel p = 0;
+                if (usesPattern && !ink.At(x, y, p))
+                    p = row[x] & White;
+                row[x] = ApplyRop3(rop, p, s, row[x] & White);
             }
         }
     });

@@ -22,7 +22,6 @@ constexpr std::uint32_t EnhancedSignature = 0x464D4520;
 constexpr std::size_t EnhancedHeaderSize = 88; // up to and including the reference device's millimetres
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t PlaceableHeaderSize = 22;
 constexpr std::size_t WindowsHeaderSize = 18;
 constexpr std::uint32_t WindowsEofFunction = 0x0000;
 constexpr std::uint32_t SetWindowOrgFunction = 0x020B;
@@ -143,11 +142,12 @@ std::size_t CheckWindowsRecords(ByteSpan data, std::size_t start, Metafile& file
     }
 }
 
-Metafile ReadWindows(ByteSpan data) {
+Metafile ReadWindows(ByteSpan data, MetafileSize size) {
     ByteReader reader(data, Consts::SInvalidMetafile);
     Metafile file;
     file.kind = MetafileKind::Windows;
     const bool placeable = IsPlaceable(data);
+    file.placeable = placeable;
     if (placeable) {
         reader.Skip(6);
         const auto left = static_cast<std::int16_t>(reader.U16());
@@ -172,8 +172,11 @@ Metafile ReadWindows(ByteSpan data) {
     const std::size_t end = CheckWindowsRecords(data, file.records, found, hasExtent);
     if (!placeable) {
         // Without a placeable header the window the records set is the picture, at screen resolution.
-        if (!hasExtent || found.box.right == 0 || found.box.bottom == 0)
+        const bool sized = hasExtent && found.box.right != 0 && found.box.bottom != 0;
+        if (!sized && size == MetafileSize::Required)
             Corrupt();
+        if (!sized)
+            found.box = {};
         file.box = {found.box.left, found.box.top, found.box.left + found.box.right,
                     found.box.top + found.box.bottom};
         file.unitsPerInch = 96;
@@ -227,12 +230,12 @@ bool IsMetafile(ByteSpan data) {
     return IsEnhanced(data) || IsPlaceable(data) || IsStandardWindows(data);
 }
 
-Result<Metafile> DecodeMetafile(ByteSpan data) {
+Result<Metafile> DecodeMetafile(ByteSpan data, MetafileSize size) {
     return detail::Guarded<Metafile>(Consts::SInvalidMetafile, [&] {
         if (IsEnhanced(data))
             return ReadEnhanced(data);
         if (IsPlaceable(data) || IsStandardWindows(data))
-            return ReadWindows(data);
+            return ReadWindows(data, size);
         Fail(CodecErrorKind::NotThisFormat, Consts::SInvalidMetafile);
     });
 }

@@ -14,6 +14,9 @@ enum class MetafileKind {
     Windows,  // an optional placeable header, a metafile header, then records sized in 16-bit words
 };
 
+// The header a placeable Windows metafile has before the metafile itself.
+inline constexpr std::size_t PlaceableHeaderSize = 22;
+
 struct MetafileRect {
     std::int32_t left = 0;
     std::int32_t top = 0;
@@ -44,6 +47,7 @@ struct Metafile {
     // metafile has its window as its box and is measured at 96 units an inch.
     MetafileRect box;
     int unitsPerInch = 0;
+    bool placeable = false; // a Windows metafile with a placeable header before it
 
     // The picture's size in 0.01 mm.
     int HimetricWidth() const;
@@ -59,9 +63,13 @@ struct Metafile {
 // Whether the bytes start like an enhanced or a Windows metafile.
 bool IsMetafile(ByteSpan data);
 
+// Whether a standard Windows metafile must give its size by a window extent record. A picture needs it;
+// a metafile handle, played through a DC's own mapping, does not, and then has an empty box.
+enum class MetafileSize { Required, Optional };
+
 // Reads a metafile: its headers, then every record's size checked against the file up to the end
 // record. NotThisFormat for other bytes, Truncated when a record runs past the data or the end record
 // is missing, Corrupt for a header that contradicts itself or a picture of no size.
-Result<Metafile> DecodeMetafile(ByteSpan data);
+Result<Metafile> DecodeMetafile(ByteSpan data, MetafileSize size = MetafileSize::Required);
 
 } // namespace codecs

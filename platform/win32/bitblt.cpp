@@ -413,6 +413,112 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
     return TRUE;
 }
 
+namespace gdi {
+
+namespace {
+
+// Draws the source rectangle, in source device pixels, onto the parallelogram of dest's logical
+// corners: where the rectangle's top-left, top-right and bottom-left corners go.
+BOOL TurnedBlt(HDC dest, const POINT (&corners)[3], const backend::BlitSource& source,
+               const backend::Rect& sourceRect, const backend::BlitCombine& combine) {
+    Drawing drawing(dest);
+    if (!drawing)
+        return FALSE;
+    const double width = sourceRect.right - sourceRect.left, height = sourceRect.bottom - sourceRect.top;
+    if (width == 0 || height == 0)
+        return TRUE;
+    DC& dc = drawing.Dc();
+    const backend::Point p0 = dc.Map(corners[0].x, corners[0].y), p1 = dc.Map(corners[1].x, corners[1].y),
+                         p2 = dc.Map(corners[2].x, corners[2].y);
+    backend::Affine toDevice;
+    toDevice.m11 = (p1.x - p0.x) / width;
+    toDevice.m12 = (p1.y - p0.y) / width;
+    toDevice.m21 = (p2.x - p0.x) / height;
+    toDevice.m22 = (p2.y - p0.y) / height;
+    toDevice.dx = p0.x - sourceRect.left * toDevice.m11 - sourceRect.top * toDevice.m21;
+    toDevice.dy = p0.y - sourceRect.left * toDevice.m12 - sourceRect.top * toDevice.m22;
+    drawing.Device().TransformedBlt(drawing.State(), toDevice, source, sourceRect, combine,
+                                    CurrentBrushSpec(dc));
+    return TRUE;
+}
+
+} // namespace
+
+BOOL TransformedBlt(HDC dest, const POINT (&corners)[3], HDC src, const RECT& sourceRect, DWORD rop,
+                    const BLENDFUNCTION* blend) {
+    std::shared_ptr<DC> srcDC;
+    backend::BlitSource source;
+    if (!SourceOf(src, srcDC, source)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    backend::BlitCombine combine;
+    combine.rop3 = rop & 0x00FFFFFF;
+    if (blend) {
+        combine.blend = true;
+        combine.constantAlpha = blend->SourceConstantAlpha;
+        combine.sourceAlpha = (blend->AlphaFormat & AC_SRC_ALPHA) != 0;
+    }
+    return TurnedBlt(dest, corners, source,
+                     Extent(*srcDC, sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left,
+                            sourceRect.bottom - sourceRect.top),
+                     combine);
+}
+
+} // namespace gdi
+
+BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask,
+            int xMask, int yMask) {
+    if (!points) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const POINT corners[3] = {points[0], points[1], points[2]};
+    if (!mask)
+        return TransformedBlt(dest, corners, src, RECT{xSrc, ySrc, xSrc + width, ySrc + height}, SRCCOPY,
+                              nullptr);
+    // The mask's 1 bits copy the source and its 0 bits leave the destination: a copy of the source whose
+    // alpha is all or nothing, blended.
+    std::shared_ptr<Bitmap> maskBitmap = Find<Bitmap>(mask, OBJ_BITMAP);
+    std::shared_ptr<DC> srcDC;
+    backend::BlitSource source;
+    if (!maskBitmap || !maskBitmap->Monochrome() || !SourceOf(src, srcDC, source)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The copy holds only what of the source rectangle lies in the source; the rest, outside the copy,
+    // leaves the destination as the mask's 0 bits do.
+    const backend::Rect area = Extent(*srcDC, xSrc, ySrc, width, height);
+    const backend::Rect inside =
+        backend::Rect{std::min(area.left, area.right), std::min(area.top, area.bottom),
+                      std::max(area.left, area.right), std::max(area.top, area.bottom)}
+            .Intersected(backend::Rect{0, 0, source.pixels->width, source.pixels->height});
+    const int w = std::max(0, inside.right - inside.left), h = std::max(0, inside.bottom - inside.top);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    const int maskLeft = xMask + inside.left - std::min(area.left, area.right);
+    const int maskTop = yMask + inside.top - std::min(area.top, area.bottom);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int mx = maskLeft + x, my = maskTop + y;
+            const bool inMask = mx >= 0 && my >= 0 && mx < maskBitmap->width && my < maskBitmap->height;
+            if (inMask && (maskBitmap->pixels.Row(my)[mx] & 0xFFFFFF) != 0)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    0xFF000000u | (source.pixels->Row(inside.top + y)[inside.left + x] & 0xFFFFFF);
+        }
+    backend::PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(pixels.data()),
+                                static_cast<std::ptrdiff_t>(w) * 4, w, h};
+    backend::BlitSource masked;
+    masked.pixels = &buffer;
+    backend::BlitCombine combine;
+    combine.blend = true;
+    combine.sourceAlpha = true;
+    // The rectangle keeps its direction in the copy's frame, so a mirrored one stays mirrored.
+    return TurnedBlt(dest, corners, masked,
+                     backend::Rect{area.left - inside.left, area.top - inside.top, area.right - inside.left,
+                                   area.bottom - inside.top},
+                     combine);
+}
+
 BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount,
                   ULONG mode) {
     Drawing drawing(handle);

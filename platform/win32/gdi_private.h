@@ -238,6 +238,14 @@ private:
     bool FWrites = true;
 };
 
+// ---- Turned blits (bitblt.cpp) ----
+// Draws sourceRect of src (in its logical units) onto the parallelogram of dest's logical corners: where
+// the rectangle's top-left, top-right and bottom-left corners go. Combined by rop, or alpha-blended as
+// blend says when it is given. FALSE for a handle that is not a DC or a source without pixels. PlgBlt
+// and the metafile player's turned bitmaps draw through it.
+BOOL TransformedBlt(HDC dest, const POINT (&corners)[3], HDC src, const RECT& sourceRect, DWORD rop,
+                    const BLENDFUNCTION* blend);
+
 // ---- Text (text.cpp) ----
 // The DC's font realised at the DC's scale.
 backend::FontRef FontOf(const DC& dc);

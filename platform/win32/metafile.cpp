@@ -1,14 +1,21 @@
 // The metafile player: the metafile's mapping on top of the destination's, its objects made at the
 // scale they are drawn at, its paths flattened into polygons, and the drawing calls it makes on the
 // destination DC. The records of each format are read in metafile_emf.cpp and metafile_wmf.cpp.
+//
+// Contents: brush patterns and packed DIBs read from records; the player's mapping (onto a rectangle,
+// or through the DC's own); state; objects; lines and shapes; paths; clipping; the regions of Windows
+// metafiles; text and bitmaps (turned with the page when it is); PlayMetafile and
+// PlayMetafileInDCMapping.
 #include "platform/win32/metafile.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/codecs/Bmp.h"
+#include "platform/win32/gdi_private.h"
 #include "platform/win32/metafile_private.h"
 
 namespace metafile {
@@ -64,7 +71,123 @@ void ResetAttributes(HDC dc) {
     SetArcDirection(dc, AD_COUNTERCLOCKWISE);
 }
 
+// The union of regions, merged in pairs so that many small parts cost no more than sorting them; the
+// parts are deleted. An empty region for none.
+HRGN UnionOf(std::vector<HRGN> parts) {
+    if (parts.empty())
+        return CreateRectRgn(0, 0, 0, 0);
+    while (parts.size() > 1) {
+        std::vector<HRGN> merged;
+        merged.reserve((parts.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            CombineRgn(parts[i], parts[i], parts[i + 1], RGN_OR);
+            ::DeleteObject(parts[i + 1]);
+            merged.push_back(parts[i]);
+        }
+        if (parts.size() % 2 != 0)
+            merged.push_back(parts.back());
+        parts = std::move(merged);
+    }
+    return parts.front();
+}
+
+// A brush that paints the pattern as GDI's own pattern brushes do: a mono pattern through a
+// monochrome bitmap, so that the DC's text and background colours paint it; a colour one from a DIB.
+HBRUSH MakePatternBrush(const PatternSpec& pattern) {
+    const auto width = static_cast<std::size_t>(pattern.width),
+               height = static_cast<std::size_t>(pattern.height);
+    if (pattern.monochrome) {
+        const std::size_t stride = (width + 15) / 16 * 2;
+        std::vector<std::uint8_t> bits(stride * height, 0);
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x)
+                if (pattern.pixels[y * width + x] != 0)
+                    bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        HBITMAP bitmap = CreateBitmap(pattern.width, pattern.height, 1, 1, bits.data());
+        if (!bitmap)
+            return nullptr;
+        HBRUSH brush = CreatePatternBrush(bitmap);
+        ::DeleteObject(bitmap); // the brush keeps its own copy
+        return brush;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = pattern.width;
+    header.biHeight = -pattern.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<std::uint8_t> packed(sizeof header + pattern.pixels.size() * 4);
+    std::memcpy(packed.data(), &header, sizeof header);
+    std::memcpy(packed.data() + sizeof header, pattern.pixels.data(), pattern.pixels.size() * 4);
+    return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+}
+
 } // namespace
+
+std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome) {
+    const Record header(info);
+    const std::uint32_t headerSize = header.U32(0);
+    if (info.size() < 12 || headerSize < 12 || headerSize > info.size())
+        return nullptr;
+    codecs::Bytes packed(info.begin(), info.end());
+    if (monochrome) {
+        // Black for the 0 bits and white for the 1 bits, whatever table the record holds (colours or
+        // palette indices): only the bits count.
+        const bool core = headerSize == 12;
+        if ((core ? header.U16(10) : header.U16(14)) != 1)
+            return nullptr;
+        packed.resize(headerSize);
+        if (!core)
+            std::fill_n(packed.begin() + 32, 4, 0); // every colour of the table is used
+        const std::uint8_t table[2][4] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}};
+        for (const auto& entry : table)
+            packed.insert(packed.end(), entry, entry + (core ? 3 : 4));
+    }
+    packed.insert(packed.end(), bits.begin(), bits.end());
+    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
+    if (!decoded)
+        return nullptr;
+    const codecs::Image& image = decoded.Value();
+    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
+        return nullptr;
+    auto pattern = std::make_shared<PatternSpec>();
+    pattern->width = image.width;
+    pattern->height = image.height;
+    pattern->monochrome = monochrome;
+    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.Pixel(x, y) & 0xFFFFFFu;
+            pattern->pixels.push_back(monochrome ? (pixel != 0 ? 1u : 0u) : pixel);
+        }
+    return pattern;
+}
+
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits) {
+    const Record header(dib);
+    if (dib.size() < 12)
+        return false;
+    std::size_t infoSize = header.U32(0);
+    if (infoSize >= 40) {
+        // The colour table follows the header; its length is what the depth and the used count say.
+        const std::uint32_t depth = header.U16(14), used = header.U32(32), compression = header.U32(16);
+        std::size_t colors = used != 0 ? used : depth <= 8 ? (std::size_t{1} << depth) : 0;
+        if (compression == BI_BITFIELDS && infoSize == 40)
+            colors = 3;
+        infoSize += std::min<std::size_t>(colors, 256) * 4;
+    } else if (infoSize == 12) {
+        const std::uint32_t depth = header.U16(10);
+        infoSize += depth <= 8 ? (std::size_t{3} << depth) : 0;
+    } else {
+        return false;
+    }
+    if (infoSize > dib.size())
+        return false;
+    info = dib.first(infoSize);
+    bits = dib.subspan(infoSize);
+    return true;
+}
 
 float Record::F32(std::size_t at) const {
     return std::bit_cast<float>(U32(at));
@@ -81,41 +204,79 @@ Xform Xform::Then(const Xform& next) const {
     return r;
 }
 
-Player::Player(HDC dc, const codecs::Metafile& file, const RECT& rect) : FDC(dc), FFile(file) {
+Player::Player(HDC dc, const codecs::Metafile& file, const RECT* rect) : FDC(dc), FFile(file) {
     FOuterSave = SaveDC(dc);
     FStartClip = CreateRectRgn(0, 0, 0, 0);
     if (GetClipRgn(dc, FStartClip) != 1) {
         ::DeleteObject(FStartClip);
         FStartClip = nullptr;
     }
-    ResetAttributes(dc);
     FObjects.resize(std::min(file.handles, MaxObjects));
+    FReferencePixels = {static_cast<double>(file.deviceWidth), static_cast<double>(file.deviceHeight)};
+    FReferenceMillimeters = {static_cast<double>(file.millimetersWidth),
+                             static_cast<double>(file.millimetersHeight)};
+    if (!rect)
+        TakeMapping();
+    else if (file.kind == codecs::MetafileKind::Enhanced)
+        MapFrame(*rect);
+    else
+        MapBox(*rect);
+    // Played into a rectangle, a metafile starts on a fresh DC's attributes; played through the DC's
+    // own mapping, it draws with what the DC holds, as PlayMetaFile does.
+    if (rect)
+        ResetAttributes(dc);
+    UpdateTransform();
+}
+
+void Player::MapFrame(const RECT& rect) {
     const double width = static_cast<double>(rect.right) - rect.left;
     const double height = static_cast<double>(rect.bottom) - rect.top;
-    if (file.kind == codecs::MetafileKind::Enhanced) {
-        // The frame, in 0.01 mm, is where the picture lies on the reference device; that much of the
-        // device is what the destination rectangle shows.
-        const double pixelsPerX = file.deviceWidth / (file.millimetersWidth * 100.0);
-        const double pixelsPerY = file.deviceHeight / (file.millimetersHeight * 100.0);
-        const double left = file.frame.left * pixelsPerX, top = file.frame.top * pixelsPerY;
-        const double frameWidth = (static_cast<double>(file.frame.right) - file.frame.left) * pixelsPerX;
-        const double frameHeight = (static_cast<double>(file.frame.bottom) - file.frame.top) * pixelsPerY;
-        FDeviceToDest.m11 = width / frameWidth;
-        FDeviceToDest.m22 = height / frameHeight;
-        FDeviceToDest.dx = rect.left - left * FDeviceToDest.m11;
-        FDeviceToDest.dy = rect.top - top * FDeviceToDest.m22;
-    } else {
-        // A Windows metafile's box is its window, shown in the destination rectangle; its records may
-        // move the window, never the viewport.
-        FState.mapMode = MM_ANISOTROPIC;
-        FState.windowOrg = {static_cast<double>(file.box.left), static_cast<double>(file.box.top)};
-        FState.windowExt = {static_cast<double>(file.box.right) - file.box.left,
-                            static_cast<double>(file.box.bottom) - file.box.top};
-        FState.viewportOrg = {static_cast<double>(rect.left), static_cast<double>(rect.top)};
-        FState.viewportExt = {width, height};
-        FViewportLocked = true;
-    }
-    UpdateTransform();
+    // The frame, in 0.01 mm, is where the picture lies on the reference device; that much of the
+    // device is what the destination rectangle shows.
+    const double pixelsPerX = FFile.deviceWidth / (FFile.millimetersWidth * 100.0);
+    const double pixelsPerY = FFile.deviceHeight / (FFile.millimetersHeight * 100.0);
+    const double left = FFile.frame.left * pixelsPerX, top = FFile.frame.top * pixelsPerY;
+    const double frameWidth = (static_cast<double>(FFile.frame.right) - FFile.frame.left) * pixelsPerX;
+    const double frameHeight = (static_cast<double>(FFile.frame.bottom) - FFile.frame.top) * pixelsPerY;
+    FDeviceToDest.m11 = width / frameWidth;
+    FDeviceToDest.m22 = height / frameHeight;
+    FDeviceToDest.dx = rect.left - left * FDeviceToDest.m11;
+    FDeviceToDest.dy = rect.top - top * FDeviceToDest.m22;
+}
+
+void Player::MapBox(const RECT& rect) {
+    // A Windows metafile's box is its window, shown in the destination rectangle; its records may
+    // move the window, never the viewport.
+    FState.mapMode = MM_ANISOTROPIC;
+    FState.windowOrg = {static_cast<double>(FFile.box.left), static_cast<double>(FFile.box.top)};
+    FState.windowExt = {static_cast<double>(FFile.box.right) - FFile.box.left,
+                        static_cast<double>(FFile.box.bottom) - FFile.box.top};
+    FState.viewportOrg = {static_cast<double>(rect.left), static_cast<double>(rect.top)};
+    FState.viewportExt = {static_cast<double>(rect.right) - rect.left,
+                          static_cast<double>(rect.bottom) - rect.top};
+    FViewportLocked = true;
+}
+
+void Player::TakeMapping() {
+    // The DC's mapping becomes the metafile's own, where its records change it; the DC then draws in
+    // device units until the playing ends and its state comes back.
+    FState.mapMode = GetMapMode(FDC);
+    POINT windowOrg{}, viewportOrg{};
+    SIZE windowExt{1, 1}, viewportExt{1, 1};
+    GetWindowOrgEx(FDC, &windowOrg);
+    GetViewportOrgEx(FDC, &viewportOrg);
+    GetWindowExtEx(FDC, &windowExt);
+    GetViewportExtEx(FDC, &viewportExt);
+    FState.windowOrg = {static_cast<double>(windowOrg.x), static_cast<double>(windowOrg.y)};
+    FState.viewportOrg = {static_cast<double>(viewportOrg.x), static_cast<double>(viewportOrg.y)};
+    FState.windowExt = {static_cast<double>(windowExt.cx), static_cast<double>(windowExt.cy)};
+    FState.viewportExt = {static_cast<double>(viewportExt.cx), static_cast<double>(viewportExt.cy)};
+    // The metric modes measure the DC's own device: 254 mm are ten of its inches.
+    FReferenceMillimeters = {254, 254};
+    FReferencePixels = {10.0 * GetDeviceCaps(FDC, LOGPIXELSX), 10.0 * GetDeviceCaps(FDC, LOGPIXELSY)};
+    ::SetMapMode(FDC, MM_TEXT);
+    ::SetWindowOrgEx(FDC, 0, 0, nullptr);
+    ::SetViewportOrgEx(FDC, 0, 0, nullptr);
 }
 
 Player::~Player() {
@@ -137,8 +298,8 @@ void Player::UpdateTransform() {
     PointD windowExt = s.windowExt, viewportExt = s.viewportExt;
     if (!FViewportLocked) {
         // The metric modes measure on the reference device; its pixels are the viewport's units.
-        const double mmX = FFile.millimetersWidth, mmY = FFile.millimetersHeight;
-        const double devX = FFile.deviceWidth, devY = FFile.deviceHeight;
+        const double mmX = FReferenceMillimeters.x, mmY = FReferenceMillimeters.y;
+        const double devX = FReferencePixels.x, devY = FReferencePixels.y;
         switch (s.mapMode) {
         case MM_LOMETRIC:
             windowExt = {mmX * 10, mmY * 10};
@@ -338,9 +499,12 @@ HGDIOBJ Player::Realize(const ObjectSpec& spec) const {
         return CreatePen(static_cast<int>(pen->style & PS_STYLE_MASK), width, pen->color);
     }
     if (const auto* brush = std::get_if<BrushSpec>(&spec)) {
+        if (brush->pattern)
+            return MakePatternBrush(*brush->pattern);
         LOGBRUSH logBrush{brush->style, brush->color, brush->hatch};
+        // A pattern style without its pattern (a record that held none) paints in the brush's colour.
         if (logBrush.lbStyle != BS_SOLID && logBrush.lbStyle != BS_NULL && logBrush.lbStyle != BS_HATCHED)
-            logBrush.lbStyle = BS_SOLID; // FIXME: pattern brushes are drawn in their colour
+            logBrush.lbStyle = BS_SOLID;
         return CreateBrushIndirect(&logBrush);
     }
     if (const auto* font = std::get_if<FontSpec>(&spec)) {
@@ -645,6 +809,24 @@ void Player::SetPixel(double x, double y, COLORREF color) {
 }
 
 void Player::PatBlt(double x, double y, double width, double height, DWORD rop) {
+    if (!FTransform.AxisAligned()) {
+        // Turned with the page: the upright bounds painted through the turned rectangle as a clip.
+        const PointD corners[] = {Map(x, y), Map(x + width, y), Map(x + width, y + height),
+                                  Map(x, y + height)};
+        if (SaveDC(FDC) == 0)
+            return;
+        ClipToPolygon(corners, RGN_AND);
+        const POINT first = Round(corners[0]);
+        RECT turned{first.x, first.y, first.x, first.y};
+        for (PointD corner : corners) {
+            const POINT p = Round(corner);
+            turned = RECT{std::min(turned.left, p.x), std::min(turned.top, p.y), std::max(turned.right, p.x),
+                          std::max(turned.bottom, p.y)};
+        }
+        ::PatBlt(FDC, turned.left, turned.top, turned.right - turned.left, turned.bottom - turned.top, rop);
+        RestoreDC(FDC, -1);
+        return;
+    }
     const RECT box = MappedBox(x, y, x + width, y + height);
     ::PatBlt(FDC, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
 }
@@ -734,14 +916,140 @@ void Player::ClipToStart() {
         ExtSelectClipRgn(FDC, FStartClip, RGN_AND);
 }
 
+HRGN Player::PolygonRegion(std::span<const PointD> corners, bool device) const {
+    std::vector<POINT> points;
+    points.reserve(corners.size());
+    for (PointD corner : corners)
+        points.push_back(Round(corner));
+    if (device)
+        LPtoDP(FDC, points.data(), static_cast<int>(points.size()));
+    return CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING);
+}
+
+void Player::ClipToPolygon(std::span<const PointD> corners, int mode) {
+    HRGN region = PolygonRegion(corners, true);
+    if (!region)
+        return;
+    ExtSelectClipRgn(FDC, region, mode);
+    ::DeleteObject(region);
+}
+
 void Player::IntersectClipRect(double left, double top, double right, double bottom) {
+    if (!FTransform.AxisAligned()) {
+        // A turned or sheared page clips to the rectangle turned with it.
+        const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+        ClipToPolygon(corners, RGN_AND);
+        return;
+    }
     const RECT box = MappedBox(left, top, right, bottom);
     ::IntersectClipRect(FDC, box.left, box.top, box.right, box.bottom);
 }
 
 void Player::ExcludeClipRect(double left, double top, double right, double bottom) {
+    if (!FTransform.AxisAligned()) {
+        const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+        ClipToPolygon(corners, RGN_DIFF);
+        return;
+    }
     const RECT box = MappedBox(left, top, right, bottom);
     ::ExcludeClipRect(FDC, box.left, box.top, box.right, box.bottom);
+}
+
+void Player::OffsetClip(double dx, double dy) {
+    // The offset is in the metafile's logical units: it moves as far as the page maps it.
+    const double x = dx * FTransform.m11 + dy * FTransform.m21, y = dx * FTransform.m12 + dy * FTransform.m22;
+    const POINT offset = Round({x, y});
+    OffsetClipRgn(FDC, offset.x, offset.y);
+    ClipToStart();
+}
+
+// ---- Regions of Windows metafiles ----
+
+HRGN Player::RegionOf(std::uint32_t index, bool device) const {
+    if (index >= FObjects.size())
+        return nullptr;
+    const auto* spec = std::get_if<RegionSpec>(&FObjects[index]);
+    if (!spec)
+        return nullptr;
+    std::vector<HRGN> parts;
+    parts.reserve(spec->rects.size());
+    for (const RECT& r : spec->rects) {
+        const double left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+        if (!FTransform.AxisAligned()) {
+            const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+            parts.push_back(PolygonRegion(corners, device));
+            continue;
+        }
+        POINT corners[2] = {Round(Map(left, top)), Round(Map(right, bottom))};
+        if (device)
+            LPtoDP(FDC, corners, 2);
+        parts.push_back(
+            CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)));
+    }
+    return UnionOf(std::move(parts));
+}
+
+const BrushSpec* Player::BrushAt(std::uint32_t index) const {
+    return index < FObjects.size() ? std::get_if<BrushSpec>(&FObjects[index]) : nullptr;
+}
+
+void Player::SelectClipRegion(std::uint32_t index) {
+    HRGN region = RegionOf(index, true);
+    if (!region) {
+        // Index 0 without a region there is how a metafile selects no clip: back to where playing began.
+        if (index == 0)
+            SelectClipRgn(FDC, FStartClip);
+        return;
+    }
+    ExtSelectClipRgn(FDC, region, RGN_COPY);
+    ::DeleteObject(region);
+    ClipToStart();
+}
+
+void Player::FillRegion(std::uint32_t region, std::uint32_t brush) {
+    const BrushSpec* spec = BrushAt(brush);
+    HRGN shape = spec ? RegionOf(region, false) : nullptr;
+    if (!shape)
+        return;
+    HGDIOBJ made = Realize(*spec);
+    if (made)
+        FillRgn(FDC, shape, static_cast<HBRUSH>(made));
+    ::DeleteObject(made);
+    ::DeleteObject(shape);
+}
+
+void Player::FrameRegion(std::uint32_t region, std::uint32_t brush, double width, double height) {
+    const BrushSpec* spec = BrushAt(brush);
+    HRGN shape = spec ? RegionOf(region, false) : nullptr;
+    if (!shape)
+        return;
+    // The frame's thickness scales like the page, at least a pixel and never past what a picture shows.
+    auto scaled = [](double length, double scale) {
+        const double value = std::fabs(length) * scale;
+        return value < 1 ? 1 : value > 4096 ? 4096 : static_cast<int>(std::lround(value));
+    };
+    HGDIOBJ made = Realize(*spec);
+    if (made)
+        FrameRgn(FDC, shape, static_cast<HBRUSH>(made),
+                 scaled(width, std::hypot(FTransform.m11, FTransform.m12)),
+                 scaled(height, std::hypot(FTransform.m21, FTransform.m22)));
+    ::DeleteObject(made);
+    ::DeleteObject(shape);
+}
+
+void Player::InvertRegion(std::uint32_t region) {
+    if (HRGN shape = RegionOf(region, false)) {
+        InvertRgn(FDC, shape);
+        ::DeleteObject(shape);
+    }
+}
+
+void Player::PaintRegion(std::uint32_t region) {
+    if (HRGN shape = RegionOf(region, false)) {
+        PaintRgn(FDC, shape);
+        ::DeleteObject(shape);
+    }
 }
 
 void Player::SelectClipRects(std::span<const RECT> rects, int mode) {
@@ -750,17 +1058,18 @@ void Player::SelectClipRects(std::span<const RECT> rects, int mode) {
             SelectClipRgn(FDC, FStartClip);
         return;
     }
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::vector<HRGN> parts;
+    parts.reserve(rects.size());
     for (const RECT& rect : rects) {
         const PointD a = FDeviceToDest.Apply(rect.left, rect.top),
                      b = FDeviceToDest.Apply(rect.right, rect.bottom);
         POINT corners[2] = {Round(a), Round(b)};
         LPtoDP(FDC, corners, 2);
-        HRGN part = CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                                  std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
-        CombineRgn(region, region, part, RGN_OR);
-        ::DeleteObject(part);
+        parts.push_back(
+            CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)));
     }
+    HRGN region = UnionOf(std::move(parts));
     ExtSelectClipRgn(FDC, region, mode);
     ::DeleteObject(region);
     ClipToStart();
@@ -822,7 +1131,8 @@ void Player::TextOut(double x, double y, UINT options, const RECT* rect, std::u1
 }
 
 void Player::DrawDib(double x, double y, double width, double height, int xSrc, int ySrc, int srcWidth,
-                     int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows) {
+                     int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows,
+                     const BLENDFUNCTION* blend) {
     if (info.size() < 12)
         return;
     codecs::Bytes packed(info.begin(), info.end());
@@ -853,9 +1163,18 @@ void Player::DrawDib(double x, double y, double width, double height, int xSrc, 
     const double x1 = x + width * static_cast<double>(right - wantedLeft) / static_cast<double>(sw);
     const double y0 = y + height * static_cast<double>(top - wantedTop) / static_cast<double>(sh);
     const double y1 = y + height * static_cast<double>(bottom - wantedTop) / static_cast<double>(sh);
+    const int partWidth = static_cast<int>(right - left), partHeight = static_cast<int>(bottom - top);
+    // Blending keeps the source's alpha (premultiplied, as AlphaBlend takes it); other blits ignore it.
+    const std::uint32_t keep = blend ? 0xFFFFFFFFu : 0xFFFFFFu;
+    if (!FTransform.AxisAligned()) {
+        // A turned or sheared page turns the bitmap with it: the part's corners go where the page puts them.
+        const POINT corners[3] = {Round(Map(x0, y0)), Round(Map(x1, y0)), Round(Map(x0, y1))};
+        DrawTurnedPart(image, static_cast<int>(left), static_cast<int>(top), partWidth, partHeight, keep,
+                       corners, rop, blend);
+        return;
+    }
     const POINT a = Round(Map(x0, y0)), b = Round(Map(x1, y1));
     const bool flipX = b.x < a.x, flipY = b.y < a.y;
-    const int partWidth = static_cast<int>(right - left), partHeight = static_cast<int>(bottom - top);
     std::vector<std::uint32_t> part(static_cast<std::size_t>(partWidth) *
                                     static_cast<std::size_t>(partHeight));
     for (int row = 0; row < partHeight; ++row)
@@ -863,17 +1182,60 @@ void Player::DrawDib(double x, double y, double width, double height, int xSrc, 
             const int sx = static_cast<int>(left) + (flipX ? partWidth - 1 - col : col);
             const int sy = static_cast<int>(top) + (flipY ? partHeight - 1 - row : row);
             part[static_cast<std::size_t>(row) * static_cast<std::size_t>(partWidth) +
-                 static_cast<std::size_t>(col)] = image.Pixel(sx, sy) & 0xFFFFFFu;
+                 static_cast<std::size_t>(col)] = image.Pixel(sx, sy) & keep;
         }
+    const BITMAPINFO dib = PartInfo(partWidth, partHeight);
+    if (!blend) {
+        StretchDIBits(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
+                      0, 0, partWidth, partHeight, part.data(), &dib, DIB_RGB_COLORS, rop);
+        return;
+    }
+    void* memoryBits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &dib, DIB_RGB_COLORS, &memoryBits, nullptr, 0);
+    HDC memory = bitmap && memoryBits ? CreateCompatibleDC(nullptr) : nullptr;
+    if (memory) {
+        std::memcpy(memoryBits, part.data(), part.size() * 4);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        AlphaBlend(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
+                   memory, 0, 0, partWidth, partHeight, *blend);
+        ::SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+}
+
+BITMAPINFO Player::PartInfo(int width, int height) {
     BITMAPINFO dib{};
     dib.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    dib.bmiHeader.biWidth = partWidth;
-    dib.bmiHeader.biHeight = -partHeight;
+    dib.bmiHeader.biWidth = width;
+    dib.bmiHeader.biHeight = -height;
     dib.bmiHeader.biPlanes = 1;
     dib.bmiHeader.biBitCount = 32;
     dib.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(FDC, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y), 0, 0,
-                  partWidth, partHeight, part.data(), &dib, DIB_RGB_COLORS, rop);
+    return dib;
+}
+
+void Player::DrawTurnedPart(const codecs::Image& image, int left, int top, int width, int height,
+                            std::uint32_t keep, const POINT (&corners)[3], DWORD rop,
+                            const BLENDFUNCTION* blend) {
+    const BITMAPINFO dib = PartInfo(width, height);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &dib, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = bitmap && bits ? CreateCompatibleDC(nullptr) : nullptr;
+    if (memory) {
+        auto out = static_cast<std::uint32_t*>(bits);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                out[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(col)] = image.Pixel(left + col, top + row) & keep;
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        gdi::TransformedBlt(FDC, corners, memory, RECT{0, 0, width, height}, rop, blend);
+        ::SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
 }
 
 } // namespace metafile
@@ -886,11 +1248,27 @@ BOOL PlayMetafile(HDC dc, const codecs::Metafile& metafile, const RECT& rect) {
         return FALSE;
     RestoreDC(dc, probe);
     try {
-        metafile::Player player(dc, metafile, rect);
+        metafile::Player player(dc, metafile, &rect);
         if (metafile.kind == codecs::MetafileKind::Enhanced)
             metafile::PlayEnhanced(player, metafile);
         else
             metafile::PlayWindows(player, metafile);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PlayMetafileInDCMapping(HDC dc, const codecs::Metafile& metafile) {
+    if (!dc || metafile.kind != codecs::MetafileKind::Windows)
+        return FALSE;
+    const int probe = SaveDC(dc);
+    if (probe == 0)
+        return FALSE;
+    RestoreDC(dc, probe);
+    try {
+        metafile::Player player(dc, metafile, nullptr);
+        metafile::PlayWindows(player, metafile);
     } catch (const std::bad_alloc&) {
         return FALSE;
     }

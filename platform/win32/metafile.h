@@ -10,3 +10,7 @@
 // does not know, and records whose counts or offsets do not fit in them, are skipped. FALSE for a DC
 // that is not one or an empty rect.
 BOOL PlayMetafile(HDC dc, const codecs::Metafile& metafile, const RECT& rect);
+// Plays a Windows metafile's records through dc's own mapping, as PlayMetaFile does: the records'
+// map mode, window and viewport records change that mapping while they play. The DC is left as it was.
+// FALSE for a DC that is not one or an enhanced metafile.
+BOOL PlayMetafileInDCMapping(HDC dc, const codecs::Metafile& metafile);

@@ -78,6 +78,7 @@ enum : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
+    EMR_ALPHABLEND = 114,
 };
 
 // The points of a poly record: a count at offset 24 and the points after it, 32-bit or 16-bit.
@@ -183,7 +184,38 @@ void ExtCreatePen(Player& player, const Record& r) {
 void CreateBrush(Player& player, const Record& r) {
     if (r.Size() < 24)
         return;
-    player.CreateObject(r.U32(8), BrushSpec{r.U32(12), r.U32(16), r.U32(20)});
+    player.CreateObject(r.U32(8), BrushSpec{r.U32(12), r.U32(16), r.U32(20), nullptr});
+}
+
+// The bitmap of a blit record: its info header and colour table at one offset and its bits at another,
+// both within the record.
+bool DibOf(const Record& r, std::size_t infoAt, ByteSpan& info, ByteSpan& bits) {
+    const std::uint32_t infoOffset = r.U32(infoAt), infoSize = r.U32(infoAt + 4);
+    const std::uint32_t bitsOffset = r.U32(infoAt + 8), bitsSize = r.U32(infoAt + 12);
+    if (infoSize == 0 || !r.Fits(infoOffset, infoSize, 1) || !r.Fits(bitsOffset, bitsSize, 1))
+        return false;
+    info = r.Bytes(infoOffset, infoSize);
+    bits = r.Bytes(bitsOffset, bitsSize);
+    return true;
+}
+
+// A brush of a DIB pattern: its usage, then where its header and bits lie in the record. A mono
+// brush's 1-bit pattern takes the DC's text and background colours; a colour one keeps its own.
+// A record that does not read leaves its slot empty, so that selecting it keeps the brush selected.
+void CreatePatternBrush(Player& player, const Record& r, bool monochrome) {
+    if (r.Size() < 12)
+        return;
+    ByteSpan info, bits;
+    // Palette indices in place of colours say nothing without the palette they index.
+    std::shared_ptr<const PatternSpec> pattern;
+    if (r.Size() >= 32 && DibOf(r, 16, info, bits) && (monochrome || r.U32(12) == DIB_RGB_COLORS))
+        pattern = ReadPattern(info, bits, monochrome);
+    if (!pattern) {
+        player.CreateObject(r.U32(8), OtherSpec{});
+        return;
+    }
+    BrushSpec brush{monochrome ? BS_PATTERN : BS_DIBPATTERN, 0, 0, std::move(pattern)};
+    player.CreateObject(r.U32(8), std::move(brush));
 }
 
 void CreateFont(Player& player, const Record& r) {
@@ -261,18 +293,6 @@ void TextOut(Player& player, const Record& r, bool wide) {
                    hasRect ? &rect : nullptr, text, dx);
 }
 
-// The bitmap of a blit record: its info header and colour table at one offset and its bits at another,
-// both within the record.
-bool DibOf(const Record& r, std::size_t infoAt, ByteSpan& info, ByteSpan& bits) {
-    const std::uint32_t infoOffset = r.U32(infoAt), infoSize = r.U32(infoAt + 4);
-    const std::uint32_t bitsOffset = r.U32(infoAt + 8), bitsSize = r.U32(infoAt + 12);
-    if (infoSize == 0 || !r.Fits(infoOffset, infoSize, 1) || !r.Fits(bitsOffset, bitsSize, 1))
-        return false;
-    info = r.Bytes(infoOffset, infoSize);
-    bits = r.Bytes(bitsOffset, bitsSize);
-    return true;
-}
-
 void BitBlt(Player& player, const Record& r, bool stretch) {
     if (r.Size() < (stretch ? 108u : 100u))
         return;
@@ -290,6 +310,18 @@ void BitBlt(Player& player, const Record& r, bool stretch) {
     const int srcHeight = stretch ? r.I32(104) : static_cast<int>(height);
     player.DrawDib(x, y, width, height, r.I32(44), r.I32(48), srcWidth, srcHeight, info, bits, rop,
                    SourceRows::FromTop);
+}
+
+// An alpha blend: laid out as a stretching blit, with the blend function where the raster operation is.
+void AlphaBlend(Player& player, const Record& r) {
+    if (r.Size() < 108)
+        return;
+    ByteSpan info, bits;
+    const BLENDFUNCTION blend{r.U8(40), r.U8(41), r.U8(42), r.U8(43)};
+    if (blend.BlendOp != AC_SRC_OVER || !DibOf(r, 84, info, bits) || r.U32(80) != DIB_RGB_COLORS)
+        return;
+    player.DrawDib(r.I32(24), r.I32(28), r.I32(32), r.I32(36), r.I32(44), r.I32(48), r.I32(100), r.I32(104),
+                   info, bits, SRCCOPY, SourceRows::FromTop, &blend);
 }
 
 void StretchDIBits(Player& player, const Record& r) {
@@ -428,9 +460,7 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t type) {
         break;
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT:
-        // FIXME: pattern brushes paint in black, their first colour.
-        if (r.Size() >= 12)
-            player.CreateObject(r.U32(8), BrushSpec{BS_SOLID, RGB(0, 0, 0), 0});
+        CreatePatternBrush(player, r, type == EMR_CREATEMONOBRUSH);
         break;
     case EMR_CREATEPALETTE:
         if (r.Size() >= 12)
@@ -500,6 +530,9 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t type) {
         break;
     case EMR_STRETCHDIBITS:
         StretchDIBits(player, r);
+        break;
+    case EMR_ALPHABLEND:
+        AlphaBlend(player, r);
         break;
     default:
         // Records that change nothing visible here (comments, colour management, palettes) are skipped by

@@ -65,18 +65,41 @@ struct PenSpec {
     double width = 0; // logical units; 0 is one pixel whatever the scale
     COLORREF color = 0;
 };
+// A brush pattern read from a record: a mono pattern's pixels are 0 where the text colour paints and 1
+// where the background colour does; a colour pattern's are 0x00RRGGBB, top row first.
+// No brush pattern is larger: a brush tiles a small picture, and each selection copies it.
+inline constexpr std::int64_t MaxPatternPixels = std::int64_t{1} << 20;
+struct PatternSpec {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool monochrome = false;
+};
 struct BrushSpec {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     ULONG_PTR hatch = 0;
+    std::shared_ptr<const PatternSpec> pattern; // pattern brushes; shared, as the spec is copied
 };
 struct FontSpec {
     LOGFONTW font{};
 };
-// Objects a metafile creates that this player does not draw with (palettes, regions) still take their
-// slot, so that later indices find the right object.
+// A Windows metafile's region: rectangles in the metafile's logical units.
+struct RegionSpec {
+    std::vector<RECT> rects;
+};
+// Objects a metafile creates that this player does not draw with (palettes, and what it could not
+// read) still take their slot, so that later indices find the right object.
 struct OtherSpec {};
-using ObjectSpec = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, OtherSpec>;
+using ObjectSpec = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, RegionSpec, OtherSpec>;
+
+// The pattern of a packed DIB split into its header with colour table and its bits, or null for one
+// that does not read or is too large for a brush. A mono pattern must be 1 bit deep: its colour table
+// is set aside, as the DC's text and background colours paint it.
+std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome);
+// Splits a packed DIB after its header and colour table, as the header's depth and colours used say;
+// false when they do not fit in dib.
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits);
 
 enum class ArcKind { Arc, Pie, Chord };
 // Where a DIB's source rectangle counts its rows from: StretchDIBits counts from a bottom-up DIB's
@@ -85,7 +108,9 @@ enum class SourceRows { FromBottom, FromTop };
 
 class Player {
 public:
-    Player(HDC dc, const codecs::Metafile& file, const RECT& rect);
+    // Plays onto rect in dc's logical units, or with no rect (Windows metafiles only) through dc's own
+    // mapping, which the records' window and viewport records then change.
+    Player(HDC dc, const codecs::Metafile& file, const RECT* rect);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -152,6 +177,15 @@ public:
     // Rectangles in the reference device's pixels (an enhanced metafile's regions); none with RGN_COPY
     // goes back to the clip the playing started with.
     void SelectClipRects(std::span<const RECT> rects, int mode);
+    // A Windows metafile's region object as the clip; a slot that holds no region leaves the clip.
+    void SelectClipRegion(std::uint32_t region);
+    void OffsetClip(double dx, double dy);
+
+    // ---- Regions of Windows metafiles, by object index ----
+    void FillRegion(std::uint32_t region, std::uint32_t brush);
+    void FrameRegion(std::uint32_t region, std::uint32_t brush, double width, double height);
+    void InvertRegion(std::uint32_t region);
+    void PaintRegion(std::uint32_t region);
 
     // ---- Text and bitmaps ----
     void SetTextAlign(UINT align);
@@ -159,9 +193,11 @@ public:
     void TextOut(double x, double y, UINT options, const RECT* rect, std::u16string_view text,
                  std::span<const std::int32_t> dx);
     // Draws a packed DIB (info header and colour table in info, bits in bits) into the destination
-    // rectangle; the source rectangle is in the DIB's pixels.
+    // rectangle, turned with the page when it is; the source rectangle is in the DIB's pixels. Combined
+    // by rop, or alpha-blended when blend is given.
     void DrawDib(double x, double y, double width, double height, int xSrc, int ySrc, int srcWidth,
-                 int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows);
+                 int srcHeight, ByteSpan info, ByteSpan bits, DWORD rop, SourceRows rows,
+                 const BLENDFUNCTION* blend = nullptr);
 
 private:
     struct MappingState {
@@ -179,6 +215,9 @@ private:
         bool closed = false;
     };
 
+    void MapFrame(const RECT& rect);
+    void MapBox(const RECT& rect);
+    void TakeMapping();
     void UpdateTransform();
     PointD Map(double x, double y) const { return FTransform.Apply(x, y); }
     PointD Map(PointD p) const { return FTransform.Apply(p.x, p.y); }
@@ -196,10 +235,23 @@ private:
     HGDIOBJ Realize(const ObjectSpec& spec) const;
     void Selected(int kind, HGDIOBJ made);
     void ClipToStart();
+    static BITMAPINFO PartInfo(int width, int height);
+    // The part of image from (left, top) drawn onto the parallelogram of the destination's corners.
+    void DrawTurnedPart(const codecs::Image& image, int left, int top, int width, int height,
+                        std::uint32_t keep, const POINT (&corners)[3], DWORD rop, const BLENDFUNCTION* blend);
+    // The region object at index in destination logical units (device units for a clip), or null for
+    // a slot that holds none. The caller deletes it.
+    HRGN RegionOf(std::uint32_t index, bool device) const;
+    // A parallelogram of destination logical points as a region, in device units when asked.
+    HRGN PolygonRegion(std::span<const PointD> corners, bool device) const;
+    void ClipToPolygon(std::span<const PointD> corners, int mode);
+    const BrushSpec* BrushAt(std::uint32_t index) const;
 
     HDC FDC;
     const codecs::Metafile& FFile;
-    Xform FDeviceToDest; // an enhanced metafile's reference device pixels to destination logical units
+    Xform FDeviceToDest;     // an enhanced metafile's reference device pixels to destination logical units
+    PointD FReferencePixels; // the reference device's size, for the metric map modes
+    PointD FReferenceMillimeters;
     MappingState FState;
     std::vector<MappingState> FSaved;
     bool FViewportLocked = false;

@@ -18,6 +18,8 @@ enum : std::uint32_t {
     META_SETPOLYFILLMODE = 0x0106,
     META_SETSTRETCHBLTMODE = 0x0107,
     META_RESTOREDC = 0x0127,
+    META_INVERTREGION = 0x012A,
+    META_PAINTREGION = 0x012B,
     META_SELECTCLIPREGION = 0x012C,
     META_SELECTOBJECT = 0x012D,
     META_SETTEXTALIGN = 0x012E,
@@ -31,6 +33,8 @@ enum : std::uint32_t {
     META_SETVIEWPORTORG = 0x020D,
     META_SETVIEWPORTEXT = 0x020E,
     META_OFFSETWINDOWORG = 0x020F,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
     META_LINETO = 0x0213,
     META_MOVETO = 0x0214,
     META_CREATEPENINDIRECT = 0x02FA,
@@ -43,6 +47,7 @@ enum : std::uint32_t {
     META_EXCLUDECLIPRECT = 0x0415,
     META_INTERSECTCLIPRECT = 0x0416,
     META_RECTANGLE = 0x041B,
+    META_FRAMEREGION = 0x0429,
     META_SETPIXEL = 0x041F,
     META_TEXTOUT = 0x0521,
     META_POLYPOLYGON = 0x0538,
@@ -196,26 +201,103 @@ void DibBlit(Player& player, const Record& r, std::uint32_t function) {
         player.PatBlt(x, y, width, height, rop);
         return;
     }
-    const Record header(dib);
-    std::size_t infoSize = header.U32(0);
-    if (infoSize >= 40) {
-        // The colour table follows the header; its length is what the depth and the used count say.
-        const std::uint32_t bits = header.U16(14), used = header.U32(32), compression = header.U32(16);
-        std::size_t colors = used != 0 ? used : bits <= 8 ? (std::size_t{1} << bits) : 0;
-        if (compression == 3 && infoSize == 40)
-            colors = 3;
-        infoSize += std::min<std::size_t>(colors, 256) * 4;
-    } else if (infoSize == 12) {
-        const std::uint32_t bits = header.U16(10);
-        infoSize += bits <= 8 ? (std::size_t{3} << bits) : 0;
-    } else {
-        return;
-    }
-    if (infoSize > dib.size())
+    ByteSpan info, bits;
+    if (!SplitPackedDib(dib, info, bits))
         return;
     player.DrawDib(x, y, width, height, xSrc, ySrc, stretch ? srcWidth : static_cast<int>(width),
-                   stretch ? srcHeight : static_cast<int>(height), dib.first(infoSize), dib.subspan(infoSize),
-                   rop, dibStretch ? SourceRows::FromBottom : SourceRows::FromTop);
+                   stretch ? srcHeight : static_cast<int>(height), info, bits, rop,
+                   dibStretch ? SourceRows::FromBottom : SourceRows::FromTop);
+}
+
+// A brush of a packed DIB after its style and colour usage. A pattern-style brush of one bit a pixel
+// is a monochrome bitmap's, which the DC's text and background colours paint; the rest keep their own
+// colours. What does not read takes its slot, holding no brush.
+void DibPatternBrush(Player& player, const Record& r) {
+    ByteSpan info, bits;
+    std::shared_ptr<const PatternSpec> pattern;
+    if (HasParams(r, 2) && SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), info, bits)) {
+        const Record header(info);
+        const unsigned depth = header.U32(0) == 12 ? header.U16(10) : header.U16(14);
+        const bool monochrome = r.U16(P) == BS_PATTERN && depth == 1;
+        // Palette indices in place of colours say nothing without the palette they index.
+        if (monochrome || r.U16(P + 2) == DIB_RGB_COLORS)
+            pattern = ReadPattern(info, bits, monochrome);
+    }
+    if (!pattern) {
+        CreateObject(player, OtherSpec{});
+        return;
+    }
+    CreateObject(player, BrushSpec{BS_PATTERN, 0, 0, std::move(pattern)});
+}
+
+// The older pattern brush: a device-dependent bitmap's header (its bits pointer and 18 bytes more are
+// not used), then rows of as many bytes as the header says, top row first. Monochrome bitmaps take the
+// DC's text and background colours; 24 and 32-bit ones hold blue, green and red.
+void BitmapPatternBrush(Player& player, const Record& r) {
+    constexpr std::size_t BitsAt = P + 32;
+    const int width = r.I16(P + 2), height = r.I16(P + 4);
+    const std::size_t rowBytes = r.U16(P + 6);
+    const unsigned planes = r.U8(P + 8), depth = r.U8(P + 9);
+    const bool known = planes == 1 && (depth == 1 || depth == 24 || depth == 32);
+    if (!HasParams(r, 16) || !known || width <= 0 || height <= 0 ||
+        std::int64_t{width} * height > MaxPatternPixels ||
+        rowBytes < (static_cast<std::size_t>(width) * depth + 15) / 16 * 2 ||
+        !r.Fits(BitsAt, static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height), 1)) {
+        CreateObject(player, OtherSpec{});
+        return;
+    }
+    auto pattern = std::make_shared<PatternSpec>();
+    pattern->width = width;
+    pattern->height = height;
+    pattern->monochrome = depth == 1;
+    pattern->pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::size_t row = BitsAt + y * rowBytes;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            if (depth == 1) {
+                pattern->pixels.push_back((r.U8(row + x / 8) >> (7 - x % 8)) & 1u);
+                continue;
+            }
+            const std::size_t at = row + x * (depth / 8);
+            pattern->pixels.push_back(static_cast<std::uint32_t>(r.U8(at)) | (r.U8(at + 1) << 8) |
+                                      (r.U8(at + 2) << 16));
+        }
+    }
+    CreateObject(player, BrushSpec{BS_PATTERN, 0, 0, std::move(pattern)});
+}
+
+// A region object: a header with its count of scans, then each scan, a band from its top to its
+// bottom with pairs of left and right edges, its count of edges repeated after them. A region whose
+// counts do not fit in the record takes its slot, holding no region.
+void CreateRegion(Player& player, const Record& r) {
+    constexpr std::size_t ScansAt = P + 22;
+    RegionSpec region;
+    bool valid = r.Size() >= ScansAt;
+    const std::size_t scans = r.U16(P + 10);
+    std::size_t at = ScansAt;
+    for (std::size_t scan = 0; valid && scan < scans; ++scan) {
+        if (!r.Fits(at, 3, 2)) {
+            valid = false;
+            break;
+        }
+        const std::size_t edges = r.U16(at);
+        const LONG top = r.I16(at + 2), bottom = r.I16(at + 4);
+        if (edges % 2 != 0 || !r.Fits(at + 6, edges + 1, 2) || r.U16(at + 6 + 2 * edges) != edges) {
+            valid = false;
+            break;
+        }
+        for (std::size_t i = 0; i < edges; i += 2) {
+            const LONG left = r.I16(at + 6 + 2 * i), right = r.I16(at + 8 + 2 * i);
+            if (left < right && top < bottom)
+                region.rects.push_back(RECT{left, top, right, bottom});
+        }
+        at += 8 + 2 * edges;
+    }
+    if (!valid) {
+        CreateObject(player, OtherSpec{});
+        return;
+    }
+    CreateObject(player, std::move(region));
 }
 
 void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
@@ -263,8 +345,13 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
             player.SetWindowExt(Param(r, 1), Param(r, 0));
         break;
     case META_SETVIEWPORTORG:
+        // A metafile placed in a destination rectangle keeps it as its viewport; the player refuses.
+        if (HasParams(r, 2))
+            player.SetViewportOrg(Param(r, 1), Param(r, 0));
+        break;
     case META_SETVIEWPORTEXT:
-        // The viewport is the destination rectangle; a metafile placed in one does not move it.
+        if (HasParams(r, 2))
+            player.SetViewportExt(Param(r, 1), Param(r, 0));
         break;
     case META_OFFSETWINDOWORG:
         if (HasParams(r, 2))
@@ -341,10 +428,28 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
             player.ExcludeClipRect(Param(r, 3), Param(r, 2), Param(r, 1), Param(r, 0));
         break;
     case META_SELECTCLIPREGION:
-        // FIXME: regions of Windows metafiles are not read; selecting one keeps the clip as it is, and
-        // selecting none goes back to where the playing started.
-        if (HasParams(r, 1) && r.U16(P) == 0)
-            player.SelectClipRects({}, RGN_COPY);
+        if (HasParams(r, 1))
+            player.SelectClipRegion(r.U16(P));
+        break;
+    case META_OFFSETCLIPRGN:
+        if (HasParams(r, 2))
+            player.OffsetClip(Param(r, 1), Param(r, 0));
+        break;
+    case META_FILLREGION:
+        if (HasParams(r, 2))
+            player.FillRegion(r.U16(P), r.U16(P + 2));
+        break;
+    case META_FRAMEREGION:
+        if (HasParams(r, 4))
+            player.FrameRegion(r.U16(P), r.U16(P + 2), Param(r, 3), Param(r, 2));
+        break;
+    case META_INVERTREGION:
+        if (HasParams(r, 1))
+            player.InvertRegion(r.U16(P));
+        break;
+    case META_PAINTREGION:
+        if (HasParams(r, 1))
+            player.PaintRegion(r.U16(P));
         break;
     case META_SELECTOBJECT:
         if (HasParams(r, 1))
@@ -360,18 +465,21 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
         break;
     case META_CREATEBRUSHINDIRECT:
         if (HasParams(r, 4))
-            CreateObject(player, BrushSpec{r.U16(P), r.U32(P + 2), r.U16(P + 6)});
+            CreateObject(player, BrushSpec{r.U16(P), r.U32(P + 2), r.U16(P + 6), nullptr});
         break;
     case META_CREATEFONTINDIRECT:
         CreateFont(player, r);
         break;
     case META_DIBCREATEPATTERNBRUSH:
+        DibPatternBrush(player, r);
+        break;
     case META_CREATEPATTERNBRUSH:
-        // FIXME: pattern brushes paint in black, their first colour.
-        CreateObject(player, BrushSpec{BS_SOLID, RGB(0, 0, 0), 0});
+        BitmapPatternBrush(player, r);
+        break;
+    case META_CREATEREGION:
+        CreateRegion(player, r);
         break;
     case META_CREATEPALETTE:
-    case META_CREATEREGION:
         CreateObject(player, OtherSpec{});
         break;
     case META_TEXTOUT:

@@ -230,6 +230,7 @@ backend::BrushSpec BrushSpecOf(const DC& dc, const Brush& brush) {
         spec.hatch = static_cast<int>(brush.logBrush.lbHatch);
         break;
     case BS_PATTERN:
+    case BS_DIBPATTERN:
         spec.kind = brush.pattern ? backend::BrushKind::Pattern : backend::BrushKind::Null;
         spec.pattern = brush.pattern;
         break;
@@ -331,6 +332,41 @@ HBRUSH CreatePatternBrush(HBITMAP handle) {
     auto brush = NewBrush(BS_PATTERN, 0, reinterpret_cast<ULONG_PTR>(handle));
     // The brush keeps its own copy: the bitmap may change or be deleted afterwards.
     brush->pattern = PatternOf(*bitmap);
+    return static_cast<HBRUSH>(AddObject(brush));
+}
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
+    if (!packedDib || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto info = static_cast<const BITMAPINFO*>(packedDib);
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biSize < sizeof(BITMAPINFOHEADER)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // The bits follow the header and what comes after it: a colour table, or the three masks of a
+    // plain header with bit fields.
+    size_t tableBytes = ColorTableSize(header) * (usage == DIB_PAL_COLORS ? 2 : 4);
+    if (header.biBitCount > 8 && header.biCompression == BI_BITFIELDS &&
+        header.biSize == sizeof(BITMAPINFOHEADER))
+        tableBytes = 3 * sizeof(DWORD);
+    const auto* bits = static_cast<const std::uint8_t*>(packedDib) + header.biSize + tableBytes;
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!ReadDib(info, usage, bits, nullptr, pixels, width, height)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto pattern = std::make_shared<backend::Pattern>();
+    pattern->width = width;
+    pattern->height = height;
+    pattern->pixels.reserve(pixels.size());
+    for (std::uint32_t pixel : pixels)
+        pattern->pixels.push_back(pixel & 0xFFFFFF);
+    auto brush = NewBrush(BS_DIBPATTERN, usage, 0);
+    brush->pattern = std::move(pattern);
     return static_cast<HBRUSH>(AddObject(brush));
 }
 
@@ -610,7 +646,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
 
 BOOL DeleteObject(HGDIOBJ handle) {
     std::shared_ptr<Object> object = FindObject(handle);
-    if (!object || object->type == OBJ_DC || object->type == OBJ_MEMDC) {
+    if (!object || object->type == OBJ_DC || object->type == OBJ_MEMDC || object->type == OBJ_METAFILE ||
+        object->type == OBJ_ENHMETAFILE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

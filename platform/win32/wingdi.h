@@ -41,8 +41,10 @@ inline constexpr DWORD OBJ_PAL = 5;
 inline constexpr DWORD OBJ_FONT = 6;
 inline constexpr DWORD OBJ_BITMAP = 7;
 inline constexpr DWORD OBJ_REGION = 8;
+inline constexpr DWORD OBJ_METAFILE = 9;
 inline constexpr DWORD OBJ_MEMDC = 10;
 inline constexpr DWORD OBJ_EXTPEN = 11;
+inline constexpr DWORD OBJ_ENHMETAFILE = 13;
 
 // ---- Stock objects ----
 inline constexpr int WHITE_BRUSH = 0;
@@ -564,7 +566,13 @@ HPEN CreatePenIndirect(const LOGPEN* pen);
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// A monochrome bitmap's pattern paints its 0 bits in the text colour and its 1 bits in the background
+// colour of the DC it fills on; a colour bitmap's pattern paints its own colours.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A packed DIB (header, colour table or masks, then the bits) as a pattern that paints the DIB's own
+// colours; with DIB_PAL_COLORS the table indexes the default palette. Null with ERROR_INVALID_PARAMETER
+// for a format it cannot read (compressed DIBs among them).
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 inline HFONT CreateFontIndirect(const LOGFONTW* font) {
@@ -671,6 +679,11 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
                     int srcHeight, UINT transparent);
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, BLENDFUNCTION blend);
+// Copies the source rectangle onto the parallelogram whose corners are points[0] (for the rectangle's
+// top-left corner), points[1] (top-right) and points[2] (bottom-left), turning, shearing or mirroring it.
+// With a monochrome mask, only the source pixels whose mask bit is 1 are copied.
+BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xSrc, int ySrc, int width, int height, HBITMAP mask,
+            int xMask, int yMask);
 BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode);
 
 // ---- Text ----
@@ -739,3 +752,74 @@ UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics);
 inline UINT GetOutlineTextMetrics(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics) {
     return GetOutlineTextMetricsW(dc, size, metrics);
 }
+
+// ---- Metafiles ----
+// Metafile handles hold a metafile's bytes, checked when they are set: each record lies within the
+// file. DeleteObject does not free them; DeleteEnhMetaFile and DeleteMetaFile do.
+struct RECTL {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+struct SIZEL {
+    LONG cx;
+    LONG cy;
+};
+// The header record of an enhanced metafile; older files have a shorter one.
+struct ENHMETAHEADER {
+    DWORD iType;
+    DWORD nSize;
+    RECTL rclBounds;
+    RECTL rclFrame; // 0.01 mm, inclusive
+    DWORD dSignature;
+    DWORD nVersion;
+    DWORD nBytes;
+    DWORD nRecords;
+    WORD nHandles;
+    WORD sReserved;
+    DWORD nDescription;
+    DWORD offDescription;
+    DWORD nPalEntries;
+    SIZEL szlDevice;
+    SIZEL szlMillimeters;
+    DWORD cbPixelFormat;
+    DWORD offPixelFormat;
+    DWORD bOpenGL;
+    SIZEL szlMicrometers;
+};
+struct METAFILEPICT {
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
+};
+
+// An enhanced metafile from its bytes; null with ERROR_INVALID_DATA for bytes that are not one or a
+// broken one.
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+// With no buffer the size of the metafile's bytes; else copies up to size of them and answers how many.
+// 0 for a handle that is not an enhanced metafile.
+UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, LPBYTE buffer);
+// As GetEnhMetaFileBits, for the header record alone (no more of it than ENHMETAHEADER holds).
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
+// Plays the records with the picture frame mapped onto rect, in dc's logical units.
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+// A copy in memory (no file name) or written to the file named, which the new handle then holds.
+HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE metafile, LPCWSTR fileName);
+inline HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCWSTR fileName) {
+    return CopyEnhMetaFileW(metafile, fileName);
+}
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+
+// A Windows metafile from its bytes, starting at its metafile header (no placeable header); null with
+// ERROR_INVALID_DATA for other bytes.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer);
+// Plays the records through dc's own mapping; their window and viewport records change it as they play.
+BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
+HMETAFILE CopyMetaFileW(HMETAFILE metafile, LPCWSTR fileName);
+inline HMETAFILE CopyMetaFile(HMETAFILE metafile, LPCWSTR fileName) {
+    return CopyMetaFileW(metafile, fileName);
+}
+BOOL DeleteMetaFile(HMETAFILE metafile);

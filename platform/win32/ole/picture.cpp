@@ -285,18 +285,40 @@ private:
 };
 
 // A metafile picture: its size is the header's, and rendering plays the records with the part of the
-// frame asked for mapped onto the destination.
+// frame asked for mapped onto the destination. Its handle, an HENHMETAFILE or an HMETAFILE, is made when
+// first asked for and belongs to the picture.
 class MetafilePicture : public PictureBase {
 public:
     MetafilePicture(codecs::Metafile metafile, std::vector<std::uint8_t> bytes)
         : PictureBase(std::move(bytes)), FMetafile(std::move(metafile)) {}
 
-    // FIXME: the records are played, never lent as a metafile handle: the platform has none.
+    ~MetafilePicture() override {
+        if (FEnhanced)
+            DeleteEnhMetaFile(FEnhanced);
+        if (FWindows)
+            DeleteMetaFile(FWindows);
+    }
+
     HRESULT get_Handle(OLE_HANDLE* handle) override {
         if (!handle)
             return E_POINTER;
         *handle = 0;
-        return S_OK;
+        const codecs::Bytes& bytes = FMetafile.bytes;
+        if (FMetafile.kind == codecs::MetafileKind::Enhanced) {
+            if (!FEnhanced)
+                FEnhanced = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+            *handle = reinterpret_cast<OLE_HANDLE>(FEnhanced);
+            return FEnhanced ? S_OK : E_OUTOFMEMORY;
+        }
+        // A Windows metafile's handle holds the metafile after its placeable header; the picture keeps
+        // the box and units that header gave.
+        if (!FWindows) {
+            const std::size_t skip = FMetafile.placeable ? codecs::PlaceableHeaderSize : 0;
+            if (bytes.size() > skip)
+                FWindows = SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - skip), bytes.data() + skip);
+        }
+        *handle = reinterpret_cast<OLE_HANDLE>(FWindows);
+        return FWindows ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT get_hPal(OLE_HANDLE* palette) override {
         if (!palette)
@@ -357,6 +379,8 @@ public:
 
 private:
     codecs::Metafile FMetafile;
+    HENHMETAFILE FEnhanced = nullptr; // lent by get_Handle
+    HMETAFILE FWindows = nullptr;
 };
 
 // Decodes a picture file; false for bytes that are no picture or a broken one.

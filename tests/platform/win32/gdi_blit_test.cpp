@@ -65,6 +65,29 @@ TEST(GdiBlit, StretchBltScalesAndMirrors) {
     EXPECT_EQ(dest.Picture({{Red, 'r'}}), Rows({"..##", "..##", "rr..", "rr.."}));
 }
 
+TEST(GdiBlit, PlgBltTurnsTheSourceOntoItsParallelogram) {
+    Canvas src(2, 2);
+    SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));
+    SetPixel(src.dc(), 1, 1, Red);
+    // A quarter turn clockwise at twice the size: the top-left corner goes to (4, 0), the top-right to
+    // (4, 4) and the bottom-left to (0, 0).
+    const POINT corners[3] = {{4, 0}, {4, 4}, {0, 0}};
+    Canvas dest(4, 4);
+    EXPECT_TRUE(PlgBlt(dest.dc(), corners, src.dc(), 0, 0, 2, 2, nullptr, 0, 0));
+    EXPECT_EQ(dest.Picture({{Red, 'r'}}), Rows({"..##", "..##", "rr..", "rr.."}));
+
+    // With a mask, only the pixels under its 1 bits are copied.
+    const std::uint8_t maskBits[] = {0x80, 0, 0, 0};
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskBits);
+    RECT all{0, 0, 4, 4};
+    HBRUSH blue = CreateSolidBrush(Blue);
+    FillRect(dest.dc(), &all, blue);
+    DeleteObject(blue);
+    EXPECT_TRUE(PlgBlt(dest.dc(), corners, src.dc(), 0, 0, 2, 2, mask, 0, 0));
+    EXPECT_EQ(dest.Picture({{Red, 'r'}, {Blue, 'b'}}), Rows({"bb##", "bb##", "bbbb", "bbbb"}));
+    DeleteObject(mask);
+}
+
 TEST(GdiBlit, BitBltPastTheSourcesEdgeKeepsTheDestinationThere) {
     Canvas src(2, 2);
     SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));

@@ -2,6 +2,14 @@
 // that are cut short or lie about their sizes, refused or played without reading past their records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/backend/file.h"
 #include "platform/codecs/Bmp.h"
 #include "platform/codecs/Metafile.h"
 #include "platform/win32/metafile.h"
@@ -95,6 +103,19 @@ public:
             Put16(FBytes, v);
         return *this;
     }
+    // A record of 16-bit parameters followed by bytes, padded to a whole word.
+    Wmf& AddRaw(int function, std::initializer_list<int> params, const Bytes& tail) {
+        Bytes body;
+        for (int v : params)
+            Put16(body, v);
+        body.insert(body.end(), tail.begin(), tail.end());
+        if (body.size() % 2 != 0)
+            body.push_back(0);
+        Put32(FBytes, static_cast<std::uint32_t>(3 + body.size() / 2));
+        Put16(FBytes, function);
+        FBytes.insert(FBytes.end(), body.begin(), body.end());
+        return *this;
+    }
     Bytes Finish() {
         Add(0, {});
         return FBytes;
@@ -139,6 +160,32 @@ enum : std::uint32_t {
     EMR_SAVEDC = 33,
     EMR_RESTOREDC = 34,
     EMR_MODIFYWORLDTRANSFORM = 36,
+    EMR_SETBKCOLOR = 25,
+    EMR_CREATEMONOBRUSH = 93,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94,
+    EMR_STRETCHBLT = 77,
+    EMR_BITBLT = 76,
+    EMR_ALPHABLEND = 114,
+    EMR_SETWORLDTRANSFORM = 35,
+};
+
+// Windows metafile functions the tests use.
+enum : int {
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SELECTOBJECT = 0x012D,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_RECTANGLE = 0x041B,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_CREATEREGION = 0x06FF,
+    META_SELECTCLIPREGION = 0x012C,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
+    META_FRAMEREGION = 0x0429,
+    META_INVERTREGION = 0x012A,
+    META_PAINTREGION = 0x012B,
 };
 constexpr std::int32_t NullPen = static_cast<std::int32_t>(0x80000008);
 constexpr COLORREF Red = RGB(255, 0, 0);
@@ -269,6 +316,267 @@ Bytes CheckerDib() {
     return dib;
 }
 
+// A 2 x 2 bottom-up DIB of one bit a pixel: its top row 1, 0 and its bottom row 0, 1, with a colour
+// table of green and yellow that a mono brush does not use.
+Bytes MonoDib() {
+    Bytes dib;
+    for (std::int32_t v : {40, 2, 2})
+        Put32(dib, static_cast<std::uint32_t>(v));
+    Put16(dib, 1);
+    Put16(dib, 1);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib, 0);
+    Put32(dib, 0x0000FF00);
+    Put32(dib, 0x00FFFF00);
+    for (std::uint8_t b : {0x40, 0, 0, 0, 0x80, 0, 0, 0})
+        dib.push_back(b);
+    return dib;
+}
+
+// An enhanced pattern brush record's body: the index, usage, where the header and the bits are.
+Bytes EmfPatternBrush(std::uint32_t index, const Bytes& dib, std::uint32_t infoSize) {
+    Bytes body;
+    for (std::uint32_t v :
+         {index, 0u, 32u, infoSize, 32u + infoSize, static_cast<std::uint32_t>(dib.size()) - infoSize})
+        Put32(body, v);
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+
+// A Windows metafile's older pattern brush: a 2 x 2 monochrome bitmap, top row 1, 0 and bottom row 0, 1.
+Bytes OldMonoPattern() {
+    Bytes body;
+    for (int v : {0, 2, 2, 2})
+        Put16(body, v);
+    body.push_back(1); // planes
+    body.push_back(1); // bits a pixel
+    body.resize(body.size() + 4 + 18, 0);
+    for (std::uint8_t b : {0x80, 0, 0x40, 0})
+        body.push_back(b);
+    return body;
+}
+
+TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
+    // Each brush paints red at (0, 0) and (1, 1) of every 2 x 2 tile and blue at the other two: the
+    // colour DIB by its own colours, the mono ones by the text colour (blue) for 0 bits and the
+    // background colour (red) for 1 bits.
+    const Bytes checker = CheckerDib(), mono = MonoDib();
+    // The same mono pattern with palette indices for its table, as mono brushes are often recorded.
+    Bytes monoIndices(mono.begin(), mono.begin() + 40);
+    for (int index : {0, 1})
+        Put16(monoIndices, index);
+    monoIndices.insert(monoIndices.end(), mono.end() - 8, mono.end());
+    Bytes monoIndicesBrush = EmfPatternBrush(1, monoIndices, 44);
+    Patch32(monoIndicesBrush, 4, DIB_PAL_COLORS);
+    auto emf = [](const Bytes& brush, std::uint32_t type) {
+        return Emf()
+            .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
+            .Add(EMR_SETBKCOLOR, {static_cast<std::int32_t>(Red)})
+            .AddRaw(type, brush)
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SELECTOBJECT, {NullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 9, 9})
+            .Finish();
+    };
+    auto wmf = [](int function, std::initializer_list<int> params, const Bytes& tail) {
+        return Wmf(20, 10, 96)
+            .Add(META_SETTEXTCOLOR, {static_cast<int>(Blue & 0xFFFF), static_cast<int>(Blue >> 16)})
+            .Add(META_SETBKCOLOR, {static_cast<int>(Red & 0xFFFF), 0})
+            .AddRaw(function, params, tail) // object 0
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_RECTANGLE, {9, 9, 0, 0})
+            .Finish();
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"enhanced DIB pattern", emf(EmfPatternBrush(1, checker, 40), EMR_CREATEDIBPATTERNBRUSHPT)},
+        {"enhanced mono brush", emf(EmfPatternBrush(1, mono, 48), EMR_CREATEMONOBRUSH)},
+        {"enhanced mono brush of palette indices", emf(monoIndicesBrush, EMR_CREATEMONOBRUSH)},
+        {"windows DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_DIBPATTERN, DIB_RGB_COLORS}, checker)},
+        {"windows mono DIB pattern", wmf(META_DIBCREATEPATTERNBRUSH, {BS_PATTERN, DIB_RGB_COLORS}, mono)},
+        {"windows bitmap pattern", wmf(META_CREATEPATTERNBRUSH, {}, OldMonoPattern())},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 10);
+        Play(canvas, c.file, RECT{0, 0, 20, 10});
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), gdi_test::Rows({
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "....................",
+                                                                 "....................",
+                                                             }))
+            << c.name;
+    }
+}
+
+// A Windows metafile region record: its header, then each scan as top, bottom and left-right pairs.
+Bytes RegionObject(std::initializer_list<std::initializer_list<int>> scans, int declaredScans = -1) {
+    Bytes body;
+    for (int v :
+         {0, 6, 0, 0, 0, declaredScans < 0 ? static_cast<int>(scans.size()) : declaredScans, 0, 0, 0, 0, 0})
+        Put16(body, v);
+    for (const auto& scan : scans) {
+        const int edges = static_cast<int>(scan.size()) - 2;
+        Put16(body, edges);
+        for (int v : scan)
+            Put16(body, v);
+        Put16(body, edges);
+    }
+    return body;
+}
+
+TEST(MetafilePlayTest, WindowsMetafileRegionsClipAndFill) {
+    // A region of two bands: rows 0-3 at x 0-3 and 8-11, rows 6-7 at x 4-7; played at twice its size.
+    const Bytes region = RegionObject({{0, 4, 0, 4, 8, 12}, {6, 8, 4, 8}});
+    auto file = [&](std::initializer_list<std::pair<int, std::vector<int>>> records) {
+        Wmf wmf(20, 10, 96);
+        wmf.AddRaw(META_CREATEREGION, {}, region)                                     // object 0
+            .Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0}) // object 1
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})                       // object 2
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_SELECTOBJECT, {2});
+        for (const auto& [function, params] : records) {
+            Bytes tail;
+            for (int v : params)
+                Put16(tail, v);
+            wmf.AddRaw(function, {}, tail);
+        }
+        return wmf.Finish();
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string picture;
+    };
+    const std::string clipped = gdi_test::Rows({
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "rrrrrrrr........rrrrrrrr................", "rrrrrrrr........rrrrrrrr................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........rrrrrrrr........................", "........rrrrrrrr........................",
+        "........rrrrrrrr........................", "........rrrrrrrr........................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+    });
+    // Moved by (4, 0) logical units, eight pixels here.
+    std::string offset;
+    for (std::size_t at = 0; at < clipped.size(); at += 41)
+        offset += std::string(8, '.') + clipped.substr(at, 32) + '\n';
+    const Case cases[] = {
+        {"clip", file({{META_SELECTCLIPREGION, {0}}, {META_RECTANGLE, {11, 21, 0, 0}}}), clipped},
+        {"clip moved",
+         file({{META_SELECTCLIPREGION, {0}}, {META_OFFSETCLIPRGN, {0, 4}}, {META_RECTANGLE, {11, 21, 0, 0}}}),
+         offset},
+        {"clip kept by a slot without a region",
+         file({{META_SELECTCLIPREGION, {0}},
+               {META_SELECTCLIPREGION, {0x7FFF}},
+               {META_RECTANGLE, {11, 21, 0, 0}}}),
+         clipped},
+        {"fill", file({{META_FILLREGION, {0, 1}}}), clipped},
+        {"paint", file({{META_PAINTREGION, {0}}}), clipped},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(40, 20);
+        Play(canvas, c.file, RECT{0, 0, 40, 20});
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}}), c.picture) << c.name;
+    }
+
+    // Inverting turns white black; a frame two units wide is four pixels at this size.
+    Canvas inverted(40, 20);
+    Play(inverted, file({{META_INVERTREGION, {0}}}), RECT{0, 0, 40, 20});
+    EXPECT_EQ(inverted.Picture({{Red, 'r'}}), [&] {
+        std::string black = clipped;
+        std::replace(black.begin(), black.end(), 'r', '#');
+        return black;
+    }());
+    Canvas framed(40, 20);
+    Play(framed, file({{META_FRAMEREGION, {0, 1, 1, 1}}}), RECT{0, 0, 40, 20});
+    EXPECT_EQ(framed.At(0, 0), Red);
+    EXPECT_EQ(framed.At(1, 1), Red);
+    EXPECT_EQ(framed.At(3, 3), RGB(255, 255, 255)); // inside the frame
+    EXPECT_EQ(framed.At(8, 12), Red);
+}
+
+TEST(MetafileReadTest, MalformedRegionAndBrushRecordsAreRefused) {
+    // Each broken object takes its slot holding nothing: selecting it keeps the red brush, clipping to it
+    // keeps the clip, and filling it draws nothing. The rectangle then fills its whole box in red.
+    Bytes lyingDib = CheckerDib();
+    Patch32(lyingDib, 4, 0x10000); // a width the bits cannot hold
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    auto enhanced = [](const Bytes& brush) {
+        return Emf()
+            .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .AddRaw(EMR_CREATEDIBPATTERNBRUSHPT, brush)
+            .Add(EMR_SELECTOBJECT, {2})
+            .Add(EMR_SELECTOBJECT, {NullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 6, 6})
+            .Finish();
+    };
+    Bytes pastRecord = EmfPatternBrush(2, CheckerDib(), 40);
+    Patch32(pastRecord, 20, 0x7FFFFFF0); // the bits' size
+    Bytes headerPastRecord = EmfPatternBrush(2, CheckerDib(), 40);
+    Patch32(headerPastRecord, 8, 0xFFFFFFF0); // the header's offset
+    auto windows = [](int function, const Bytes& tail, std::initializer_list<int> use) {
+        Wmf wmf(20, 10, 96);
+        wmf.Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0}) // object 0
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})                      // object 1
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .AddRaw(function, {}, tail); // object 2
+        for (int record : use)
+            wmf.Add(record, record == META_FILLREGION ? std::initializer_list<int>{2, 0}
+                                                      : std::initializer_list<int>{2});
+        return wmf.Add(META_RECTANGLE, {6, 6, 0, 0}).Finish();
+    };
+    Bytes oldPatternCut = OldMonoPattern();
+    oldPatternCut[6] = 0x7F; // a width its rows cannot hold
+    const Case cases[] = {
+        {"enhanced pattern bits past the record", enhanced(pastRecord)},
+        {"enhanced pattern header past the record", enhanced(headerPastRecord)},
+        {"enhanced pattern larger than its bits", enhanced(EmfPatternBrush(2, lyingDib, 40))},
+        {"windows DIB pattern cut short",
+         windows(META_DIBCREATEPATTERNBRUSH, Bytes{5, 0, 0, 0, 40, 0, 0, 0}, {META_SELECTOBJECT})},
+        {"windows bitmap pattern rows past the record",
+         windows(META_CREATEPATTERNBRUSH, oldPatternCut, {META_SELECTOBJECT})},
+        {"region with more scans than it holds",
+         windows(META_CREATEREGION, RegionObject({{0, 4, 0, 4}}, 3000),
+                 {META_SELECTCLIPREGION, META_FILLREGION})},
+        {"region scan with more edges than it holds", windows(META_CREATEREGION,
+                                                              [] {
+                                                                  Bytes region = RegionObject({{0, 4, 0, 4}});
+                                                                  region[22] = 0xF0; // the scan's edge count
+                                                                  return region;
+                                                              }(),
+                                                              {META_SELECTCLIPREGION, META_FILLREGION})},
+        {"region scan with an odd edge count", windows(META_CREATEREGION, RegionObject({{0, 4, 0, 4, 8}}),
+                                                       {META_SELECTCLIPREGION, META_INVERTREGION})},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 10);
+        Play(canvas, c.file, RECT{0, 0, 20, 10});
+        EXPECT_EQ(canvas.At(0, 0), Red) << c.name;
+        EXPECT_EQ(canvas.At(4, 4), Red) << c.name;
+        EXPECT_EQ(canvas.At(7, 7), RGB(255, 255, 255)) << c.name;
+    }
+}
+
 TEST(MetafilePlayTest, StretchedBitmap) {
     // The whole bitmap stretched to 8 x 8 at (4, 2); then its source pixel (0, 0), which counts from the
     // bottom-left corner of a bottom-up DIB, stretched to 4 x 4 at (14, 2).
@@ -295,6 +603,110 @@ TEST(MetafilePlayTest, StretchedBitmap) {
     EXPECT_EQ(canvas.At(14, 2), Blue);
     EXPECT_EQ(canvas.At(17, 5), Blue);
     EXPECT_EQ(canvas.At(18, 5), RGB(255, 255, 255));
+}
+
+// A world transform record's body: its six numbers as 32-bit floats.
+Bytes Xform(double m11, double m12, double m21, double m22, double dx, double dy) {
+    Bytes body;
+    for (double v : {m11, m12, m21, m22, dx, dy})
+        Put32(body, std::bit_cast<std::uint32_t>(static_cast<float>(v)));
+    return body;
+}
+
+// A stretching blit of the whole checker to 16 x 16 at the origin, and a blend of one red pixel at half
+// alpha to 8 x 8 at (0, 20).
+Bytes CheckerTo16() {
+    Bytes body;
+    for (std::int32_t v :
+         {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, static_cast<std::int32_t>(SRCCOPY), 16, 16})
+        Put32(body, static_cast<std::uint32_t>(v));
+    const Bytes dib = CheckerDib();
+    body.insert(body.end(), dib.begin(), dib.end());
+    return body;
+}
+Bytes HalfRedBlend() {
+    Bytes body;
+    for (std::int32_t v : {0, 0, 0, 0, 0, 20, 8, 8, 0x01FF0000, 0, 0})
+        Put32(body, static_cast<std::uint32_t>(v));
+    for (int i = 0; i < 6; ++i)
+        Put32(body, 0);
+    for (std::int32_t v : {0, 0 /* DIB_RGB_COLORS */, 108, 40, 148, 4, 1, 1})
+        Put32(body, static_cast<std::uint32_t>(v));
+    for (std::int32_t v : {40, 1, 1})
+        Put32(body, static_cast<std::uint32_t>(v));
+    Put16(body, 1);
+    Put16(body, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(body, 0);
+    for (std::uint8_t b : {0, 0, 128, 128}) // premultiplied red at half alpha
+        body.push_back(b);
+    return body;
+}
+
+TEST(MetafilePlayTest, TurnedWorldTransformTurnsBitmapsAndClipRectangles) {
+    // Turned by 30 degrees (clockwise as the page shows it) about the origin, then moved to (20, 5).
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    auto turned = [&](double x, double y) {
+        return std::pair{static_cast<int>(std::floor(x * c - y * s + 20)),
+                         static_cast<int>(std::floor(x * s + y * c + 5))};
+    };
+    const RECT rect{0, 0, 40, 40};
+    Bytes bitmaps = Emf(4000, 4000)
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .AddRaw(EMR_STRETCHDIBITS, CheckerTo16())
+                        .AddRaw(EMR_ALPHABLEND, HalfRedBlend())
+                        .Finish();
+    Canvas canvas(40, 40);
+    Play(canvas, bitmaps, rect);
+    // The middles of the checker's quarters, where the turn puts them.
+    for (auto [x, y, colour] : {std::tuple{4, 4, Red}, {12, 4, Blue}, {4, 12, Blue}, {12, 12, Red}}) {
+        auto [px, py] = turned(x, y);
+        EXPECT_EQ(canvas.At(px, py), colour) << x << "," << y;
+    }
+    // Inside the upright bounds of the turned square but outside the square itself.
+    EXPECT_EQ(canvas.At(13, 6), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(32, 6), RGB(255, 255, 255));
+    auto [bx, by] = turned(4, 24);
+    EXPECT_EQ(canvas.At(bx, by), RGB(255, 127, 127));
+    auto [ox, oy] = turned(9, 24); // beside the blended square
+    EXPECT_EQ(canvas.At(ox, oy), RGB(255, 255, 255));
+
+    // A clip rectangle set under the turn is turned too: the red rectangle drawn upright afterwards
+    // shows only inside it.
+    Bytes clipped = Emf(4000, 4000)
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .Add(EMR_INTERSECTCLIPRECT, {0, 0, 16, 16})
+                        .Add(EMR_MODIFYWORLDTRANSFORM, {0, 0, 0, 0, 0, 0, 1})
+                        .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                        .Add(EMR_SELECTOBJECT, {1})
+                        .Add(EMR_SELECTOBJECT, {NullPen})
+                        .Add(EMR_RECTANGLE, {0, 0, 41, 41})
+                        .Finish();
+    Canvas clip(40, 40);
+    Play(clip, clipped, rect);
+    for (auto [x, y] : {std::pair{4, 4}, {12, 4}, {4, 12}, {12, 12}, {8, 1}}) {
+        auto [px, py] = turned(x, y);
+        EXPECT_EQ(clip.At(px, py), Red) << x << "," << y;
+    }
+    EXPECT_EQ(clip.At(13, 6), RGB(255, 255, 255));
+    EXPECT_EQ(clip.At(32, 6), RGB(255, 255, 255));
+    auto [fx, fy] = turned(8, -2);
+    EXPECT_EQ(clip.At(fx, fy), RGB(255, 255, 255));
+
+    // A blit with no source paints its turned rectangle with the brush.
+    Bytes pattern;
+    for (std::int32_t v : {0, 0, 0, 0, 0, 0, 16, 16, static_cast<std::int32_t>(PATCOPY)})
+        Put32(pattern, static_cast<std::uint32_t>(v));
+    pattern.resize(100 - 8, 0);
+    Bytes painted = Emf(4000, 4000)
+                        .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                        .Add(EMR_SELECTOBJECT, {1})
+                        .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+                        .AddRaw(EMR_BITBLT, pattern)
+                        .Finish();
+    Canvas blit(40, 40);
+    Play(blit, painted, rect);
+    EXPECT_EQ(blit.Picture({{Red, 'r'}}), clip.Picture({{Red, 'r'}}));
 }
 
 TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
@@ -366,6 +778,129 @@ TEST(MetafilePictureTest, TypeSizeAndRender) {
     EXPECT_EQ(type, PICTYPE_METAFILE);
     EXPECT_EQ(width, 2540);
     windows->Release();
+}
+
+Bytes BitsOf(HENHMETAFILE metafile) {
+    Bytes bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+    EXPECT_EQ(GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), bits.data()), bits.size());
+    return bits;
+}
+
+TEST(MetafileHandleTest, EnhancedBitsRoundTripAndPlayAsThePictureDoes) {
+    const Bytes emf = Emf(2000, 1000)
+                          .Add(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(Blue)})
+                          .AddRaw(EMR_CREATEMONOBRUSH, EmfPatternBrush(1, MonoDib(), 48))
+                          .Add(EMR_SELECTOBJECT, {1})
+                          .Add(EMR_RECTANGLE, {2, 2, 12, 8})
+                          .Add(EMR_MOVETOEX, {0, 9})
+                          .Add(EMR_LINETO, {19, 0})
+                          .Finish();
+    HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), emf.data());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(GetObjectType(metafile), OBJ_ENHMETAFILE);
+    EXPECT_EQ(BitsOf(metafile), emf);
+    ENHMETAHEADER header{};
+    EXPECT_EQ(GetEnhMetaFileHeader(metafile, sizeof header, &header), 88u);
+    EXPECT_EQ(header.rclFrame.right, 2000);
+    EXPECT_EQ(header.nBytes, emf.size());
+    EXPECT_EQ(header.szlMicrometers.cx, 0); // past the header record this file has
+    // A metafile is not a drawing object: only its own call deletes it.
+    EXPECT_FALSE(DeleteObject(metafile));
+
+    // Copies in memory and in a file hold the same bytes.
+    HENHMETAFILE copy = CopyEnhMetaFile(metafile, nullptr);
+    EXPECT_EQ(BitsOf(copy), emf);
+    const std::string folder = backend::MakeTemporaryDirectory("zelmor-metafile");
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/copy.emf";
+    const std::u16string name(path.begin(), path.end());
+    HENHMETAFILE written = CopyEnhMetaFile(metafile, name.c_str());
+    ASSERT_NE(written, nullptr);
+    std::string contents;
+    int error = 0;
+    ASSERT_TRUE(backend::ReadWholeFile(path, contents, &error));
+    EXPECT_EQ(Bytes(contents.begin(), contents.end()), emf);
+    backend::DeleteFile(path, &error);
+    backend::RemoveDirectory(folder, &error);
+
+    // The picture lends a handle of the same bytes, and playing either draws the same pixels.
+    IPicture* picture = Load(emf);
+    ASSERT_NE(picture, nullptr);
+    OLE_HANDLE lent = 0;
+    EXPECT_EQ(picture->get_Handle(&lent), S_OK);
+    auto lentMetafile = reinterpret_cast<HENHMETAFILE>(lent);
+    EXPECT_EQ(BitsOf(lentMetafile), emf);
+    Canvas throughHandle(40, 20), throughPicture(40, 20);
+    const RECT rect{0, 0, 40, 20};
+    EXPECT_TRUE(PlayEnhMetaFile(throughHandle.dc(), lentMetafile, &rect));
+    EXPECT_EQ(picture->Render(throughPicture.dc(), 0, 20, 40, -20, 0, 0, 2000, 1000, nullptr), S_OK);
+    EXPECT_GT(throughHandle.Ink(), 50);
+    EXPECT_EQ(throughHandle.Picture({{Red, 'r'}, {Blue, 'b'}}),
+              throughPicture.Picture({{Red, 'r'}, {Blue, 'b'}}));
+    picture->Release();
+
+    for (HENHMETAFILE handle : {metafile, copy, written})
+        EXPECT_TRUE(DeleteEnhMetaFile(handle));
+    EXPECT_FALSE(DeleteEnhMetaFile(metafile));
+    EXPECT_FALSE(PlayEnhMetaFile(throughHandle.dc(), metafile, &rect));
+}
+
+TEST(MetafileHandleTest, WindowsBitsRoundTripAndPlayThroughTheDCMapping) {
+    // A placeable file: its handle holds the metafile after the placeable header, which sets no window
+    // of its own; played through a DC mapping the box onto 40 x 20 pixels, it draws what the picture does.
+    const Bytes wmf = Wmf(20, 10, 96)
+                          .Add(META_CREATEBRUSHINDIRECT, {0, static_cast<int>(Red & 0xFFFF), 0, 0})
+                          .Add(META_SELECTOBJECT, {0})
+                          .AddRaw(META_CREATEREGION, {}, RegionObject({{0, 5, 0, 10}}))
+                          .Add(META_SELECTCLIPREGION, {1})
+                          .Add(META_RECTANGLE, {8, 16, 2, 2})
+                          .Finish();
+    const Bytes standard(wmf.begin() + 22, wmf.end());
+    IPicture* picture = Load(wmf);
+    ASSERT_NE(picture, nullptr);
+    SHORT type = 0;
+    picture->get_Type(&type);
+    EXPECT_EQ(type, PICTYPE_METAFILE);
+    OLE_HANDLE lent = 0;
+    EXPECT_EQ(picture->get_Handle(&lent), S_OK);
+    auto metafile = reinterpret_cast<HMETAFILE>(lent);
+    EXPECT_EQ(GetObjectType(metafile), OBJ_METAFILE);
+    Bytes bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    EXPECT_EQ(GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data()), bits.size());
+    EXPECT_EQ(bits, standard);
+
+    Canvas throughHandle(40, 20), throughPicture(40, 20);
+    SetMapMode(throughHandle.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(throughHandle.dc(), 20, 10, nullptr);
+    SetViewportExtEx(throughHandle.dc(), 40, 20, nullptr);
+    EXPECT_TRUE(PlayMetaFile(throughHandle.dc(), metafile));
+    EXPECT_EQ(GetMapMode(throughHandle.dc()), MM_ANISOTROPIC); // the DC's mapping is back
+    SetMapMode(throughHandle.dc(), MM_TEXT);
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture->get_Width(&width);
+    picture->get_Height(&height);
+    EXPECT_EQ(picture->Render(throughPicture.dc(), 0, 20, 40, -20, 0, 0, width, height, nullptr), S_OK);
+    EXPECT_GT(throughHandle.Ink(), 50);
+    EXPECT_EQ(throughHandle.Picture({{Red, 'r'}}), throughPicture.Picture({{Red, 'r'}}));
+
+    // Bits given back make a metafile of the same bits; a placeable header or an enhanced metafile is
+    // refused.
+    HMETAFILE again = SetMetaFileBitsEx(static_cast<UINT>(standard.size()), standard.data());
+    ASSERT_NE(again, nullptr);
+    HMETAFILE copy = CopyMetaFile(again, nullptr);
+    Bytes copied(GetMetaFileBitsEx(copy, 0, nullptr));
+    GetMetaFileBitsEx(copy, static_cast<UINT>(copied.size()), copied.data());
+    EXPECT_EQ(copied, standard);
+    EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(wmf.size()), wmf.data()), nullptr);
+    const Bytes emf = Emf().Finish();
+    EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(emf.size()), emf.data()), nullptr);
+    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(standard.size()), standard.data()), nullptr);
+    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(emf.size() - 4), emf.data()), nullptr);
+    EXPECT_TRUE(DeleteMetaFile(again));
+    EXPECT_TRUE(DeleteMetaFile(copy));
+    EXPECT_FALSE(DeleteMetaFile(again));
+    picture->Release();
 }
 
 TEST(MetafileReadTest, BrokenFilesAreRefused) {
