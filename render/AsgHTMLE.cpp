@@ -297,9 +297,29 @@ private:
         String plain;
     };
 
+    // A run of text the measuring pass took, and where the pieces of it are shown when the line is
+    // reordered as one paragraph (it holds right-to-left text or is read right to left).
+    struct TRunPiece {
+        size_t from; // in the run's text
+        size_t count;
+        Integer x; // from the line's start
+        Integer width;
+        bool rightToLeft;
+    };
+    struct TLineRun {
+        String text;
+        THTMLFont font;
+        std::vector<TRunPiece> pieces;
+    };
+
     void Pass(TSource& source, bool first, bool measuring, const TRect& lineRect);
     void HandleRun(TSource& source, bool first, bool measuring);
-    void PaintRun(const String& run, Integer& width);
+    void PaintRun(const String& run, Integer& width, const TLineRun* placed);
+    TRect DrawRunText(const String& text, const TRect& rect, UINT format);
+    void DrawErrorMark(Integer left, Integer right);
+    bool PlaceRuns(Integer room);
+    UINT PieceFormat(bool rightToLeft) const;
+    Integer PlacedLineLeft() const;
     void HandleTag(StringView tag, size_t remaining, bool first, bool measuring);
     void AnchorOpen(StringView tag, bool measuring);
     void AnchorClose(bool measuring);
@@ -336,8 +356,15 @@ private:
     THTMLFont FFont;
     TColor FBrush = clNone;
     TLine FLine;
-    Integer FX = 0;     // current x of the pass
-    Integer FRight = 0; // right edge of the working rectangle
+    // The text runs of the line the measuring pass took, and whether they are shown reordered; a line
+    // with pictures, controls, list items or indents keeps its logical order.
+    std::vector<TLineRun> FLineRuns;
+    bool FLineObjects = false;
+    bool FPlaced = false;
+    Integer FPlacedWidth = 0;
+    size_t FRunIndex = 0; // the next run of the second pass
+    Integer FX = 0;       // current x of the pass
+    Integer FRight = 0;   // right edge of the working rectangle
     bool FPictureHit = false;
     bool FAnchorHit = false;
     bool FFirstPass = true;
@@ -457,6 +484,15 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         return;
     }
 
+    // In the second pass of a reordered line, the measuring pass's record of this run says where it
+    // is shown.
+    const TLineRun* placed = nullptr;
+    if (!first) {
+        if (FPlaced && FRunIndex < FLineRuns.size() && FLineRuns[FRunIndex].text == run)
+            placed = &FLineRuns[FRunIndex];
+        ++FRunIndex;
+    }
+
     Integer w = 0;
     Integer before = FLine.width;
     if (measuring) {
@@ -468,7 +504,15 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         if (FInAnchor) {
             Integer x = FP.pointX - FLine.rect.Left;
             Integer z = FRtl ? (FLine.rect.Right - FP.pointX) - FLine.rect.Left : x;
-            if (x >= before && FLine.width >= z) {
+            bool over = x >= before && FLine.width >= z;
+            if (placed) {
+                // The run is where its pieces are shown.
+                Integer at = FP.pointX - PlacedLineLeft();
+                over = std::any_of(placed->pieces.begin(), placed->pieces.end(), [&](const TRunPiece& piece) {
+                    return at >= piece.x && at < piece.x + piece.width;
+                });
+            }
+            if (over) {
                 FAnchorHit = true;
                 if (FLine.rect.Top < FP.pointY) {
                     FR.anchorValue = FHref;
@@ -478,7 +522,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
             }
         }
     } else {
-        PaintRun(run, w);
+        PaintRun(run, w, placed);
     }
 
     // The second pass takes every run the measuring pass gave it: its rectangle may be narrower
@@ -488,6 +532,8 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     bool fits = !first || FLine.width < lineWidth || w >= lineWidth;
     bool accepted = fits || (!FLine.plain.empty() && FLine.plain.back() != u' ');
     if (accepted || !FP.wordWrap) {
+        if (first)
+            FLineRuns.push_back({run, FFont, {}});
         bool heldText = !FLine.plain.empty();
         FLine.plain += run;
         source.Take(length, first ? &FConsumed : nullptr);
@@ -510,7 +556,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     }
 }
 
-void TRenderer::PaintRun(const String& run, Integer& width) {
+void TRenderer::PaintRun(const String& run, Integer& width, const TLineRun* placed) {
     Integer bottom = FLine.rect.Bottom;
     if (FSuperscript)
         bottom -= FLine.supRoom;
@@ -518,40 +564,114 @@ void TRenderer::PaintRun(const String& run, Integer& width) {
         bottom += FLine.subRoom;
     bottom -= FLine.textRaise;
     TRect rect(FX, FLine.rect.Top, FRtl ? FRight : FLine.rect.Right, bottom);
+    TRect calc = rect;
+    if (placed) {
+        const Integer left = PlacedLineLeft();
+        for (const TRunPiece& piece : placed->pieces) {
+            TRect at(left + piece.x, rect.Top, left + piece.x + piece.width, bottom);
+            DrawRunText(run.substr(piece.from, piece.count), at, PieceFormat(piece.rightToLeft));
+            if (FErrorMark)
+                DrawErrorMark(at.Left, at.Right);
+        }
+        FHost.DrawText(FFont, run, calc, FFormat | DT_CALCRECT, clNone);
+    } else {
+        calc = DrawRunText(run, rect, FFormat);
+        if (FErrorMark)
+            DrawErrorMark(calc.Left, calc.Right);
+    }
+    width = calc.Right - calc.Left;
+    if (FInAnchor && FR.anchorCount - 1 == FP.focusIndex)
+        FR.focusAnchor = FHref;
+    if (FRtl)
+        FRight -= width;
+    else
+        FX = calc.Right;
+}
+
+// Draws text in rect with its shadow; answers the rectangle it measures.
+TRect TRenderer::DrawRunText(const String& text, const TRect& rect, UINT format) {
     if (FShadow) {
         TRect shadow(rect.Left + FP.shadowOffset, rect.Top + FP.shadowOffset, rect.Right + FP.shadowOffset,
                      rect.Bottom + FP.shadowOffset);
         THTMLFont font = FFont;
         font.color = FP.shadowColor;
-        FHost.DrawText(font, run, shadow, FFormat, clNone);
+        FHost.DrawText(font, text, shadow, format, clNone);
     }
     TRect drawRect = rect;
     // Blinking text in its off phase takes the entry brush colour; with a clear brush it is not drawn.
     if (FFont.color != clNone)
-        FHost.DrawText(FFont, run, drawRect, FFormat, FBrush);
+        FHost.DrawText(FFont, text, drawRect, format, FBrush);
     TRect calc = rect;
-    FHost.DrawText(FFont, run, calc, FFormat | DT_CALCRECT, clNone);
-    width = calc.Right - calc.Left;
-    if (FInAnchor && FR.anchorCount - 1 == FP.focusIndex)
-        FR.focusAnchor = FHref;
-    if (FErrorMark) {
-        // A zigzag of period 4 and height 2 along the line bottom.
-        Integer x = (calc.Left / 2) * 2;
-        Integer phase = x % 4 == 0 ? 2 : 0;
-        Integer base = FLine.rect.Bottom - 1;
-        std::vector<TPoint> points{TPoint(x, base + phase)};
-        Integer right = std::min<Integer>(calc.Right, x + 4 * kMaxSize);
-        while (x < right) {
-            phase = phase == 0 ? 2 : 0;
-            x += 2;
-            points.emplace_back(x, base + phase);
-        }
-        FHost.Polyline(points, clRed, 1);
+    FHost.DrawText(FFont, text, calc, format | DT_CALCRECT, clNone);
+    return calc;
+}
+
+// A zigzag of period 4 and height 2 along the line bottom.
+void TRenderer::DrawErrorMark(Integer left, Integer right) {
+    Integer x = (left / 2) * 2;
+    Integer phase = x % 4 == 0 ? 2 : 0;
+    Integer base = FLine.rect.Bottom - 1;
+    std::vector<TPoint> points{TPoint(x, base + phase)};
+    right = std::min<Integer>(right, x + 4 * kMaxSize);
+    while (x < right) {
+        phase = phase == 0 ? 2 : 0;
+        x += 2;
+        points.emplace_back(x, base + phase);
     }
-    if (FRtl)
-        FRight -= width;
-    else
-        FX = calc.Right;
+    FHost.Polyline(points, clRed, 1);
+}
+
+// A piece is drawn in a rectangle of its own width (it needs no ellipsis), read right to left when it
+// is shown so.
+UINT TRenderer::PieceFormat(bool rightToLeft) const {
+    return (FFormat & ~DT_END_ELLIPSIS) | (rightToLeft ? DT_RTLREADING : 0);
+}
+
+// A line drawn from the right (right-to-left reading with right alignment) ends at its right edge.
+Integer TRenderer::PlacedLineLeft() const {
+    return (FFormat & DT_RIGHT) ? FLine.rect.Right - FPlacedWidth : FLine.rect.Left;
+}
+
+// Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
+// phrase reads in order whatever formatting its words have. False, with the line left in its logical
+// order, for a line without right-to-left text, one with pictures, controls, list items or indents,
+// and one wider than its room (it keeps its end ellipsis).
+bool TRenderer::PlaceRuns(Integer room) {
+    if (FLineObjects || FLineRuns.empty())
+        return false;
+    String text;
+    std::vector<int> ends;
+    for (const TLineRun& run : FLineRuns) {
+        if (run.font.orientation != 0)
+            return false;
+        text += run.text;
+        ends.push_back(Integer(text.size()));
+    }
+    std::vector<VISUAL_PIECE> pieces(text.size());
+    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
+                                      FRtl ? TRUE : FALSE, pieces.data());
+    if (count <= 0)
+        return false;
+    Integer x = 0;
+    for (int i = 0; i < count; ++i) {
+        const VISUAL_PIECE& piece = pieces[size_t(i)];
+        TLineRun& run = FLineRuns[size_t(piece.run)];
+        const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
+        const size_t from = size_t(piece.first) - begin;
+        TRect rect(0, 0, kMaxSize, kMaxSize);
+        FHost.DrawText(run.font, run.text.substr(from, size_t(piece.count)), rect,
+                       PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, clNone);
+        const Integer width = rect.Right - rect.Left;
+        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
+        x += width;
+    }
+    if (x > room) {
+        for (TLineRun& run : FLineRuns)
+            run.pieces.clear();
+        return false;
+    }
+    FPlacedWidth = x;
+    return true;
 }
 
 // ---- Tags ----
@@ -591,6 +711,7 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
         } else if (next == u'N') {
             Integer value;
             if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value) && value > FLine.width) {
+                FLineObjects = FLineObjects || FFirstPass;
                 value = std::min(value, kMaxSize);
                 FLine.width = value;
                 FX = FP.bounds.Left + value;
@@ -843,6 +964,7 @@ void TRenderer::ListItem(bool measuring) {
     }
     FLine.width += 12 * FListLevel;
     FLine.listItemSeen = true;
+    FLineObjects = FLineObjects || FFirstPass;
     FX += 12 * FListLevel - 12;
     if (!measuring) {
         THTMLFont symbol = FFont;
@@ -884,6 +1006,7 @@ void TRenderer::Body(StringView tag) {
 }
 
 void TRenderer::Picture(StringView tag, bool measuring) {
+    FLineObjects = FLineObjects || FFirstPass;
     StringView body = TagBody(tag, 2);
     String upper = UpperAscii(body);
     ++FPictureCounter;
@@ -960,6 +1083,7 @@ void TRenderer::Picture(StringView tag, bool measuring) {
 }
 
 void TRenderer::Control(StringView tag, bool measuring) {
+    FLineObjects = FLineObjects || FFirstPass;
     THTMLControlTag control = ParseControlTag(TagBody(tag, 8));
     Integer height = 25;
     Integer number;
@@ -1070,6 +1194,12 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FPictureHit = false;
     FAnchorHit = false;
     FFirstPass = first;
+    FRunIndex = 0;
+    if (first) {
+        FLineRuns.clear();
+        FLineObjects = false;
+        FPlaced = false;
+    }
     FX = FLine.rect.Left;
     FRight = FLine.rect.Right;
     if (!measuring && FParagraphBackground && FBrush != clNone)
@@ -1165,6 +1295,7 @@ void TRenderer::Run() {
         FInAnchor = inAnchor;
         FHref = href;
         FTitle = title;
+        FPlaced = !FP.measureOnly && PlaceRuns(lineRect.Right - lineRect.Left);
 
         TRect placed = lineRect;
         if (FAlignment == 1) {
