@@ -358,6 +358,7 @@ private:
     TLine FLine;
     // The text runs of the line the measuring pass took, and whether they are shown reordered; a line
     // with pictures, controls, list items or indents keeps its logical order.
+    bool FMayReorder = false; // read right to left, or holding letters from Hebrew on
     std::vector<TLineRun> FLineRuns;
     bool FLineObjects = false;
     bool FPlaced = false;
@@ -532,7 +533,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     bool fits = !first || FLine.width < lineWidth || w >= lineWidth;
     bool accepted = fits || (!FLine.plain.empty() && FLine.plain.back() != u' ');
     if (accepted || !FP.wordWrap) {
-        if (first)
+        if (first && FMayReorder)
             FLineRuns.push_back({run, FFont, {}});
         bool heldText = !FLine.plain.empty();
         FLine.plain += run;
@@ -1261,6 +1262,9 @@ void TRenderer::Run() {
     if (!FP.wordWrap)
         FFormat |= DT_END_ELLIPSIS;
     FRtl = (FFormat & DT_RTLREADING) != 0;
+    // Latin text keeps no record of its runs: only a text read right to left or holding letters from
+    // Hebrew on may need reordering.
+    FMayReorder = FRtl || std::any_of(FText.begin(), FText.end(), [](Char c) { return c >= 0x0590; });
 
     THTMLFont measureFont = FBase;
     THTMLFont paintFont = FBase;
