@@ -318,6 +318,8 @@ private:
     TRect DrawRunText(const String& text, const TRect& rect, UINT format);
     void DrawErrorMark(Integer left, Integer right);
     bool PlaceRuns(Integer room);
+    const TLineRun* PlacedRun(const String& run);
+    bool PlacedHit(const TLineRun& run) const;
     UINT PieceFormat(bool rightToLeft) const;
     Integer PlacedLineLeft() const;
     void HandleTag(StringView tag, size_t remaining, bool first, bool measuring);
@@ -487,12 +489,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
 
     // In the second pass of a reordered line, the measuring pass's record of this run says where it
     // is shown.
-    const TLineRun* placed = nullptr;
-    if (!first) {
-        if (FPlaced && FRunIndex < FLineRuns.size() && FLineRuns[FRunIndex].text == run)
-            placed = &FLineRuns[FRunIndex];
-        ++FRunIndex;
-    }
+    const TLineRun* placed = first || !FPlaced ? nullptr : PlacedRun(run);
 
     Integer w = 0;
     Integer before = FLine.width;
@@ -505,14 +502,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         if (FInAnchor) {
             Integer x = FP.pointX - FLine.rect.Left;
             Integer z = FRtl ? (FLine.rect.Right - FP.pointX) - FLine.rect.Left : x;
-            bool over = x >= before && FLine.width >= z;
-            if (placed) {
-                // The run is where its pieces are shown.
-                Integer at = FP.pointX - PlacedLineLeft();
-                over = std::any_of(placed->pieces.begin(), placed->pieces.end(), [&](const TRunPiece& piece) {
-                    return at >= piece.x && at < piece.x + piece.width;
-                });
-            }
+            bool over = placed ? PlacedHit(*placed) : x >= before && FLine.width >= z;
             if (over) {
                 FAnchorHit = true;
                 if (FLine.rect.Top < FP.pointY) {
@@ -620,6 +610,19 @@ void TRenderer::DrawErrorMark(Integer left, Integer right) {
         points.emplace_back(x, base + phase);
     }
     FHost.Polyline(points, clRed, 1);
+}
+
+// The measuring pass's record of the next run of a reordered line, which says where it is shown.
+const TRenderer::TLineRun* TRenderer::PlacedRun(const String& run) {
+    const size_t index = FRunIndex++;
+    return index < FLineRuns.size() && FLineRuns[index].text == run ? &FLineRuns[index] : nullptr;
+}
+
+// A run of a reordered line is where its pieces are shown.
+bool TRenderer::PlacedHit(const TLineRun& run) const {
+    const Integer at = FP.pointX - PlacedLineLeft();
+    return std::any_of(run.pieces.begin(), run.pieces.end(),
+                       [&](const TRunPiece& piece) { return at >= piece.x && at < piece.x + piece.width; });
 }
 
 // A piece is drawn in a rectangle of its own width (it needs no ellipsis), read right to left when it
