@@ -280,10 +280,15 @@ bool PlaceLine(const Document& document, const LayoutLine& line, const std::vect
     const int n = line.end - line.start;
     if (n <= 0)
         return false;
+    // Right-to-left letters and directional marks start at Hebrew: a line below it is not looked at
+    // further.
+    const Char* text = document.Text().data() + line.start;
+    if (std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
+        return false;
     const std::vector<int> ends = RunEndsOf(document, line);
     placement.pieces.resize(static_cast<size_t>(n));
-    const int count = GetVisualPieces(document.Text().data() + line.start, n, ends.data(),
-                                      static_cast<int>(ends.size()), FALSE, placement.pieces.data());
+    const int count =
+        GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()), FALSE, placement.pieces.data());
     if (count <= 0)
         return false;
     placement.pieces.resize(static_cast<size_t>(count));
