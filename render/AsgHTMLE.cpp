@@ -320,6 +320,7 @@ private:
     bool PlaceRuns(Integer room);
     const TLineRun* PlacedRun(const String& run);
     bool PlacedHit(const TLineRun& run) const;
+    bool PlacedSpan(size_t from, size_t to, Integer& left, Integer& right) const;
     UINT PieceFormat(bool rightToLeft) const;
     Integer PlacedLineLeft() const;
     void HandleTag(StringView tag, size_t remaining, bool first, bool measuring);
@@ -365,9 +366,10 @@ private:
     bool FLineObjects = false;
     bool FPlaced = false;
     Integer FPlacedWidth = 0;
-    size_t FRunIndex = 0; // the next run of the second pass
-    Integer FX = 0;       // current x of the pass
-    Integer FRight = 0;   // right edge of the working rectangle
+    size_t FRunIndex = 0;      // the next run of the second pass
+    size_t FAnchorRunFrom = 0; // the first run of the open anchor on this line
+    Integer FX = 0;            // current x of the pass
+    Integer FRight = 0;        // right edge of the working rectangle
     bool FPictureHit = false;
     bool FAnchorHit = false;
     bool FFirstPass = true;
@@ -625,6 +627,23 @@ bool TRenderer::PlacedHit(const TLineRun& run) const {
                        [&](const TRunPiece& piece) { return at >= piece.x && at < piece.x + piece.width; });
 }
 
+// Where runs [from, to) of a reordered line are shown in its second pass: from the left edge of the
+// leftmost piece to the right edge of the rightmost one. False on any other line or pass.
+bool TRenderer::PlacedSpan(size_t from, size_t to, Integer& left, Integer& right) const {
+    if (FFirstPass || !FPlaced)
+        return false;
+    bool any = false;
+    for (size_t i = from; i < std::min(to, FLineRuns.size()); ++i)
+        for (const TRunPiece& piece : FLineRuns[i].pieces) {
+            left = any ? std::min(left, piece.x) : piece.x;
+            right = any ? std::max(right, piece.x + piece.width) : piece.x + piece.width;
+            any = true;
+        }
+    left += PlacedLineLeft();
+    right += PlacedLineLeft();
+    return any;
+}
+
 // A piece is drawn in a rectangle of its own width (it needs no ellipsis), read right to left when it
 // is shown so.
 UINT TRenderer::PieceFormat(bool rightToLeft) const {
@@ -875,6 +894,7 @@ void TRenderer::AnchorOpen(StringView tag, bool measuring) {
         FTitle.clear();
     FAnchorStart = TPoint(FLine.rect.Left + FLine.width, FLine.rect.Top);
     FAnchorLine = FLineIndex;
+    FAnchorRunFrom = FRunIndex;
 }
 
 void TRenderer::AnchorClose(bool measuring) {
@@ -889,17 +909,25 @@ void TRenderer::AnchorClose(bool measuring) {
     if (!FP.selected)
         FFont.color = FBase.color;
     FInAnchor = false;
+    Integer placedLeft = 0, placedRight = 0;
+    const bool placed = PlacedSpan(FAnchorRunFrom, FRunIndex, placedLeft, placedRight);
     if (FHoverPending) {
         bool sameLine = FAnchorLine == FLineIndex;
         FR.hoverRect =
             TRect(sameLine ? FAnchorStart.X : FLine.rect.Left, sameLine ? FAnchorStart.Y : FLine.rect.Top,
                   FLine.rect.Left + FLine.width, FLine.rect.Bottom);
+        if (placed)
+            FR.hoverRect = TRect(placedLeft, FLine.rect.Top, placedRight, FLine.rect.Bottom);
         FR.mouseAnchor = FR.anchorCount;
         FHoverPending = false;
     }
     if (painting && FFocusOpen && FR.anchorCount == FP.focusIndex + 1) {
         FFocusOpen = false;
         FFocusRect.Right = FX + 1;
+        if (placed) {
+            FFocusRect.Left = placedLeft;
+            FFocusRect.Right = placedRight + 1;
+        }
         FFocusRect.Bottom = FLine.rect.Bottom - FLine.textRaise;
         FFocusRect.Top = FFocusRect.Bottom - FLine.gh;
         FFocusRect.Left -= 1;
@@ -1199,6 +1227,7 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FAnchorHit = false;
     FFirstPass = first;
     FRunIndex = 0;
+    FAnchorRunFrom = 0;
     if (first) {
         FLineRuns.clear();
         FLineObjects = false;
@@ -1231,6 +1260,11 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     if (!measuring && FFocusOpen && FInAnchor && FR.anchorCount == FP.focusIndex + 1) {
         TRect rect = FFocusRect;
         rect.Right = FX + 1;
+        Integer placedLeft = 0, placedRight = 0;
+        if (PlacedSpan(FAnchorRunFrom, FRunIndex, placedLeft, placedRight)) {
+            rect.Left = placedLeft;
+            rect.Right = placedRight + 1;
+        }
         rect.Bottom = FLine.rect.Bottom;
         rect.Left -= 1;
         FHost.DrawFocusRect(rect);
@@ -1289,6 +1323,12 @@ void TRenderer::Run() {
         Integer pictureCounter = FPictureCounter;
 
         FConsumed.clear();
+        // A hit test finds anchors on a reordered line in its second pass, where the line is placed.
+        const Integer mouseAnchor = FR.mouseAnchor;
+        const TRect hoverRect = FR.hoverRect;
+        const String anchorValue = FP.hitTestOnly ? FR.anchorValue : String();
+        const String anchorTitle = FP.hitTestOnly ? FR.anchorTitle : String();
+        const bool hoverPending = FHoverPending;
         auto before = source.Position();
         TRect lineRect(FP.bounds.Left + 1, top, FP.bounds.Right, FP.bounds.Bottom);
         Pass(source, true, true, lineRect);
@@ -1303,6 +1343,13 @@ void TRenderer::Run() {
         FHref = href;
         FTitle = title;
         FPlaced = !FP.measureOnly && PlaceRuns(lineRect.Right - lineRect.Left);
+        if (FPlaced && FP.hitTestOnly) {
+            FR.mouseAnchor = mouseAnchor;
+            FR.hoverRect = hoverRect;
+            FR.anchorValue = anchorValue;
+            FR.anchorTitle = anchorTitle;
+            FHoverPending = hoverPending;
+        }
 
         TRect placed = lineRect;
         if (FAlignment == 1) {

@@ -328,9 +328,23 @@ TEST(HTMLRender, RightToLeftPhraseReadsInOrderAcrossRuns) {
     }
     EXPECT_TRUE(host.Text(u"\u05D2\u05D3")->font.style.Contains(fsBold));
 
-    EXPECT_TRUE(HitTest(text, 60, 8).hit);
-    EXPECT_EQ(HitTest(text, 60, 8).anchorValue, u"L");
-    EXPECT_FALSE(HitTest(text, 22, 8).hit); // where the anchor's word would stand unordered
+    const THTMLRenderResult on = HitTest(text, 60, 8);
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"L");
+    EXPECT_EQ(on.mouseAnchor, 1);
+    EXPECT_EQ(on.hoverRect, TRect(57, 0, 69, 16));
+    // Where the anchor's word would stand unordered.
+    const THTMLRenderResult off = HitTest(text, 22, 8);
+    EXPECT_FALSE(off.hit);
+    EXPECT_EQ(off.mouseAnchor, -1);
+    // The focused anchor is framed where its word is drawn.
+    THTMLTestHost focused;
+    THTMLRenderParams params = Params();
+    params.focusIndex = 0;
+    Paint(focused, text, params);
+    ASSERT_EQ(focused.Shapes(u"focus").size(), 1u);
+    EXPECT_EQ(focused.Shapes(u"focus")[0].rect.Left, 56);
+    EXPECT_EQ(focused.Shapes(u"focus")[0].rect.Right, 70);
     // A line without right-to-left text keeps its runs in their order.
     THTMLTestHost latin;
     Paint(latin, u"ab <b>cd</b> ef");
