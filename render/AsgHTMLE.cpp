@@ -297,9 +297,32 @@ private:
         String plain;
     };
 
+    // A run of text the measuring pass took, and where the pieces of it are shown when the line is
+    // reordered as one paragraph (it holds right-to-left text or is read right to left).
+    struct TRunPiece {
+        size_t from; // in the run's text
+        size_t count;
+        Integer x; // from the line's start
+        Integer width;
+        bool rightToLeft;
+    };
+    struct TLineRun {
+        String text;
+        THTMLFont font;
+        std::vector<TRunPiece> pieces;
+    };
+
     void Pass(TSource& source, bool first, bool measuring, const TRect& lineRect);
     void HandleRun(TSource& source, bool first, bool measuring);
-    void PaintRun(const String& run, Integer& width);
+    void PaintRun(const String& run, Integer& width, const TLineRun* placed);
+    TRect DrawRunText(const String& text, const TRect& rect, UINT format);
+    void DrawErrorMark(Integer left, Integer right);
+    bool PlaceRuns(Integer room);
+    const TLineRun* PlacedRun(const String& run);
+    bool PlacedHit(const TLineRun& run) const;
+    bool PlacedSpan(size_t from, size_t to, Integer& left, Integer& right) const;
+    UINT PieceFormat(bool rightToLeft) const;
+    Integer PlacedLineLeft() const;
     void HandleTag(StringView tag, size_t remaining, bool first, bool measuring);
     void AnchorOpen(StringView tag, bool measuring);
     void AnchorClose(bool measuring);
@@ -336,8 +359,17 @@ private:
     THTMLFont FFont;
     TColor FBrush = clNone;
     TLine FLine;
-    Integer FX = 0;     // current x of the pass
-    Integer FRight = 0; // right edge of the working rectangle
+    // The text runs of the line the measuring pass took, and whether they are shown reordered; a line
+    // with pictures, controls, list items or indents keeps its logical order.
+    bool FMayReorder = false; // read right to left, or holding letters from Hebrew on
+    std::vector<TLineRun> FLineRuns;
+    bool FLineObjects = false;
+    bool FPlaced = false;
+    Integer FPlacedWidth = 0;
+    size_t FRunIndex = 0;      // the next run of the second pass
+    size_t FAnchorRunFrom = 0; // the first run of the open anchor on this line
+    Integer FX = 0;            // current x of the pass
+    Integer FRight = 0;        // right edge of the working rectangle
     bool FPictureHit = false;
     bool FAnchorHit = false;
     bool FFirstPass = true;
@@ -457,6 +489,10 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         return;
     }
 
+    // In the second pass of a reordered line, the measuring pass's record of this run says where it
+    // is shown.
+    const TLineRun* placed = first || !FPlaced ? nullptr : PlacedRun(run);
+
     Integer w = 0;
     Integer before = FLine.width;
     if (measuring) {
@@ -468,7 +504,8 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         if (FInAnchor) {
             Integer x = FP.pointX - FLine.rect.Left;
             Integer z = FRtl ? (FLine.rect.Right - FP.pointX) - FLine.rect.Left : x;
-            if (x >= before && FLine.width >= z) {
+            bool over = placed ? PlacedHit(*placed) : x >= before && FLine.width >= z;
+            if (over) {
                 FAnchorHit = true;
                 if (FLine.rect.Top < FP.pointY) {
                     FR.anchorValue = FHref;
@@ -478,7 +515,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
             }
         }
     } else {
-        PaintRun(run, w);
+        PaintRun(run, w, placed);
     }
 
     // The second pass takes every run the measuring pass gave it: its rectangle may be narrower
@@ -488,6 +525,8 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     bool fits = !first || FLine.width < lineWidth || w >= lineWidth;
     bool accepted = fits || (!FLine.plain.empty() && FLine.plain.back() != u' ');
     if (accepted || !FP.wordWrap) {
+        if (first && FMayReorder)
+            FLineRuns.push_back({run, FFont, {}});
         bool heldText = !FLine.plain.empty();
         FLine.plain += run;
         source.Take(length, first ? &FConsumed : nullptr);
@@ -510,7 +549,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     }
 }
 
-void TRenderer::PaintRun(const String& run, Integer& width) {
+void TRenderer::PaintRun(const String& run, Integer& width, const TLineRun* placed) {
     Integer bottom = FLine.rect.Bottom;
     if (FSuperscript)
         bottom -= FLine.supRoom;
@@ -518,40 +557,144 @@ void TRenderer::PaintRun(const String& run, Integer& width) {
         bottom += FLine.subRoom;
     bottom -= FLine.textRaise;
     TRect rect(FX, FLine.rect.Top, FRtl ? FRight : FLine.rect.Right, bottom);
+    TRect calc = rect;
+    if (placed) {
+        const Integer left = PlacedLineLeft();
+        for (const TRunPiece& piece : placed->pieces) {
+            TRect at(left + piece.x, rect.Top, left + piece.x + piece.width, bottom);
+            DrawRunText(run.substr(piece.from, piece.count), at, PieceFormat(piece.rightToLeft));
+            if (FErrorMark)
+                DrawErrorMark(at.Left, at.Right);
+        }
+        FHost.DrawText(FFont, run, calc, FFormat | DT_CALCRECT, clNone);
+    } else {
+        calc = DrawRunText(run, rect, FFormat);
+        if (FErrorMark)
+            DrawErrorMark(calc.Left, calc.Right);
+    }
+    width = calc.Right - calc.Left;
+    if (FInAnchor && FR.anchorCount - 1 == FP.focusIndex)
+        FR.focusAnchor = FHref;
+    if (FRtl)
+        FRight -= width;
+    else
+        FX = calc.Right;
+}
+
+// Draws text in rect with its shadow; answers the rectangle it measures.
+TRect TRenderer::DrawRunText(const String& text, const TRect& rect, UINT format) {
     if (FShadow) {
         TRect shadow(rect.Left + FP.shadowOffset, rect.Top + FP.shadowOffset, rect.Right + FP.shadowOffset,
                      rect.Bottom + FP.shadowOffset);
         THTMLFont font = FFont;
         font.color = FP.shadowColor;
-        FHost.DrawText(font, run, shadow, FFormat, clNone);
+        FHost.DrawText(font, text, shadow, format, clNone);
     }
     TRect drawRect = rect;
     // Blinking text in its off phase takes the entry brush colour; with a clear brush it is not drawn.
     if (FFont.color != clNone)
-        FHost.DrawText(FFont, run, drawRect, FFormat, FBrush);
+        FHost.DrawText(FFont, text, drawRect, format, FBrush);
     TRect calc = rect;
-    FHost.DrawText(FFont, run, calc, FFormat | DT_CALCRECT, clNone);
-    width = calc.Right - calc.Left;
-    if (FInAnchor && FR.anchorCount - 1 == FP.focusIndex)
-        FR.focusAnchor = FHref;
-    if (FErrorMark) {
-        // A zigzag of period 4 and height 2 along the line bottom.
-        Integer x = (calc.Left / 2) * 2;
-        Integer phase = x % 4 == 0 ? 2 : 0;
-        Integer base = FLine.rect.Bottom - 1;
-        std::vector<TPoint> points{TPoint(x, base + phase)};
-        Integer right = std::min<Integer>(calc.Right, x + 4 * kMaxSize);
-        while (x < right) {
-            phase = phase == 0 ? 2 : 0;
-            x += 2;
-            points.emplace_back(x, base + phase);
-        }
-        FHost.Polyline(points, clRed, 1);
+    FHost.DrawText(FFont, text, calc, format | DT_CALCRECT, clNone);
+    return calc;
+}
+
+// A zigzag of period 4 and height 2 along the line bottom.
+void TRenderer::DrawErrorMark(Integer left, Integer right) {
+    Integer x = (left / 2) * 2;
+    Integer phase = x % 4 == 0 ? 2 : 0;
+    Integer base = FLine.rect.Bottom - 1;
+    std::vector<TPoint> points{TPoint(x, base + phase)};
+    right = std::min<Integer>(right, x + 4 * kMaxSize);
+    while (x < right) {
+        phase = phase == 0 ? 2 : 0;
+        x += 2;
+        points.emplace_back(x, base + phase);
     }
-    if (FRtl)
-        FRight -= width;
-    else
-        FX = calc.Right;
+    FHost.Polyline(points, clRed, 1);
+}
+
+// The measuring pass's record of the next run of a reordered line, which says where it is shown.
+const TRenderer::TLineRun* TRenderer::PlacedRun(const String& run) {
+    const size_t index = FRunIndex++;
+    return index < FLineRuns.size() && FLineRuns[index].text == run ? &FLineRuns[index] : nullptr;
+}
+
+// A run of a reordered line is where its pieces are shown.
+bool TRenderer::PlacedHit(const TLineRun& run) const {
+    const Integer at = FP.pointX - PlacedLineLeft();
+    return std::any_of(run.pieces.begin(), run.pieces.end(),
+                       [&](const TRunPiece& piece) { return at >= piece.x && at < piece.x + piece.width; });
+}
+
+// Where runs [from, to) of a reordered line are shown in its second pass: from the left edge of the
+// leftmost piece to the right edge of the rightmost one. False on any other line or pass.
+bool TRenderer::PlacedSpan(size_t from, size_t to, Integer& left, Integer& right) const {
+    if (FFirstPass || !FPlaced)
+        return false;
+    bool any = false;
+    for (size_t i = from; i < std::min(to, FLineRuns.size()); ++i)
+        for (const TRunPiece& piece : FLineRuns[i].pieces) {
+            left = any ? std::min(left, piece.x) : piece.x;
+            right = any ? std::max(right, piece.x + piece.width) : piece.x + piece.width;
+            any = true;
+        }
+    left += PlacedLineLeft();
+    right += PlacedLineLeft();
+    return any;
+}
+
+// A piece is drawn in a rectangle of its own width (it needs no ellipsis), read right to left when it
+// is shown so.
+UINT TRenderer::PieceFormat(bool rightToLeft) const {
+    return (FFormat & ~DT_END_ELLIPSIS) | (rightToLeft ? DT_RTLREADING : 0);
+}
+
+// A line drawn from the right (right-to-left reading with right alignment) ends at its right edge.
+Integer TRenderer::PlacedLineLeft() const {
+    return (FFormat & DT_RIGHT) ? FLine.rect.Right - FPlacedWidth : FLine.rect.Left;
+}
+
+// Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
+// phrase reads in order whatever formatting its words have. False, with the line left in its logical
+// order, for a line without right-to-left text, one with pictures, controls, list items or indents,
+// and one wider than its room (it keeps its end ellipsis).
+bool TRenderer::PlaceRuns(Integer room) {
+    if (FLineObjects || FLineRuns.empty())
+        return false;
+    String text;
+    std::vector<int> ends;
+    for (const TLineRun& run : FLineRuns) {
+        if (run.font.orientation != 0)
+            return false;
+        text += run.text;
+        ends.push_back(Integer(text.size()));
+    }
+    std::vector<VISUAL_PIECE> pieces(text.size());
+    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
+                                      FRtl ? TRUE : FALSE, pieces.data());
+    if (count <= 0)
+        return false;
+    Integer x = 0;
+    for (int i = 0; i < count; ++i) {
+        const VISUAL_PIECE& piece = pieces[size_t(i)];
+        TLineRun& run = FLineRuns[size_t(piece.run)];
+        const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
+        const size_t from = size_t(piece.first) - begin;
+        TRect rect(0, 0, kMaxSize, kMaxSize);
+        FHost.DrawText(run.font, run.text.substr(from, size_t(piece.count)), rect,
+                       PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, clNone);
+        const Integer width = rect.Right - rect.Left;
+        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
+        x += width;
+    }
+    if (x > room) {
+        for (TLineRun& run : FLineRuns)
+            run.pieces.clear();
+        return false;
+    }
+    FPlacedWidth = x;
+    return true;
 }
 
 // ---- Tags ----
@@ -591,6 +734,7 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
         } else if (next == u'N') {
             Integer value;
             if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value) && value > FLine.width) {
+                FLineObjects = FLineObjects || FFirstPass;
                 value = std::min(value, kMaxSize);
                 FLine.width = value;
                 FX = FP.bounds.Left + value;
@@ -750,6 +894,7 @@ void TRenderer::AnchorOpen(StringView tag, bool measuring) {
         FTitle.clear();
     FAnchorStart = TPoint(FLine.rect.Left + FLine.width, FLine.rect.Top);
     FAnchorLine = FLineIndex;
+    FAnchorRunFrom = FRunIndex;
 }
 
 void TRenderer::AnchorClose(bool measuring) {
@@ -764,17 +909,25 @@ void TRenderer::AnchorClose(bool measuring) {
     if (!FP.selected)
         FFont.color = FBase.color;
     FInAnchor = false;
+    Integer placedLeft = 0, placedRight = 0;
+    const bool placed = PlacedSpan(FAnchorRunFrom, FRunIndex, placedLeft, placedRight);
     if (FHoverPending) {
         bool sameLine = FAnchorLine == FLineIndex;
         FR.hoverRect =
             TRect(sameLine ? FAnchorStart.X : FLine.rect.Left, sameLine ? FAnchorStart.Y : FLine.rect.Top,
                   FLine.rect.Left + FLine.width, FLine.rect.Bottom);
+        if (placed)
+            FR.hoverRect = TRect(placedLeft, FLine.rect.Top, placedRight, FLine.rect.Bottom);
         FR.mouseAnchor = FR.anchorCount;
         FHoverPending = false;
     }
     if (painting && FFocusOpen && FR.anchorCount == FP.focusIndex + 1) {
         FFocusOpen = false;
         FFocusRect.Right = FX + 1;
+        if (placed) {
+            FFocusRect.Left = placedLeft;
+            FFocusRect.Right = placedRight + 1;
+        }
         FFocusRect.Bottom = FLine.rect.Bottom - FLine.textRaise;
         FFocusRect.Top = FFocusRect.Bottom - FLine.gh;
         FFocusRect.Left -= 1;
@@ -843,6 +996,7 @@ void TRenderer::ListItem(bool measuring) {
     }
     FLine.width += 12 * FListLevel;
     FLine.listItemSeen = true;
+    FLineObjects = FLineObjects || FFirstPass;
     FX += 12 * FListLevel - 12;
     if (!measuring) {
         THTMLFont symbol = FFont;
@@ -884,6 +1038,7 @@ void TRenderer::Body(StringView tag) {
 }
 
 void TRenderer::Picture(StringView tag, bool measuring) {
+    FLineObjects = FLineObjects || FFirstPass;
     StringView body = TagBody(tag, 2);
     String upper = UpperAscii(body);
     ++FPictureCounter;
@@ -960,6 +1115,7 @@ void TRenderer::Picture(StringView tag, bool measuring) {
 }
 
 void TRenderer::Control(StringView tag, bool measuring) {
+    FLineObjects = FLineObjects || FFirstPass;
     THTMLControlTag control = ParseControlTag(TagBody(tag, 8));
     Integer height = 25;
     Integer number;
@@ -1070,6 +1226,13 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FPictureHit = false;
     FAnchorHit = false;
     FFirstPass = first;
+    FRunIndex = 0;
+    FAnchorRunFrom = 0;
+    if (first) {
+        FLineRuns.clear();
+        FLineObjects = false;
+        FPlaced = false;
+    }
     FX = FLine.rect.Left;
     FRight = FLine.rect.Right;
     if (!measuring && FParagraphBackground && FBrush != clNone)
@@ -1097,6 +1260,11 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     if (!measuring && FFocusOpen && FInAnchor && FR.anchorCount == FP.focusIndex + 1) {
         TRect rect = FFocusRect;
         rect.Right = FX + 1;
+        Integer placedLeft = 0, placedRight = 0;
+        if (PlacedSpan(FAnchorRunFrom, FRunIndex, placedLeft, placedRight)) {
+            rect.Left = placedLeft;
+            rect.Right = placedRight + 1;
+        }
         rect.Bottom = FLine.rect.Bottom;
         rect.Left -= 1;
         FHost.DrawFocusRect(rect);
@@ -1131,6 +1299,9 @@ void TRenderer::Run() {
     if (!FP.wordWrap)
         FFormat |= DT_END_ELLIPSIS;
     FRtl = (FFormat & DT_RTLREADING) != 0;
+    // Latin text keeps no record of its runs: only a text read right to left or holding letters from
+    // Hebrew on may need reordering.
+    FMayReorder = FRtl || std::any_of(FText.begin(), FText.end(), [](Char c) { return c >= 0x0590; });
 
     THTMLFont measureFont = FBase;
     THTMLFont paintFont = FBase;
@@ -1152,6 +1323,12 @@ void TRenderer::Run() {
         Integer pictureCounter = FPictureCounter;
 
         FConsumed.clear();
+        // A hit test finds anchors on a reordered line in its second pass, where the line is placed.
+        const Integer mouseAnchor = FR.mouseAnchor;
+        const TRect hoverRect = FR.hoverRect;
+        const String anchorValue = FP.hitTestOnly ? FR.anchorValue : String();
+        const String anchorTitle = FP.hitTestOnly ? FR.anchorTitle : String();
+        const bool hoverPending = FHoverPending;
         auto before = source.Position();
         TRect lineRect(FP.bounds.Left + 1, top, FP.bounds.Right, FP.bounds.Bottom);
         Pass(source, true, true, lineRect);
@@ -1165,6 +1342,14 @@ void TRenderer::Run() {
         FInAnchor = inAnchor;
         FHref = href;
         FTitle = title;
+        FPlaced = !FP.measureOnly && PlaceRuns(lineRect.Right - lineRect.Left);
+        if (FPlaced && FP.hitTestOnly) {
+            FR.mouseAnchor = mouseAnchor;
+            FR.hoverRect = hoverRect;
+            FR.anchorValue = anchorValue;
+            FR.anchorTitle = anchorTitle;
+            FHoverPending = hoverPending;
+        }
 
         TRect placed = lineRect;
         if (FAlignment == 1) {

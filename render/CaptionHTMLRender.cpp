@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/SysStrings.h"
@@ -198,7 +199,28 @@ private:
     String RenderLine(String& text, LineMetrics& line, bool measuring, bool firstPass);
     void HandleRun(String& text, String& consumed, String& linePlain, LineMetrics& line, bool measuring,
                    bool firstPass);
-    void PaintRun(const String& run, LineMetrics& line, Integer& width);
+    // A run of text the measuring pass took, and where the pieces of it are shown when the line is
+    // reordered as one paragraph because it holds right-to-left text.
+    struct RunPiece {
+        size_t from; // in the run's text
+        size_t count;
+        Integer x; // from the line's start
+        Integer width;
+        bool rightToLeft;
+    };
+    struct LineRun {
+        String text;
+        std::shared_ptr<TFont> font;
+        bool inAnchor; // with the anchor's HREF and TITLE
+        String href, title;
+        std::vector<RunPiece> pieces;
+    };
+    bool PlacedAnchorHit(const LineMetrics& line);
+    void PaintRun(const String& run, LineMetrics& line, Integer& width, const LineRun* placed);
+    bool PlaceRuns(Integer room);
+    UINT PieceFormat(bool rightToLeft) const {
+        return (FFormat & ~DT_END_ELLIPSIS) | (rightToLeft ? DT_RTLREADING : 0);
+    }
     void HandleTag(const String& text, LineMetrics& line, bool measuring, bool firstPass);
     void OpenAnchor(StringView body, LineMetrics& line, bool painting);
     void CloseAnchor(LineMetrics& line, bool painting);
@@ -258,6 +280,14 @@ private:
     TCanvas* FCanvas;
     TRect FBounds;
     UINT FFormat = BaseDrawFormat;
+    // Reordering of lines holding right-to-left text: whether the caption holds any (Latin captions keep
+    // no record of their runs), the runs of the line the measuring pass took, and where the line starts.
+    bool FMayReorder = false;
+    std::vector<LineRun> FLineRuns;
+    bool FLineObjects = false; // pictures, list items, indents, offsets or turned text keep the order
+    bool FPlaced = false;
+    size_t FRunIndex = 0;
+    Integer FLineLeft = 0;
     TFont FBaseFont;
     TColor FEntryBrush = clNone;
     Integer FCurX = 0;
@@ -348,7 +378,7 @@ void CaptionRenderer::DrawFocus(const TRect& rect) {
     FCanvas->Brush()->SetStyle(style);
 }
 
-void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& width) {
+void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& width, const LineRun* placed) {
     TRect rect(FCurX, line.rect.Top, line.rect.Right, line.rect.Bottom);
     if (FSup)
         rect.Bottom -= line.superRoom;
@@ -360,6 +390,24 @@ void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& wi
         kept.Right += 2;
     width = TextWidthOf(run);
     bool draw = wordWrap || line.rect.Right - rect.Left >= TextWidthOf(u"l");
+    if (placed) {
+        for (const RunPiece& piece : placed->pieces) {
+            TRect at(FLineLeft + piece.x, kept.Top,
+                     FLineLeft + piece.x + piece.width + kept.Right - rect.Right, kept.Bottom);
+            const String part = run.substr(piece.from, piece.count);
+            if (FShadow) {
+                TColor color = FCanvas->Font()->Color();
+                FCanvas->Font()->SetColor(shadowColor);
+                DrawRunText(part,
+                            TRect(at.Left + shadowOffset, at.Top + shadowOffset, at.Right + shadowOffset,
+                                  at.Bottom + shadowOffset),
+                            PieceFormat(piece.rightToLeft));
+                FCanvas->Font()->SetColor(color);
+            }
+            DrawRunText(part, at, PieceFormat(piece.rightToLeft));
+        }
+        draw = false;
+    }
     if (draw) {
         if (FShadow) {
             TColor color = FCanvas->Font()->Color();
@@ -376,15 +424,22 @@ void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& wi
     if (FErrorMark) {
         FCanvas->Pen()->SetColor(clRed);
         FCanvas->Pen()->SetWidth(1);
-        Integer x = rect.Left - rect.Left % 2;
-        Integer phase = x % 4 == 0 ? 2 : 0;
-        Integer bottom = line.rect.Bottom;
-        FCanvas->MoveTo(x, bottom + phase - 1);
-        while (x < rect.Left + width) {
-            phase = phase == 0 ? 2 : 0;
-            FCanvas->LineTo(x + 2, bottom + phase - 1);
-            x += 2;
-        }
+        auto zigzag = [&](Integer left, Integer right) {
+            Integer x = left - left % 2;
+            Integer phase = x % 4 == 0 ? 2 : 0;
+            Integer bottom = line.rect.Bottom;
+            FCanvas->MoveTo(x, bottom + phase - 1);
+            while (x < right) {
+                phase = phase == 0 ? 2 : 0;
+                FCanvas->LineTo(x + 2, bottom + phase - 1);
+                x += 2;
+            }
+        };
+        if (placed)
+            for (const RunPiece& piece : placed->pieces)
+                zigzag(FLineLeft + piece.x, FLineLeft + piece.x + piece.width);
+        else
+            zigzag(rect.Left, rect.Left + width);
     }
     FCurX = rect.Left + width;
 }
@@ -416,6 +471,15 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
         return;
     }
 
+    // In the second pass of a reordered line, the measuring pass's record of this run says where it
+    // is shown.
+    const LineRun* placed = nullptr;
+    if (!firstPass) {
+        if (FPlaced && FRunIndex < FLineRuns.size() && FLineRuns[FRunIndex].text == run)
+            placed = &FLineRuns[FRunIndex];
+        ++FRunIndex;
+    }
+
     Integer w = 0;
     if (measuring) {
         w = TextWidthOf(run);
@@ -423,7 +487,14 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
         line.width += w;
         if (FInAnchor) {
             Integer x = pointX - line.rect.Left;
-            if (x >= before && line.width >= x) {
+            bool over = x >= before && line.width >= x;
+            if (placed) {
+                const Integer at = pointX - FLineLeft;
+                over = std::any_of(placed->pieces.begin(), placed->pieces.end(), [&](const RunPiece& piece) {
+                    return at >= piece.x && at < piece.x + piece.width;
+                });
+            }
+            if (over) {
                 line.anchorHit = true;
                 if (line.rect.Top < pointY) {
                     *anchorValue = FHref;
@@ -434,11 +505,16 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
             }
         }
     } else
-        PaintRun(run, line, w);
+        PaintRun(run, line, w, placed);
 
     Integer room = line.rect.Width() - FOffset;
     bool fits = line.width + FOffset < line.rect.Width() || w >= room;
     if (fits || !wordWrap) {
+        if (firstPass && FMayReorder) {
+            auto font = std::make_shared<TFont>();
+            font->Assign(FCanvas->Font());
+            FLineRuns.push_back({run, std::move(font), FInAnchor, FHref, FTitle, {}});
+        }
         linePlain += run;
         consumed += source;
         text.erase(0, sourceLength);
@@ -647,6 +723,7 @@ void CaptionRenderer::BodyTag(StringView body, LineMetrics& line) {
 }
 
 void CaptionRenderer::ListItem(StringView body, LineMetrics& line, bool painting) {
+    FLineObjects = true;
     line.width += 12 * FListLevel;
     if (line.listItemSeen) {
         line.full = true;
@@ -708,6 +785,7 @@ THTMLPicture* CaptionRenderer::NamedPicture(const String& source) {
 }
 
 void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting) {
+    FLineObjects = true;
     ++FPictureCounter;
     String source = AttributeValue(body, u"SRC", true);
     Integer index = -1;
@@ -941,6 +1019,7 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             String value = FirstQuotedAfter(tag, 3, u'x');
             Integer indent = StrToIntLoose(value);
             if (IsCleanNumber(value) && indent > line.width) {
+                FLineObjects = true;
                 line.width = indent;
                 FCurX = FBounds.Left + indent;
             }
@@ -967,6 +1046,7 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             FOrdered = true;
             FItemCounter = 1;
         } else if (next == u'F') {
+            FLineObjects = true;
             FOffset = StrToIntLoose(FirstQuotedAfter(tag, 3, u'x'));
             line.width = FOffset;
             FCurX = FBounds.Left + FOffset;
@@ -1036,6 +1116,67 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
     }
 }
 
+// Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
+// phrase reads in order whatever formatting its words have. False, with the line left in its logical
+// order, for a line without right-to-left text, one with pictures, list items, indents, offsets or
+// turned text, and one wider than its room. Measuring the pieces selects each run's font; the canvas
+// takes its font back before the second pass.
+bool CaptionRenderer::PlaceRuns(Integer room) {
+    if (FLineObjects || FLineRuns.empty())
+        return false;
+    String text;
+    std::vector<int> ends;
+    for (const LineRun& run : FLineRuns) {
+        text += run.text;
+        ends.push_back(Integer(text.size()));
+    }
+    std::vector<VISUAL_PIECE> pieces(text.size());
+    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
+                                      FALSE, pieces.data());
+    if (count <= 0)
+        return false;
+    Integer x = 0;
+    for (int i = 0; i < count; ++i) {
+        const VISUAL_PIECE& piece = pieces[size_t(i)];
+        LineRun& run = FLineRuns[size_t(piece.run)];
+        const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
+        const size_t from = size_t(piece.first) - begin;
+        TakeCanvasFont(FCanvas, run.font.get());
+        String part = run.text.substr(from, size_t(piece.count));
+        RECT rect{0, 0, 0, 0};
+        DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
+                    PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, nullptr);
+        const Integer width = rect.right - rect.left;
+        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
+        x += width;
+    }
+    if (x > room)
+        return false;
+    return true;
+}
+
+// On a reordered line, anchor text is where its pieces are shown, from the line's unaligned left edge as
+// the measuring pass measures.
+bool CaptionRenderer::PlacedAnchorHit(const LineMetrics& line) {
+    const Integer x = pointX - line.rect.Left;
+    for (const LineRun& run : FLineRuns) {
+        if (!run.inAnchor)
+            continue;
+        for (const RunPiece& piece : run.pieces) {
+            if (x < piece.x || x >= piece.x + piece.width)
+                continue;
+            if (line.rect.Top < pointY) {
+                *anchorValue = run.href;
+                if (!run.title.empty())
+                    anchorDetail = run.title;
+                FHoverPending = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuring, bool firstPass) {
     bool painting = !measuring;
     line.rect.Bottom -= line.subRoom;
@@ -1044,6 +1185,13 @@ String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuri
     line.done = line.full = line.listItemSeen = false;
     line.pictureHit = line.anchorHit = false;
     FCurX = line.rect.Left + (painting ? FOffset : 0);
+    FLineLeft = FCurX;
+    FRunIndex = 0;
+    if (firstPass) {
+        FLineRuns.clear();
+        FLineObjects = FOffset != 0 || FRotated;
+        FPlaced = false;
+    }
     String consumed, linePlain;
 
     if (painting && FParagraphBackground && BrushColorOrNone() != clNone) {
@@ -1123,6 +1271,9 @@ bool CaptionRenderer::Run(String text) {
     for (size_t at = 0; (at = text.find(u'\r', at)) != String::npos; at += 4)
         text.replace(at, 1, u"<BR>");
 
+    // Only a caption with letters from Hebrew on may hold right-to-left text.
+    FMayReorder = std::any_of(text.begin(), text.end(), [](Char c) { return c >= 0x0590; });
+
     bool result = false;
     Integer top = FBounds.Top;
     while (!text.empty()) {
@@ -1148,6 +1299,9 @@ bool CaptionRenderer::Run(String text) {
         FTitle = title;
         measureFont.Assign(FCanvas->Font());
         line.height += lineSpacing;
+        FPlaced = !measureOnly && PlaceRuns(line.rect.Width() - FOffset);
+        if (FPlaced)
+            anchorHit = PlacedAnchorHit(line);
 
         LineMetrics placed = line;
         placed.rect = TRect(FBounds.Left + 1, top, FBounds.Right, FBounds.Bottom);

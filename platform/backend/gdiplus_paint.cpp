@@ -691,11 +691,45 @@ void DrawBitmap(const Target& target, const Context& context, const Bitmap& bitm
 
 namespace {
 
-QGlyphRun GlyphRunOf(const Font& font, const GlyphLine& line, float scale) {
-    QVector<quint32> glyphs;
-    font.Shape(line.text, &glyphs, nullptr);
+// Where a line starts: its first unit's x, or for a reordered line the leftmost.
+float LineLeft(const GlyphLine& line) {
+    return line.glyphs.empty() ? line.x.front() : *std::min_element(line.x.begin(), line.x.end());
+}
+
+// The glyph runs of a line, in the font's pixel units: one for a line drawn unit by unit, one for each
+// change of face along a shaped line.
+QList<QGlyphRun> GlyphRunsOf(const Font& font, const GlyphLine& line, float scale) {
+    QList<QGlyphRun> runs;
     QVector<quint32> used;
     QVector<QPointF> positions;
+    const Font* face = &font;
+    auto flush = [&] {
+        if (!used.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(face->rawFont);
+            run.setGlyphIndexes(used);
+            run.setPositions(positions);
+            runs.push_back(run);
+        }
+        used.clear();
+        positions.clear();
+    };
+    if (!line.glyphs.empty()) {
+        for (const GlyphLine::Glyph& glyph : line.glyphs) {
+            if (glyph.index == 0)
+                continue;
+            if (glyph.font != face) {
+                flush();
+                face = glyph.font;
+            }
+            used.append(glyph.index);
+            positions.append(QPointF(glyph.x / scale, glyph.y / scale));
+        }
+        flush();
+        return runs;
+    }
+    QVector<quint32> glyphs;
+    font.Shape(line.text, &glyphs, nullptr);
     for (qsizetype i = 0; i < glyphs.size() && static_cast<size_t>(i) < line.x.size(); ++i) {
         char16_t c = line.text[static_cast<size_t>(i)];
         if ((c >= 0xDC00 && c <= 0xDFFF) || c < 0x20)
@@ -703,11 +737,8 @@ QGlyphRun GlyphRunOf(const Font& font, const GlyphLine& line, float scale) {
         used.append(glyphs[i]);
         positions.append(QPointF(line.x[static_cast<size_t>(i)] / scale, line.y / scale));
     }
-    QGlyphRun run;
-    run.setRawFont(font.rawFont);
-    run.setGlyphIndexes(used);
-    run.setPositions(positions);
-    return run;
+    flush();
+    return runs;
 }
 
 } // namespace
@@ -721,7 +752,7 @@ void DrawGlyphs(const Target& target, const Context& context, const FontRef& fon
     for (const GlyphLine& line : lines) {
         if (line.x.empty())
             continue;
-        float left = line.x.front(), right = line.x.front() + line.width;
+        float left = LineLeft(line), right = left + line.width;
         QRectF box(left - m.maxCharWidth * scale, line.y - (m.ascent + 2) * scale,
                    right - left + 2 * m.maxCharWidth * scale, (m.height + 4) * scale);
         extent = extent.isNull() ? box : extent.united(box);
@@ -737,16 +768,17 @@ void DrawGlyphs(const Target& target, const Context& context, const FontRef& fon
         painter.setPen(QPen(qbrush, 0));
         const FontRequest& request = font->request;
         for (const GlyphLine& line : lines) {
-            painter.drawGlyphRun(QPointF(0, 0), GlyphRunOf(*font, line, scale));
+            for (const QGlyphRun& run : GlyphRunsOf(*font, line, scale))
+                painter.drawGlyphRun(QPointF(0, 0), run);
             std::vector<std::pair<float, float>> underlines = line.underlines;
             if (request.underline && !line.x.empty())
-                underlines.push_back({line.x.front(), line.x.front() + line.width});
+                underlines.push_back({LineLeft(line), LineLeft(line) + line.width});
             for (auto [from, to] : underlines)
                 painter.fillRect(QRectF(from / scale, line.y / scale + m.underlinePosition,
                                         (to - from) / scale, std::max(1, m.underlineThickness)),
                                  qbrush);
             if (request.strikeOut && !line.x.empty())
-                painter.fillRect(QRectF(line.x.front() / scale, line.y / scale - m.strikeoutPosition,
+                painter.fillRect(QRectF(LineLeft(line) / scale, line.y / scale - m.strikeoutPosition,
                                         line.width / scale, std::max(1, m.strikeoutThickness)),
                                  qbrush);
         }
@@ -761,26 +793,27 @@ void AppendGlyphOutlines(Path& path, const FontRef& font, float scale, const std
             path.types.back() |= 0x80;
     };
     for (const GlyphLine& line : lines) {
-        QGlyphRun run = GlyphRunOf(*font, line, scale);
-        QVector<quint32> glyphs = run.glyphIndexes();
-        QVector<QPointF> positions = run.positions();
-        for (qsizetype g = 0; g < glyphs.size(); ++g) {
-            QPainterPath outline = font->rawFont.pathForGlyph(glyphs[g]);
-            outline.translate(positions[g]);
-            for (int i = 0; i < outline.elementCount(); ++i) {
-                QPainterPath::Element e = outline.elementAt(i);
-                PointF p{static_cast<float>(e.x * scale), static_cast<float>(e.y * scale)};
-                std::uint8_t type = 1;
-                if (e.type == QPainterPath::MoveToElement) {
-                    close();
-                    type = 0;
-                } else if (e.type != QPainterPath::LineToElement) {
-                    type = 3;
+        for (const QGlyphRun& run : GlyphRunsOf(*font, line, scale)) {
+            QVector<quint32> glyphs = run.glyphIndexes();
+            QVector<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                QPainterPath outline = run.rawFont().pathForGlyph(glyphs[g]);
+                outline.translate(positions[g]);
+                for (int i = 0; i < outline.elementCount(); ++i) {
+                    QPainterPath::Element e = outline.elementAt(i);
+                    PointF p{static_cast<float>(e.x * scale), static_cast<float>(e.y * scale)};
+                    std::uint8_t type = 1;
+                    if (e.type == QPainterPath::MoveToElement) {
+                        close();
+                        type = 0;
+                    } else if (e.type != QPainterPath::LineToElement) {
+                        type = 3;
+                    }
+                    path.points.push_back(p);
+                    path.types.push_back(type);
                 }
-                path.points.push_back(p);
-                path.types.push_back(type);
+                close();
             }
-            close();
         }
     }
 }

@@ -152,6 +152,16 @@ struct GlyphLine {
     float y = 0;                                     // the baseline
     float width = 0;                                 // advance of the whole line
     std::vector<std::pair<float, float>> underlines; // extra underlines (hot-key prefixes), from and to
+    // A line holding right-to-left text is reordered and shaped as the GDI shapes its lines: its glyphs,
+    // in visual order, are drawn in place of a glyph for each unit of text.
+    struct Glyph {
+        const Font* font = nullptr; // the line's font or one of fonts
+        std::uint32_t index = 0;
+        float x = 0; // world units
+        float y = 0; // the baseline, world units
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<FontRef> fonts; // the fallback faces the glyphs use
 };
 // Draws glyphs of font (realised at the em size in device pixels, then scaled by scale to world
 // units) with the brush; underline and strike-out come from the font request.

@@ -879,6 +879,65 @@ DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int maxExtent,
            (static_cast<DWORD>(ToLogicalY(*dc, backend::MetricsOf(*font).height) & 0xFFFF) << 16);
 }
 
+int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, BOOL readRightToLeft,
+                    VISUAL_PIECE* pieces) {
+    if (count < 0 || runCount < 0 || (count > 0 && (!text || !pieces || !runEnds))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    std::u16string_view source = TextOf(text, count);
+    if (count == 0 || (!readRightToLeft && !backend::NeedsBidi(source)))
+        return 0;
+    // The order of a line does not depend on its fonts: it is resolved with one face for all runs.
+    static const backend::FontRequest orderFace = [] {
+        backend::FontRequest request;
+        request.face = u"Arial";
+        request.height = -13;
+        return request;
+    }();
+    backend::ShapedLine shaped;
+    backend::ShapeLine(*backend::RealizeFont(orderFace), source, readRightToLeft != FALSE, shaped);
+    // Each character's place from the left, and whether it is shown right to left.
+    const size_t n = source.size();
+    std::vector<int> place(n, 0);
+    std::vector<bool> backwards(n, false);
+    int next = 0;
+    for (const backend::ShapedCluster& cluster : shaped.clusters)
+        for (int i = 0; i < cluster.count; ++i) {
+            const size_t unit = static_cast<size_t>(
+                cluster.rightToLeft ? cluster.first + cluster.count - 1 - i : cluster.first + i);
+            place[unit] = next++;
+            backwards[unit] = cluster.rightToLeft;
+        }
+    // A piece ends where its run ends, where the direction turns, or where the next character is not
+    // shown beside the last one.
+    struct Found {
+        VISUAL_PIECE piece;
+        int leftmost;
+    };
+    std::vector<Found> found;
+    int begin = 0;
+    for (int run = 0; run < runCount; ++run) {
+        const int end = std::clamp(runEnds[run], begin, count);
+        for (int i = begin; i < end;) {
+            const bool back = backwards[static_cast<size_t>(i)];
+            int j = i + 1;
+            while (j < end && backwards[static_cast<size_t>(j)] == back &&
+                   place[static_cast<size_t>(j)] == place[static_cast<size_t>(j) - 1] + (back ? -1 : 1))
+                ++j;
+            found.push_back({VISUAL_PIECE{run, i, j - i, back ? TRUE : FALSE},
+                             place[static_cast<size_t>(back ? j - 1 : i)]});
+            i = j;
+        }
+        begin = end;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.leftmost < b.leftmost; });
+    for (size_t i = 0; i < found.size(); ++i)
+        pieces[i] = found[i].piece;
+    return static_cast<int>(found.size());
+}
+
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
     std::shared_ptr<DC> dc = FindDC(handle);
     if (!dc || !metrics)

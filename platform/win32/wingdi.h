@@ -732,6 +732,25 @@ struct GCP_RESULTSW {
 // the low word and the height in the high word; 0 on a bad argument.
 DWORD GetCharacterPlacementW(HDC dc, LPCWSTR text, int count, int maxExtent, GCP_RESULTSW* results,
                              DWORD flags);
+
+// A piece of a line made of several runs of text (each with its own font or colour): characters of one
+// run that the line shows side by side, all read one way.
+struct VISUAL_PIECE {
+    int run;          // the run it belongs to
+    int first;        // its first character, counted from the start of the line
+    int count;        // its characters
+    BOOL rightToLeft; // shown right to left: draw it with ETO_RTLREADING or DT_RTLREADING, which keeps its
+                      // characters in that order
+};
+// Reorders a line of several runs as one paragraph, as GCP_REORDER reorders a line of one font: the
+// embedding levels are resolved over the whole line, so that a right-to-left phrase reads in order
+// across the runs it spans. runEnds[r] is where run r ends (ascending; the last one is count). Fills
+// pieces, which has room for count entries, with the pieces in visual order from left to right, and
+// answers how many there are. Answers 0, with nothing filled, when the line needs no reordering (it
+// holds no right-to-left text and is not read right to left): its runs are then shown in their order,
+// each left to right. Answers -1 on a bad argument.
+int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, BOOL readRightToLeft,
+                    VISUAL_PIECE* pieces);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics) {
     return GetTextMetricsW(dc, metrics);

@@ -301,6 +301,58 @@ TEST(HTMLRender, RightToLeftLocaleFlipsAlignmentAndReading) {
     EXPECT_EQ(leftToRight.texts[0].format & (DT_RIGHT | DT_RTLREADING), 0u);
 }
 
+// A right-to-left phrase whose middle word is bold, with an anchor on its first word, reads in order
+// across its runs: each piece is drawn where the line, reordered as one paragraph, shows it, and the
+// anchor is hit where its word is drawn.
+TEST(HTMLRender, RightToLeftPhraseReadsInOrderAcrossRuns) {
+    // a b _ [alef bet] _ <b>gimel dalet</b> _ he vav _ c d
+    const String text = u"ab <a href=\"L\">\u05D0\u05D1</a> <b>\u05D2\u05D3</b> \u05D4\u05D5 cd";
+    THTMLTestHost host;
+    Paint(host, text);
+    // Six pixels a letter, seven bold, from the line's left at 1.
+    struct Drawn {
+        const char16_t* text;
+        Integer left;
+        bool rightToLeft;
+    } expected[] = {
+        {u"ab ", 1, false}, {u"\u05D0\u05D1", 57, true}, {u" ", 51, true},  {u"\u05D2\u05D3", 37, true},
+        {u" ", 31, true},   {u"\u05D4\u05D5", 19, true}, {u" ", 69, false}, {u"cd", 75, false},
+    };
+    ASSERT_EQ(host.texts.size(), std::size(expected));
+    for (size_t i = 0; i < host.texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const THTMLTestHost::TTextCall& call = host.texts[i];
+        EXPECT_EQ(call.text, expected[i].text);
+        EXPECT_EQ(call.rect.Left, expected[i].left);
+        EXPECT_EQ((call.format & DT_RTLREADING) != 0, expected[i].rightToLeft);
+    }
+    EXPECT_TRUE(host.Text(u"\u05D2\u05D3")->font.style.Contains(fsBold));
+
+    const THTMLRenderResult on = HitTest(text, 60, 8);
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"L");
+    EXPECT_EQ(on.mouseAnchor, 1);
+    EXPECT_EQ(on.hoverRect, TRect(57, 0, 69, 16));
+    // Where the anchor's word would stand unordered.
+    const THTMLRenderResult off = HitTest(text, 22, 8);
+    EXPECT_FALSE(off.hit);
+    EXPECT_EQ(off.mouseAnchor, -1);
+    // The focused anchor is framed where its word is drawn.
+    THTMLTestHost focused;
+    THTMLRenderParams params = Params();
+    params.focusIndex = 0;
+    Paint(focused, text, params);
+    ASSERT_EQ(focused.Shapes(u"focus").size(), 1u);
+    EXPECT_EQ(focused.Shapes(u"focus")[0].rect.Left, 56);
+    EXPECT_EQ(focused.Shapes(u"focus")[0].rect.Right, 70);
+    // A line without right-to-left text keeps its runs in their order.
+    THTMLTestHost latin;
+    Paint(latin, u"ab <b>cd</b> ef");
+    ASSERT_EQ(latin.texts.size(), 4u); // "ab ", "cd", " ", "ef"
+    EXPECT_EQ(latin.texts[1].rect.Left, 19);
+    EXPECT_EQ(latin.texts[3].rect.Left, 39);
+}
+
 TEST(HTMLTags, ListBulletsInSymbolFont) {
     THTMLTestHost host;
     Paint(host, u"<ul><li>a<ul><li>b</ul></ul>");

@@ -54,6 +54,42 @@ protected:
     TBitmap bitmap;
 };
 
+// A right-to-left phrase whose middle word is bold reads in order across its runs: its first word, an
+// anchor drawn in the anchor colour, stands at the phrase's right end, and is hit there.
+TEST_F(CaptionCanvas, RightToLeftPhraseReadsInOrderAcrossRuns) {
+    // a b _ [alef bet] _ <b>gimel dalet</b> _ he vav _ c d
+    const String text = u"ab <a href=\"L\">\u05D0\u05D1</a> <b>\u05D2\u05D3</b> \u05D4\u05D5 cd";
+    auto width = [&](const String& piece, bool bold) {
+        Canvas()->Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+        Integer w = Canvas()->TextWidth(piece);
+        Canvas()->Font()->SetStyle(TFontStyles{});
+        return w;
+    };
+    // Shown from the left: "ab ", he vav, " ", gimel dalet (bold), " ", alef bet, " cd".
+    const Integer alef = 1 + width(u"ab ", false) + width(u"\u05D4\u05D5", false) + width(u" ", false) +
+                         width(u"\u05D2\u05D3", true) + width(u" ", false);
+    const Integer end = alef + width(u"\u05D0\u05D1", false);
+    Render(text, Mode::Paint);
+    int left = 200, right = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor pixel = ColorToRGB(Canvas()->Pixels(x, y));
+            if (((pixel >> 16) & 0xFF) > 0x80 && (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GE(right, 0);
+    EXPECT_GE(left, alef);
+    EXPECT_LT(right, end);
+
+    CaptionResult on = Render(text, Mode::HitTest, TPoint((alef + end) / 2, Gh() / 2));
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"L");
+    // Where the anchor's word would stand unordered.
+    EXPECT_FALSE(Render(text, Mode::HitTest, TPoint(1 + width(u"ab ", false) + 2, Gh() / 2)).hit);
+}
+
 TEST_F(CaptionCanvas, SizesFollowTheLinesAndTheLineSpacing) {
     CaptionResult empty = Render(u"", Mode::Measure);
     EXPECT_EQ(empty.width, 0);

@@ -2,6 +2,7 @@
 // EM_FORMATRANGE and the size EN_REQUESTRESIZE asks for all go through here.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/win32/richedit.h"
 #include "platform/win32/windraw.h"
@@ -228,6 +229,87 @@ void DrawPicture(HDC dc, const Picture& picture, RECT box) {
     info.bmiHeader.biCompression = BI_RGB;
     StretchDIBits(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, image.width,
                   image.height, image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+// Where the characters of a line holding right-to-left text are shown. The line is reordered as one
+// paragraph across its formatting runs, so that a right-to-left phrase reads in order whatever
+// formatting its words have; each piece keeps its own font and colour. Edges count from the line's left.
+struct Placement {
+    std::vector<VISUAL_PIECE> pieces; // in visual order; firsts count from the line's start
+    std::vector<int> left;            // per character of the line
+    std::vector<int> right;
+    std::vector<bool> backwards; // shown right to left
+
+    // Before a character the caret stands at its leading edge; at the end of the line, at the last
+    // character's trailing edge.
+    int CaretX(int offset) const {
+        const int n = static_cast<int>(left.size());
+        if (n == 0)
+            return 0;
+        if (offset < n)
+            return backwards[static_cast<size_t>(offset)] ? right[static_cast<size_t>(offset)]
+                                                          : left[static_cast<size_t>(offset)];
+        return backwards[static_cast<size_t>(n) - 1] ? left[static_cast<size_t>(n) - 1]
+                                                     : right[static_cast<size_t>(n) - 1];
+    }
+};
+
+// The runs of a line as the drawing cuts them: a format's stretch of text, and each tab, break and
+// picture alone.
+std::vector<int> RunEndsOf(const Document& document, const LayoutLine& line) {
+    const String& text = document.Text();
+    std::vector<int> ends;
+    for (int i = line.start; i < line.end;) {
+        const Char c = text[static_cast<size_t>(i)];
+        const int index = document.FormatIndexAt(i);
+        int j = i + 1;
+        if (c != u'\t' && !IsBreakOrMark(c) && !document.Format(index).picture)
+            while (j < line.end && document.FormatIndexAt(j) == index &&
+                   text[static_cast<size_t>(j)] != u'\t' && !IsBreakOrMark(text[static_cast<size_t>(j)]))
+                ++j;
+        ends.push_back(j - line.start);
+        i = j;
+    }
+    return ends;
+}
+
+// False, with nothing placed, for a line shown in its logical order (every line without right-to-left
+// text): xs then say where its characters are.
+bool PlaceLine(const Document& document, const LayoutLine& line, const std::vector<int>& xs,
+               Placement& placement) {
+    const int n = line.end - line.start;
+    if (n <= 0)
+        return false;
+    // Right-to-left letters and directional marks start at Hebrew: a line below it is not looked at
+    // further.
+    const Char* text = document.Text().data() + line.start;
+    if (std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
+        return false;
+    const std::vector<int> ends = RunEndsOf(document, line);
+    placement.pieces.resize(static_cast<size_t>(n));
+    const int count =
+        GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()), FALSE, placement.pieces.data());
+    if (count <= 0)
+        return false;
+    placement.pieces.resize(static_cast<size_t>(count));
+    placement.left.assign(static_cast<size_t>(n), 0);
+    placement.right.assign(static_cast<size_t>(n), 0);
+    placement.backwards.assign(static_cast<size_t>(n), false);
+    int x = 0;
+    for (const VISUAL_PIECE& piece : placement.pieces) {
+        const size_t first = static_cast<size_t>(piece.first);
+        const size_t last = first + static_cast<size_t>(piece.count);
+        const int width = xs[last] - xs[first];
+        for (size_t i = first; i < last; ++i) {
+            const int advance = xs[i + 1] - xs[i];
+            const int from = piece.rightToLeft ? x + xs[last] - xs[i + 1] : x + xs[i] - xs[first];
+            placement.left[i] = from;
+            placement.right[i] = from + advance;
+            placement.backwards[i] = piece.rightToLeft != FALSE;
+        }
+        x += width;
+    }
+    return true;
 }
 
 } // namespace
@@ -653,6 +735,9 @@ int PositionX(HDC dc, FontCache& fonts, const Document& document, const LayoutLi
     Measurer measure(dc, fonts, document, dpiX);
     std::vector<int> xs = measure.LineAdvances(line);
     pos = std::clamp(pos, line.start, line.end);
+    Placement placement;
+    if (PlaceLine(document, line, xs, placement))
+        return line.left + placement.CaretX(pos - line.start);
     return line.left + xs[static_cast<size_t>(pos - line.start)];
 }
 
@@ -660,6 +745,13 @@ int CharUnder(HDC dc, FontCache& fonts, const Document& document, const LayoutLi
     Measurer measure(dc, fonts, document, dpiX);
     std::vector<int> xs = measure.LineAdvances(line);
     x -= line.left;
+    Placement placement;
+    if (PlaceLine(document, line, xs, placement)) {
+        for (size_t i = 0; i < placement.left.size(); ++i)
+            if (x >= placement.left[i] && x < placement.right[i])
+                return line.start + static_cast<int>(i);
+        return -1;
+    }
     for (int i = line.start; i < line.end; ++i)
         if (x >= xs[static_cast<size_t>(i - line.start)] && x < xs[static_cast<size_t>(i - line.start) + 1])
             return i;
@@ -669,6 +761,23 @@ int CharUnder(HDC dc, FontCache& fonts, const Document& document, const LayoutLi
 int PositionAt(HDC dc, FontCache& fonts, const Document& document, const LayoutLine& line, int x, int dpiX) {
     Measurer measure(dc, fonts, document, dpiX);
     std::vector<int> xs = measure.LineAdvances(line);
+    Placement placement;
+    if (PlaceLine(document, line, xs, placement)) {
+        // On a character, the caret position at the edge of it nearer the point; elsewhere the
+        // nearest caret position, wherever the reordering put it.
+        x -= line.left;
+        for (size_t i = 0; i < placement.left.size(); ++i) {
+            if (x < placement.left[i] || x >= placement.right[i])
+                continue;
+            const bool rightHalf = 2 * x >= placement.left[i] + placement.right[i];
+            return line.start + static_cast<int>(i) + (rightHalf != placement.backwards[i] ? 1 : 0);
+        }
+        int best = 0;
+        for (int offset = 1; offset <= line.end - line.start; ++offset)
+            if (std::abs(placement.CaretX(offset) - x) < std::abs(placement.CaretX(best) - x))
+                best = offset;
+        return line.start + best;
+    }
     int best = line.start;
     for (int i = line.start; i < line.end; ++i) {
         int middle =
@@ -679,6 +788,73 @@ int PositionAt(HDC dc, FontCache& fonts, const Document& document, const LayoutL
     }
     return best;
 }
+
+namespace {
+
+// Draws characters [from, to) of one format and one selection state with their left edge at x; a
+// picture fills its box. options carries ETO_RTLREADING for a piece shown right to left.
+void DrawSpan(HDC dc, FontCache& fonts, const Document& document, Measurer& measure, const LayoutLine& line,
+              POINT origin, int from, int to, int x, int right, bool selected, UINT options) {
+    const String& text = document.Text();
+    const int index = document.FormatIndexAt(from);
+    const CharFormat& format = document.Format(index);
+    const Metrics& m = measure.MetricsOf(index);
+    const int y = origin.y + line.top + line.ascent - m.fontAscent - m.offset;
+    if (format.picture) {
+        RECT box{x, y, right, y + m.fontAscent};
+        DrawPicture(dc, *format.picture, box);
+        if (selected)
+            InvertRect(dc, &box);
+        return;
+    }
+    SelectObject(dc, fonts.Get(format));
+    if (selected) {
+        RECT back{x, origin.y + line.top, right, origin.y + line.top + line.height};
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        ExtTextOutW(dc, x, y, options | ETO_OPAQUE, &back, text.data() + from, static_cast<UINT>(to - from),
+                    nullptr);
+    } else {
+        // Links show in the link colour, whatever colour their text was given.
+        SetTextColor(dc, (format.effects & CFE_LINK)        ? GetSysColor(COLOR_HOTLIGHT)
+                         : (format.effects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT)
+                                                            : format.color);
+        ExtTextOutW(dc, x, y, options, nullptr, text.data() + from, static_cast<UINT>(to - from), nullptr);
+    }
+}
+
+bool Shown(Char c) {
+    return c != u'\t' && !IsBreakOrMark(c);
+}
+
+// A reordered line: its pieces in visual order, each cut where the selection starts or ends.
+void DrawPlacedLine(HDC dc, FontCache& fonts, const Document& document, Measurer& measure,
+                    const LayoutLine& line, const Placement& placement, POINT origin, int selStart,
+                    int selEnd) {
+    const String& text = document.Text();
+    const int left = origin.x + line.left;
+    for (const VISUAL_PIECE& piece : placement.pieces) {
+        const int first = line.start + piece.first, last = first + piece.count;
+        if (!Shown(text[static_cast<size_t>(first)]))
+            continue;
+        for (int i = first; i < last;) {
+            const bool selected = i >= selStart && i < selEnd;
+            int j = i + 1;
+            while (j < last && (j >= selStart && j < selEnd) == selected)
+                ++j;
+            int from = INT_MAX, to = INT_MIN;
+            for (int k = i; k < j; ++k) {
+                from = std::min(from, placement.left[static_cast<size_t>(k - line.start)]);
+                to = std::max(to, placement.right[static_cast<size_t>(k - line.start)]);
+            }
+            DrawSpan(dc, fonts, document, measure, line, origin, i, j, left + from, left + to, selected,
+                     piece.rightToLeft ? ETO_RTLREADING : 0);
+            i = j;
+        }
+    }
+}
+
+} // namespace
 
 void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::vector<LayoutLine>& lines,
                POINT origin, int dpiX, int selStart, int selEnd) {
@@ -704,54 +880,27 @@ void DrawLines(HDC dc, FontCache& fonts, const Document& document, const std::ve
                               origin.y + line.rowTop + line.rowHeight);
         }
         std::vector<int> xs = measure.LineAdvances(line);
+        Placement placement;
+        if (PlaceLine(document, line, xs, placement)) {
+            DrawPlacedLine(dc, fonts, document, measure, line, placement, origin, selStart, selEnd);
+            continue;
+        }
         int i = line.start;
         while (i < line.end) {
-            Char c = text[static_cast<size_t>(i)];
-            if (c == u'\t' || IsBreakOrMark(c)) {
+            if (!Shown(text[static_cast<size_t>(i)])) {
                 ++i;
                 continue;
             }
             int index = document.FormatIndexAt(i);
             bool selected = i >= selStart && i < selEnd;
-            int j = i;
-            while (j < line.end && document.FormatIndexAt(j) == index &&
-                   (j >= selStart && j < selEnd) == selected) {
-                Char d = text[static_cast<size_t>(j)];
-                if (d == u'\t' || IsBreakOrMark(d))
-                    break;
-                ++j;
-            }
-            const CharFormat& format = document.Format(index);
-            const Metrics& m = measure.MetricsOf(index);
-            if (format.picture) {
-                int x = origin.x + line.left + xs[static_cast<size_t>(i - line.start)];
-                int right = origin.x + line.left + xs[static_cast<size_t>(i - line.start) + 1];
-                int y = origin.y + line.top + line.ascent - m.fontAscent - m.offset;
-                DrawPicture(dc, *format.picture, RECT{x, y, right, y + m.fontAscent});
-                if (selected) {
-                    RECT box{x, y, right, y + m.fontAscent};
-                    InvertRect(dc, &box);
-                }
-                ++i;
-                continue;
-            }
-            SelectObject(dc, fonts.Get(format));
-            int x = origin.x + line.left + xs[static_cast<size_t>(i - line.start)];
-            int y = origin.y + line.top + line.ascent - m.fontAscent - m.offset;
-            if (selected) {
-                RECT back{x, origin.y + line.top,
-                          origin.x + line.left + xs[static_cast<size_t>(j - line.start)],
-                          origin.y + line.top + line.height};
-                SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                ExtTextOutW(dc, x, y, ETO_OPAQUE, &back, text.data() + i, static_cast<UINT>(j - i), nullptr);
-            } else {
-                // Links show in the link colour, whatever colour their text was given.
-                SetTextColor(dc, (format.effects & CFE_LINK)        ? GetSysColor(COLOR_HOTLIGHT)
-                                 : (format.effects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT)
-                                                                    : format.color);
-                ExtTextOutW(dc, x, y, 0, nullptr, text.data() + i, static_cast<UINT>(j - i), nullptr);
-            }
+            int j = i + 1;
+            if (!document.Format(index).picture)
+                while (j < line.end && document.FormatIndexAt(j) == index &&
+                       (j >= selStart && j < selEnd) == selected && Shown(text[static_cast<size_t>(j)]))
+                    ++j;
+            const int x = origin.x + line.left + xs[static_cast<size_t>(i - line.start)];
+            const int right = origin.x + line.left + xs[static_cast<size_t>(j - line.start)];
+            DrawSpan(dc, fonts, document, measure, line, origin, i, j, x, right, selected, 0);
             i = j;
         }
     }

@@ -123,6 +123,53 @@ void Trim(LineRun& line, float width, StringTrimming trimming, float ellipsisWid
     }
 }
 
+// The advances of a text holding right-to-left text, each paragraph shaped as the GDI shapes a line:
+// a cluster's advance goes to its first unit, so that breaking and trimming work on it as on any text.
+void ShapedAdvances(const backend::Font& font, std::u16string_view display, bool rightToLeft,
+                    std::vector<int>& advances) {
+    advances.assign(display.size(), 0);
+    backend::ShapedLine shaped;
+    for (size_t start = 0; start < display.size();) {
+        size_t end = display.find(u'\n', start);
+        if (end == std::u16string_view::npos)
+            end = display.size();
+        backend::ShapeLine(font, display.substr(start, end - start), rightToLeft, shaped);
+        for (const backend::ShapedCluster& cluster : shaped.clusters)
+            advances[start + static_cast<size_t>(cluster.first)] = cluster.advance;
+        start = end + 1;
+    }
+}
+
+// Places the glyphs of a shaped line in visual order from x, from the line's advances (which trimming
+// may have changed); each unit's x becomes the left edge of its cluster.
+void PlaceShaped(const backend::Font& font, const LineRun& run, bool rightToLeft, float x, float scale,
+                 const std::vector<bool>& hotkey, gp::GlyphLine& line) {
+    backend::ShapedLine shaped;
+    backend::ShapeLine(font, run.text, rightToLeft, shaped);
+    line.fonts = shaped.fonts;
+    line.x.assign(run.text.size(), x);
+    float at = x;
+    for (const backend::ShapedCluster& cluster : shaped.clusters) {
+        float advance = 0;
+        bool underlined = false;
+        for (int i = cluster.first; i < cluster.first + cluster.count; ++i) {
+            const size_t unit = static_cast<size_t>(i);
+            advance += run.advances[unit];
+            line.x[unit] = at;
+            underlined =
+                underlined || (run.source[unit] >= 0 && hotkey[static_cast<size_t>(run.source[unit])]);
+        }
+        if (underlined)
+            line.underlines.push_back({at, at + advance});
+        for (int g = cluster.glyphFrom; g < cluster.glyphTo; ++g) {
+            const backend::ShapedGlyph& glyph = shaped.glyphs[static_cast<size_t>(g)];
+            line.glyphs.push_back({glyph.font, glyph.index, at + static_cast<float>(glyph.x) * scale,
+                                   line.y + static_cast<float>(glyph.y) * scale});
+        }
+        at += advance;
+    }
+}
+
 Status LayOut(const WCHAR* text, INT length, const FontObject& font, const GpRectF& rect,
               const StringFormatObject* format, const GraphicsObject* g, Layout& out) {
     StringFormatObject defaults;
@@ -164,8 +211,14 @@ Status LayOut(const WCHAR* text, INT length, const FontObject& font, const GpRec
         hotkey.push_back(underlineNext);
         underlineNext = false;
     }
+    // Text holding right-to-left letters, or read right to left, is reordered and shaped as GDI text is.
+    const bool rightToLeft = (f.flags & StringFormatFlagsDirectionRightToLeft) != 0;
+    const bool shaped = rightToLeft || backend::NeedsBidi(display);
     std::vector<int> pixels;
-    backend::Advances(realised, display, pixels);
+    if (shaped)
+        ShapedAdvances(realised, display, rightToLeft, pixels);
+    else
+        backend::Advances(realised, display, pixels);
     std::vector<float> advances(pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i)
         advances[i] = static_cast<float>(pixels[i]) * out.scale;
@@ -279,12 +332,16 @@ Status LayOut(const WCHAR* text, INT length, const FontObject& font, const GpRec
         line.text = run.text;
         line.y = top + lineHeight * static_cast<float>(l) + ascent;
         line.width = run.width;
-        float at = x;
-        for (size_t i = 0; i < run.text.size(); ++i) {
-            line.x.push_back(at);
-            if (run.source[i] >= 0 && hotkey[static_cast<size_t>(run.source[i])])
-                line.underlines.push_back({at, at + run.advances[i]});
-            at += run.advances[i];
+        if (shaped) {
+            PlaceShaped(realised, run, rightToLeft, x, out.scale, hotkey, line);
+        } else {
+            float at = x;
+            for (size_t i = 0; i < run.text.size(); ++i) {
+                line.x.push_back(at);
+                if (run.source[i] >= 0 && hotkey[static_cast<size_t>(run.source[i])])
+                    line.underlines.push_back({at, at + run.advances[i]});
+                at += run.advances[i];
+            }
         }
         out.lines.push_back(std::move(line));
         if (l == 0 || x - pad < left)

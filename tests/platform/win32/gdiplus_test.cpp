@@ -788,6 +788,85 @@ TEST_F(GdiplusTextTest, WrappingAlignmentAndTrimming) {
     GdipDeleteGraphics(graphics);
 }
 
+// A string holding Arabic and Hebrew is reordered and shaped as GDI text is: drawn without smoothing from
+// the same place in the same face and size, it inks the pixels that ExtTextOut inks, whether it is read
+// left to right or right to left.
+TEST_F(GdiplusTextTest, RightToLeftTextIsDrawnAsGdiDrawsIt) {
+    // "salam" (its lam and alef join) and the Hebrew "shalom", between Latin words.
+    const WCHAR* text = u"ab \u0633\u0644\u0627\u0645 \u05E9\u05DC\u05D5\u05DD cd!";
+    const int length = static_cast<int>(std::char_traits<char16_t>::length(text));
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        Canvas gdi(220, 30), plus(220, 30), plain(220, 30);
+        HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                 NONANTIALIASED_QUALITY, 0, u"Arial");
+        HGDIOBJ old = SelectObject(gdi.dc(), font);
+        SetBkMode(gdi.dc(), TRANSPARENT);
+        ExtTextOutW(gdi.dc(), 10, 5, rightToLeft ? ETO_RTLREADING : 0, nullptr, text,
+                    static_cast<UINT>(length), nullptr);
+        SelectObject(gdi.dc(), old);
+        DeleteObject(font);
+
+        GpFont* pixels = nullptr;
+        ASSERT_EQ(GdipCreateFont(FFamily, 20, FontStyleRegular, UnitPixel, &pixels), Ok);
+        GpStringFormat* format = nullptr;
+        ASSERT_EQ(GdipStringFormatGetGenericTypographic(&format), Ok);
+        GpStringFormat* reading = nullptr;
+        ASSERT_EQ(GdipCloneStringFormat(format, &reading), Ok);
+        GdipSetStringFormatFlags(reading, rightToLeft ? StringFormatFlagsDirectionRightToLeft : 0);
+        GpSolidFill* brush = Solid(Black);
+        GpRectF layout{10, 5, 0, 0};
+        GpGraphics* graphics = Graphics(plus);
+        GdipSetTextRenderingHint(graphics, TextRenderingHintSingleBitPerPixelGridFit);
+        ASSERT_EQ(GdipDrawString(graphics, text, length, pixels, &layout, reading, brush), Ok);
+        GdipDeleteGraphics(graphics);
+
+        // The same characters laid out one by one, left to right, as GDI+ drew them before.
+        graphics = Graphics(plain);
+        GdipSetTextRenderingHint(graphics, TextRenderingHintSingleBitPerPixelGridFit);
+        float x = 10;
+        for (int i = 0; i < length; ++i) {
+            GpRectF at{x, 5, 0, 0};
+            ASSERT_EQ(GdipDrawString(graphics, text + i, 1, pixels, &at, format, brush), Ok);
+            GpRectF box{};
+            GdipMeasureString(graphics, text + i, 1, pixels, &at, format, &box, nullptr, nullptr);
+            x += box.Width;
+        }
+        GdipDeleteGraphics(graphics);
+        GdipDeleteBrush(brush);
+        GdipDeleteStringFormat(reading);
+        GdipDeleteStringFormat(format);
+        GdipDeleteFont(pixels);
+
+        // GDI+ rasterises a glyph's edges a little differently: ink counts as matched by ink of the other
+        // picture at most one pixel away.
+        auto inked = [](const Canvas& canvas, int x, int y) {
+            return x >= 0 && y >= 0 && x < 220 && y < 30 && canvas.At(x, y) != RGB(255, 255, 255);
+        };
+        auto unmatched = [&](const Canvas& from, const Canvas& in) {
+            int count = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int px = 0; px < 220; ++px) {
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx)
+                            near = inked(in, px + dx, y + dy);
+                    count += inked(from, px, y) && !near ? 1 : 0;
+                }
+            return count;
+        };
+        int ink = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int px = 0; px < 220; ++px)
+                ink += inked(gdi, px, y) ? 1 : 0;
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(unmatched(gdi, plus), 0);
+        EXPECT_EQ(unmatched(plus, gdi), 0);
+        // What the comparison tells apart: the same letters set one by one, left to right.
+        EXPECT_GT(unmatched(gdi, plain) + unmatched(plain, gdi), ink / 5);
+    }
+}
+
 TEST_F(GdiplusTextTest, StringOutlinesFillLikeText) {
     GpPath* path = nullptr;
     ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);

@@ -1399,6 +1399,89 @@ TEST_F(RichEditFormatRangeTest, AlignmentPlacesTheLine) {
     EXPECT_FALSE(Inked(lastLine));
 }
 
+// A right-to-left phrase whose middle word is bold reads in order across its formatting runs: the line
+// is drawn as its pieces drawn one by one in visual order, each in its own font, and carets, hit tests
+// and the selection's highlight follow the characters where they are shown.
+TEST_F(RichEditFormatRangeTest, RightToLeftPhraseReadsInOrderAcrossFormattingRuns) {
+    HWND rich = Rich();
+    // a b _ alef bet _ gimel dalet (bold) _ he vav _ c d
+    StreamIn(rich, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26 ab \\u1488?\\u1489? {\\b \\u1490?\\u1491?} "
+                   "\\u1492?\\u1493? cd}");
+    Format(rich, 0, RECT{0, 0, 300, 100}, true);
+
+    HDC expected = CreateCompatibleDC(FScreen);
+    HBITMAP bitmap = CreateCompatibleBitmap(FScreen, 400, 400);
+    HGDIOBJ oldBitmap = SelectObject(expected, bitmap);
+    RECT all{0, 0, 400, 400};
+    FillRect(expected, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(expected, TRANSPARENT);
+    HFONT regular = CreateFontW(-17, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    HFONT bold = CreateFontW(-17, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    HGDIOBJ oldFont = SelectObject(expected, regular);
+    struct Piece {
+        const char16_t* text;
+        HFONT font;
+    };
+    const Piece visual[] = {
+        {u"ab ", regular}, {u"\u05D4\u05D5", regular}, {u" ", regular},  {u"\u05D2\u05D3", bold},
+        {u" ", regular},   {u"\u05D0\u05D1", regular}, {u" cd", regular}};
+    int x = 0;
+    for (const Piece& piece : visual) {
+        SelectObject(expected, piece.font);
+        const int length = static_cast<int>(std::char_traits<char16_t>::length(piece.text));
+        TextOutW(expected, x, 0, piece.text, length);
+        SIZE size{};
+        GetTextExtentPoint32W(expected, piece.text, length, &size);
+        x += size.cx;
+    }
+    int differences = 0, ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int px = 0; px < 300; ++px) {
+            const COLORREF want = GetPixel(expected, px, y) & 0xFFFFFF;
+            differences += (GetPixel(FDC, px, y) & 0xFFFFFF) != want ? 1 : 0;
+            ink += want != 0xFFFFFF ? 1 : 0;
+        }
+    SelectObject(expected, oldFont);
+    SelectObject(expected, oldBitmap);
+    DeleteObject(regular);
+    DeleteObject(bold);
+    DeleteObject(bitmap);
+    DeleteDC(expected);
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(differences, 0);
+
+    // Carets stand at each Hebrew letter's leading (right) edge, further left along the phrase.
+    constexpr int Alef = 3, Gimel = 6, Dalet = 7, He = 9;
+    POINT alef = PosFromChar(rich, Alef), gimel = PosFromChar(rich, Gimel), he = PosFromChar(rich, He);
+    EXPECT_GT(alef.x, gimel.x);
+    EXPECT_GT(gimel.x, PosFromChar(rich, Dalet).x);
+    EXPECT_GT(gimel.x, he.x);
+    EXPECT_GT(he.x, PosFromChar(rich, 2).x);
+    EXPECT_LT(alef.x, PosFromChar(rich, 12).x);
+    auto charFrom = [&](POINT point) {
+        return static_cast<int>(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)));
+    };
+    for (int letter : {Alef, Gimel, He}) {
+        POINT at = PosFromChar(rich, letter);
+        EXPECT_EQ(charFrom(POINT{at.x - 2, at.y + 4}), letter) << letter;
+    }
+
+    // The selected bold word is highlighted where it is shown: from the space after it to gimel's edge.
+    SetFocus(rich);
+    Select(rich, Gimel, Dalet + 1);
+    FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FDC), 0);
+    const POINT after = PosFromChar(rich, Dalet + 1);
+    int left = 400, right = -1;
+    for (int px = 0; px < 300; ++px)
+        if ((GetPixel(FDC, px, gimel.y + 1) & 0xFFFFFF) == GetSysColor(COLOR_HIGHLIGHT)) {
+            left = std::min(left, px);
+            right = std::max(right, px);
+        }
+    EXPECT_EQ(left, after.x);
+    EXPECT_EQ(right, gimel.x - 1);
+}
+
 TEST_F(RichEditFormatRangeTest, WindowPaintsItsBackgroundColourAndText) {
     HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 100, 40});
     StreamIn(rich, "{\\rtf1\\fs40 WW}");
