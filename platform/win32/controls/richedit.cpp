@@ -44,7 +44,8 @@ enum class Extend { No, Yes };
 enum class ChangeKind { Typing, User, Program };
 
 bool IsDelimiter(Char c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v';
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == richedit::CellEnd ||
+           c == richedit::CellParagraphEnd;
 }
 
 int ScreenDpi() {

@@ -151,13 +151,13 @@ const PlainCase PlainCases[] = {
      "{\\rtf1\\trowd\\cellx1000\\cellx2000 A\\cell B\\cell\\row\\trowd\\cellx1000 C\\cell\\row after}",
      u"A\tB\t\r\nC\t\r\nafter"},
     // A row nested in a cell is marked in the cell's text; its definition and the fallback for readers
-    // that do not nest are no text, and a paragraph in a cell is a line of it.
+    // that do not nest are no text, and a paragraph's end in a cell is one in plain text too.
     {"NestedRowsAreMarkedInTheirCell",
      "{\\rtf1\\trowd\\cellx3000\\pard\\intbl out\\par\\itap2 a\\nestcell\\itap3 "
      "x\\nestcell{\\*\\nesttableprops"
      "\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}\\itap2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
      "\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 tail\\cell\\row}",
-     u"out\v\u0002a\u001F\u0002x\u001F\u001E\u001F\u001Etail\t"},
+     u"out\r\n\u0002a\u001F\u0002x\u001F\u001E\u001F\u001Etail\t"},
     {"NestedRowLeftOpenEndsWithItsCell",
      "{\\rtf1\\trowd\\cellx3000\\pard\\intbl\\itap2 a\\nestcell\\cell\\row}", u"\u0002a\u001F\u001E\t"},
     {"FieldShowsItsResult", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"link"},
@@ -1260,7 +1260,7 @@ constexpr int NestedAlpha = 5, NestedB = 22, NestedTail = 25, NestedC = 30, Nest
 TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
     HWND rich = Rich();
     StreamIn(rich, NestedRtf);
-    ASSERT_EQ(WindowText(rich).substr(NestedAfter + 1, 5), u"after") << "past the row's CR LF";
+    ASSERT_EQ(WindowText(rich).substr(NestedAfter + 2, 5), u"after") << "past the cell's and the row's CR LF";
     HWND plain = Rich();
     SetWindowTextW(plain, u"x");
     int line = LineHeight(plain);
