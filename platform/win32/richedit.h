@@ -399,12 +399,46 @@ public:
             index = found->second;
         }
     }
+    // Calls visit with the layout of every paragraph that [start, end] touches: in a row, of every cell
+    // paragraph it touches. ChangeLayouts calls change on each of them to change it.
+    template <typename Visit> void VisitLayouts(int start, int end, Visit&& visit) const {
+        for (int paragraph = ParagraphOf(start); paragraph <= ParagraphOf(end); ++paragraph) {
+            const ParaFormat& para = Para(paragraph);
+            if (para.cells.empty()) {
+                visit(static_cast<const ParagraphLayout&>(para));
+                continue;
+            }
+            auto [first, last] = CellParagraphSpan(paragraph, start, end);
+            for (int number = first; number <= last; ++number)
+                visit(para.CellParagraph(number));
+        }
+    }
+    template <typename Change> void ChangeLayouts(int start, int end, Change&& change) {
+        for (int paragraph = ParagraphOf(start); paragraph <= ParagraphOf(end); ++paragraph) {
+            ParaFormat& para = FParas[static_cast<size_t>(paragraph)];
+            if (para.cells.empty()) {
+                change(static_cast<ParagraphLayout&>(para));
+                continue;
+            }
+            auto [first, last] = CellParagraphSpan(paragraph, start, end);
+            const ParagraphLayout own = para;
+            std::vector<ParagraphLayout>& layouts = para.cellParagraphs;
+            if (layouts.size() <= static_cast<size_t>(last))
+                layouts.resize(static_cast<size_t>(last) + 1, own);
+            for (int number = first; number <= last; ++number)
+                change(layouts[static_cast<size_t>(number)]);
+            while (!layouts.empty() && layouts.back() == own)
+                layouts.pop_back();
+        }
+    }
     void Clear();
     // The text from start to end with "\r\n" (crlf) or '\r' between paragraphs, a cell's paragraphs
     // included.
     String Plain(int start, int end, bool crlf) const;
 
 private:
+    // The numbers of the first and last cell paragraphs of a row paragraph that [start, end] touches.
+    std::pair<int, int> CellParagraphSpan(int paragraph, int start, int end) const;
     void ShiftCellParagraphs(int paragraph, int start, int end, const String& inserted);
 
     String FText;

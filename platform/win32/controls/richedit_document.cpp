@@ -61,6 +61,11 @@ const ParagraphLayout& Document::LayoutAt(int pos) const {
     return para.cells.empty() ? para : para.CellParagraph(CellParagraphAt(pos));
 }
 
+std::pair<int, int> Document::CellParagraphSpan(int paragraph, int start, int end) const {
+    int first = CellParagraphAt(std::max(start, ParagraphStart(paragraph)));
+    return {first, std::max(first, CellParagraphAt(std::min(end, ParagraphEnd(paragraph))))};
+}
+
 // Keeps a row's cell paragraph layouts with their paragraphs when [start, end) of it becomes inserted:
 // the cell paragraphs the range joins take the layout of the last of them, as a paragraph whose break
 // is deleted runs into the next, and those the inserted text brings take the layout of the one it is

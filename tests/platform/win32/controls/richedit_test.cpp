@@ -1304,6 +1304,102 @@ TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
     EXPECT_EQ(StreamOut(copy), StreamOut(rich));
 }
 
+// A row of two cells of 100 pixels without gaps. The first cell holds a centred paragraph and a left one
+// below it; the second a right-aligned paragraph, then one indented by 20 pixels with a hanging number
+// whose tab reaches the indent, and one whose lines are exactly 40 pixels high.
+const char* const CellParagraphsRtf =
+    "{\\rtf1\\trowd\\cellx1500\\cellx3000\\pard\\intbl\\qc AB\\par\\pard\\intbl cd\\cell"
+    "\\pard\\intbl\\qr EF\\par\\pard\\intbl\\fi-300\\li300 {\\pntext 1.\\tab}gh\\par"
+    "\\pard\\intbl\\sl-600\\slmult0 ij\\cell\\row\\pard after}";
+// Positions, where a cell paragraph's end is one character.
+constexpr int CellAB = 0, CellCd = 3, CellEF = 6, CellGh = 12, CellIj = 15, CellAfter = 19;
+
+TEST_F(RichEditFormatRangeTest, CellParagraphsLayOutByTheirOwnFormats) {
+    HWND rich = Rich();
+    StreamIn(rich, CellParagraphsRtf);
+    ASSERT_EQ(WindowText(rich), u"AB\r\ncd\tEF\r\n1.\tgh\r\nij\t\r\nafter")
+        << "one row, its cells' paragraphs";
+    HWND plain = Rich();
+    SetWindowTextW(plain, u"x");
+    int line = LineHeight(plain);
+    // The window's text starts at x 1; the cells' edges are 0, 100 and 200 from there.
+    auto x = [&](HWND window, int pos) { return PosFromChar(window, pos).x - 1; };
+    auto y = [&](HWND window, int pos) { return PosFromChar(window, pos).y - PosFromChar(window, 0).y; };
+    auto checkLayout = [&](HWND window) {
+        int widthAB = x(window, CellAB + 2) - x(window, CellAB);
+        EXPECT_NEAR(x(window, CellAB), (100 - widthAB) / 2, 1) << "centred in its cell";
+        EXPECT_EQ(x(window, CellCd), 0) << "the paragraph below keeps to the left";
+        EXPECT_EQ(y(window, CellCd), line);
+        EXPECT_EQ(x(window, CellEF + 2), 200) << "the right paragraph ends at its cell's right edge";
+        EXPECT_EQ(y(window, CellEF), 0);
+        EXPECT_EQ(x(window, CellGh - 3), 100) << "the number hangs at the cell's left";
+        EXPECT_EQ(x(window, CellGh), 120) << "its tab reaches the indent";
+        EXPECT_EQ(y(window, CellIj), 2 * line);
+        // The row's text starts a pixel below its top border, and the row ends below its bottom one.
+        EXPECT_EQ(y(window, CellAfter), -1 + 2 * line + 40 + 2) << "the row is as high as its tallest cell";
+    };
+    {
+        SCOPED_TRACE("read");
+        checkLayout(rich);
+    }
+    for (auto [pos, alignment] : {std::pair{CellAB, PFA_CENTER}, {CellCd, PFA_LEFT}, {CellEF, PFA_RIGHT}})
+        EXPECT_EQ(ParaFormatAt(rich, pos).wAlignment, alignment) << pos;
+    EXPECT_EQ(ParaFormatAt(rich, CellGh).dxOffset, 300);
+
+    // Drawn, each cell's ink is where its paragraphs lie.
+    Format(rich, 0, RECT{0, 0, 400, 200}, true);
+    int widthAB = x(rich, CellAB + 2) - x(rich, CellAB);
+    EXPECT_FALSE(Inked(RECT{0, 0, (100 - widthAB) / 2 - 2, line})) << "nothing left of the centred text";
+    EXPECT_TRUE(Inked(RECT{(100 - widthAB) / 2, 0, (100 + widthAB) / 2, line}));
+    EXPECT_TRUE(Inked(RECT{0, line, 10, 2 * line}));
+    EXPECT_FALSE(Inked(RECT{100, 0, 170, line})) << "nothing left of the right-aligned text";
+    EXPECT_TRUE(Inked(RECT{180, 0, 200, line}));
+
+    // Written out, the cells' paragraphs come back with their formats.
+    std::string written = StreamOut(rich);
+    HWND copy = Rich();
+    StreamIn(copy, written);
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
+    {
+        SCOPED_TRACE("written and read back");
+        checkLayout(copy);
+    }
+    EXPECT_EQ(StreamOut(copy), written);
+
+    // A format set in a cell's paragraph changes that paragraph only.
+    Select(rich, CellCd, CellCd);
+    PARAFORMAT2 right{};
+    right.cbSize = sizeof(right);
+    right.dwMask = PFM_ALIGNMENT;
+    right.wAlignment = PFA_RIGHT;
+    SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&right));
+    EXPECT_EQ(x(rich, CellCd + 2), 100);
+    EXPECT_EQ(ParaFormatAt(rich, CellAB).wAlignment, PFA_CENTER);
+    EXPECT_EQ(x(rich, CellEF + 2), 200);
+}
+
+TEST_F(RichEditTest, ParagraphsTypedInACellTakeItsParagraphsFormat) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    StreamIn(rich, CellParagraphsRtf);
+    int paragraphs = static_cast<int>(SendMessageW(rich, EM_GETLINECOUNT, 0, 0));
+    // A new paragraph after "EF" is right-aligned like it; the paragraphs after it keep their formats.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Press(VK_RETURN);
+    Type(u"XY");
+    EXPECT_EQ(SendMessageW(rich, EM_GETLINECOUNT, 0, 0), paragraphs) << "still one row";
+    EXPECT_EQ(WindowText(rich).substr(7, 10), u"EF\r\nXY\r\n1.");
+    EXPECT_EQ(PosFromChar(rich, CellEF + 5).x - 1, 200);
+    EXPECT_GT(PosFromChar(rich, CellEF + 3).y, PosFromChar(rich, CellEF).y);
+    EXPECT_EQ(ParaFormatAt(rich, CellGh + 3).dxOffset, 300);
+    EXPECT_EQ(PosFromChar(rich, CellGh + 3).x - 1, 120);
+    // Joined again, the paragraphs take the layout of the later one, as paragraphs outside tables do.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Press(VK_DELETE);
+    EXPECT_EQ(ParaFormatAt(rich, CellEF).wAlignment, PFA_RIGHT);
+    EXPECT_EQ(PosFromChar(rich, CellGh + 2).x - 1, 120);
+}
+
 std::string Hex(const codecs::Bytes& bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
