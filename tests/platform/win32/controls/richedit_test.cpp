@@ -1468,6 +1468,131 @@ TEST_F(RichEditFormatRangeTest, PicturesShowAtTheirGoalSize) {
     EXPECT_EQ(WindowText(rich), u"ab");
 }
 
+void Put16(codecs::Bytes& out, int value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void Put32(codecs::Bytes& out, std::uint32_t value) {
+    Put16(out, static_cast<int>(value & 0xFFFF));
+    Put16(out, static_cast<int>(value >> 16));
+}
+
+// An enhanced metafile that fills its whole frame of 20 x 10 mm (recorded on a device whose pixel is a
+// millimetre) with red, without an outline.
+codecs::Bytes RedEmf() {
+    codecs::Bytes out;
+    Put32(out, 1); // the header record
+    Put32(out, 88);
+    for (std::uint32_t v : {0u, 0u, 19u, 9u, 0u, 0u, 1999u, 999u})
+        Put32(out, v);
+    Put32(out, 0x464D4520);
+    Put32(out, 0x10000);
+    Put32(out, 0); // bytes, set below
+    Put32(out, 5); // records
+    Put32(out, 2); // handles
+    for (std::uint32_t v : {0u, 0u, 0u, 100u, 100u, 100u, 100u})
+        Put32(out, v);
+    auto record = [&](std::uint32_t type, std::initializer_list<std::uint32_t> params) {
+        Put32(out, type);
+        Put32(out, static_cast<std::uint32_t>(8 + 4 * params.size()));
+        for (std::uint32_t v : params)
+            Put32(out, v);
+    };
+    record(39, {1, BS_SOLID, RGB(255, 0, 0), 0}); // EMR_CREATEBRUSHINDIRECT
+    record(37, {1});                              // EMR_SELECTOBJECT
+    record(37, {0x80000008});                     // the stock null pen
+    record(43, {0, 0, 20, 10});                   // EMR_RECTANGLE
+    record(14, {0, 16, 20});                      // EMR_EOF
+    for (int i = 0; i < 4; ++i)
+        out[48 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(out.size() >> (8 * i));
+    return out;
+}
+
+// A Windows metafile as RTF holds it (no placeable header), whose window of 20 x 10 units (at 96 to an
+// inch) it fills with blue.
+codecs::Bytes BlueWmf() {
+    codecs::Bytes out;
+    for (int v : {1, 9, 0x300})
+        Put16(out, v);
+    Put32(out, 0); // size in words, unread
+    Put16(out, 2); // objects
+    Put32(out, 8); // the largest record
+    Put16(out, 0);
+    auto record = [&](int function, std::initializer_list<int> params) {
+        Put32(out, static_cast<std::uint32_t>(3 + params.size()));
+        Put16(out, function);
+        for (int v : params)
+            Put16(out, v);
+    };
+    record(0x020B, {0, 0});                 // SetWindowOrg
+    record(0x020C, {10, 20});               // SetWindowExt
+    record(0x02FA, {PS_NULL, 0, 0, 0, 0});  // CreatePenIndirect
+    record(0x012D, {0});                    // SelectObject
+    record(0x02FC, {BS_SOLID, 0, 0xFF, 0}); // CreateBrushIndirect: blue
+    record(0x012D, {1});
+    record(0x041B, {10, 20, 0, 0}); // Rectangle
+    record(0, {});
+    return out;
+}
+
+TEST_F(RichEditFormatRangeTest, MetafilePicturesArePlayedWhereTheyStandAndWrittenBackAsThemselves) {
+    struct Case {
+        const char* name;
+        std::string group;
+        int width, height; // pixels
+        COLORREF colour;
+        const char* kind; // as written back
+    };
+    const Case cases[] = {
+        {"EnhancedAtItsGoalSize", "{\\pict\\emfblip\\picwgoal600\\pichgoal300 " + Hex(RedEmf()) + "}", 40, 20,
+         RGB(255, 0, 0), "\\emfblip"},
+        {"EnhancedAtItsOwnSize", "{\\pict\\emfblip " + Hex(RedEmf()) + "}", 76, 38, RGB(255, 0, 0),
+         "\\emfblip"},
+        {"WindowsScaled", "{\\pict\\wmetafile8\\picscalex200 " + Hex(BlueWmf()) + "}", 40, 10, RGB(0, 0, 255),
+         "\\wmetafile8"},
+    };
+    HWND rich = Rich();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamIn(rich, "{\\rtf1 a" + c.group + "b}");
+        ASSERT_EQ(WindowText(rich), u"a\uFFFCb");
+        // The probes: the picture's width in the line, and its pixels drawn on white.
+        auto probe = [&](HWND window) {
+            EXPECT_EQ(PosFromChar(window, 2).x - PosFromChar(window, 1).x, c.width);
+            RECT all{0, 0, 400, 400};
+            FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            Format(window, 0, RECT{0, 0, 400, 100}, true);
+            int left = PosFromChar(window, 1).x - 1;
+            int inside = 0, outside = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 150; ++x)
+                    if ((GetPixel(FDC, x, y) & 0xFFFFFF) == c.colour)
+                        ++(x >= left && x < left + c.width ? inside : outside);
+            // A rectangle without an outline leaves out its last column and row.
+            EXPECT_EQ(inside, (c.width - 1) * (c.height - 1));
+            EXPECT_EQ(outside, 0);
+        };
+        probe(rich);
+
+        // Written out, it is the same metafile, which reads back the same.
+        std::string written = StreamOut(rich);
+        EXPECT_NE(written.find(c.kind), std::string::npos);
+        std::string bytes = Hex(c.name[0] == 'W' ? BlueWmf() : RedEmf());
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\n'), bytes.end());
+        std::string hex = written;
+        hex.erase(std::remove(hex.begin(), hex.end(), '\r'), hex.end());
+        hex.erase(std::remove(hex.begin(), hex.end(), '\n'), hex.end());
+        EXPECT_NE(hex.find(bytes), std::string::npos) << "the metafile's own bytes";
+        HWND copy = Rich();
+        StreamIn(copy, written);
+        EXPECT_EQ(WindowText(copy), u"a\uFFFCb");
+        probe(copy);
+        EXPECT_EQ(StreamOut(copy), written);
+        DestroyWindow(copy);
+    }
+}
+
 TEST_F(RichEditFormatRangeTest, AlignmentPlacesTheLine) {
     HWND rich = Rich();
     StreamIn(rich, "{\\rtf1\\pard\\qr\\fs40 II}");
