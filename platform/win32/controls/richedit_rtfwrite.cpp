@@ -373,8 +373,9 @@ std::string RtfWriter::Write() {
         previous = &format;
         if (c == u'\r') {
             CloseNestedRows();
+            // The space ends the control word even where a store takes the line ends out of the text.
             // Each row states its cells again: its first cell paragraph's layout follows them.
-            FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
+            FOut += FInRow ? "\\row \r\n" : "\\par \r\n";
             FNestedRows = 0;
             FCellParagraph = 0;
             ++paragraph;
@@ -399,7 +400,7 @@ std::string RtfWriter::Write() {
     // The document's end closes its last paragraph; a range that stops inside one leaves it open.
     CloseNestedRows();
     if (FEnd >= FDocument.Length())
-        FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
+        FOut += FInRow ? "\\row \r\n" : "\\par \r\n";
     FOut += "}\r\n";
     return FOut;
 }

@@ -1310,14 +1310,14 @@ TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
 const char* const CellParagraphsRtf =
     "{\\rtf1\\trowd\\cellx1500\\cellx3000\\pard\\intbl\\qc AB\\par\\pard\\intbl cd\\cell"
     "\\pard\\intbl\\qr EF\\par\\pard\\intbl\\fi-300\\li300 {\\pntext 1.\\tab}gh\\par"
-    "\\pard\\intbl\\sl-600\\slmult0 ij\\cell\\row\\pard after}";
+    "\\pard\\intbl\\sl-600\\slmult0 ij\\cell\\row\\pard after\\par more}";
 // Positions, where a cell paragraph's end is one character.
 constexpr int CellAB = 0, CellCd = 3, CellEF = 6, CellGh = 12, CellIj = 15, CellAfter = 19;
 
 TEST_F(RichEditFormatRangeTest, CellParagraphsLayOutByTheirOwnFormats) {
     HWND rich = Rich();
     StreamIn(rich, CellParagraphsRtf);
-    ASSERT_EQ(WindowText(rich), u"AB\r\ncd\tEF\r\n1.\tgh\r\nij\t\r\nafter")
+    ASSERT_EQ(WindowText(rich), u"AB\r\ncd\tEF\r\n1.\tgh\r\nij\t\r\nafter\r\nmore")
         << "one row, its cells' paragraphs";
     HWND plain = Rich();
     SetWindowTextW(plain, u"x");
@@ -1365,6 +1365,12 @@ TEST_F(RichEditFormatRangeTest, CellParagraphsLayOutByTheirOwnFormats) {
         checkLayout(copy);
     }
     EXPECT_EQ(StreamOut(copy), written);
+    // So it does with its line ends taken out, as the grid keeps rich text in a cell.
+    written.erase(
+        std::remove_if(written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        written.end());
+    StreamIn(copy, written);
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
 
     // A format set in a cell's paragraph changes that paragraph only.
     Select(rich, CellCd, CellCd);
