@@ -132,7 +132,7 @@ public:
             size_t at = static_cast<size_t>(i - start);
             Char c = text[static_cast<size_t>(i)];
             if (c == u'\t') {
-                // A table row's tabs end its cells, so the lines of a row hold none.
+                // A tab in a cell goes to the stop of its paragraph, counted from the cell's text.
                 xs[at + 1] = NextTabStop(para, originX + xs[at], FDpiX) - originX;
                 ++i;
                 continue;

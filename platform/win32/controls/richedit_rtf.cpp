@@ -1384,8 +1384,11 @@ void RtfReader::EndRow() {
     FState.para.rowLeft = row.rowLeft;
     CloseNestedRows();
     FState.para.nestedRows = FNestedRows;
-    FState.para.cellParagraphs = FCellParagraphs;
-    Break(EndsAs::Row);
+    // A row that defines no cells is a paragraph of text.
+    bool defined = !FState.para.cells.empty();
+    if (defined)
+        FState.para.cellParagraphs = FCellParagraphs;
+    Break(defined ? EndsAs::Row : EndsAs::Paragraph);
     FState.para = saved;
     if (FTrailingBreak)
         FOut.SetLastPara(saved);
