@@ -356,7 +356,8 @@ std::string RtfWriter::Write() {
         // paragraphs, whose table levels and layouts must not end with it.
         bool nested = !FOpenRows.empty();
         bool endsCellParagraph = FInRow && EndsCellParagraph(c);
-        bool mark = c == u'\r' || c == NestedRowStart || endsCellParagraph;
+        bool mark =
+            c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd || endsCellParagraph;
         String wanted = !mark && (format.effects & CFE_LINK) ? format.link : String();
         if (!link.empty() && wanted != link) {
             FOut += "}}}";
