@@ -1599,6 +1599,37 @@ TEST_F(RichEditFormatRangeTest, MetafilePicturesArePlayedWhereTheyStandAndWritte
     }
 }
 
+// The corpus shown: every input lays out, draws, answers hit tests and takes a paragraph format.
+TEST_F(RichEditFormatRangeTest, FuzzCorpusLaysOutAndDraws) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    for (const auto& [name, bytes] :
+         testing_support::FuzzFixtures({ZELMOR_TESTS_SOURCE "/fuzz/corpus/rtf"})) {
+        SCOPED_TRACE(name);
+        StreamIn(rich, bytes);
+        GETTEXTLENGTHEX count{GTL_NUMCHARS, CP_UNICODE}; // a paragraph's break as one character
+        LONG length =
+            static_cast<LONG>(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+        for (LONG from = 0; from >= 0 && from < length;) {
+            LRESULT next = Format(rich, from, RECT{0, 0, 200, 60}, true);
+            ASSERT_GT(next, from);
+            from = static_cast<LONG>(next);
+        }
+        POINT point{60, 20};
+        SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point));
+        Select(rich, 0, -1);
+        PARAFORMAT2 centre{};
+        centre.cbSize = sizeof(centre);
+        centre.dwMask = PFM_ALIGNMENT;
+        centre.wAlignment = PFA_CENTER;
+        SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&centre));
+        Press(VK_END);
+        Press(VK_RETURN);
+        Type(u"x");
+        UpdateWindow(rich);
+    }
+}
+
 TEST_F(RichEditFormatRangeTest, AlignmentPlacesTheLine) {
     HWND rich = Rich();
     StreamIn(rich, "{\\rtf1\\pard\\qr\\fs40 II}");
