@@ -1,7 +1,8 @@
 // Reading the rich text format into a rich edit's document: fonts, colours, character
 // effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, links
-// (HYPERLINK fields), table rows and the rows nested in their cells, pictures, and characters beyond
-// ASCII in the code pages of the document and its fonts.
+// (HYPERLINK fields), table rows with the paragraphs of their cells and the rows nested in them,
+// pictures (bitmaps, and enhanced and Windows metafiles), and characters beyond ASCII in the code pages
+// of the document and its fonts.
 //
 // Contents: code pages - control words - fields - paragraph numbers - pictures - the reader. The writer is
 // in richedit_rtfwrite.cpp.

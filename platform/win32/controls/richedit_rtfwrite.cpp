@@ -1,6 +1,7 @@
 // Writing a rich edit's document, or a range of it, as RTF: fonts and colours in their tables, character
-// and paragraph formats, links as HYPERLINK fields, table rows, pictures as PNG, and every character
-// beyond ASCII as \'hh in Windows-1252 or as \uN.
+// and paragraph formats, links as HYPERLINK fields, table rows with the paragraphs of their cells,
+// bitmaps as PNG and metafiles as themselves, and every character beyond ASCII as \'hh in Windows-1252
+// or as \uN.
 #include <algorithm>
 
 #include "platform/codecs/Png.h"
