@@ -131,8 +131,10 @@ public:
         while (i < end) {
             size_t at = static_cast<size_t>(i - start);
             Char c = text[static_cast<size_t>(i)];
-            if (c == u'\t') {
-                // A tab in a cell goes to the stop of its paragraph, counted from the cell's text.
+            if (c == u'\t' || c == CellEnd) {
+                // A tab in a cell goes to the stop of its paragraph, counted from the cell's text. A cell's
+                // end is never inside a cell's text: one left by an edit in a paragraph that is no row
+                // is the tab it reads as.
                 xs[at + 1] = NextTabStop(para, originX + xs[at], FDpiX) - originX;
                 ++i;
                 continue;

@@ -173,7 +173,8 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
         FOut += "\\line ";
         return;
     case CellParagraphEnd:
-        FOut += FInRow ? "\\par " : "\\line ";
+        // Outside a row (where an edit may leave one) it is the paragraph's end that it reads as.
+        FOut += "\\par ";
         return;
     case NestedRowStart:
     case NestedCellEnd:

@@ -1404,6 +1404,17 @@ TEST_F(RichEditTest, ParagraphsTypedInACellTakeItsParagraphsFormat) {
     Press(VK_DELETE);
     EXPECT_EQ(ParaFormatAt(rich, CellEF).wAlignment, PFA_RIGHT);
     EXPECT_EQ(PosFromChar(rich, CellGh + 2).x - 1, 120);
+
+    // Paragraphs pasted into a cell split the row: the part before them is no row, and its cell ends
+    // show and write as the tabs they read as.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Source source;
+    StreamIn(rich, "one\r\ntwo", SF_TEXT | SFF_SELECTION, &source);
+    EXPECT_EQ(WindowText(rich).substr(0, 17), u"AB\r\ncd\tEFone\r\ntwo");
+    EXPECT_GE(PosFromChar(rich, CellCd + 3).x - PosFromChar(rich, CellCd + 2).x, 8) << "a tab's room";
+    HWND copy = Rich();
+    StreamIn(copy, StreamOut(rich));
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
 }
 
 std::string Hex(const codecs::Bytes& bytes) {
