@@ -31,6 +31,7 @@ private:
     void Layout(const ParagraphLayout& para);
     void Chars(const CharFormat& format, const CharFormat* previous);
     void Character(Char c, const CharFormat& format);
+    void NameCharacter(Char c);
     void OpenLink(const String& target);
     void RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap, LONG left);
     void NestedMark(Char c);
@@ -204,6 +205,19 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
     FOut += '?';
 }
 
+// A character of a font's name or a link's target, where a control character is a character like any
+// other, never a tab, a line's end or a mark of a table.
+void RtfWriter::NameCharacter(Char c) {
+    if (c >= 0x20) {
+        Character(c, CharFormat{});
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    FOut += "\\'";
+    FOut += hex[c >> 4];
+    FOut += hex[c & 15];
+}
+
 void RtfWriter::RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap,
                               LONG left) {
     FOut += "\\trowd";
@@ -292,7 +306,7 @@ void RtfWriter::OpenLink(const String& target) {
     FOut += "{\\field{\\*\\fldinst{HYPERLINK \"";
     for (Char c : target)
         if (c != u'"')
-            Character(c, CharFormat{});
+            NameCharacter(c);
     FOut += "\"}}{\\fldrslt{";
 }
 
@@ -321,7 +335,7 @@ std::string RtfWriter::Write() {
         AppendNumber(FOut, "fcharset", FFonts[i].second);
         FOut += ' ';
         for (Char c : FFonts[i].first)
-            Character(c, CharFormat{});
+            NameCharacter(c);
         FOut += ";}";
     }
     FOut += "}\r\n";
