@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codecs/Image.h"
+#include "platform/codecs/Metafile.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/winctrl.h"
@@ -255,10 +256,13 @@ namespace win32::richedit {
 // character); every character has a format from a shared table, and every paragraph has its own
 // paragraph format.
 
-// A picture in the text: the character U+FFFC whose format holds it, shown at its size.
+// A picture in the text: the character U+FFFC whose format holds it, shown at its size. It is a bitmap
+// or a metafile; a metafile is played at the size shown and written back as it was read.
 struct Picture {
-    codecs::Image image; // opaque: what the picture leaves transparent shows white
-    LONG width = 0;      // twips
+    codecs::Image image; // a bitmap's, opaque: what the picture leaves transparent shows white
+    std::shared_ptr<const codecs::Metafile> metafile; // null for a bitmap
+    int mapMode = 0; // a Windows metafile's mapping mode, as its \wmetafileN named it
+    LONG width = 0;  // twips
     LONG height = 0;
 };
 
@@ -295,7 +299,9 @@ inline constexpr Char NestedRowStart = u'\u0002';
 inline constexpr Char NestedCellEnd = u'\u001F';
 inline constexpr Char NestedRowEnd = u'\u001E';
 
-struct ParaFormat {
+// How a paragraph's lines lie: what a paragraph outside tables and each paragraph in a table's cells
+// have of their own.
+struct ParagraphLayout {
     WORD alignment = PFA_LEFT;
     LONG startIndent = 0; // first line, twips
     LONG rightIndent = 0;
@@ -304,13 +310,39 @@ struct ParaFormat {
     BYTE lineSpacingRule = 0; // as PARAFORMAT2: 0 single, 1 one and a half, 2 double, 3 at least,
                               // 4 exactly lineSpacing twips, 5 lineSpacing / 20 lines
     LONG lineSpacing = 0;
-    // A table row is a paragraph whose tabs end its cells. The right edge of each cell, twips from the
-    // left edge, and the sides of each cell that have a border (CellBorder bits).
+
+    bool operator==(const ParagraphLayout& other) const = default;
+};
+
+// In the text of a row, each of its own cells ends with CellEnd, and a paragraph of a cell that is not
+// the cell's last ends with CellParagraphEnd. Neither shows; plain text gives them as a tab and a
+// paragraph break.
+inline constexpr Char CellEnd = u'\u0007';
+inline constexpr Char CellParagraphEnd = u'\u001D';
+
+// Whether c ends a paragraph of a row's cell: a paragraph's end in a cell, a cell's end, or a nested
+// row's end. A row's cell paragraphs are numbered through its text in this order.
+inline bool EndsCellParagraph(Char c) {
+    return c == CellParagraphEnd || c == CellEnd || c == NestedCellEnd || c == NestedRowEnd;
+}
+
+struct ParaFormat : ParagraphLayout {
+    // A table row is a paragraph whose CellEnd marks end its cells. The right edge of each cell, twips from
+    // the left edge, and the sides of each cell that have a border (CellBorder bits).
     std::vector<LONG> cells;
     std::vector<BYTE> cellBorders;
     LONG cellGap = 0;                 // half the room between the text of two cells, twips
     LONG rowLeft = 0;                 // the row's left edge, twips
     std::vector<TableRow> nestedRows; // the rows nested in its cells, in the order they start
+    // The layouts of a row's cell paragraphs, by their number; a paragraph past the end has the row's
+    // own layout, as the text after the row's last cell has.
+    std::vector<ParagraphLayout> cellParagraphs;
+
+    const ParagraphLayout& CellParagraph(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < cellParagraphs.size()
+                   ? cellParagraphs[static_cast<size_t>(index)]
+                   : *this;
+    }
 
     bool operator==(const ParaFormat& other) const = default;
 };
@@ -334,11 +366,15 @@ public:
         return FFormats[static_cast<size_t>(FCharFormats[static_cast<size_t>(pos)])];
     }
     int FormatIndexAt(int pos) const { return FCharFormats[static_cast<size_t>(pos)]; }
+    // The number of the cell paragraph holding pos in the row paragraph it is in, and the layout of the
+    // paragraph holding pos: its cell paragraph's in a row, else the paragraph's own.
+    int CellParagraphAt(int pos) const;
+    const ParagraphLayout& LayoutAt(int pos) const;
     const CharFormat& Format(int index) const { return FFormats[static_cast<size_t>(index)]; }
     int FormatIndex(const CharFormat& format);
 
-    // Replaces [start, end) with text in one format; a '\n' or "\r\n" in text counts as '\r'. New
-    // paragraphs take the format of the one the range starts in.
+    // Replaces [start, end) with text in one format; a '\n' or "\r\n" in text counts as '\r', or in a
+    // table row as CellParagraphEnd. New paragraphs take the format of the one the range starts in.
     void Replace(int start, int end, const String& text, const CharFormat& format);
     // Replaces [start, end) with piece: the paragraphs the piece ends keep their formats, and its last
     // paragraph runs into the paragraph at end, keeping that one's format.
@@ -347,6 +383,8 @@ public:
     void Append(const String& text, int formatIndex);
     void AppendBreak(int formatIndex, const ParaFormat& next);
     void SetLastPara(const ParaFormat& format) { FParas.back() = format; }
+    // Puts c in place of the character at pos, in its format; neither may be a paragraph break.
+    void SetChar(int pos, Char c) { FText[static_cast<size_t>(pos)] = c; }
     // Gives [start, end) the format change applies to each character's format.
     template <typename Change> void ChangeFormat(int start, int end, Change&& change) {
         std::map<int, int> mapped;
@@ -361,11 +399,48 @@ public:
             index = found->second;
         }
     }
+    // Calls visit with the layout of every paragraph that [start, end] touches: in a row, of every cell
+    // paragraph it touches. ChangeLayouts calls change on each of them to change it.
+    template <typename Visit> void VisitLayouts(int start, int end, Visit&& visit) const {
+        for (int paragraph = ParagraphOf(start); paragraph <= ParagraphOf(end); ++paragraph) {
+            const ParaFormat& para = Para(paragraph);
+            if (para.cells.empty()) {
+                visit(static_cast<const ParagraphLayout&>(para));
+                continue;
+            }
+            auto [first, last] = CellParagraphSpan(paragraph, start, end);
+            for (int number = first; number <= last; ++number)
+                visit(para.CellParagraph(number));
+        }
+    }
+    template <typename Change> void ChangeLayouts(int start, int end, Change&& change) {
+        for (int paragraph = ParagraphOf(start); paragraph <= ParagraphOf(end); ++paragraph) {
+            ParaFormat& para = FParas[static_cast<size_t>(paragraph)];
+            if (para.cells.empty()) {
+                change(static_cast<ParagraphLayout&>(para));
+                continue;
+            }
+            auto [first, last] = CellParagraphSpan(paragraph, start, end);
+            const ParagraphLayout own = para;
+            std::vector<ParagraphLayout>& layouts = para.cellParagraphs;
+            if (layouts.size() <= static_cast<size_t>(last))
+                layouts.resize(static_cast<size_t>(last) + 1, own);
+            for (int number = first; number <= last; ++number)
+                change(layouts[static_cast<size_t>(number)]);
+            while (!layouts.empty() && layouts.back() == own)
+                layouts.pop_back();
+        }
+    }
     void Clear();
-    // The text from start to end with "\r\n" (crlf) or '\r' between paragraphs.
+    // The text from start to end with "\r\n" (crlf) or '\r' between paragraphs, a cell's paragraphs
+    // included.
     String Plain(int start, int end, bool crlf) const;
 
 private:
+    // The numbers of the first and last cell paragraphs of a row paragraph that [start, end] touches.
+    std::pair<int, int> CellParagraphSpan(int paragraph, int start, int end) const;
+    void ShiftCellParagraphs(int paragraph, int start, int end, const String& inserted);
+
     String FText;
     std::vector<int> FCharFormats;
     std::vector<CharFormat> FFormats;
@@ -420,6 +495,8 @@ struct LayoutLine {
     // borders included. A row's cells wrap their text side by side, so the lines of one row follow the
     // text cell by cell, and each row is as high as its tallest cell.
     int cell = -1;
+    int cellParagraph = -1; // the number of its cell paragraph, whose layout it has
+    int indentOrigin = 0;   // where its paragraph's indents and tab stops count from: its cell's text
     int cellLeft = 0;
     int cellRight = 0;
     int rowTop = 0;

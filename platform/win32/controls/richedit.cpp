@@ -27,6 +27,7 @@ using richedit::Document;
 using richedit::LayoutArea;
 using richedit::LayoutLine;
 using richedit::ParaFormat;
+using richedit::ParagraphLayout;
 
 Trace::Channel TraceRichEdit("richedit");
 
@@ -44,7 +45,8 @@ enum class Extend { No, Yes };
 enum class ChangeKind { Typing, User, Program };
 
 bool IsDelimiter(Char c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v';
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == richedit::CellEnd ||
+           c == richedit::CellParagraphEnd;
 }
 
 int ScreenDpi() {
@@ -1015,13 +1017,11 @@ LRESULT RichEditState::EMSetCharFormat(WPARAM which, const CHARFORMAT2W* in) {
 LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
     if (!out || (out->cbSize != sizeof(PARAFORMAT) && out->cbSize != sizeof(PARAFORMAT2)))
         return 0;
-    int first = FDoc.ParagraphOf(SelMin());
-    int last = FDoc.ParagraphOf(SelMax());
-    const ParaFormat& para = FDoc.Para(first);
+    // In a table row, the paragraphs are those of its cells.
+    const ParagraphLayout& para = FDoc.LayoutAt(SelMin());
     DWORD mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS |
                  (out->cbSize == sizeof(PARAFORMAT2) ? PFM_LINESPACING : 0);
-    for (int i = first + 1; i <= last; ++i) {
-        const ParaFormat& other = FDoc.Para(i);
+    FDoc.VisitLayouts(SelMin(), SelMax(), [&](const ParagraphLayout& other) {
         if (other.startIndent != para.startIndent)
             mask &= ~PFM_STARTINDENT;
         if (other.rightIndent != para.rightIndent)
@@ -1034,7 +1034,7 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
             mask &= ~PFM_TABSTOPS;
         if (other.lineSpacingRule != para.lineSpacingRule || other.lineSpacing != para.lineSpacing)
             mask &= ~PFM_LINESPACING;
-    }
+    });
     UINT size = out->cbSize;
     auto* bytes = reinterpret_cast<BYTE*>(out);
     std::fill(bytes + sizeof(UINT), bytes + size, BYTE{0});
@@ -1056,8 +1056,7 @@ LRESULT RichEditState::EMSetParaFormat(const PARAFORMAT2* in) {
     if (!in || (in->cbSize != sizeof(PARAFORMAT) && in->cbSize != sizeof(PARAFORMAT2)))
         return FALSE;
     constexpr LONG MaxIndent = 1 << 22;
-    for (int i = FDoc.ParagraphOf(SelMin()); i <= FDoc.ParagraphOf(SelMax()); ++i) {
-        ParaFormat para = FDoc.Para(i);
+    FDoc.ChangeLayouts(SelMin(), SelMax(), [&](ParagraphLayout& para) {
         if (in->dwMask & PFM_OFFSETINDENT)
             para.startIndent = std::clamp(para.startIndent + in->dxStartIndent, -MaxIndent, MaxIndent);
         else if (in->dwMask & PFM_STARTINDENT)
@@ -1081,8 +1080,7 @@ LRESULT RichEditState::EMSetParaFormat(const PARAFORMAT2* in) {
             para.lineSpacingRule = in->bLineSpacingRule;
             para.lineSpacing = std::clamp(in->dyLineSpacing, LONG{0}, MaxIndent);
         }
-        FDoc.SetPara(i, para);
-    }
+    });
     FLinesValid = false;
     Invalidate();
     SendRequestResize(false);

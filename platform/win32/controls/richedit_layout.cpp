@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/win32/metafile.h"
 #include "platform/win32/richedit.h"
 #include "platform/win32/windraw.h"
 
@@ -22,7 +23,7 @@ constexpr int TabTwips = 720;
 // Where a tab at x (device units from the layout's left edge) takes the text: the paragraph's next stop
 // past x, else the next default stop. A hanging indent is a stop too, so that a list's number and tab
 // line its text up with the lines below.
-int NextTabStop(const ParaFormat& para, int x, int dpiX) {
+int NextTabStop(const ParagraphLayout& para, int x, int dpiX) {
     int next = INT_MAX;
     for (LONG stop : para.tabs) {
         int at = TwipsToPixels(stop, dpiX);
@@ -53,7 +54,7 @@ std::vector<int> CellEdges(const ParaFormat& para, int dpiX) {
 }
 
 // The height of a line whose text is natural high, by the paragraph's line spacing.
-int SpacedHeight(const ParaFormat& para, int natural, int dpiY) {
+int SpacedHeight(const ParagraphLayout& para, int natural, int dpiY) {
     switch (para.lineSpacingRule) {
     case 1:
         return natural * 3 / 2;
@@ -70,9 +71,16 @@ int SpacedHeight(const ParaFormat& para, int natural, int dpiY) {
     }
 }
 
-// Line and paragraph breaks and the marks of nested rows take no room and show nothing.
+// Line and paragraph breaks and the marks of rows take no room and show nothing.
 bool IsBreakOrMark(Char c) {
-    return c == u'\v' || c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd;
+    return c == u'\v' || c == u'\r' || c == CellEnd || c == CellParagraphEnd || c == NestedRowStart ||
+           c == NestedCellEnd || c == NestedRowEnd;
+}
+
+// A line ends at a manual line break and at the end of a cell's paragraph; outside a row the end of a
+// cell paragraph left there by an edit is a line break.
+bool EndsLine(Char c) {
+    return c == u'\v' || c == CellParagraphEnd;
 }
 
 struct Metrics {
@@ -116,7 +124,7 @@ public:
 
     // The x of every boundary of [start, end) of paragraph para, from 0 at start; originX is where start
     // lies from the layout's left edge, for the tab stops.
-    std::vector<int> Advances(const ParaFormat& para, int start, int end, int originX) {
+    std::vector<int> Advances(const ParagraphLayout& para, int start, int end, int originX) {
         const String& text = FDocument.Text();
         std::vector<int> xs(static_cast<size_t>(end - start) + 1, 0);
         std::vector<int> dx;
@@ -124,8 +132,10 @@ public:
         while (i < end) {
             size_t at = static_cast<size_t>(i - start);
             Char c = text[static_cast<size_t>(i)];
-            if (c == u'\t') {
-                // A table row's tabs end its cells, so the lines of a row hold none.
+            if (c == u'\t' || c == CellEnd) {
+                // A tab in a cell goes to the stop of its paragraph, counted from the cell's text. A cell's
+                // end is never inside a cell's text: one left by an edit in a paragraph that is no row
+                // is the tab it reads as.
                 xs[at + 1] = NextTabStop(para, originX + xs[at], FDpiX) - originX;
                 ++i;
                 continue;
@@ -158,7 +168,10 @@ public:
 
     // The boundaries of a laid-out line, with a justified line's stretch spread over its spaces.
     std::vector<int> LineAdvances(const LayoutLine& line) {
-        std::vector<int> xs = Advances(FDocument.Para(line.paragraph), line.start, line.end, line.left);
+        const ParaFormat& para = FDocument.Para(line.paragraph);
+        const ParagraphLayout& layout =
+            line.cellParagraph >= 0 ? para.CellParagraph(line.cellParagraph) : para;
+        std::vector<int> xs = Advances(layout, line.start, line.end, line.left - line.indentOrigin);
         if (line.stretch <= 0)
             return xs;
         const String& text = FDocument.Text();
@@ -194,7 +207,7 @@ struct Indents {
     int right;
 };
 
-Indents IndentsOf(const ParaFormat& para, bool firstLine, int dpiX) {
+Indents IndentsOf(const ParagraphLayout& para, bool firstLine, int dpiX) {
     LONG left = firstLine ? para.startIndent : para.startIndent + para.offset;
     return Indents{std::max(0, TwipsToPixels(left, dpiX)),
                    std::max(0, TwipsToPixels(para.rightIndent, dpiX))};
@@ -217,8 +230,12 @@ struct CellClip {
     CellClip& operator=(const CellClip&) = delete;
 };
 
-// Draws a picture stretched to box.
+// Draws a picture stretched to box; a metafile's records are played into it, over what lies there.
 void DrawPicture(HDC dc, const Picture& picture, RECT box) {
+    if (picture.metafile) {
+        PlayMetafile(dc, *picture.metafile, box);
+        return;
+    }
     const codecs::Image& image = picture.image;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -372,7 +389,7 @@ int BreakLine(const String& text, int pos, int segmentEnd, const std::vector<int
 
 // Gives the line its ascent and height from its tallest format; an empty line takes the format of its
 // break, or of the character before it at the end of the text.
-void MeasureHeight(Measurer& measure, FontCache& fonts, const Document& document, const ParaFormat& para,
+void MeasureHeight(Measurer& measure, FontCache& fonts, const Document& document, const ParagraphLayout& para,
                    const LayoutArea& area, LayoutLine& line) {
     int first = line.start;
     int last = line.end;
@@ -406,7 +423,7 @@ int TrimmedWidth(const String& text, const LayoutLine& line, const std::vector<i
 }
 
 // Moves a line that does not fill room over by the paragraph's alignment.
-void Align(const ParaFormat& para, int room, LayoutLine& line) {
+void Align(const ParagraphLayout& para, int room, LayoutLine& line) {
     if (para.alignment == PFA_CENTER && room > line.width)
         line.left += (room - line.width) / 2;
     else if (para.alignment == PFA_RIGHT && room > line.width)
@@ -464,9 +481,10 @@ public:
         // The nested rows before pos are not laid out but count for the formats of those after it.
         FNested =
             static_cast<size_t>(std::count(FText.begin() + paraStart, FText.begin() + pos, NestedRowStart));
+        FCellParagraphFrom = paraStart;
         size_t cell = 0;
-        for (int i = paraStart; i < pos; i = CellRunEnd(FText, i, pos, u'\t') + 1)
-            if (CellRunEnd(FText, i, pos, u'\t') < pos)
+        for (int i = paraStart; i < pos; i = CellRunEnd(FText, i, pos, CellEnd) + 1)
+            if (CellRunEnd(FText, i, pos, CellEnd) < pos)
                 ++cell;
         // Text past the last cell counts as the last cell's.
         cell = std::min(cell, edges.size() - 2);
@@ -475,7 +493,7 @@ public:
         int gap = TwipsToPixels(FPara.cellGap, FArea.dpiX);
         int start = pos;
         while (cell + 1 < edges.size()) {
-            int end = CellRunEnd(FText, start, paraEnd, u'\t');
+            int end = CellRunEnd(FText, start, paraEnd, CellEnd);
             bottom = std::max(bottom, Cell(start, end, edges[cell], edges[cell + 1], gap, 1, direct) + 1);
             if (end >= paraEnd)
                 break;
@@ -501,38 +519,51 @@ private:
     int Cell(int start, int end, int left, int right, int gap, int y, std::vector<size_t>& direct) {
         int id = FNextCell++;
         int textLeft = left + gap;
-        int room = std::max(1, right - gap - textLeft);
+        int textRight = right - gap;
         // Rows nested deeper than a reader makes them (text may hold any marks) show as their text.
         bool nest = FDepth < MaxNestedDepth;
         auto startsRow = [&](int at) { return nest && FText[static_cast<size_t>(at)] == NestedRowStart; };
         int p = start;
+        bool firstLine = true; // of a paragraph of the cell
         while (true) {
             if (p < end && startsRow(p)) {
                 y = NestedRow(p, end, left, right, textLeft, y);
+                firstLine = true;
                 if (p >= end)
                     break;
                 continue;
             }
-            // A manual line break ends the line like the cell's end does, and a nested row starts
-            // below it.
+            // Each paragraph of the cell lies within the cell's text by its own layout. A manual line
+            // break ends the line like the paragraph's end does, and a nested row starts below it.
+            int number = CellParagraphAt(p);
+            const ParagraphLayout& layout = FPara.CellParagraph(number);
+            Indents indents = IndentsOf(layout, firstLine, FArea.dpiX);
+            int room = std::max(1, textRight - textLeft - indents.left - indents.right);
             int segmentEnd = p;
-            while (segmentEnd < end && FText[static_cast<size_t>(segmentEnd)] != u'\v' &&
+            while (segmentEnd < end && !EndsLine(FText[static_cast<size_t>(segmentEnd)]) &&
                    !startsRow(segmentEnd))
                 ++segmentEnd;
-            std::vector<int> xs = FMeasure.Advances(FPara, p, segmentEnd, textLeft);
+            std::vector<int> xs = FMeasure.Advances(layout, p, segmentEnd, indents.left);
             LayoutLine line;
             line.paragraph = FParagraph;
+            line.cellParagraph = number;
+            line.indentOrigin = textLeft;
             line.start = p;
             line.end = BreakLine(FText, p, segmentEnd, xs, room);
-            bool lineBreak = segmentEnd < end && FText[static_cast<size_t>(segmentEnd)] == u'\v';
+            bool lineBreak = segmentEnd < end && EndsLine(FText[static_cast<size_t>(segmentEnd)]);
             line.next = line.end < segmentEnd ? line.end
                         : lineBreak           ? segmentEnd + 1
                         : segmentEnd < end    ? segmentEnd
                                               : end + 1;
-            MeasureHeight(FMeasure, FFonts, FDocument, FPara, FArea, line);
+            MeasureHeight(FMeasure, FFonts, FDocument, layout, FArea, line);
             line.width = TrimmedWidth(FText, line, xs);
-            line.left = textLeft;
-            Align(FPara, room, line);
+            line.left = textLeft + indents.left;
+            if (layout.alignment == PFA_JUSTIFY) {
+                if (line.end < segmentEnd && room > line.width)
+                    line.stretch = room - line.width; // the last line of a paragraph stays as it is
+            } else {
+                Align(layout, room, line);
+            }
             line.top = y;
             line.cell = id;
             line.cellLeft = left;
@@ -540,6 +571,8 @@ private:
             y += line.height;
             direct.push_back(FLines.size());
             FLines.push_back(std::move(line));
+            firstLine = FLines.back().end >= segmentEnd && lineBreak &&
+                        FText[static_cast<size_t>(segmentEnd)] == CellParagraphEnd;
             if (FLines.back().end < segmentEnd)
                 p = FLines.back().end;
             else if (segmentEnd < end)
@@ -548,6 +581,13 @@ private:
                 break;
         }
         return y;
+    }
+
+    // The number of the cell paragraph at pos, which only moves on through the row's text.
+    int CellParagraphAt(int pos) {
+        for (; FCellParagraphFrom < pos; ++FCellParagraphFrom)
+            FCellParagraph += EndsCellParagraph(FText[static_cast<size_t>(FCellParagraphFrom)]) ? 1 : 0;
+        return FCellParagraph;
     }
 
     // Lays out the nested row whose start mark is at pos, in a cell between the edges cellLeft and
@@ -610,6 +650,9 @@ private:
     std::vector<LayoutLine> FLines;
     std::vector<RECT> FBorders;
     size_t FNested = 0; // the format of the next nested row
+    // The number of the cell paragraph at FCellParagraphFrom.
+    int FCellParagraphFrom = 0;
+    int FCellParagraph = 0;
     int FNextCell = 0;
     int FDepth = 0; // of the row being laid out, 0 for the paragraph's own
     static constexpr int MaxNestedDepth = 16;
@@ -662,7 +705,7 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
             int room = std::max(0, area.width - indents.left - indents.right);
             // A manual line break ends the line like the paragraph's end does.
             int segmentEnd = pos;
-            while (segmentEnd < paraEnd && text[static_cast<size_t>(segmentEnd)] != u'\v')
+            while (segmentEnd < paraEnd && !EndsLine(text[static_cast<size_t>(segmentEnd)]))
                 ++segmentEnd;
             std::vector<int> xs = measure.Advances(para, pos, segmentEnd, indents.left);
             int lineEnd = area.wrap ? BreakLine(text, pos, segmentEnd, xs, room) : segmentEnd;

@@ -1,7 +1,8 @@
 // Reading the rich text format into a rich edit's document: fonts, colours, character
 // effects and sizes, paragraphs with their alignment, indents, tab stops and line spacing, links
-// (HYPERLINK fields), table rows and the rows nested in their cells, pictures, and characters beyond
-// ASCII in the code pages of the document and its fonts.
+// (HYPERLINK fields), table rows with the paragraphs of their cells and the rows nested in them,
+// pictures (bitmaps, and enhanced and Windows metafiles), and characters beyond ASCII in the code pages
+// of the document and its fonts.
 //
 // Contents: code pages - control words - fields - paragraph numbers - pictures - the reader. The writer is
 // in richedit_rtfwrite.cpp.
@@ -194,7 +195,7 @@ constexpr std::array Words = {
     WordEntry{"bin", Word::Binary},
     WordEntry{"blue", Word::Blue},
     WordEntry{"bullet", Word::Symbol, u'\u2022'},
-    // A table's cells read as text apart by tabs, and its rows as paragraphs.
+    // A table's rows read as paragraphs, their cells' ends and paragraphs' ends as marks in them.
     WordEntry{"cell", Word::Cell},
     WordEntry{"cellx", Word::CellEdge},
     WordEntry{"cf", Word::Color},
@@ -210,6 +211,7 @@ constexpr std::array Words = {
     WordEntry{"dibitmap", Word::PictureKind},
     WordEntry{"dn", Word::Down},
     WordEntry{"emdash", Word::Symbol, u'\u2014'},
+    WordEntry{"emfblip", Word::PictureKind},
     WordEntry{"endash", Word::Symbol, u'\u2013'},
     WordEntry{"f", Word::Font},
     WordEntry{"fcharset", Word::CharSet},
@@ -319,6 +321,7 @@ constexpr std::array Words = {
     WordEntry{"up", Word::Up},
     WordEntry{"wbitmap", Word::PictureKind},
     WordEntry{"wbmwidthbytes", Word::PictureStride},
+    WordEntry{"wmetafile", Word::PictureKind},
 };
 
 constexpr bool SortedByName() {
@@ -423,6 +426,7 @@ struct PictureSource {
     long long scaleX = 100, scaleY = 100;    // per cent
     int bits = 0;                            // \picbpp of a \wbitmap
     long long stride = 0;                    // \wbmwidthbytes of a \wbitmap
+    int mapMode = 0;                         // N of \wmetafileN
     std::vector<std::uint8_t> data;
     int nibble = -1; // the high half of a byte whose low half is still to come
 };
@@ -455,10 +459,35 @@ codecs::Image ReadDeviceBitmap(const PictureSource& source) {
     return image;
 }
 
+// A size in twips: the goal, else the picture's own size; then scaled by per cent.
+LONG PictureTwips(long long goal, long long own, long long scale) {
+    long long twips = goal > 0 ? goal : own;
+    return static_cast<LONG>(std::clamp(twips * std::clamp(scale, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+}
+
+// A metafile picture keeps its records, to be played at the size it is shown. Its own size is the one
+// its header gives.
+std::shared_ptr<Picture> DecodeMetafilePicture(const PictureSource& source, codecs::ByteSpan data) {
+    auto decoded = codecs::DecodeMetafile(data);
+    if (!decoded)
+        return nullptr;
+    auto picture = std::make_shared<Picture>();
+    auto metafile = std::make_shared<codecs::Metafile>(std::move(decoded.Value()));
+    // 2540 hundredths of a millimetre make an inch of 1440 twips.
+    auto twips = [](int himetric) { return (static_cast<long long>(himetric) * 1440 + 1270) / 2540; };
+    picture->width = PictureTwips(source.widthGoal, twips(metafile->HimetricWidth()), source.scaleX);
+    picture->height = PictureTwips(source.heightGoal, twips(metafile->HimetricHeight()), source.scaleY);
+    picture->mapMode = source.kind == "wmetafile" ? source.mapMode : 0;
+    picture->metafile = std::move(metafile);
+    return picture;
+}
+
 // The picture a \pict group holds, decoded by the platform's codecs; null for a format that is not
 // read or data that does not decode.
 std::shared_ptr<Picture> DecodePicture(const PictureSource& source) {
     codecs::ByteSpan data(source.data.data(), source.data.size());
+    if (source.kind == "emfblip" || source.kind == "wmetafile")
+        return DecodeMetafilePicture(source, data);
     codecs::Image image;
     if (source.kind == "pngblip" || source.kind == "jpegblip" || source.kind == "dibitmap") {
         auto decoded = source.kind == "pngblip"    ? codecs::DecodePng(data)
@@ -484,14 +513,10 @@ std::shared_ptr<Picture> DecodePicture(const PictureSource& source) {
     image.hasAlpha = false;
     auto picture = std::make_shared<Picture>();
     // The goal size in twips, else the picture's own pixels at 96 dots an inch, both scaled.
-    long long width =
-        source.widthGoal > 0 ? source.widthGoal : (source.width > 0 ? source.width : image.width) * 15;
-    long long height =
-        source.heightGoal > 0 ? source.heightGoal : (source.height > 0 ? source.height : image.height) * 15;
     picture->width =
-        static_cast<LONG>(std::clamp(width * std::clamp(source.scaleX, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
-    picture->height =
-        static_cast<LONG>(std::clamp(height * std::clamp(source.scaleY, 1LL, 1000LL) / 100, 15LL, 1LL << 20));
+        PictureTwips(source.widthGoal, (source.width > 0 ? source.width : image.width) * 15, source.scaleX);
+    picture->height = PictureTwips(source.heightGoal, (source.height > 0 ? source.height : image.height) * 15,
+                                   source.scaleY);
     picture->image = std::move(image);
     return picture;
 }
@@ -560,6 +585,8 @@ constexpr int MaxNumber = 1 << 24;
 constexpr LONG MaxIndent = 1 << 22; // twips, far beyond any page
 // Rows nested deeper than this read as text of the cell they are in.
 constexpr int MaxTableLevel = 16;
+// The most cell paragraphs of one row that keep a layout of their own; those after take the row's.
+constexpr size_t MaxCellParagraphs = 1 << 16;
 
 // A table row being defined: \trowd starts it, \cellx adds a cell with the borders named since the
 // last one.
@@ -590,7 +617,9 @@ private:
     void FlushBytes();
     void Text(const String& text);
     void Emit(Char c);
-    void Break();
+    enum class EndsAs { Paragraph, Row };
+    void Break(EndsAs ending = EndsAs::Paragraph);
+    void UnmarkRow();
     void CommitFont();
     void CommitColor();
     void SetFont(int number);
@@ -598,6 +627,8 @@ private:
     void EndRow();
     void Paragraph();
     void Mark(Char c);
+    void Put(Char c);
+    void EndNumberedParagraph();
     void OpenNestedRows();
     void CloseNestedRows();
     void EndNestedRow();
@@ -664,6 +695,10 @@ private:
     // their index there.
     std::vector<TableRow> FNestedRows;
     std::vector<size_t> FOpenRows;
+    // The layouts of the cell paragraphs the paragraph has ended so far, by their number, and where its
+    // marks of cell and cell paragraph ends are.
+    std::vector<ParagraphLayout> FCellParagraphs;
+    std::vector<int> FRowMarks;
     std::map<int, Font> FFonts;
     int FFontNumber = -1; // the font table entry being read
     Font FFontEntry;
@@ -710,6 +745,7 @@ void RtfReader::Read() {
     }
     FlushBytes();
     CloseNestedRows();
+    UnmarkRow();
     if (FTrailingBreak && FOut.ParagraphCount() > 1) {
         // The break of the last paragraph is the document's own end, not an empty paragraph after it.
         int last = FOut.ParagraphCount() - 1;
@@ -987,8 +1023,10 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         }
         break;
     case Word::PictureKind:
-        if (FState.destination == Destination::Picture)
+        if (FState.destination == Destination::Picture) {
             FPicture.kind = entry->name;
+            FPicture.mapMode = std::clamp(param, 0, 8);
+        }
         if (entry->name == std::string_view("wbitmap") && FState.destination == Destination::Picture)
             FPicture.bits = FPicture.bits ? FPicture.bits : 1;
         break;
@@ -1248,7 +1286,7 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         // A cell of the row ends the rows nested in it.
         if (FState.destination == Destination::Text) {
             CloseNestedRows();
-            Mark(u'\t');
+            Mark(CellEnd);
         }
         break;
     case Word::NestedCell:
@@ -1256,7 +1294,7 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
             break;
         OpenNestedRows();
         if (FOpenRows.empty())
-            Mark(u'\t'); // a nested cell where no row is nested ends a cell of the row
+            Mark(CellEnd); // a nested cell where no row is nested ends a cell of the row
         else
             Mark(NestedCellEnd);
         break;
@@ -1347,32 +1385,69 @@ void RtfReader::EndRow() {
     FState.para.rowLeft = row.rowLeft;
     CloseNestedRows();
     FState.para.nestedRows = FNestedRows;
-    Break();
+    // A row that defines no cells is a paragraph of text.
+    bool defined = !FState.para.cells.empty();
+    if (defined)
+        FState.para.cellParagraphs = FCellParagraphs;
+    Break(defined ? EndsAs::Row : EndsAs::Paragraph);
     FState.para = saved;
     if (FTrailingBreak)
         FOut.SetLastPara(saved);
 }
 
-// A paragraph's end inside a table row is a line break in its cell, since a row is one paragraph.
+// A paragraph's end inside a table row ends a paragraph of its cell, since a row is one paragraph.
 void RtfReader::Paragraph() {
     if (FState.destination != Destination::Text)
         return;
-    if (FState.tableLevel > 0)
-        Emit(u'\v');
-    else
+    if (FState.tableLevel > 0) {
+        OpenNestedRows();
+        Mark(CellParagraphEnd);
+    } else {
         Break();
+    }
 }
 
-// Puts a character that ends or starts a part of a row into the text, as it stands.
+// A paragraph that ends as no row keeps the text of its cells: their ends are tabs and their paragraphs'
+// ends line breaks, as they show.
+void RtfReader::UnmarkRow() {
+    for (int pos : FRowMarks)
+        FOut.SetChar(pos, FOut.Text()[static_cast<size_t>(pos)] == CellEnd ? u'\t' : u'\v');
+    FRowMarks.clear();
+}
+
+// Puts a character that ends or starts a part of a row into the text, as it stands. An empty cell
+// paragraph gets no number, as an empty paragraph does not.
 void RtfReader::Mark(Char c) {
     if (FOut.Length() >= MaxDocumentLength)
         return;
-    if (!FParagraphStarted)
+    if (!FParagraphStarted && !EndsCellParagraph(c))
         StartParagraph();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
+    Put(c);
+}
+
+// Appends c; one that ends a paragraph of a cell keeps the layout in force as that paragraph's, and
+// the next paragraph numbers itself anew.
+void RtfReader::Put(Char c) {
+    bool ends = EndsCellParagraph(c);
+    if (c == CellEnd || c == CellParagraphEnd)
+        FRowMarks.push_back(FOut.Length());
     FOut.Append(String(1, c), FFormatIndex);
     FTrailingBreak = false;
+    if (!ends)
+        return;
+    if (FCellParagraphs.size() < MaxCellParagraphs)
+        FCellParagraphs.push_back(FState.para);
+    EndNumberedParagraph();
+}
+
+// Numbers count on over the paragraphs that follow each other numbered.
+void RtfReader::EndNumberedParagraph() {
+    if (FState.numbering.style != Numbering::Style::None)
+        FLastNumber = NextNumber();
+    FNumberedBefore = FState.numbering.style;
+    FParagraphStarted = false;
 }
 
 // Text at a table level deeper than the rows open in the cell starts the nested rows it is in; text at a
@@ -1545,16 +1620,16 @@ void RtfReader::Emit(Char c) {
     }
     if (FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
         return;
-    // The marks of nested rows come from the rows read, never from the text.
-    if (c == u'\r' || c == u'\n' || c == 0 || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd)
+    // The marks of rows come from the rows read, never from the text.
+    if (c == u'\r' || c == u'\n' || c == 0 || c == NestedRowStart || c == NestedCellEnd ||
+        c == NestedRowEnd || c == CellEnd || c == CellParagraphEnd)
         return;
     if (!FParagraphStarted)
         StartParagraph();
     OpenNestedRows();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
-    FOut.Append(String(1, c), FFormatIndex);
-    FTrailingBreak = false;
+    Put(c);
 }
 
 // The first text of a paragraph: one numbered by \pn that brought no rendered number (\pntext) gets
@@ -1611,9 +1686,11 @@ String RtfReader::ListNumber() {
     return out;
 }
 
-void RtfReader::Break() {
+void RtfReader::Break(EndsAs ending) {
     if (FState.destination != Destination::Text || FOut.Length() >= MaxDocumentLength)
         return;
+    if (ending == EndsAs::Paragraph)
+        UnmarkRow();
     if (FFormatIndex < 0)
         FFormatIndex = FOut.FormatIndex(FState.format);
     CloseNestedRows();
@@ -1624,11 +1701,9 @@ void RtfReader::Break() {
     FLastPara = FState.para;
     FOut.AppendBreak(FFormatIndex, FState.para);
     FTrailingBreak = true;
-    // Numbers count on over the paragraphs that follow each other numbered.
-    if (FState.numbering.style != Numbering::Style::None)
-        FLastNumber = NextNumber();
-    FNumberedBefore = FState.numbering.style;
-    FParagraphStarted = false;
+    FCellParagraphs.clear();
+    FRowMarks.clear();
+    EndNumberedParagraph();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writing a rich edit's document, or a range of it, as RTF: fonts and colours in their tables, character
-// and paragraph formats, links as HYPERLINK fields, table rows, pictures as PNG, and every character
-// beyond ASCII as \'hh in Windows-1252 or as \uN.
+// and paragraph formats, links as HYPERLINK fields, table rows with the paragraphs of their cells,
+// bitmaps as PNG and metafiles as themselves, and every character beyond ASCII as \'hh in Windows-1252
+// or as \uN.
 #include <algorithm>
 
 #include "platform/codecs/Png.h"
@@ -26,8 +27,11 @@ private:
     int FontNumber(const CharFormat& format) const;
     int ColorNumber(const CharFormat& format) const;
     void Para(const ParaFormat& para);
+    void CellParagraph();
+    void Layout(const ParagraphLayout& para);
     void Chars(const CharFormat& format, const CharFormat* previous);
     void Character(Char c, const CharFormat& format);
+    void NameCharacter(Char c);
     void OpenLink(const String& target);
     void RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap, LONG left);
     void NestedMark(Char c);
@@ -36,6 +40,7 @@ private:
             NestedMark(NestedRowEnd);
     }
     void WritePicture(const Picture& picture);
+    void PictureBytes(const Picture& picture, const std::vector<std::uint8_t>& bytes);
 
     const Document& FDocument;
     int FStart;
@@ -46,6 +51,7 @@ private:
     bool FInRow = false; // the paragraph being written is a table row: its tabs end cells
     const ParaFormat* FPara = nullptr;
     size_t FNestedRows = 0;        // of the paragraph, the rows started so far
+    int FCellParagraph = 0;        // the number of the cell paragraph being written, in a row
     std::vector<size_t> FOpenRows; // the nested rows open, by their index in the paragraph's format
 };
 
@@ -63,9 +69,24 @@ int RtfWriter::ColorNumber(const CharFormat& format) const {
 void RtfWriter::Para(const ParaFormat& para) {
     FInRow = !para.cells.empty();
     FPara = &para;
-    if (FInRow)
+    if (FInRow) {
         RowDefinition(para.cells, para.cellBorders, para.cellGap, para.rowLeft);
-    FOut += FInRow ? "\\pard\\intbl" : "\\pard";
+        CellParagraph();
+        return;
+    }
+    FOut += "\\pard";
+    Layout(para);
+}
+
+// A paragraph of a cell starts with its own layout, in the row, at the table level it is nested to.
+void RtfWriter::CellParagraph() {
+    FOut += "\\pard\\intbl";
+    if (!FOpenRows.empty())
+        AppendNumber(FOut, "itap", static_cast<long long>(FOpenRows.size()) + 1);
+    Layout(FPara->CellParagraph(FCellParagraph));
+}
+
+void RtfWriter::Layout(const ParagraphLayout& para) {
     static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
     if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
         FOut += alignments[para.alignment];
@@ -141,11 +162,20 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
         FOut += "\\}";
         return;
     case u'\t':
-        // In a row, a tab ends a cell, except in a nested row's cell.
-        FOut += FInRow && FOpenRows.empty() ? "\\cell " : "\\tab ";
+        FOut += "\\tab ";
+        return;
+    case CellEnd:
+        // A cell's end ends the rows nested in it; outside a row it reads as the tab it shows as.
+        if (FInRow)
+            CloseNestedRows();
+        FOut += FInRow ? "\\cell " : "\\tab ";
         return;
     case u'\v':
         FOut += "\\line ";
+        return;
+    case CellParagraphEnd:
+        // Outside a row (where an edit may leave one) it is the paragraph's end that it reads as.
+        FOut += "\\par ";
         return;
     case NestedRowStart:
     case NestedCellEnd:
@@ -173,6 +203,19 @@ void RtfWriter::Character(Char c, const CharFormat& format) {
     }
     AppendNumber(FOut, "u", static_cast<short>(c));
     FOut += '?';
+}
+
+// A character of a font's name or a link's target, where a control character is a character like any
+// other, never a tab, a line's end or a mark of a table.
+void RtfWriter::NameCharacter(Char c) {
+    if (c >= 0x20) {
+        Character(c, CharFormat{});
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    FOut += "\\'";
+    FOut += hex[c >> 4];
+    FOut += hex[c & 15];
 }
 
 void RtfWriter::RowDefinition(const std::vector<LONG>& cells, const std::vector<BYTE>& borders, LONG gap,
@@ -220,18 +263,36 @@ void RtfWriter::NestedMark(Char c) {
     FOut += ' ';
 }
 
-// A picture is written as PNG, whatever it was read from.
+// A bitmap is written as PNG, whatever it was read from; a metafile as the metafile it was, sized in
+// hundredths of a millimetre as its kind of picture is.
 void RtfWriter::WritePicture(const Picture& picture) {
+    if (picture.metafile) {
+        const codecs::Metafile& metafile = *picture.metafile;
+        if (metafile.kind == codecs::MetafileKind::Enhanced) {
+            FOut += "{\\pict\\emfblip";
+        } else {
+            FOut += "{\\pict";
+            AppendNumber(FOut, "wmetafile", picture.mapMode);
+        }
+        AppendNumber(FOut, "picw", metafile.HimetricWidth());
+        AppendNumber(FOut, "pich", metafile.HimetricHeight());
+        PictureBytes(picture, metafile.bytes);
+        return;
+    }
     auto png = codecs::EncodePng(picture.image);
     if (!png)
         return;
     FOut += "{\\pict\\pngblip";
     AppendNumber(FOut, "picw", picture.image.width);
     AppendNumber(FOut, "pich", picture.image.height);
+    PictureBytes(picture, png.Value());
+}
+
+// The goal size, the bytes in hex and the group's end.
+void RtfWriter::PictureBytes(const Picture& picture, const std::vector<std::uint8_t>& bytes) {
     AppendNumber(FOut, "picwgoal", picture.width);
     AppendNumber(FOut, "pichgoal", picture.height);
     static constexpr char hex[] = "0123456789abcdef";
-    const std::vector<std::uint8_t>& bytes = png.Value();
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i % 64 == 0)
             FOut += "\r\n";
@@ -245,7 +306,7 @@ void RtfWriter::OpenLink(const String& target) {
     FOut += "{\\field{\\*\\fldinst{HYPERLINK \"";
     for (Char c : target)
         if (c != u'"')
-            Character(c, CharFormat{});
+            NameCharacter(c);
     FOut += "\"}}{\\fldrslt{";
 }
 
@@ -274,7 +335,7 @@ std::string RtfWriter::Write() {
         AppendNumber(FOut, "fcharset", FFonts[i].second);
         FOut += ' ';
         for (Char c : FFonts[i].first)
-            Character(c, CharFormat{});
+            NameCharacter(c);
         FOut += ";}";
     }
     FOut += "}\r\n";
@@ -290,11 +351,13 @@ std::string RtfWriter::Write() {
     }
     FOut += "\\uc1";
     int paragraph = FDocument.ParagraphOf(FStart);
-    Para(FDocument.Para(paragraph));
-    // The rows nested before a range that starts inside a paragraph count for the formats of those after.
+    // The rows nested before a range that starts inside a paragraph count for the formats of those after,
+    // and so do its cell paragraphs.
     const String& text = FDocument.Text();
     FNestedRows = static_cast<size_t>(std::count(text.begin() + FDocument.ParagraphStart(paragraph),
                                                  text.begin() + FStart, NestedRowStart));
+    FCellParagraph = FDocument.CellParagraphAt(FStart);
+    Para(FDocument.Para(paragraph));
     const CharFormat* previous = nullptr;
     if (FStart >= FEnd)
         Chars(first, nullptr);
@@ -305,9 +368,12 @@ std::string RtfWriter::Write() {
     for (int i = FStart; i < FEnd; ++i) {
         const CharFormat& format = FDocument.FormatAt(i);
         Char c = FDocument.Text()[static_cast<size_t>(i)];
-        // A link's group ends before a paragraph's end and the marks of nested rows, whose table levels
-        // must not end with it.
-        bool mark = c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd;
+        // A link's group ends before a paragraph's end, the marks of nested rows and the ends of cell
+        // paragraphs, whose table levels and layouts must not end with it.
+        bool nested = !FOpenRows.empty();
+        bool endsCellParagraph = FInRow && EndsCellParagraph(c);
+        bool mark =
+            c == u'\r' || c == NestedRowStart || c == NestedCellEnd || c == NestedRowEnd || endsCellParagraph;
         String wanted = !mark && (format.effects & CFE_LINK) ? format.link : String();
         if (!link.empty() && wanted != link) {
             FOut += "}}}";
@@ -324,11 +390,15 @@ std::string RtfWriter::Write() {
         previous = &format;
         if (c == u'\r') {
             CloseNestedRows();
-            FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
+            // The space ends the control word even where a store takes the line ends out of the text.
+            // Each row states its cells again: its first cell paragraph's layout follows them.
+            FOut += FInRow ? "\\row \r\n" : "\\par \r\n";
             FNestedRows = 0;
+            FCellParagraph = 0;
             ++paragraph;
             if (paragraph < FDocument.ParagraphCount() &&
-                !(FDocument.Para(paragraph) == FDocument.Para(paragraph - 1)))
+                (!FDocument.Para(paragraph).cells.empty() ||
+                 !(FDocument.Para(paragraph) == FDocument.Para(paragraph - 1))))
                 Para(FDocument.Para(paragraph));
             continue;
         }
@@ -336,13 +406,18 @@ std::string RtfWriter::Write() {
             WritePicture(*format.picture);
         else
             Character(c, format);
+        // A mark that ends no open nested row is not written, and so ends no paragraph.
+        if (endsCellParagraph && (nested || (c != NestedCellEnd && c != NestedRowEnd))) {
+            ++FCellParagraph;
+            CellParagraph();
+        }
     }
     if (!link.empty())
         FOut += "}}}";
     // The document's end closes its last paragraph; a range that stops inside one leaves it open.
     CloseNestedRows();
     if (FEnd >= FDocument.Length())
-        FOut += FInRow ? "\\row\r\n" : "\\par\r\n";
+        FOut += FInRow ? "\\row \r\n" : "\\par \r\n";
     FOut += "}\r\n";
     return FOut;
 }

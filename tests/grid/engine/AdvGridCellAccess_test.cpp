@@ -211,4 +211,31 @@ TEST_F(AdvGridCellAccessTest, RichTextRoundTripsThroughACell) {
     EXPECT_EQ(rich->Text(), u"");
 }
 
+TEST_F(AdvGridCellAccessTest, RichTextTableCellParagraphsKeepTheirAlignmentThroughCells) {
+    Make(3, 3);
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 300, 200);
+    auto* rich = new TRichEdit(&form);
+    rich->SetParent(&form);
+    // A row of a centred and a right-aligned cell paragraph, and a paragraph after it.
+    FGrid->SetCells(1, 1,
+                    u"{\\rtf1\\trowd\\cellx1500\\cellx3000\\pard\\intbl\\qc A\\cell\\pard\\intbl\\qr B\\cell"
+                    u"\\row\\pard after\\par more}");
+    FGrid->CellToRich(1, 1, rich);
+    FGrid->RichToCell(2, 2, rich);
+    rich->Clear();
+    FGrid->CellToRich(2, 2, rich);
+    EXPECT_EQ(rich->Text(), u"A\tB\t\r\nafter\r\nmore");
+    for (auto [pos, alignment] : {std::pair{0, taCenter}, {2, taRightJustify}, {5, taLeftJustify}}) {
+        rich->SetSelStart(pos);
+        rich->SetSelLength(0);
+        EXPECT_EQ(rich->Paragraph()->Alignment(), alignment) << pos;
+    }
+    // Saved as rich text without its line ends, the cell still holds every paragraph.
+    FGrid->SetSaveWithRTF(true);
+    FGrid->SetCells(1, 2, FGrid->SaveCell(2, 2));
+    FGrid->CellToRich(1, 2, rich);
+    EXPECT_EQ(rich->Text(), u"A\tB\t\r\nafter\r\nmore");
+}
+
 } // namespace

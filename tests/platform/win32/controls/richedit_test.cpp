@@ -151,13 +151,13 @@ const PlainCase PlainCases[] = {
      "{\\rtf1\\trowd\\cellx1000\\cellx2000 A\\cell B\\cell\\row\\trowd\\cellx1000 C\\cell\\row after}",
      u"A\tB\t\r\nC\t\r\nafter"},
     // A row nested in a cell is marked in the cell's text; its definition and the fallback for readers
-    // that do not nest are no text, and a paragraph in a cell is a line of it.
+    // that do not nest are no text, and a paragraph's end in a cell is one in plain text too.
     {"NestedRowsAreMarkedInTheirCell",
      "{\\rtf1\\trowd\\cellx3000\\pard\\intbl out\\par\\itap2 a\\nestcell\\itap3 "
      "x\\nestcell{\\*\\nesttableprops"
      "\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}\\itap2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
      "\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 tail\\cell\\row}",
-     u"out\v\u0002a\u001F\u0002x\u001F\u001E\u001F\u001Etail\t"},
+     u"out\r\n\u0002a\u001F\u0002x\u001F\u001E\u001F\u001Etail\t"},
     {"NestedRowLeftOpenEndsWithItsCell",
      "{\\rtf1\\trowd\\cellx3000\\pard\\intbl\\itap2 a\\nestcell\\cell\\row}", u"\u0002a\u001F\u001E\t"},
     {"FieldShowsItsResult", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"link"},
@@ -1260,7 +1260,7 @@ constexpr int NestedAlpha = 5, NestedB = 22, NestedTail = 25, NestedC = 30, Nest
 TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
     HWND rich = Rich();
     StreamIn(rich, NestedRtf);
-    ASSERT_EQ(WindowText(rich).substr(NestedAfter + 1, 5), u"after") << "past the row's CR LF";
+    ASSERT_EQ(WindowText(rich).substr(NestedAfter + 2, 5), u"after") << "past the cell's and the row's CR LF";
     HWND plain = Rich();
     SetWindowTextW(plain, u"x");
     int line = LineHeight(plain);
@@ -1302,6 +1302,119 @@ TEST_F(RichEditFormatRangeTest, NestedRowsLayOutInsideTheirCell) {
     EXPECT_EQ(PosFromChar(copy, NestedB).x, b.x);
     EXPECT_EQ(PosFromChar(copy, NestedTail).y, tail.y);
     EXPECT_EQ(StreamOut(copy), StreamOut(rich));
+}
+
+// A row of two cells of 100 pixels without gaps. The first cell holds a centred paragraph and a left one
+// below it; the second a right-aligned paragraph, then one indented by 20 pixels with a hanging number
+// whose tab reaches the indent, and one whose lines are exactly 40 pixels high.
+const char* const CellParagraphsRtf =
+    "{\\rtf1\\trowd\\cellx1500\\cellx3000\\pard\\intbl\\qc AB\\par\\pard\\intbl cd\\cell"
+    "\\pard\\intbl\\qr EF\\par\\pard\\intbl\\fi-300\\li300 {\\pntext 1.\\tab}gh\\par"
+    "\\pard\\intbl\\sl-600\\slmult0 ij\\cell\\row\\pard after\\par more}";
+// Positions, where a cell paragraph's end is one character.
+constexpr int CellAB = 0, CellCd = 3, CellEF = 6, CellGh = 12, CellIj = 15, CellAfter = 19;
+
+TEST_F(RichEditFormatRangeTest, CellParagraphsLayOutByTheirOwnFormats) {
+    HWND rich = Rich();
+    StreamIn(rich, CellParagraphsRtf);
+    ASSERT_EQ(WindowText(rich), u"AB\r\ncd\tEF\r\n1.\tgh\r\nij\t\r\nafter\r\nmore")
+        << "one row, its cells' paragraphs";
+    HWND plain = Rich();
+    SetWindowTextW(plain, u"x");
+    int line = LineHeight(plain);
+    // The window's text starts at x 1; the cells' edges are 0, 100 and 200 from there.
+    auto x = [&](HWND window, int pos) { return PosFromChar(window, pos).x - 1; };
+    auto y = [&](HWND window, int pos) { return PosFromChar(window, pos).y - PosFromChar(window, 0).y; };
+    auto checkLayout = [&](HWND window) {
+        int widthAB = x(window, CellAB + 2) - x(window, CellAB);
+        EXPECT_NEAR(x(window, CellAB), (100 - widthAB) / 2, 1) << "centred in its cell";
+        EXPECT_EQ(x(window, CellCd), 0) << "the paragraph below keeps to the left";
+        EXPECT_EQ(y(window, CellCd), line);
+        EXPECT_EQ(x(window, CellEF + 2), 200) << "the right paragraph ends at its cell's right edge";
+        EXPECT_EQ(y(window, CellEF), 0);
+        EXPECT_EQ(x(window, CellGh - 3), 100) << "the number hangs at the cell's left";
+        EXPECT_EQ(x(window, CellGh), 120) << "its tab reaches the indent";
+        EXPECT_EQ(y(window, CellIj), 2 * line);
+        // The row's text starts a pixel below its top border, and the row ends below its bottom one.
+        EXPECT_EQ(y(window, CellAfter), -1 + 2 * line + 40 + 2) << "the row is as high as its tallest cell";
+    };
+    {
+        SCOPED_TRACE("read");
+        checkLayout(rich);
+    }
+    for (auto [pos, alignment] : {std::pair{CellAB, PFA_CENTER}, {CellCd, PFA_LEFT}, {CellEF, PFA_RIGHT}})
+        EXPECT_EQ(ParaFormatAt(rich, pos).wAlignment, alignment) << pos;
+    EXPECT_EQ(ParaFormatAt(rich, CellGh).dxOffset, 300);
+
+    // Drawn, each cell's ink is where its paragraphs lie.
+    Format(rich, 0, RECT{0, 0, 400, 200}, true);
+    int widthAB = x(rich, CellAB + 2) - x(rich, CellAB);
+    EXPECT_FALSE(Inked(RECT{0, 0, (100 - widthAB) / 2 - 2, line})) << "nothing left of the centred text";
+    EXPECT_TRUE(Inked(RECT{(100 - widthAB) / 2, 0, (100 + widthAB) / 2, line}));
+    EXPECT_TRUE(Inked(RECT{0, line, 10, 2 * line}));
+    EXPECT_FALSE(Inked(RECT{100, 0, 170, line})) << "nothing left of the right-aligned text";
+    EXPECT_TRUE(Inked(RECT{180, 0, 200, line}));
+
+    // Written out, the cells' paragraphs come back with their formats.
+    std::string written = StreamOut(rich);
+    HWND copy = Rich();
+    StreamIn(copy, written);
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
+    {
+        SCOPED_TRACE("written and read back");
+        checkLayout(copy);
+    }
+    EXPECT_EQ(StreamOut(copy), written);
+    // So it does with its line ends taken out, as the grid keeps rich text in a cell.
+    written.erase(
+        std::remove_if(written.begin(), written.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        written.end());
+    StreamIn(copy, written);
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
+
+    // A format set in a cell's paragraph changes that paragraph only.
+    Select(rich, CellCd, CellCd);
+    PARAFORMAT2 right{};
+    right.cbSize = sizeof(right);
+    right.dwMask = PFM_ALIGNMENT;
+    right.wAlignment = PFA_RIGHT;
+    SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&right));
+    EXPECT_EQ(x(rich, CellCd + 2), 100);
+    EXPECT_EQ(ParaFormatAt(rich, CellAB).wAlignment, PFA_CENTER);
+    EXPECT_EQ(x(rich, CellEF + 2), 200);
+}
+
+TEST_F(RichEditTest, ParagraphsTypedInACellTakeItsParagraphsFormat) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    StreamIn(rich, CellParagraphsRtf);
+    int paragraphs = static_cast<int>(SendMessageW(rich, EM_GETLINECOUNT, 0, 0));
+    // A new paragraph after "EF" is right-aligned like it; the paragraphs after it keep their formats.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Press(VK_RETURN);
+    Type(u"XY");
+    EXPECT_EQ(SendMessageW(rich, EM_GETLINECOUNT, 0, 0), paragraphs) << "still one row";
+    EXPECT_EQ(WindowText(rich).substr(7, 10), u"EF\r\nXY\r\n1.");
+    EXPECT_EQ(PosFromChar(rich, CellEF + 5).x - 1, 200);
+    EXPECT_GT(PosFromChar(rich, CellEF + 3).y, PosFromChar(rich, CellEF).y);
+    EXPECT_EQ(ParaFormatAt(rich, CellGh + 3).dxOffset, 300);
+    EXPECT_EQ(PosFromChar(rich, CellGh + 3).x - 1, 120);
+    // Joined again, the paragraphs take the layout of the later one, as paragraphs outside tables do.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Press(VK_DELETE);
+    EXPECT_EQ(ParaFormatAt(rich, CellEF).wAlignment, PFA_RIGHT);
+    EXPECT_EQ(PosFromChar(rich, CellGh + 2).x - 1, 120);
+
+    // Paragraphs pasted into a cell split the row: the part before them is no row, and its cell ends
+    // show and write as the tabs they read as.
+    Select(rich, CellEF + 2, CellEF + 2);
+    Source source;
+    StreamIn(rich, "one\r\ntwo", SF_TEXT | SFF_SELECTION, &source);
+    EXPECT_EQ(WindowText(rich).substr(0, 17), u"AB\r\ncd\tEFone\r\ntwo");
+    EXPECT_GE(PosFromChar(rich, CellCd + 3).x - PosFromChar(rich, CellCd + 2).x, 8) << "a tab's room";
+    HWND copy = Rich();
+    StreamIn(copy, StreamOut(rich));
+    EXPECT_EQ(WindowText(copy), WindowText(rich));
 }
 
 std::string Hex(const codecs::Bytes& bytes) {
@@ -1370,6 +1483,162 @@ TEST_F(RichEditFormatRangeTest, PicturesShowAtTheirGoalSize) {
     StreamIn(rich, "{\\rtf1 a{\\pict\\pngblip 0102}{\\pict\\emfblip "
                    "0102}{\\pict\\wbitmap0\\picw99999\\pich9\\picbpp24 00}b}");
     EXPECT_EQ(WindowText(rich), u"ab");
+}
+
+void Put16(codecs::Bytes& out, int value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void Put32(codecs::Bytes& out, std::uint32_t value) {
+    Put16(out, static_cast<int>(value & 0xFFFF));
+    Put16(out, static_cast<int>(value >> 16));
+}
+
+// An enhanced metafile that fills its whole frame of 20 x 10 mm (recorded on a device whose pixel is a
+// millimetre) with red, without an outline.
+codecs::Bytes RedEmf() {
+    codecs::Bytes out;
+    Put32(out, 1); // the header record
+    Put32(out, 88);
+    for (std::uint32_t v : {0u, 0u, 19u, 9u, 0u, 0u, 1999u, 999u})
+        Put32(out, v);
+    Put32(out, 0x464D4520);
+    Put32(out, 0x10000);
+    Put32(out, 0); // bytes, set below
+    Put32(out, 5); // records
+    Put32(out, 2); // handles
+    for (std::uint32_t v : {0u, 0u, 0u, 100u, 100u, 100u, 100u})
+        Put32(out, v);
+    auto record = [&](std::uint32_t type, std::initializer_list<std::uint32_t> params) {
+        Put32(out, type);
+        Put32(out, static_cast<std::uint32_t>(8 + 4 * params.size()));
+        for (std::uint32_t v : params)
+            Put32(out, v);
+    };
+    record(39, {1, BS_SOLID, RGB(255, 0, 0), 0}); // EMR_CREATEBRUSHINDIRECT
+    record(37, {1});                              // EMR_SELECTOBJECT
+    record(37, {0x80000008});                     // the stock null pen
+    record(43, {0, 0, 20, 10});                   // EMR_RECTANGLE
+    record(14, {0, 16, 20});                      // EMR_EOF
+    for (int i = 0; i < 4; ++i)
+        out[48 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(out.size() >> (8 * i));
+    return out;
+}
+
+// A Windows metafile as RTF holds it (no placeable header), whose window of 20 x 10 units (at 96 to an
+// inch) it fills with blue.
+codecs::Bytes BlueWmf() {
+    codecs::Bytes out;
+    for (int v : {1, 9, 0x300})
+        Put16(out, v);
+    Put32(out, 0); // size in words, unread
+    Put16(out, 2); // objects
+    Put32(out, 8); // the largest record
+    Put16(out, 0);
+    auto record = [&](int function, std::initializer_list<int> params) {
+        Put32(out, static_cast<std::uint32_t>(3 + params.size()));
+        Put16(out, function);
+        for (int v : params)
+            Put16(out, v);
+    };
+    record(0x020B, {0, 0});                 // SetWindowOrg
+    record(0x020C, {10, 20});               // SetWindowExt
+    record(0x02FA, {PS_NULL, 0, 0, 0, 0});  // CreatePenIndirect
+    record(0x012D, {0});                    // SelectObject
+    record(0x02FC, {BS_SOLID, 0, 0xFF, 0}); // CreateBrushIndirect: blue
+    record(0x012D, {1});
+    record(0x041B, {10, 20, 0, 0}); // Rectangle
+    record(0, {});
+    return out;
+}
+
+TEST_F(RichEditFormatRangeTest, MetafilePicturesArePlayedWhereTheyStandAndWrittenBackAsThemselves) {
+    struct Case {
+        const char* name;
+        std::string group;
+        int width, height; // pixels
+        COLORREF colour;
+        const char* kind; // as written back
+    };
+    const Case cases[] = {
+        {"EnhancedAtItsGoalSize", "{\\pict\\emfblip\\picwgoal600\\pichgoal300 " + Hex(RedEmf()) + "}", 40, 20,
+         RGB(255, 0, 0), "\\emfblip"},
+        {"EnhancedAtItsOwnSize", "{\\pict\\emfblip " + Hex(RedEmf()) + "}", 76, 38, RGB(255, 0, 0),
+         "\\emfblip"},
+        {"WindowsScaled", "{\\pict\\wmetafile8\\picscalex200 " + Hex(BlueWmf()) + "}", 40, 10, RGB(0, 0, 255),
+         "\\wmetafile8"},
+    };
+    HWND rich = Rich();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamIn(rich, "{\\rtf1 a" + c.group + "b}");
+        ASSERT_EQ(WindowText(rich), u"a\uFFFCb");
+        // The probes: the picture's width in the line, and its pixels drawn on white.
+        auto probe = [&](HWND window) {
+            EXPECT_EQ(PosFromChar(window, 2).x - PosFromChar(window, 1).x, c.width);
+            RECT all{0, 0, 400, 400};
+            FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            Format(window, 0, RECT{0, 0, 400, 100}, true);
+            int left = PosFromChar(window, 1).x - 1;
+            int inside = 0, outside = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 150; ++x)
+                    if ((GetPixel(FDC, x, y) & 0xFFFFFF) == c.colour)
+                        ++(x >= left && x < left + c.width ? inside : outside);
+            // A rectangle without an outline leaves out its last column and row.
+            EXPECT_EQ(inside, (c.width - 1) * (c.height - 1));
+            EXPECT_EQ(outside, 0);
+        };
+        probe(rich);
+
+        // Written out, it is the same metafile, which reads back the same.
+        std::string written = StreamOut(rich);
+        EXPECT_NE(written.find(c.kind), std::string::npos);
+        std::string bytes = Hex(c.name[0] == 'W' ? BlueWmf() : RedEmf());
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\n'), bytes.end());
+        std::string hex = written;
+        hex.erase(std::remove(hex.begin(), hex.end(), '\r'), hex.end());
+        hex.erase(std::remove(hex.begin(), hex.end(), '\n'), hex.end());
+        EXPECT_NE(hex.find(bytes), std::string::npos) << "the metafile's own bytes";
+        HWND copy = Rich();
+        StreamIn(copy, written);
+        EXPECT_EQ(WindowText(copy), u"a\uFFFCb");
+        probe(copy);
+        EXPECT_EQ(StreamOut(copy), written);
+        DestroyWindow(copy);
+    }
+}
+
+// The corpus shown: every input lays out, draws, answers hit tests and takes a paragraph format.
+TEST_F(RichEditFormatRangeTest, FuzzCorpusLaysOutAndDraws) {
+    HWND rich = Rich();
+    SetFocus(rich);
+    for (const auto& [name, bytes] :
+         testing_support::FuzzFixtures({ZELMOR_TESTS_SOURCE "/fuzz/corpus/rtf"})) {
+        SCOPED_TRACE(name);
+        StreamIn(rich, bytes);
+        GETTEXTLENGTHEX count{GTL_NUMCHARS, CP_UNICODE}; // a paragraph's break as one character
+        LONG length =
+            static_cast<LONG>(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+        for (LONG from = 0; from >= 0 && from < length;) {
+            LRESULT next = Format(rich, from, RECT{0, 0, 200, 60}, true);
+            ASSERT_GT(next, from);
+            from = static_cast<LONG>(next);
+        }
+        POINT point{60, 20};
+        SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point));
+        Select(rich, 0, -1);
+        PARAFORMAT2 centre{};
+        centre.cbSize = sizeof(centre);
+        centre.dwMask = PFM_ALIGNMENT;
+        centre.wAlignment = PFA_CENTER;
+        SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&centre));
+        Press(VK_END);
+        Press(VK_RETURN);
+        Type(u"x");
+        UpdateWindow(rich);
+    }
 }
 
 TEST_F(RichEditFormatRangeTest, AlignmentPlacesTheLine) {
