@@ -147,16 +147,8 @@ void TAdvCustomCombo::UpdateLabel() {
 void TAdvCustomCombo::UpdateLabelPos() {
     if (FLabel == nullptr || FLabel->Parent() == nullptr)
         return;
-    RECT measure{0, 0, 1000, 255};
-    String caption = FLabel->Caption();
-    DrawTextW(FLabel->Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &measure,
-              DT_CALCRECT | DT_HIDEPREFIX);
     // The combo centres its label without the edit's border term.
-    TPoint place = EditLabelPlace(FLabelPosition, TRect(Left(), Top(), Left() + Width(), Top() + Height()),
-                                  TPoint(FLabel->Width(), FLabel->Height()), FLabelMargin,
-                                  measure.right - measure.left, 0);
-    FLabel->SetBounds(place.X, place.Y, FLabel->Width(), FLabel->Height());
-    FLabel->SetVisible(Visible());
+    PlaceEditLabel(FLabel, this, FLabelPosition, FLabelMargin, 0);
 }
 
 void TAdvCustomCombo::SetLabelPosition(TLabelPosition value) {
@@ -339,11 +331,6 @@ void TAdvCustomCombo::DoExit() {
 
 // ---- Painting ----
 
-bool TAdvCustomCombo::SpecialPaint() {
-    return FFlat || ButtonColor != clNone || FBorderColor != clNone ||
-           (FFocusBorderColor != clNone && Focused()) || (!Enabled() && ThemesActive() && !FDisabledBorder);
-}
-
 void TAdvCustomCombo::WMPaint(TMessage& message) {
     if (!SpecialPaint()) {
         TCustomStyledCombo::WMPaint(message);
@@ -372,27 +359,7 @@ void TAdvCustomCombo::DrawDropButton(HDC dc) {
     GetWindowRect(Handle(), &window);
     RECT r{client.Right - FButtonWidth + 2, 0, window.right - window.left, window.bottom - window.top};
     InflateRect(&r, -1, -1);
-    if (ButtonColor == clNone) {
-        if (ThemesActive()) {
-            if (HTHEME theme = OpenThemeData(Handle(), u"combobox"); theme != nullptr) {
-                DrawThemeBackground(
-                    theme, dc, CP_DROPDOWNBUTTON,
-                    ComboButtonThemeState(Enabled(), ComboMouseButtonHeld(), DroppedDown(), FButtonHover), &r,
-                    nullptr);
-                CloseThemeData(theme);
-            }
-        } else {
-            DrawFrameControl(dc, &r, DFC_SCROLL,
-                             DFCS_SCROLLCOMBOBOX | (Enabled() ? DFCS_FLAT : DFCS_INACTIVE));
-        }
-    } else {
-        const bool held = ComboMouseButtonHeld() && FButtonHover;
-        PaintComboColourButton(dc, r,
-                               held           ? ButtonColorDown
-                               : FButtonHover ? ButtonColorHot
-                                              : ButtonColor,
-                               ButtonBorderColor, held ? ButtonTextColorDown : ButtonTextColor);
-    }
+    PaintDropButton(dc, r, r);
     ExcludeRect(dc, RECT{client.Right - FButtonWidth - 4, 0, client.Right + 2, client.Bottom});
 }
 

@@ -57,7 +57,6 @@ protected:
 private:
     void UpdateLabelPos();
     void SetLabelBold(bool bold);
-    bool SpecialPaint();
     void DrawDropButton(HDC dc);
     void DrawButtonEdge(HDC dc);
     void HookEditPart();

@@ -79,6 +79,10 @@ private:
 // labelSize whose caption is textWidth wide, margin between them; borderWidth is 2 for a single border.
 TPoint EditLabelPlace(AdvEdit::TLabelPosition position, const TRect& edit, TPoint labelSize, Integer margin,
                       Integer textWidth, Integer borderWidth);
+// Puts label at position beside edit (an edit or a combo box), margin away, as EditLabelPlace places it
+// for the width of its caption, and shows it when the edit shows.
+void PlaceEditLabel(TLabel* label, const TControl* edit, AdvEdit::TLabelPosition position, Integer margin,
+                    Integer borderWidth);
 
 // Moves the bounds of a control aligned by align so that its label at position (margin away) keeps
 // room beside it; nothing without a label.

@@ -87,6 +87,19 @@ void MakeLabelRoom(TLabelPosition position, TAlign align, const TControl* label,
     }
 }
 
+void PlaceEditLabel(TLabel* label, const TControl* edit, TLabelPosition position, Integer margin,
+                    Integer borderWidth) {
+    RECT measure{0, 0, 1000, 255};
+    const String caption = label->Caption();
+    DrawTextW(label->Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &measure,
+              DT_CALCRECT | DT_HIDEPREFIX);
+    const TRect bounds(edit->Left(), edit->Top(), edit->Left() + edit->Width(), edit->Top() + edit->Height());
+    const TPoint place = EditLabelPlace(position, bounds, TPoint(label->Width(), label->Height()), margin,
+                                        measure.right - measure.left, borderWidth);
+    label->SetBounds(place.X, place.Y, label->Width(), label->Height());
+    label->SetVisible(edit->Visible());
+}
+
 void SetLabelFontBold(TFont* font, bool bold) {
     TFontStyles style = font->Style();
     if (bold)
@@ -141,17 +154,8 @@ void TAdvEdit::UpdateLabel() {
 }
 
 void TAdvEdit::UpdateLabelPos() {
-    if (FLabel == nullptr)
-        return;
-    RECT measure{0, 0, 1000, 255};
-    String caption = FLabel->Caption();
-    DrawTextW(FLabel->Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &measure,
-              DT_CALCRECT | DT_HIDEPREFIX);
-    TPoint place = EditLabelPlace(FLabelPosition, TRect(Left(), Top(), Left() + Width(), Top() + Height()),
-                                  TPoint(FLabel->Width(), FLabel->Height()), FLabelMargin,
-                                  measure.right - measure.left, BorderStyle() == bsSingle ? 2 : 0);
-    FLabel->SetBounds(place.X, place.Y, FLabel->Width(), FLabel->Height());
-    FLabel->SetVisible(Visible());
+    if (FLabel != nullptr)
+        PlaceEditLabel(FLabel, this, FLabelPosition, FLabelMargin, BorderStyle() == bsSingle ? 2 : 0);
 }
 
 void TAdvEdit::SetLabelPosition(TLabelPosition value) {

@@ -3,6 +3,8 @@
 #include "controls/AdvOfficeButtons.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/Application.h"
 #include "platform/rtl/Exceptions.h"
@@ -118,6 +120,24 @@ void ItemCommand(TObject* item, bool& inClick, bool allowed, TMessage& message, 
         Application->HandleException(item);
     }
     inClick = false;
+}
+
+// Makes item one of a group's items: in the group's list of buttons, enabled as the group is, its clicks
+// going to the group, its focus remembered as the group's focused item, and parented in the group.
+template <class Item>
+void JoinGroup(Item* item, TWinControl* group, std::vector<Item*>& buttons, Integer& focusIndex, bool visible,
+               TNotifyEvent click) {
+    buttons.push_back(item);
+    item->SetVisible(visible);
+    item->SetEnabled(group->Enabled());
+    item->SetParentShowHint(false);
+    item->OnClick = std::move(click);
+    item->OnEnter = [&buttons, &focusIndex](TObject*) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->Focused())
+                focusIndex = static_cast<Integer>(i);
+    };
+    item->SetParent(group);
 }
 
 } // namespace
@@ -316,17 +336,8 @@ void TAdvOfficeButtonGroup::ApplyItemSettings(TAdvOfficeButton* item) {
 TAdvGroupButton* TAdvGroupButton::InternalCreate(TCustomAdvOfficeRadioGroup* radioGroup) {
     auto* button = new TAdvGroupButton(radioGroup);
     button->FGroup = radioGroup;
-    radioGroup->FButtons.push_back(button);
-    button->SetVisible(true);
-    button->SetEnabled(radioGroup->Enabled());
-    button->SetParentShowHint(false);
-    button->OnClick = [radioGroup](TObject* sender) { radioGroup->ButtonClick(sender); };
-    button->OnEnter = [radioGroup](TObject*) {
-        for (Integer i = 0; i < radioGroup->ButtonCount(); ++i)
-            if (radioGroup->FButtons[static_cast<size_t>(i)]->Focused())
-                radioGroup->FFocusButtonIdx = i;
-    };
-    button->SetParent(radioGroup);
+    JoinGroup(button, radioGroup, radioGroup->FButtons, radioGroup->FFocusButtonIdx, true,
+              [radioGroup](TObject* sender) { radioGroup->ButtonClick(sender); });
     return button;
 }
 
@@ -504,17 +515,8 @@ void TCustomAdvOfficeRadioGroup::DoEnter() {
 TGroupCheck* TGroupCheck::InternalCreate(TCustomAdvOfficeCheckGroup* checkGroup) {
     auto* check = new TGroupCheck(checkGroup);
     check->FGroup = checkGroup;
-    checkGroup->FButtons.push_back(check);
-    check->SetVisible(false);
-    check->SetEnabled(checkGroup->Enabled());
-    check->SetParentShowHint(false);
-    check->OnClick = [checkGroup](TObject* sender) { checkGroup->ButtonClick(sender); };
-    check->OnEnter = [checkGroup](TObject*) {
-        for (Integer i = 0; i < checkGroup->ButtonCount(); ++i)
-            if (checkGroup->FButtons[static_cast<size_t>(i)]->Focused())
-                checkGroup->FFocusButtonIdx = i;
-    };
-    check->SetParent(checkGroup);
+    JoinGroup(check, checkGroup, checkGroup->FButtons, checkGroup->FFocusButtonIdx, false,
+              [checkGroup](TObject* sender) { checkGroup->ButtonClick(sender); });
     return check;
 }
 

@@ -86,11 +86,8 @@ void TAdvTimerSpeedButton::PaintClassic(HDC dc, const TRect& rect, bool pressed)
 
 void TAdvSpinEdit::CreateParams(TCreateParams& params) {
     TCustomMaskEdit::CreateParams(params);
-    params.Style |= ES_MULTILINE | WS_CLIPCHILDREN;
-    if (FEditAlign == eaRight)
-        params.Style = (params.Style | ES_RIGHT) & ~static_cast<DWORD>(ES_CENTER);
-    else if (FEditAlign == eaCenter)
-        params.Style = (params.Style | ES_CENTER) & ~static_cast<DWORD>(ES_RIGHT);
+    // The styled spin edit's alignments are the grid's, in the same order.
+    asgspin::AddSpinEditStyle(params.Style, static_cast<asgspin::TEditAlign>(FEditAlign));
 }
 
 void TAdvSpinEdit::CreateWnd() {

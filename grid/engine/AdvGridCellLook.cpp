@@ -2,14 +2,25 @@
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/rtl/Convert.h"
+
+namespace {
+
+// A cell's property as its record holds it, or what a cell without a record shows.
+template <class Value, class Record>
+Value PropertyOr(const TCellProperties* record, Value (Record::*get)() const,
+                 std::type_identity_t<Value> fallback) {
+    return record != nullptr ? (record->*get)() : fallback;
+}
+
+} // namespace
 
 // ---- Single cells
 
 TColor TAdvStringGrid::Colors(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->BrushColor() : clNone;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::BrushColor, clNone);
 }
 
 void TAdvStringGrid::SetColors(Integer i, Integer j, TColor Value) {
@@ -18,8 +29,7 @@ void TAdvStringGrid::SetColors(Integer i, Integer j, TColor Value) {
 }
 
 TColor TAdvStringGrid::ColorsTo(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->BrushColorTo() : clNone;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::BrushColorTo, clNone);
 }
 
 void TAdvStringGrid::SetColorsTo(Integer i, Integer j, TColor Value) {
@@ -28,8 +38,7 @@ void TAdvStringGrid::SetColorsTo(Integer i, Integer j, TColor Value) {
 }
 
 TCellGradientDirection TAdvStringGrid::Gradients(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->GradientDirection() : GradientVertical;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::GradientDirection, GradientVertical);
 }
 
 void TAdvStringGrid::SetGradients(Integer i, Integer j, TCellGradientDirection Value) {
@@ -38,8 +47,7 @@ void TAdvStringGrid::SetGradients(Integer i, Integer j, TCellGradientDirection V
 }
 
 bool TAdvStringGrid::ReadOnly(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr && record->ReadOnly();
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::ReadOnly, false);
 }
 
 void TAdvStringGrid::SetReadOnly(Integer i, Integer j, bool Value) {
@@ -57,8 +65,7 @@ void TAdvStringGrid::SetWordWraps(Integer i, Integer j, bool Value) {
 }
 
 TColor TAdvStringGrid::FontColors(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->FontColor() : clNone;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::FontColor, clNone);
 }
 
 void TAdvStringGrid::SetFontColors(Integer i, Integer j, TColor Value) {
@@ -67,8 +74,7 @@ void TAdvStringGrid::SetFontColors(Integer i, Integer j, TColor Value) {
 }
 
 TFontStyles TAdvStringGrid::FontStyles(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->FontStyle() : TFontStyles();
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::FontStyle, TFontStyles());
 }
 
 void TAdvStringGrid::SetFontStyles(Integer i, Integer j, TFontStyles Value) {
@@ -77,8 +83,7 @@ void TAdvStringGrid::SetFontStyles(Integer i, Integer j, TFontStyles Value) {
 }
 
 String TAdvStringGrid::FontNames(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->FontName() : String();
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::FontName, String());
 }
 
 void TAdvStringGrid::SetFontNames(Integer i, Integer j, const String& Value) {
@@ -87,8 +92,7 @@ void TAdvStringGrid::SetFontNames(Integer i, Integer j, const String& Value) {
 }
 
 Integer TAdvStringGrid::FontSizes(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->FontSize() : 0;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::FontSize, 0);
 }
 
 void TAdvStringGrid::SetFontSizes(Integer i, Integer j, Integer Value) {
@@ -106,8 +110,7 @@ void TAdvStringGrid::SetCellFont(Integer i, Integer j, TFont* Value) {
 }
 
 TAlignment TAdvStringGrid::Alignments(Integer i, Integer j) const {
-    const TCellProperties* record = AssignedProps(i, j);
-    return record != nullptr ? record->Alignment() : taLeftJustify;
+    return PropertyOr(AssignedProps(i, j), &TCellProperties::Alignment, taLeftJustify);
 }
 
 void TAdvStringGrid::SetAlignments(Integer i, Integer j, TAlignment Value) {

@@ -68,9 +68,7 @@ void TGridCheckBox::KeyDown(Word& key, TShiftState shift) {
         // Escape ends the edit as Enter does, with the cell's text as it was before the edit.
         if (grid->GetCurrentCell() != grid->FCellCache)
             grid->RestoreCellCache();
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         key = 0;
         return;
     case VK_RETURN:
@@ -81,9 +79,7 @@ void TGridCheckBox::KeyDown(Word& key, TShiftState shift) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN: {
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         if (key == VK_RETURN) {
             grid->AdvanceCell(grid->Col(), grid->Row(), true, false, true, true, false);
         } else if (key == VK_UP || key == VK_DOWN) {
@@ -174,9 +170,7 @@ void TGridButton::KeyUp(Word& key, TShiftState /*shift*/) {
 }
 
 void TGridButton::LeaveToGrid(TAdvStringGrid* grid) {
-    grid->HideInplaceEdit();
-    if (grid->CanFocus())
-        grid->SetFocus();
+    grid_editor::ReturnToGrid(grid);
 }
 
 void TGridButton::KeyDown(Word& key, TShiftState shift) {

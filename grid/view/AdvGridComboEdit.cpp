@@ -209,9 +209,7 @@ void TGridCombo::KeyDown(Word& key, TShiftState shift) {
         if (index >= 0)
             SetItemIndex(index);
         grid->FComboCancelled = true;
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         key = 0;
         return;
     }
@@ -247,9 +245,7 @@ void TGridCombo::KeyDown(Word& key, TShiftState shift) {
         else
             SetText(grid->GetCurrentCell());
         if (grid->Options().Contains(goTabs)) {
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             key = 0;
             return;
@@ -477,10 +473,7 @@ void TGridCombo::WMSetFocus(TMessage& message) {
 void TGridCombo::CMWantSpecialKey(TMessage& message) {
     TAsgComboBox::CMWantSpecialKey(message);
     TAdvStringGrid* grid = Grid();
-    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)
-        message.Result = 1;
-    else if (message.WParam == VK_TAB && grid != nullptr && grid->EditorWantsTab())
-        message.Result = 1;
+    grid_editor::WantCellKeys(message, grid != nullptr && grid->EditorWantsTab());
 }
 
 void TGridCombo::SizeDropDownWidth() {

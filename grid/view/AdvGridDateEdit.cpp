@@ -334,9 +334,7 @@ void TGridDatePicker::KeyDown(Word& key, TShiftState shift) {
             return;
         }
         if (grid->Options().Contains(goTabs)) {
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }
@@ -438,10 +436,7 @@ void TGridDatePicker::FrameOffBorder() {
 void TGridDatePicker::CMWantSpecialKey(TMessage& message) {
     TAsgDateTimePicker::CMWantSpecialKey(message);
     TAdvStringGrid* grid = Grid();
-    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)
-        message.Result = 1;
-    else if (message.WParam == VK_TAB && grid != nullptr && grid->EditorWantsTab())
-        message.Result = 1;
+    grid_editor::WantCellKeys(message, grid != nullptr && grid->EditorWantsTab());
 }
 
 void TGridDatePicker::DoExit() {
@@ -483,14 +478,10 @@ void TGridDateTimePicker::KeyDown(Word& key, TShiftState shift) {
     case VK_ESCAPE:
         grid->FDateCancelled = true;
         SetDateTime(grid->FOriginalDateTime);
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         return;
     case VK_RETURN: {
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         if (grid->Navigation()->AdvanceOnEnter())
             grid->AdvanceCell(grid->Col(), grid->Row(), true, false, true, true, false);
         return;
@@ -500,9 +491,7 @@ void TGridDateTimePicker::KeyDown(Word& key, TShiftState shift) {
         // them the focus moves inside the editor.
         if ((grid->EditorWantsTab() && timePartFocused && !shiftDown) || (shiftDown && !timePartFocused)) {
             const TDateTime value = DateTime();
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->SetCurrentCell(DateToStr(value) + u" " + TimeToStr(value));
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;

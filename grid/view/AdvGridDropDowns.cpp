@@ -6,6 +6,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridLookSettings.h"
 #include "grid/engine/AdvObj.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -125,9 +126,7 @@ void TGridDropDownLink::KeyDown(Word& key, TShiftState shift, const TInheritedKe
         if (grid->FEditMode)
             grid->RestoreCellCache();
         PutText(grid->CurrentCell());
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         return;
     }
     bool commits = key == VK_RETURN || (!FPolicy.colorKeys && (key == VK_UP || key == VK_DOWN));
@@ -145,9 +144,7 @@ void TGridDropDownLink::KeyDown(Word& key, TShiftState shift, const TInheritedKe
             return;
         }
         if (grid->Options().Contains(goTabs)) {
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }

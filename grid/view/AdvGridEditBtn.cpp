@@ -221,9 +221,7 @@ void TGridEditBtn::ButtonClick(TObject* /*sender*/) {
     SelectAll();
     Invalidate();
     if (FStopEditAfterClick) {
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
     }
 }
 
@@ -268,9 +266,7 @@ void TGridEditBtn::KeyDown(Word& key, TShiftState shift) {
         return;
     if (key == VK_TAB && grid->EditorWantsTab()) {
         if (grid->Options().Contains(goTabs)) {
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }
@@ -291,55 +287,56 @@ void TGridEditBtn::KeyDown(Word& key, TShiftState shift) {
         grid->ShowInplaceEdit();
 }
 
+namespace {
+
+// A click-control cell (a check box, a button) beside the edited one is entered directly, once the text
+// validates: true when target is one, whether or not the text let the editor go.
+bool WalkIntoClickControl(TAdvStringGrid* grid, Integer target, Integer row, const String& text) {
+    if (!grid->IsClickControlCell(grid->RealColIndex(target), row))
+        return false;
+    if (grid->ValidateCell(text)) {
+        grid->HideInplaceEdit();
+        grid->SetCol(target);
+    }
+    return true;
+}
+
+// Moves on from (col, row) to the next cell in the row, or the previous one unless forward, whatever
+// way Enter advances; editing goes on there when the cursor walk always edits.
+void WalkAlongRow(TAdvStringGrid* grid, Integer col, Integer row, bool forward) {
+    if (grid->CanFocus())
+        grid->SetFocus();
+    TNavigation* nav = grid->Navigation();
+    const TAdvanceDirection direction = nav->AdvanceDirection();
+    if (direction != adLeftRight && direction != adLeftRightInRow)
+        nav->SetAdvanceDirection(adLeftRight);
+    grid->AdvanceCell(col, row, true, false, forward, true, true);
+    nav->SetAdvanceDirection(direction);
+    if (nav->CursorWalkAlwaysEdit())
+        grid->ShowInplaceEdit();
+}
+
+} // namespace
+
 void TGridEditBtn::WalkRight() {
     TAdvStringGrid* grid = Grid();
     const Integer col = grid->Col();
     const Integer row = grid->Row();
     const TPoint span = grid->CellSpan(grid->RealColIndex(col), row);
     const Integer next = col + std::max<Integer>(span.X, 0) + 1;
-    if (col < grid->ColCount() - grid->FixedRightCols() - 1 &&
-        grid->IsClickControlCell(grid->RealColIndex(next), row)) {
-        if (grid->ValidateCell(Text())) {
-            grid->HideInplaceEdit();
-            grid->SetCol(next);
-        }
+    if (col < grid->ColCount() - grid->FixedRightCols() - 1 && WalkIntoClickControl(grid, next, row, Text()))
         return;
-    }
-    if (!grid->ValidateCell(Text()))
-        return;
-    if (grid->CanFocus())
-        grid->SetFocus();
-    TNavigation* nav = grid->Navigation();
-    const TAdvanceDirection direction = nav->AdvanceDirection();
-    if (direction != adLeftRight && direction != adLeftRightInRow)
-        nav->SetAdvanceDirection(adLeftRight);
-    grid->AdvanceCell(col, row, true, false, true, true, true);
-    nav->SetAdvanceDirection(direction);
-    if (nav->CursorWalkAlwaysEdit())
-        grid->ShowInplaceEdit();
+    if (grid->ValidateCell(Text()))
+        WalkAlongRow(grid, col, row, true);
 }
 
 void TGridEditBtn::WalkLeft() {
     TAdvStringGrid* grid = Grid();
     const Integer col = grid->Col();
     const Integer row = grid->Row();
-    if (col > grid->FixedCols() && grid->IsClickControlCell(grid->RealColIndex(col - 1), row)) {
-        if (grid->ValidateCell(Text())) {
-            grid->HideInplaceEdit();
-            grid->SetCol(col - 1);
-        }
+    if (col > grid->FixedCols() && WalkIntoClickControl(grid, col - 1, row, Text()))
         return;
-    }
-    if (grid->CanFocus())
-        grid->SetFocus();
-    TNavigation* nav = grid->Navigation();
-    const TAdvanceDirection direction = nav->AdvanceDirection();
-    if (direction != adLeftRight && direction != adLeftRightInRow)
-        nav->SetAdvanceDirection(adLeftRight);
-    grid->AdvanceCell(col, row, true, false, false, true, true);
-    nav->SetAdvanceDirection(direction);
-    if (nav->CursorWalkAlwaysEdit())
-        grid->ShowInplaceEdit();
+    WalkAlongRow(grid, col, row, false);
 }
 
 void TGridEditBtn::KeyUp(Word& key, TShiftState shift) {
@@ -460,10 +457,7 @@ void TGridEditBtn::Dispatch(TMessage& message) {
 void TGridEditBtn::CMWantSpecialKey(TMessage& message) {
     TAsgEditBtn::CMWantSpecialKey(message);
     TAdvStringGrid* grid = Grid();
-    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)
-        message.Result = 1;
-    else if (message.WParam == VK_TAB && grid != nullptr && grid->EditorWantsTab())
-        message.Result = 1;
+    grid_editor::WantCellKeys(message, grid != nullptr && grid->EditorWantsTab());
 }
 
 void TGridEditBtn::Change() {
@@ -536,17 +530,13 @@ void TGridUnitEditBtn::KeyDown(Word& key, TShiftState shift) {
             return;
     }
     if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter()) {
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         key = 0;
         grid->AdvanceCell(grid->Col(), grid->Row(), true, false, true, true, false);
         return;
     }
     if (key == VK_TAB && grid->Options().Contains(goTabs)) {
-        grid->HideInplaceEdit();
-        if (grid->CanFocus())
-            grid->SetFocus();
+        grid_editor::ReturnToGrid(grid);
         grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
         return;
     }
@@ -595,10 +585,7 @@ void TGridUnitEditBtn::Dispatch(TMessage& message) {
 void TGridUnitEditBtn::CMWantSpecialKey(TMessage& message) {
     TAsgUnitEditBtn::CMWantSpecialKey(message);
     TAdvStringGrid* grid = Grid();
-    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)
-        message.Result = 1;
-    else if (message.WParam == VK_TAB && grid != nullptr && grid->Options().Contains(goTabs))
-        message.Result = 1;
+    grid_editor::WantCellKeys(message, grid != nullptr && grid->Options().Contains(goTabs));
 }
 
 void TGridUnitEditBtn::DoExit() {

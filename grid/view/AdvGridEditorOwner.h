@@ -22,4 +22,18 @@ inline bool FocusLostToTeardown(const TControl* editor, const TAdvStringGrid* gr
            grid->ControlState().Contains(csDestroyingHandle);
 }
 
+// Hides the editor of the grid's cell and gives the focus back to the grid, where the user goes on.
+inline void ReturnToGrid(TAdvStringGrid* grid) {
+    grid->HideInplaceEdit();
+    if (grid->CanFocus())
+        grid->SetFocus();
+}
+
+// Answers CM_WANTSPECIALKEY for an editor in a cell: Enter and Escape end the edit, so the editor keeps
+// them from the dialog; Tab too when tabWanted, since the grid then moves on with it.
+inline void WantCellKeys(TMessage& message, bool tabWanted) {
+    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE || (message.WParam == VK_TAB && tabWanted))
+        message.Result = 1;
+}
+
 } // namespace grid_editor

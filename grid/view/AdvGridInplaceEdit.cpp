@@ -8,6 +8,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/engine/AdvUtil.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridNumberText.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -428,9 +429,7 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& Message) {
         grid->FValidating = false;
         if (grid->ValidateCell(T)) {
             SetText(grid->FNewCellText);
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
         } else {
             Restore(length);
             Invalidate();

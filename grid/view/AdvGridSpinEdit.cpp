@@ -272,9 +272,7 @@ void TGridSpin::KeyDown(Word& key, TShiftState shift) {
         }
         SetText(grid->GetCurrentCell());
         if (key == VK_TAB && grid->Options().Contains(goTabs)) {
-            grid->HideInplaceEdit();
-            if (grid->CanFocus())
-                grid->SetFocus();
+            grid_editor::ReturnToGrid(grid);
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }
@@ -317,10 +315,7 @@ void TGridSpin::Dispatch(TMessage& message) {
 void TGridSpin::CMWantSpecialKey(TMessage& message) {
     TAsgSpinEdit::CMWantSpecialKey(message);
     TAdvStringGrid* grid = Grid();
-    if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE)
-        message.Result = 1;
-    else if (message.WParam == VK_TAB && grid != nullptr && grid->Options().Contains(goTabs))
-        message.Result = 1;
+    grid_editor::WantCellKeys(message, grid != nullptr && grid->Options().Contains(goTabs));
 }
 
 void TGridSpin::Change() {

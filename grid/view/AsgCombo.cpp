@@ -321,6 +321,34 @@ void TCustomStyledCombo::PaintFrame(HDC dc) {
                      Height()});
 }
 
+bool TCustomStyledCombo::SpecialPaint() {
+    return FFlat || ButtonColor != clNone || FBorderColor != clNone ||
+           (FFocusBorderColor != clNone && Focused()) || (!Enabled() && ThemesActive() && !FDisabledBorder);
+}
+
+void TCustomStyledCombo::PaintDropButton(HDC dc, const RECT& r, const RECT& classicArrow) {
+    if (ButtonColor != clNone) {
+        const bool held = ComboMouseButtonHeld() && FButtonHover;
+        PaintComboColourButton(dc, r,
+                               held           ? ButtonColorDown
+                               : FButtonHover ? ButtonColorHot
+                                              : ButtonColor,
+                               ButtonBorderColor, held ? ButtonTextColorDown : ButtonTextColor);
+    } else if (ThemesActive()) {
+        if (HTHEME theme = OpenThemeData(Handle(), u"combobox"); theme != nullptr) {
+            DrawThemeBackground(
+                theme, dc, CP_DROPDOWNBUTTON,
+                ComboButtonThemeState(Enabled(), ComboMouseButtonHeld(), DroppedDown(), FButtonHover), &r,
+                nullptr);
+            CloseThemeData(theme);
+        }
+    } else {
+        RECT arrow = classicArrow;
+        DrawFrameControl(dc, &arrow, DFC_SCROLL,
+                         DFCS_SCROLLCOMBOBOX | (Enabled() ? DFCS_FLAT : DFCS_INACTIVE));
+    }
+}
+
 // ---- The combo ----
 
 TAsgCustomCombo::TAsgCustomCombo(TComponent* owner) : TCustomStyledCombo(owner) {}
@@ -370,17 +398,8 @@ void TAsgCustomCombo::UpdateLabel() {
     FLabel->SetTransparent(FLabelTransparent);
     if (!ParentFont())
         FLabel->Font()->Assign(FLabelFont.get());
-    RECT measure{0, 0, 1000, 255};
-    String caption = FLabel->Caption();
-    DrawTextW(FLabel->Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &measure,
-              DT_CALCRECT | DT_HIDEPREFIX);
     // The thirteen places are the first thirteen of the typed edit's table, centred without a border term.
-    TPoint place = EditLabelPlace(static_cast<AdvEdit::TLabelPosition>(FLabelPosition),
-                                  TRect(Left(), Top(), Left() + Width(), Top() + Height()),
-                                  TPoint(FLabel->Width(), FLabel->Height()), FLabelMargin,
-                                  measure.right - measure.left, 0);
-    FLabel->SetBounds(place.X, place.Y, FLabel->Width(), FLabel->Height());
-    FLabel->SetVisible(Visible());
+    PlaceEditLabel(FLabel, this, static_cast<AdvEdit::TLabelPosition>(FLabelPosition), FLabelMargin, 0);
 }
 
 void TAsgCustomCombo::SetLabelPosition(TLabelPosition value) {
@@ -482,10 +501,7 @@ void TAsgCustomCombo::WMKillFocus(TMessage& message) {
 // ---- Painting ----
 
 void TAsgCustomCombo::WMPaint(TMessage& message) {
-    const bool special = FFlat || ButtonColor != clNone || FBorderColor != clNone ||
-                         (FFocusBorderColor != clNone && Focused()) ||
-                         (!Enabled() && ThemesActive() && !FDisabledBorder);
-    if ((FIsVista && ButtonColor == clNone) || !special) {
+    if ((FIsVista && ButtonColor == clNone) || !SpecialPaint()) {
         TCustomStyledCombo::WMPaint(message);
         return;
     }
@@ -514,26 +530,8 @@ void TAsgCustomCombo::DrawDropButton(HDC dc) {
     GetWindowRect(Handle(), &window);
     RECT r{client.Right - FButtonWidth + 2, 0, window.right - window.left, window.bottom - window.top};
     InflateRect(&r, -1, -1);
-    if (ButtonColor != clNone) {
-        const bool held = ComboMouseButtonHeld() && FButtonHover;
-        PaintComboColourButton(dc, r,
-                               held           ? ButtonColorDown
-                               : FButtonHover ? ButtonColorHot
-                                              : ButtonColor,
-                               ButtonBorderColor, held ? ButtonTextColorDown : ButtonTextColor);
-    } else if (ThemesActive()) {
-        if (HTHEME theme = OpenThemeData(Handle(), u"combobox"); theme != nullptr) {
-            DrawThemeBackground(
-                theme, dc, CP_DROPDOWNBUTTON,
-                ComboButtonThemeState(Enabled(), ComboMouseButtonHeld(), DroppedDown(), FButtonHover), &r,
-                nullptr);
-            CloseThemeData(theme);
-        }
-    } else {
-        RECT arrow{r.left - 4, r.top + 1, r.right, r.bottom - 1};
-        DrawFrameControl(dc, &arrow, DFC_SCROLL,
-                         DFCS_SCROLLCOMBOBOX | (Enabled() ? DFCS_FLAT : DFCS_INACTIVE));
-    }
+    // The grid's combo draws its classic arrow over the edge of the button's surround.
+    PaintDropButton(dc, r, RECT{r.left - 4, r.top + 1, r.right, r.bottom - 1});
     ExcludeClipRect(dc, client.Right - FButtonWidth - 4, 0, client.Right + 2, client.Bottom);
 }
 

@@ -137,6 +137,12 @@ protected:
     bool ButtonAreaActive();
     // Frames the window's rectangle in the combo's border look.
     void PaintFrame(HDC dc);
+    // The combo paints itself rather than leaving it to the window class: a flat or coloured look, a
+    // border colour, a focus border while focused, or a disabled combo without its border under a theme.
+    bool SpecialPaint();
+    // Paints the drop button in r: in the button colours when ButtonColor is set, else as the theme's
+    // part, else as a classic scroll arrow in classicArrow.
+    void PaintDropButton(HDC dc, const RECT& r, const RECT& classicArrow);
 
     bool FAutoFocus = false;
     bool FFlat = false;

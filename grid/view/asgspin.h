@@ -54,6 +54,9 @@ Integer TimeFieldAtCaret(StringView text, Integer caret, Char separator, bool sh
 // The least height of a spin edit in font: its text height plus a quarter of the smaller of it and the
 // system font's, plus 2; with a single border 4 border heights more.
 Integer SpinEditMinHeight(TFont* font, bool singleBorder);
+// A spin edit's window style: multi-line, so that its edit rectangle leaves room for the buttons, which
+// it clips, and its text right-aligned or centred as align says.
+void AddSpinEditStyle(DWORD& style, TEditAlign align);
 
 // ---- TAdvTimerSpeedButton ----
 // One button of a spin pair: repeats its click while held (400 ms after the press, then every 100 ms)

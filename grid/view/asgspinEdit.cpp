@@ -18,6 +18,14 @@ using namespace asgspin;
 
 namespace asgspin {
 
+void AddSpinEditStyle(DWORD& style, TEditAlign align) {
+    style |= ES_MULTILINE | WS_CLIPCHILDREN;
+    if (align == eaRight)
+        style = (style | ES_RIGHT) & ~static_cast<DWORD>(ES_CENTER);
+    else if (align == eaCenter)
+        style = (style | ES_CENTER) & ~static_cast<DWORD>(ES_RIGHT);
+}
+
 Integer SpinEditMinHeight(TFont* font, bool singleBorder) {
     HDC dc = GetDC(nullptr);
     TEXTMETRICW metrics{};
@@ -210,11 +218,7 @@ void TAsgSpinEdit::Loaded() {
 
 void TAsgSpinEdit::CreateParams(TCreateParams& params) {
     TCustomMaskEdit::CreateParams(params);
-    params.Style |= ES_MULTILINE | WS_CLIPCHILDREN;
-    if (FEditAlign == eaRight)
-        params.Style = (params.Style | ES_RIGHT) & ~static_cast<DWORD>(ES_CENTER);
-    else if (FEditAlign == eaCenter)
-        params.Style = (params.Style | ES_CENTER) & ~static_cast<DWORD>(ES_RIGHT);
+    AddSpinEditStyle(params.Style, FEditAlign);
 }
 
 void TAsgSpinEdit::CreateWnd() {

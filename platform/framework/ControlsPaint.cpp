@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/Controls.h"
+#include "platform/framework/ControlsInternal.h"
 #include "platform/rtl/PropertyInfo.h"
 
 DEFINE_CLASS(TGraphicControl)
@@ -164,17 +165,7 @@ void TGraphicControl::Dispatch(TMessage& message) {
 void TGraphicControl::WMPaint(TMessage& message) {
     if (message.WParam == 0)
         return;
-    FCanvas->Lock();
-    try {
-        FCanvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    PaintOnCanvas(FCanvas.get(), reinterpret_cast<HDC>(message.WParam), [this] { Paint(); });
 }
 
 // ---- TCustomControl ----
@@ -189,28 +180,11 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::WMPaint(TMessage& message) {
-    FControlState.Include(csCustomPaint);
-    try {
-        TWinControl::WMPaint(message);
-    } catch (...) {
-        FControlState.Exclude(csCustomPaint);
-        throw;
-    }
-    FControlState.Exclude(csCustomPaint);
+    WithStateFlag(FControlState, csCustomPaint, [&] { TWinControl::WMPaint(message); });
 }
 
 void TCustomControl::PaintWindow(HDC dc) {
-    FCanvas->Lock();
-    try {
-        FCanvas->SetHandle(dc);
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    PaintOnCanvas(FCanvas.get(), dc, [this] { Paint(); });
 }
 
 // ---- TControlCanvas ----

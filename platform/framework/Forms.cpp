@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/framework/Application.h"
+#include "platform/framework/ControlsInternal.h"
 #include "platform/framework/FormResources.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -403,28 +404,11 @@ void TCustomForm::WMSize(TMessage& message) {
 void TCustomForm::WMPaint(TMessage& message) {
     // A form always paints itself (OnPaint, its graphic controls), through a bitmap when double
     // buffered.
-    FControlState.Include(csCustomPaint);
-    try {
-        TWinControl::WMPaint(message);
-    } catch (...) {
-        FControlState.Exclude(csCustomPaint);
-        throw;
-    }
-    FControlState.Exclude(csCustomPaint);
+    WithStateFlag(FControlState, csCustomPaint, [&] { TWinControl::WMPaint(message); });
 }
 
 void TCustomForm::PaintWindow(HDC dc) {
-    FCanvas->Lock();
-    try {
-        FCanvas->SetHandle(dc);
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    PaintOnCanvas(FCanvas.get(), dc, [this] { Paint(); });
 }
 
 void TCustomForm::Paint() {

@@ -340,6 +340,47 @@ template <class Kept> int KeptPlace(const Kept (&kept)[KeptObjects], int home) {
     return home;
 }
 
+// Lets go of every kept object, when the pen or brush goes.
+template <class Kept> void DeleteKept(Kept (&kept)[KeptObjects]) {
+    for (Kept& object : kept)
+        if (object.handle != nullptr)
+            DeleteObject(object.handle);
+}
+
+// Lets go of the object in use: one made here for a description is kept at hand, one given from outside
+// is deleted.
+template <class Kept, class Handle>
+void KeepOrDelete(Kept (&kept)[KeptObjects], Handle& handle, bool& madeHere, const Kept& made, int home) {
+    if (handle == nullptr)
+        return;
+    if (madeHere) {
+        Kept& slot = kept[KeptPlace(kept, home)];
+        if (slot.handle != nullptr)
+            DeleteObject(slot.handle);
+        slot = made;
+    } else {
+        DeleteObject(handle);
+    }
+    handle = nullptr;
+    madeHere = false;
+}
+
+// Takes back the kept object of a description into use, if one is kept: found among its places, matched
+// by same.
+template <class Kept, class Handle, class Same>
+void TakeKept(Kept (&kept)[KeptObjects], Handle& handle, bool& madeHere, Kept& made, int home, Same same) {
+    for (int probe = 0; probe < KeptProbes; ++probe) {
+        Kept& object = kept[(home + probe) & (KeptObjects - 1)];
+        if (object.handle != nullptr && same(object)) {
+            handle = object.handle;
+            made = object;
+            madeHere = true;
+            object.handle = nullptr;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 DEFINE_CLASS(TPen, PROPERTY(Color).Type(TypeInfoColor()).Default(clBlack), PROPERTY(Mode).Default(pmCopy),
@@ -348,24 +389,11 @@ DEFINE_CLASS(TPen, PROPERTY(Color).Type(TypeInfoColor()).Default(clBlack), PROPE
 TPen::~TPen() {
     if (FHandle != nullptr)
         DeleteObject(FHandle);
-    for (TKeptPen& kept : FKept)
-        if (kept.handle != nullptr)
-            DeleteObject(kept.handle);
+    DeleteKept(FKept);
 }
 
 void TPen::Modify() {
-    if (FHandle != nullptr) {
-        if (FMadeHere) {
-            TKeptPen& slot = FKept[KeptPlace(FKept, KeptHome(FMade.color, FMade.style, FMade.width))];
-            if (slot.handle != nullptr)
-                DeleteObject(slot.handle);
-            slot = FMade;
-        } else {
-            DeleteObject(FHandle);
-        }
-        FHandle = nullptr;
-        FMadeHere = false;
-    }
+    KeepOrDelete(FKept, FHandle, FMadeHere, FMade, KeptHome(FMade.color, FMade.style, FMade.width));
     Changed();
 }
 
@@ -385,20 +413,11 @@ void TPen::Assign(TPersistent* source) {
 }
 
 HPEN TPen::Handle() {
-    if (FHandle == nullptr) {
-        const int home = KeptHome(FColor, FStyle, FWidth);
-        for (int probe = 0; probe < KeptProbes; ++probe) {
-            TKeptPen& kept = FKept[(home + probe) & (KeptObjects - 1)];
-            if (kept.handle != nullptr && kept.color == FColor && kept.style == FStyle &&
-                kept.width == FWidth) {
-                FHandle = kept.handle;
-                FMade = kept;
-                FMadeHere = true;
-                kept.handle = nullptr;
-                return FHandle;
-            }
-        }
-    }
+    if (FHandle == nullptr)
+        TakeKept(FKept, FHandle, FMadeHere, FMade, KeptHome(FColor, FStyle, FWidth),
+                 [this](const TKeptPen& kept) {
+                     return kept.color == FColor && kept.style == FStyle && kept.width == FWidth;
+                 });
     if (FHandle == nullptr) {
         static constexpr int kStyles[] = {PS_SOLID, PS_DASH,        PS_DOT,       PS_DASHDOT,  PS_DASHDOTDOT,
                                           PS_NULL,  PS_INSIDEFRAME, PS_USERSTYLE, PS_ALTERNATE};
@@ -474,24 +493,11 @@ TBrush::TBrush() = default;
 TBrush::~TBrush() {
     if (FHandle != nullptr)
         DeleteObject(FHandle);
-    for (TKeptBrush& kept : FKept)
-        if (kept.handle != nullptr)
-            DeleteObject(kept.handle);
+    DeleteKept(FKept);
 }
 
 void TBrush::Modify() {
-    if (FHandle != nullptr) {
-        if (FMadeHere) {
-            TKeptBrush& slot = FKept[KeptPlace(FKept, KeptHome(FMade.color, FMade.style, 0))];
-            if (slot.handle != nullptr)
-                DeleteObject(slot.handle);
-            slot = FMade;
-        } else {
-            DeleteObject(FHandle);
-        }
-        FHandle = nullptr;
-        FMadeHere = false;
-    }
+    KeepOrDelete(FKept, FHandle, FMadeHere, FMade, KeptHome(FMade.color, FMade.style, 0));
     Changed();
 }
 
@@ -511,19 +517,9 @@ void TBrush::Assign(TPersistent* source) {
 
 HBRUSH TBrush::Handle() {
     const bool pattern = FBitmap != nullptr && !FBitmap->Empty();
-    if (FHandle == nullptr && !pattern) {
-        const int home = KeptHome(FColor, FStyle, 0);
-        for (int probe = 0; probe < KeptProbes; ++probe) {
-            TKeptBrush& kept = FKept[(home + probe) & (KeptObjects - 1)];
-            if (kept.handle != nullptr && kept.color == FColor && kept.style == FStyle) {
-                FHandle = kept.handle;
-                FMade = kept;
-                FMadeHere = true;
-                kept.handle = nullptr;
-                return FHandle;
-            }
-        }
-    }
+    if (FHandle == nullptr && !pattern)
+        TakeKept(FKept, FHandle, FMadeHere, FMade, KeptHome(FColor, FStyle, 0),
+                 [this](const TKeptBrush& kept) { return kept.color == FColor && kept.style == FStyle; });
     if (FHandle == nullptr) {
         COLORREF color = ColorToRGB(FColor);
         if (pattern)

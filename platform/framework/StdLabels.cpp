@@ -36,6 +36,28 @@ String MeasuredText(const String& text, bool showAccelChar) {
     return text;
 }
 
+// The rectangle DT_CALCRECT makes of a caption in font, starting from rect. It measures on a screen DC,
+// since the control may have no parent window yet.
+RECT MeasureCaption(TFont* font, const String& caption, bool showAccelChar, RECT rect, UINT flags) {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font->Handle());
+    String text = MeasuredText(caption, showAccelChar);
+    DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_EXPANDTABS | (showAccelChar ? 0 : DT_NOPREFIX) | flags);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return rect;
+}
+
+// Points a label's FocusControl at value, asking to hear when it goes.
+void ChangeFocusControl(TComponent* label, TWinControl*& focusControl, TWinControl* value) {
+    if (focusControl != nullptr)
+        focusControl->RemoveFreeNotification(label);
+    focusControl = value;
+    if (value != nullptr)
+        value->FreeNotification(label);
+}
+
 } // namespace
 
 // ---- TCustomLabel ----
@@ -62,11 +84,7 @@ void TCustomLabel::SetAutoSize(bool value) {
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* value) {
-    if (FFocusControl != nullptr)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = value;
-    if (value != nullptr)
-        value->FreeNotification(this);
+    ChangeFocusControl(this, FFocusControl, value);
 }
 
 void TCustomLabel::SetLayout(TTextLayout value) {
@@ -153,17 +171,8 @@ void TCustomLabel::Paint() {
 void TCustomLabel::AdjustBounds() {
     if (ComponentState().Contains(csLoading) || !AutoSize())
         return;
-    // Measure on a screen DC: the label may have no parent window yet.
-    HDC screen = GetDC(nullptr);
-    TRect rect = ClientRect();
-    HGDIOBJ old = SelectObject(screen, Font()->Handle());
-    RECT r = rect;
-    String text = MeasuredText(Caption(), FShowAccelChar);
-    UINT flags = DT_CALCRECT | DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | AlignmentFlags[FAlignment] |
-                 (FShowAccelChar ? 0 : DT_NOPREFIX);
-    DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r, flags);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    RECT r = MeasureCaption(Font(), Caption(), FShowAccelChar, ClientRect(),
+                            (FWordWrap ? DT_WORDBREAK : 0) | AlignmentFlags[FAlignment]);
     int left = Left();
     // Right-justified text keeps its right edge where it was.
     if (FAlignment == taRightJustify && !FWordWrap)
@@ -233,11 +242,7 @@ void TCustomStaticText::SetBorderStyle(TStaticBorderStyle value) {
 }
 
 void TCustomStaticText::SetFocusControl(TWinControl* value) {
-    if (FFocusControl != nullptr)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = value;
-    if (value != nullptr)
-        value->FreeNotification(this);
+    ChangeFocusControl(this, FFocusControl, value);
 }
 
 void TCustomStaticText::SetShowAccelChar(bool value) {
@@ -260,14 +265,7 @@ void TCustomStaticText::CreateParams(TCreateParams& params) {
 void TCustomStaticText::AdjustBounds() {
     if (ComponentState().Contains(csLoading) || !AutoSize())
         return;
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, Font()->Handle());
-    String text = MeasuredText(Caption(), FShowAccelChar);
-    RECT r{0, 0, 0, 0};
-    DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_CALCRECT | DT_EXPANDTABS | (FShowAccelChar ? 0 : DT_NOPREFIX));
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    RECT r = MeasureCaption(Font(), Caption(), FShowAccelChar, RECT{0, 0, 0, 0}, 0);
     // The border is the window's non-client frame: one pixel each side for either style.
     int border = FBorderStyle == sbsNone ? 0 : 2;
     if (HandleAllocated())

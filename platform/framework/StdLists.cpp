@@ -78,10 +78,12 @@ Integer RestoreItems(TStrings* items, std::unique_ptr<TStringList>& saved, Integ
     return moved;
 }
 
-// Draws one owner-draw item through canvas as the framework does: the control's font and brush, the
-// highlight colours for a selected item, and the focus rectangle after the item.
+// Answers CN_DRAWITEM: draws one owner-draw item through canvas as the framework does, with the
+// control's font and brush, the highlight colours for a selected item, and the focus rectangle after the
+// item.
 template <typename DrawFn>
-void OwnerDraw(TCanvas* canvas, TWinControl* control, const DRAWITEMSTRUCT& item, DrawFn draw) {
+void OwnerDraw(TCanvas* canvas, TWinControl* control, TMessage& message, DrawFn draw) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
     TOwnerDrawState state = OwnerDrawStateFromBits(item.itemState);
     canvas->SetHandle(item.hDC);
     canvas->Font()->Assign(control->Font());
@@ -99,6 +101,26 @@ void OwnerDraw(TCanvas* canvas, TWinControl* control, const DRAWITEMSTRUCT& item
     if (state.Contains(odFocused))
         DrawFocusRect(item.hDC, &item.rcItem);
     canvas->SetHandle(nullptr);
+    message.Result = TRUE;
+}
+
+// Answers CN_MEASUREITEM: the list's item height, or what measure makes of it for a list whose items
+// have heights of their own. An item is never less than a pixel high.
+template <typename MeasureFn>
+void OwnerMeasure(TMessage& message, Integer itemHeight, bool variableHeight, MeasureFn measure) {
+    auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
+    Integer height = itemHeight;
+    if (variableHeight)
+        measure(static_cast<Integer>(item.itemID), height);
+    item.itemHeight = static_cast<UINT>(std::max(height, 1));
+    message.Result = TRUE;
+}
+
+// What a list draws for an item when OnDrawItem is not assigned: its text on a filled rectangle.
+void DrawItemText(TCanvas* canvas, TStrings* items, Integer index, const TRect& rect) {
+    canvas->FillRect(rect);
+    if (index >= 0 && index < items->Count())
+        canvas->TextOut(rect.Left + 2, rect.Top, items->Strings(index));
 }
 
 } // namespace
@@ -429,13 +451,10 @@ TRect TCustomListBox::ItemRect(Integer index) {
 }
 
 void TCustomListBox::DrawItem(Integer index, const TRect& rect, TOwnerDrawState state) {
-    if (OnDrawItem) {
+    if (OnDrawItem)
         OnDrawItem(this, index, rect, state);
-        return;
-    }
-    FCanvas->FillRect(rect);
-    if (index < FItems->Count())
-        FCanvas->TextOut(rect.Left + 2, rect.Top, FItems->Strings(index));
+    else
+        DrawItemText(FCanvas.get(), FItems.get(), index, rect);
 }
 
 void TCustomListBox::MeasureItem(Integer index, Integer& height) {
@@ -444,19 +463,13 @@ void TCustomListBox::MeasureItem(Integer index, Integer& height) {
 }
 
 void TCustomListBox::CNDrawItem(TMessage& message) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-    OwnerDraw(FCanvas.get(), this, item,
+    OwnerDraw(FCanvas.get(), this, message,
               [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
-    message.Result = TRUE;
 }
 
 void TCustomListBox::CNMeasureItem(TMessage& message) {
-    auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
-    Integer height = FItemHeight;
-    if (FStyle == lbOwnerDrawVariable)
-        MeasureItem(static_cast<Integer>(item.itemID), height);
-    item.itemHeight = static_cast<UINT>(std::max(height, 1));
-    message.Result = TRUE;
+    OwnerMeasure(message, FItemHeight, FStyle == lbOwnerDrawVariable,
+                 [this](Integer index, Integer& height) { MeasureItem(index, height); });
 }
 
 // ---- TCustomComboBox ----
@@ -942,13 +955,10 @@ void TCustomComboBox::SelectAll() {
 }
 
 void TCustomComboBox::DrawItem(Integer index, const TRect& rect, TOwnerDrawState state) {
-    if (OnDrawItem) {
+    if (OnDrawItem)
         OnDrawItem(this, index, rect, state);
-        return;
-    }
-    FCanvas->FillRect(rect);
-    if (index >= 0 && index < FItems->Count())
-        FCanvas->TextOut(rect.Left + 2, rect.Top, FItems->Strings(index));
+    else
+        DrawItemText(FCanvas.get(), FItems.get(), index, rect);
 }
 
 void TCustomComboBox::MeasureItem(Integer index, Integer& height) {
@@ -957,17 +967,11 @@ void TCustomComboBox::MeasureItem(Integer index, Integer& height) {
 }
 
 void TCustomComboBox::CNDrawItem(TMessage& message) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
-    OwnerDraw(FCanvas.get(), this, item,
+    OwnerDraw(FCanvas.get(), this, message,
               [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
-    message.Result = TRUE;
 }
 
 void TCustomComboBox::CNMeasureItem(TMessage& message) {
-    auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
-    Integer height = FItemHeight;
-    if (FStyle == csOwnerDrawVariable)
-        MeasureItem(static_cast<Integer>(item.itemID), height);
-    item.itemHeight = static_cast<UINT>(std::max(height, 1));
-    message.Result = TRUE;
+    OwnerMeasure(message, FItemHeight, FStyle == csOwnerDrawVariable,
+                 [this](Integer index, Integer& height) { MeasureItem(index, height); });
 }

@@ -699,15 +699,39 @@ private:
     size_t FPos = 0;
 };
 
+// Reads the whole of s with one of the scanner's readers; value is left as it was when that fails.
+bool ScanWhole(StringView s, TDateTime& value, const TFormatSettings& settings,
+               bool (DateTimeScanner::*scan)(TDateTime&)) {
+    DateTimeScanner scanner(s, settings);
+    TDateTime read = 0;
+    if (!(scanner.*scan)(read) || !scanner.AtEnd())
+        return false;
+    value = read;
+    return true;
+}
+
+using TryStrToFunction = bool (*)(StringView, TDateTime&, const TFormatSettings&);
+
+// What tryStrTo reads from s, or EConvertError with pattern.
+TDateTime StrToOrRaise(TryStrToFunction tryStrTo, StringView s, const TFormatSettings& settings,
+                       const Char* pattern) {
+    TDateTime result = 0;
+    if (!tryStrTo(s, result, settings))
+        RaiseConvertError(pattern, s);
+    return result;
+}
+
+// What tryStrTo reads from s, or defaultValue.
+TDateTime StrToOrDefault(TryStrToFunction tryStrTo, StringView s, TDateTime defaultValue,
+                         const TFormatSettings& settings) {
+    TDateTime result = 0;
+    return tryStrTo(s, result, settings) ? result : defaultValue;
+}
+
 } // namespace
 
 bool TryStrToDate(StringView s, TDateTime& value, const TFormatSettings& settings) {
-    DateTimeScanner scanner(s, settings);
-    TDateTime date = 0;
-    if (!scanner.ScanDate(date) || !scanner.AtEnd())
-        return false;
-    value = date;
-    return true;
+    return ScanWhole(s, value, settings, &DateTimeScanner::ScanDate);
 }
 
 bool TryStrToDate(StringView s, TDateTime& value) {
@@ -715,10 +739,7 @@ bool TryStrToDate(StringView s, TDateTime& value) {
 }
 
 TDateTime StrToDate(StringView s, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    if (!TryStrToDate(s, result, settings))
-        RaiseConvertError(Consts::SInvalidDate, s);
-    return result;
+    return StrToOrRaise(TryStrToDate, s, settings, Consts::SInvalidDate);
 }
 
 TDateTime StrToDate(StringView s) {
@@ -726,8 +747,7 @@ TDateTime StrToDate(StringView s) {
 }
 
 TDateTime StrToDateDef(StringView s, TDateTime defaultValue, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    return TryStrToDate(s, result, settings) ? result : defaultValue;
+    return StrToOrDefault(TryStrToDate, s, defaultValue, settings);
 }
 
 TDateTime StrToDateDef(StringView s, TDateTime defaultValue) {
@@ -735,12 +755,7 @@ TDateTime StrToDateDef(StringView s, TDateTime defaultValue) {
 }
 
 bool TryStrToTime(StringView s, TDateTime& value, const TFormatSettings& settings) {
-    DateTimeScanner scanner(s, settings);
-    TDateTime time = 0;
-    if (!scanner.ScanTime(time) || !scanner.AtEnd())
-        return false;
-    value = time;
-    return true;
+    return ScanWhole(s, value, settings, &DateTimeScanner::ScanTime);
 }
 
 bool TryStrToTime(StringView s, TDateTime& value) {
@@ -748,10 +763,7 @@ bool TryStrToTime(StringView s, TDateTime& value) {
 }
 
 TDateTime StrToTime(StringView s, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    if (!TryStrToTime(s, result, settings))
-        RaiseConvertError(Consts::SInvalidTime, s);
-    return result;
+    return StrToOrRaise(TryStrToTime, s, settings, Consts::SInvalidTime);
 }
 
 TDateTime StrToTime(StringView s) {
@@ -759,8 +771,7 @@ TDateTime StrToTime(StringView s) {
 }
 
 TDateTime StrToTimeDef(StringView s, TDateTime defaultValue, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    return TryStrToTime(s, result, settings) ? result : defaultValue;
+    return StrToOrDefault(TryStrToTime, s, defaultValue, settings);
 }
 
 TDateTime StrToTimeDef(StringView s, TDateTime defaultValue) {
@@ -786,10 +797,7 @@ bool TryStrToDateTime(StringView s, TDateTime& value) {
 }
 
 TDateTime StrToDateTime(StringView s, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    if (!TryStrToDateTime(s, result, settings))
-        RaiseConvertError(Consts::SInvalidDateTime, s);
-    return result;
+    return StrToOrRaise(TryStrToDateTime, s, settings, Consts::SInvalidDateTime);
 }
 
 TDateTime StrToDateTime(StringView s) {
@@ -797,8 +805,7 @@ TDateTime StrToDateTime(StringView s) {
 }
 
 TDateTime StrToDateTimeDef(StringView s, TDateTime defaultValue, const TFormatSettings& settings) {
-    TDateTime result = 0;
-    return TryStrToDateTime(s, result, settings) ? result : defaultValue;
+    return StrToOrDefault(TryStrToDateTime, s, defaultValue, settings);
 }
 
 TDateTime StrToDateTimeDef(StringView s, TDateTime defaultValue) {

@@ -362,6 +362,16 @@ using namespace win32;
 
 namespace {
 
+// Copies the update region of hwnd into update; false, with the last error set, for no window.
+bool UpdateRegionOf(HWND hwnd, Region& update) {
+    TreeGuard guard(TreeLock());
+    Window* window = Check(hwnd);
+    if (!window)
+        return false;
+    update = window->update;
+    return true;
+}
+
 // WM_NCPAINT and WM_ERASEBKGND for a window whose frame or background is due, as BeginPaint and
 // RDW_ERASENOW send them. Returns whether the background still needs erasing.
 bool SendEraseMessages(HWND hwnd, HDC dc) {
@@ -619,13 +629,8 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
     Region update;
-    {
-        TreeGuard guard(TreeLock());
-        Window* window = Check(hwnd);
-        if (!window)
-            return FALSE;
-        update = window->update;
-    }
+    if (!UpdateRegionOf(hwnd, update))
+        return FALSE;
     if (rect)
         *rect = update.Empty() ? RECT{0, 0, 0, 0} : FromRect(update.Bounds());
     if (erase && !update.Empty())
@@ -635,13 +640,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
     Region update;
-    {
-        TreeGuard guard(TreeLock());
-        Window* window = Check(hwnd);
-        if (!window)
-            return ERROR;
-        update = window->update;
-    }
+    if (!UpdateRegionOf(hwnd, update))
+        return ERROR;
     auto object = gdi::Find<gdi::Region>(region, OBJ_REGION);
     if (!object)
         return ERROR;
@@ -675,13 +675,8 @@ BOOL LockWindowUpdate(HWND hwnd) {
 
 int ExcludeUpdateRgn(HDC dc, HWND hwnd) {
     Region update;
-    {
-        TreeGuard guard(TreeLock());
-        Window* window = Check(hwnd);
-        if (!window)
-            return ERROR;
-        update = window->update;
-    }
+    if (!UpdateRegionOf(hwnd, update))
+        return ERROR;
     HRGN region = MakeRegionHandle(update);
     int result = ExtSelectClipRgn(dc, region, RGN_DIFF);
     DeleteObject(region);

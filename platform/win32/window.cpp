@@ -1247,15 +1247,23 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     return TRUE;
 }
 
+namespace {
+
+// The key a window property is kept under: its name, or "#" and the number of an atom.
+String PropKey(LPCWSTR name) {
+    if (IS_INTRESOURCE(name))
+        return u"#" + ToString(std::to_string(reinterpret_cast<std::uintptr_t>(name)).c_str());
+    return String(name);
+}
+
+} // namespace
+
 BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
     TreeGuard guard(TreeLock());
     Window* window = Check(hwnd);
     if (!window || !name)
         return FALSE;
-    String key = IS_INTRESOURCE(name)
-                     ? u"#" + ToString(std::to_string(reinterpret_cast<std::uintptr_t>(name)).c_str())
-                     : String(name);
-    window->props[key] = data;
+    window->props[PropKey(name)] = data;
     return TRUE;
 }
 
@@ -1264,10 +1272,7 @@ HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
     Window* window = Lookup(hwnd);
     if (!window || !name)
         return nullptr;
-    String key = IS_INTRESOURCE(name)
-                     ? u"#" + ToString(std::to_string(reinterpret_cast<std::uintptr_t>(name)).c_str())
-                     : String(name);
-    auto it = window->props.find(key);
+    auto it = window->props.find(PropKey(name));
     return it == window->props.end() ? nullptr : it->second;
 }
 
@@ -1276,10 +1281,7 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
     Window* window = Lookup(hwnd);
     if (!window || !name)
         return nullptr;
-    String key = IS_INTRESOURCE(name)
-                     ? u"#" + ToString(std::to_string(reinterpret_cast<std::uintptr_t>(name)).c_str())
-                     : String(name);
-    auto it = window->props.find(key);
+    auto it = window->props.find(PropKey(name));
     if (it == window->props.end())
         return nullptr;
     HANDLE data = it->second;

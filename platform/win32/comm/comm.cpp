@@ -4,10 +4,32 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "platform/rtl/UString.h"
 #include "platform/win32/comm/comm_private.h"
 #include "platform/win32/sync.h"
+
+namespace {
+
+// Carries a call out on the port behind a handle; a handle that is no port fails as PortOf set it.
+template <class... Params, class... Args>
+BOOL OnPort(HANDLE handle, BOOL (win32::CommPort::*call)(Params...), Args&&... args) {
+    auto port = win32::PortOf(handle);
+    return port ? ((*port).*call)(std::forward<Args>(args)...) : FALSE;
+}
+
+// The same for a call on a record the caller must give.
+template <class Param, class Record>
+BOOL OnPortRecord(HANDLE handle, BOOL (win32::CommPort::*call)(Param&), Record* record) {
+    if (!record) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return OnPort(handle, call, *record);
+}
+
+} // namespace
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -64,14 +86,14 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Read(lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped) : FALSE;
+    return OnPort(hFile, &win32::CommPort::Read, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead,
+                  lpOverlapped);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Write(lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped) : FALSE;
+    return OnPort(hFile, &win32::CommPort::Write, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten,
+                  lpOverlapped);
 }
 
 BOOL GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBytesTransferred,
@@ -107,97 +129,59 @@ BOOL GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumb
 }
 
 BOOL CancelIo(HANDLE hFile) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Cancel() : FALSE;
+    return OnPort(hFile, &win32::CommPort::Cancel);
 }
 
 BOOL SetupComm(HANDLE hFile, DWORD dwInQueue, DWORD dwOutQueue) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Setup(dwInQueue, dwOutQueue) : FALSE;
+    return OnPort(hFile, &win32::CommPort::Setup, dwInQueue, dwOutQueue);
 }
 
 BOOL GetCommState(HANDLE hFile, LPDCB lpDCB) {
-    if (!lpDCB) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->GetState(*lpDCB) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::GetState, lpDCB);
 }
 
 BOOL SetCommState(HANDLE hFile, LPDCB lpDCB) {
-    if (!lpDCB) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->SetState(*lpDCB) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::SetState, lpDCB);
 }
 
 BOOL GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
-    if (!lpCommTimeouts) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->GetTimeouts(*lpCommTimeouts) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::GetTimeouts, lpCommTimeouts);
 }
 
 BOOL SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
-    if (!lpCommTimeouts) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->SetTimeouts(*lpCommTimeouts) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::SetTimeouts, lpCommTimeouts);
 }
 
 BOOL SetCommMask(HANDLE hFile, DWORD dwEvtMask) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->SetMask(dwEvtMask) : FALSE;
+    return OnPort(hFile, &win32::CommPort::SetMask, dwEvtMask);
 }
 
 BOOL GetCommMask(HANDLE hFile, LPDWORD lpEvtMask) {
-    if (!lpEvtMask) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->GetMask(*lpEvtMask) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::GetMask, lpEvtMask);
 }
 
 BOOL WaitCommEvent(HANDLE hFile, LPDWORD lpEvtMask, LPOVERLAPPED lpOverlapped) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->WaitEvent(lpEvtMask, lpOverlapped) : FALSE;
+    return OnPort(hFile, &win32::CommPort::WaitEvent, lpEvtMask, lpOverlapped);
 }
 
 BOOL PurgeComm(HANDLE hFile, DWORD dwFlags) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Purge(dwFlags) : FALSE;
+    return OnPort(hFile, &win32::CommPort::Purge, dwFlags);
 }
 
 BOOL ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->ClearError(lpErrors, lpStat) : FALSE;
+    return OnPort(hFile, &win32::CommPort::ClearError, lpErrors, lpStat);
 }
 
 BOOL GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat) {
-    if (!lpModemStat) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto port = win32::PortOf(hFile);
-    return port ? port->GetModemStatus(*lpModemStat) : FALSE;
+    return OnPortRecord(hFile, &win32::CommPort::GetModemStatus, lpModemStat);
 }
 
 BOOL EscapeCommFunction(HANDLE hFile, DWORD dwFunc) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->Escape(dwFunc) : FALSE;
+    return OnPort(hFile, &win32::CommPort::Escape, dwFunc);
 }
 
 BOOL TransmitCommChar(HANDLE hFile, char cChar) {
-    auto port = win32::PortOf(hFile);
-    return port ? port->TransmitChar(cChar) : FALSE;
+    return OnPort(hFile, &win32::CommPort::TransmitChar, cChar);
 }
 
 BOOL SetCommBreak(HANDLE hFile) {
