@@ -172,7 +172,7 @@ struct Window {
     ScrollBar hscroll;
     ScrollBar vscroll;
     FlatScrollLook flatScroll;
-    std::map<String, HANDLE> props;
+    std::map<String, HANDLE, std::less<>> props; // found by name without making a String
     bool destroying = false;
     bool created = false;         // WM_NCCREATE answered
     RECT normalRect{};            // the rectangle to restore after minimising or maximising
