@@ -276,6 +276,22 @@ Region Region::Subtracted(const Region& other) const {
     return RegionAccess::FromQt(RegionAccess::ToQt(*this).subtracted(RegionAccess::ToQt(other)));
 }
 
+Region Region::Subtracted(std::span<const Rect> rects) const {
+    if (FRects.empty())
+        return Region();
+    QRegion result;
+    bool cut = false;
+    for (const Rect& r : rects) {
+        if (!Intersects(r))
+            continue;
+        if (!cut)
+            result = RegionAccess::ToQt(*this);
+        cut = true;
+        result -= QRect(r.left, r.top, r.Width(), r.Height());
+    }
+    return cut ? RegionAccess::FromQt(result) : *this;
+}
+
 Region Region::Xored(const Region& other) const {
     return RegionAccess::FromQt(RegionAccess::ToQt(*this).xored(RegionAccess::ToQt(other)));
 }
