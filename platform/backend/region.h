@@ -120,6 +120,8 @@ public:
     bool operator==(const Region& other) const;
 
 private:
+    static Region RectLessRect(const Rect& rect, const Rect& cut);
+
     RectList FRects;
     friend struct RegionAccess;
 };
