@@ -268,12 +268,61 @@ Region Region::Intersected(const Rect& rect) const {
     return result;
 }
 
+// One rectangle less a rectangle that overlaps it, in the banded form the conversion gives: the band above
+// the cut, the pieces left and right of it, and the band below. None of them can merge with another, since
+// the pieces beside the cut are narrower than the bands above and below.
+Region Region::RectLessRect(const Rect& rect, const Rect& cut) {
+    Rect hole = rect.Intersected(cut);
+    Region result;
+    if (rect.top < hole.top)
+        result.FRects.push_back(Rect{rect.left, rect.top, rect.right, hole.top});
+    if (rect.left < hole.left)
+        result.FRects.push_back(Rect{rect.left, hole.top, hole.left, hole.bottom});
+    if (hole.right < rect.right)
+        result.FRects.push_back(Rect{hole.right, hole.top, rect.right, hole.bottom});
+    if (hole.bottom < rect.bottom)
+        result.FRects.push_back(Rect{rect.left, hole.bottom, rect.right, rect.bottom});
+    return result;
+}
+
 Region Region::Subtracted(const Region& other) const {
     if (FRects.empty())
         return Region();
     if (FRects.size() == 1 && !other.Intersects(FRects.front()))
         return *this;
+    if (FRects.size() == 1 && other.FRects.size() == 1)
+        return RectLessRect(FRects.front(), other.FRects.front());
     return RegionAccess::FromQt(RegionAccess::ToQt(*this).subtracted(RegionAccess::ToQt(other)));
+}
+
+Region Region::Subtracted(std::span<const Rect> rects) const {
+    if (FRects.empty())
+        return Region();
+    // A window with one child in its way (a panel on a form) is one rectangle less another.
+    if (FRects.size() == 1) {
+        const Rect* only = nullptr;
+        int count = 0;
+        for (const Rect& r : rects)
+            if (Intersects(r)) {
+                only = &r;
+                ++count;
+            }
+        if (count == 0)
+            return *this;
+        if (count == 1)
+            return RectLessRect(FRects.front(), *only);
+    }
+    QRegion result;
+    bool cut = false;
+    for (const Rect& r : rects) {
+        if (!Intersects(r))
+            continue;
+        if (!cut)
+            result = RegionAccess::ToQt(*this);
+        cut = true;
+        result -= QRect(r.left, r.top, r.Width(), r.Height());
+    }
+    return cut ? RegionAccess::FromQt(result) : *this;
 }
 
 Region Region::Xored(const Region& other) const {

@@ -110,6 +110,9 @@ public:
     Region Intersected(const Region& other) const;
     Region Intersected(const Rect& rect) const;
     Region Subtracted(const Region& other) const;
+    // The region less every one of the rectangles: one conversion, where subtracting them one at a time
+    // would convert the region again for each.
+    Region Subtracted(std::span<const Rect> rects) const;
     Region Xored(const Region& other) const;
     void Offset(int dx, int dy);
 
@@ -117,6 +120,8 @@ public:
     bool operator==(const Region& other) const;
 
 private:
+    static Region RectLessRect(const Rect& rect, const Rect& cut);
+
     RectList FRects;
     friend struct RegionAccess;
 };

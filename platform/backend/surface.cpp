@@ -818,6 +818,15 @@ struct StretchMap {
     int Y(int y) const { return Map(y, destTop, destHeight, srcTop, srcHeight); }
 };
 
+// Copies a row of pixels from another buffer without their alpha bytes. Every picture a window shows
+// through a memory bitmap (a double-buffered paint, a cached gradient) comes down to this loop, so it is
+// also built for the wider vector unit where the processor has one.
+__attribute__((target_clones("avx2", "default"))) void
+CopyColourRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count) {
+    for (int x = 0; x < count; ++x)
+        out[x] = in[x] & White;
+}
+
 template <class CopyRow>
 void Surface::ForEachSameSizeRow(const DrawState& state, const Rect& dest, const StretchMap& map,
                                  const Rect& available, CopyRow&& copyRow) {
@@ -863,9 +872,8 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
                                    for (int x = from; x < to; ++x)
                                        out[x] = in[x + dx - own.left];
                                } else {
-                                   const std::uint32_t* in = buffer.Row(sy);
-                                   for (int x = from; x < to; ++x)
-                                       out[x] = in[x + dx] & White;
+                                   if (from < to)
+                                       CopyColourRow(out + from, buffer.Row(sy) + from + dx, to - from);
                                }
                            });
         return;

@@ -162,13 +162,27 @@ DC* LockedTable::FindDC(HDC handle) const {
 void ResetDCState(DC& dc) {
     DCState& s = dc.state;
     s.penHandle = StockObject(BLACK_PEN);
-    s.pen = std::static_pointer_cast<Pen>(FindObject(s.penHandle));
     s.brushHandle = StockObject(WHITE_BRUSH);
-    s.brush = std::static_pointer_cast<Brush>(FindObject(s.brushHandle));
     s.fontHandle = StockObject(SYSTEM_FONT);
-    s.font = std::static_pointer_cast<Font>(FindObject(s.fontHandle));
     s.paletteHandle = StockObject(DEFAULT_PALETTE);
-    s.palette = std::static_pointer_cast<Palette>(FindObject(s.paletteHandle));
+    // The four are found under one lock, which every DC a paint makes goes through; the objects they
+    // replace are let go after it, since freeing one may need the table.
+    std::shared_ptr<Object> pen, brush, font, palette;
+    {
+        LockedTable table;
+        auto find = [&table](HGDIOBJ handle) -> std::shared_ptr<Object> {
+            const std::shared_ptr<Object>* found = table.Find(handle);
+            return found ? *found : nullptr;
+        };
+        pen = find(s.penHandle);
+        brush = find(s.brushHandle);
+        font = find(s.fontHandle);
+        palette = find(s.paletteHandle);
+    }
+    s.pen = std::static_pointer_cast<Pen>(std::move(pen));
+    s.brush = std::static_pointer_cast<Brush>(std::move(brush));
+    s.font = std::static_pointer_cast<Font>(std::move(font));
+    s.palette = std::static_pointer_cast<Palette>(std::move(palette));
 }
 
 // ---- DC ----

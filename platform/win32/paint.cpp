@@ -76,6 +76,26 @@ void ClipSiblingsAbove(const Window* window, Region& region) {
     }
 }
 
+// Visible children are cut out of region. A window of several children (a form with its panels) has their
+// rectangles cut at once, so that the region is converted once rather than once for each child.
+void ClipChildren(const Window* window, Region& region) {
+    std::vector<backend::Rect> rects;
+    for (Window* child : window->children) {
+        if (!(child->style & WS_VISIBLE))
+            continue;
+        if (child->shape) {
+            region = region.Subtracted(WindowArea(child));
+            continue;
+        }
+        POINT origin = SurfaceWindowOrigin(child);
+        backend::Rect area{origin.x, origin.y, origin.x + Width(child->rect), origin.y + Height(child->rect)};
+        if (!area.Empty())
+            rects.push_back(area);
+    }
+    if (!rects.empty())
+        region = region.Subtracted(std::span<const backend::Rect>(rects));
+}
+
 struct WindowDC {
     HWND hwnd = nullptr;
     bool paintDC = false; // from BeginPaint
@@ -144,7 +164,7 @@ HDC MakeWindowDC(Window* window, bool wholeWindow, bool clipChildren, bool clipS
     HDC dc = CreateDeviceDC(top->surface->device, origin, &visible);
     if (!dc)
         return nullptr;
-    WindowDCs()[dc] = WindowDC{window->handle, paintDC, visible, top->surface};
+    WindowDCs()[dc] = WindowDC{window->handle, paintDC, std::move(visible), top->surface};
     return dc;
 }
 
@@ -273,11 +293,8 @@ Region VisibleRegion(Window* window, bool wholeWindow, bool clipChildren, bool c
     if (!IsReallyVisible(window))
         return Region();
     Region region = wholeWindow ? WindowArea(window) : ClientArea(window).Intersected(WindowArea(window));
-    if (clipChildren) {
-        for (Window* child : window->children)
-            if (child->style & WS_VISIBLE)
-                region = region.Subtracted(WindowArea(child));
-    }
+    if (clipChildren)
+        ClipChildren(window, region);
     if (clipSiblings && !IsTopLevel(window))
         ClipSiblingsAbove(window, region);
     for (Window* w = window; !IsTopLevel(w); w = w->parent) {
@@ -556,7 +573,7 @@ int ReleaseDC(HWND, HDC dc) {
         auto it = WindowDCs().find(dc);
         if (it == WindowDCs().end())
             return 0;
-        entry = it->second;
+        entry = std::move(it->second);
         WindowDCs().erase(it);
         // What the DC could draw on may have changed: the desktop window copies it again.
         if (Window* window = Lookup(entry.hwnd)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/clipboard.h"
@@ -139,6 +141,17 @@ struct FlatScrollLook {
     int hheight = 0; // of the horizontal bar
 };
 
+// The order of a window's properties, which nobody lists: by length, then by their bytes, so that a
+// look-up, which every message to a control makes, compares in whole words and takes a name as it comes.
+struct PropOrder {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    }
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -172,7 +185,7 @@ struct Window {
     ScrollBar hscroll;
     ScrollBar vscroll;
     FlatScrollLook flatScroll;
-    std::map<String, HANDLE> props;
+    std::map<String, HANDLE, PropOrder> props;
     bool destroying = false;
     bool created = false;         // WM_NCCREATE answered
     RECT normalRect{};            // the rectangle to restore after minimising or maximising

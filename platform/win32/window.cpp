@@ -5,7 +5,11 @@
 // queries - coordinates - window longs and texts - window regions and layered windows - properties.
 // Moving, sizing and showing are in winpos.cpp.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/backend/windowing.h"
@@ -29,6 +33,30 @@ struct WindowTable {
 WindowTable& Table() {
     static WindowTable table;
     return table;
+}
+
+// Every message looks its window up several times, so each thread remembers its last few look-ups.
+// Handles are never reused, so a remembered window stays right until some window leaves the table:
+// that bumps the generation, and a thread whose memory is of an older generation forgets it.
+std::atomic<unsigned> TableGeneration{0};
+
+struct RecentLookups {
+    static constexpr int Size = 4;
+    unsigned generation = 0;
+    HWND handles[Size] = {};
+    Window* windows[Size] = {};
+    int next = 0; // the slot the next look-up replaces
+};
+
+thread_local RecentLookups Recent;
+
+void Remember(HWND hwnd, Window* window) {
+    unsigned generation = TableGeneration.load(std::memory_order_acquire);
+    if (Recent.generation != generation)
+        Recent = RecentLookups{generation};
+    Recent.handles[Recent.next] = hwnd;
+    Recent.windows[Recent.next] = window;
+    Recent.next = (Recent.next + 1) % RecentLookups::Size;
 }
 
 HWND NewHandle() {
@@ -194,6 +222,7 @@ void FreeWindow(HWND hwnd, bool notify = true) {
                 entry.second->owner = nullptr;
         if (window->cls)
             --window->cls->windowCount;
+        TableGeneration.fetch_add(1, std::memory_order_acq_rel);
         Table().windows.erase(it);
     }
     ZTRACE(TraceWindow, "%p freed", static_cast<void*>(hwnd));
@@ -249,10 +278,18 @@ bool IsTopLevel(const Window* window) {
 Window* Lookup(HWND hwnd) {
     if (!hwnd)
         return nullptr;
+    if (Recent.generation == TableGeneration.load(std::memory_order_acquire)) {
+        for (int i = 0; i < RecentLookups::Size; ++i)
+            if (Recent.handles[i] == hwnd)
+                return Recent.windows[i];
+    }
     TreeGuard guard(TreeLock());
     Desktop();
     auto it = Table().windows.find(hwnd);
-    return it == Table().windows.end() ? nullptr : it->second.get();
+    if (it == Table().windows.end())
+        return nullptr;
+    Remember(hwnd, it->second.get());
+    return it->second.get();
 }
 
 Window* Check(HWND hwnd) {
@@ -1249,12 +1286,29 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
 
 namespace {
 
-// The key a window property is kept under: its name, or "#" and the number of an atom.
-String PropKey(LPCWSTR name) {
-    if (IS_INTRESOURCE(name))
-        return u"#" + ToString(std::to_string(reinterpret_cast<std::uintptr_t>(name)).c_str());
-    return String(name);
-}
+// The key of a window property: its name, or "#N" for an atom. An atom's key is written into the object
+// itself, so that a look-up, which every message to a control makes, takes nothing from the heap.
+class PropKey {
+public:
+    explicit PropKey(LPCWSTR name) {
+        if (!IS_INTRESOURCE(name)) {
+            FView = std::u16string_view(name);
+            return;
+        }
+        char digits[24];
+        int count = std::snprintf(digits, sizeof digits, "%ju",
+                                  static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(name)));
+        FAtom[0] = u'#';
+        for (int i = 0; i < count; ++i)
+            FAtom[i + 1] = static_cast<char16_t>(digits[i]);
+        FView = std::u16string_view(FAtom, static_cast<size_t>(count) + 1);
+    }
+    std::u16string_view View() const { return FView; }
+
+private:
+    char16_t FAtom[25];
+    std::u16string_view FView;
+};
 
 } // namespace
 
@@ -1263,7 +1317,12 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
     Window* window = Check(hwnd);
     if (!window || !name)
         return FALSE;
-    window->props[PropKey(name)] = data;
+    PropKey key(name);
+    auto it = window->props.find(key.View());
+    if (it != window->props.end())
+        it->second = data;
+    else
+        window->props.emplace(String(key.View()), data);
     return TRUE;
 }
 
@@ -1272,7 +1331,7 @@ HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
     Window* window = Lookup(hwnd);
     if (!window || !name)
         return nullptr;
-    auto it = window->props.find(PropKey(name));
+    auto it = window->props.find(PropKey(name).View());
     return it == window->props.end() ? nullptr : it->second;
 }
 
@@ -1281,7 +1340,7 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
     Window* window = Lookup(hwnd);
     if (!window || !name)
         return nullptr;
-    auto it = window->props.find(PropKey(name));
+    auto it = window->props.find(PropKey(name).View());
     if (it == window->props.end())
         return nullptr;
     HANDLE data = it->second;

@@ -383,6 +383,42 @@ TEST(GdiRegion, RegionsOfOneAndOfManyRectanglesCopyMoveAndCompare) {
     EXPECT_FALSE(rows == two);
 }
 
+// A rectangle less another is cut without the general region code; its rectangles must be the ones that
+// code gives (the same bands in the same order), since region data and equality read them.
+TEST(GdiRegion, ARectangleLessAnotherHasTheBandsOfTheGeneralPath) {
+    using backend::Rect;
+    using backend::Region;
+    const Rect area{10, 10, 30, 20};
+    struct Case {
+        const char* name;
+        Rect cut;
+    };
+    const Case cases[] = {
+        {"hole in the middle", {15, 12, 25, 18}},
+        {"top left corner", {0, 0, 15, 14}},
+        {"bottom right corner", {25, 15, 40, 30}},
+        {"full-width strip", {0, 13, 40, 16}},
+        {"full-height strip", {18, 0, 22, 40}},
+        {"left half", {0, 0, 20, 40}},
+        {"top edge notch", {14, 5, 16, 12}},
+        {"everything", {0, 0, 40, 40}},
+        {"outside", {40, 40, 50, 50}},
+        {"touching the right edge", {30, 10, 35, 20}},
+    };
+    for (const Case& c : cases) {
+        const Region whole(area);
+        const Region less = whole.Subtracted(Region(c.cut));
+        // The exclusive-or with the overlap goes through the general code and gives the same pixels.
+        const Region expected = whole.Xored(whole.Intersected(Region(c.cut)));
+        ASSERT_EQ(less.Rects().size(), expected.Rects().size()) << c.name;
+        for (size_t i = 0; i < less.Rects().size(); ++i)
+            EXPECT_EQ(less.Rects()[i], expected.Rects()[i]) << c.name << " rectangle " << i;
+        const Rect cuts[] = {c.cut};
+        const Region batched = whole.Subtracted(std::span<const Rect>(cuts));
+        EXPECT_TRUE(std::ranges::equal(batched.Rects(), less.Rects())) << c.name;
+    }
+}
+
 TEST(GdiRegion, CombineModesGiveTheExpectedPixels) {
     HRGN a = CreateRectRgn(0, 0, 4, 2);
     HRGN b = CreateRectRgn(2, 0, 6, 2);
