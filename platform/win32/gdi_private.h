@@ -29,10 +29,20 @@ struct Pen : Object {
     std::vector<DWORD> styleEntries;
 };
 
+struct Palette;
+
 struct Brush : Object {
     LOGBRUSH logBrush{};
     bool dcBrush = false; // the stock DC_BRUSH
     std::shared_ptr<const backend::Pattern> pattern;
+    // A DIB pattern of palette indices: pattern's pixels are positions in this table, whose entries index
+    // the palette selected into the DC the brush paints on. Empty for every other brush.
+    std::vector<WORD> paletteIndices;
+    // The pattern in colours, as last resolved, and the palette it was resolved against; a brush painting
+    // on one DC again and again resolves it once.
+    mutable std::mutex resolvedMutex;
+    mutable std::weak_ptr<const Palette> resolvedPalette;
+    mutable std::shared_ptr<const backend::Pattern> resolved;
 };
 
 struct Font : Object {

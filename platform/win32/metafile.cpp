@@ -35,7 +35,7 @@ constexpr std::size_t MaxMadeObjects = 65536;
 // The table of objects a metafile may number.
 constexpr std::uint32_t MaxObjects = 65536;
 
-enum ObjectKind { PenKind, BrushKind, FontKind };
+enum ObjectKind { PenKind, BrushKind, FontKind, PaletteKind };
 
 int KindOfHandle(HGDIOBJ handle) {
     switch (GetObjectType(handle)) {
@@ -45,6 +45,8 @@ int KindOfHandle(HGDIOBJ handle) {
         return BrushKind;
     case OBJ_FONT:
         return FontKind;
+    case OBJ_PAL:
+        return PaletteKind;
     default:
         return -1;
     }
@@ -69,6 +71,7 @@ void ResetAttributes(HDC dc) {
     SetROP2(dc, R2_COPYPEN);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     SetArcDirection(dc, AD_COUNTERCLOCKWISE);
+    ::SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
 }
 
 // The union of regions, merged in pairs so that many small parts cost no more than sorting them; the
@@ -91,11 +94,39 @@ HRGN UnionOf(std::vector<HRGN> parts) {
     return parts.front();
 }
 
+// A brush of palette indices, as GDI makes it from a DIB of 8 bits whose table holds the indices: the
+// palette selected into the DC where it paints gives its colours.
+HBRUSH MakePalettePatternBrush(const PatternSpec& pattern) {
+    const auto width = static_cast<std::size_t>(pattern.width),
+               height = static_cast<std::size_t>(pattern.height);
+    const std::size_t count = pattern.paletteIndices.size(), stride = (width + 3) / 4 * 4;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = pattern.width;
+    header.biHeight = -pattern.height;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = static_cast<DWORD>(count);
+    std::vector<std::uint8_t> packed(sizeof header + count * sizeof(WORD) + stride * height, 0);
+    std::memcpy(packed.data(), &header, sizeof header);
+    std::memcpy(packed.data() + sizeof header, pattern.paletteIndices.data(), count * sizeof(WORD));
+    std::uint8_t* bits = packed.data() + sizeof header + count * sizeof(WORD);
+    // A position past the table stays past it, where the brush paints black.
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x)
+            bits[y * stride + x] =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(pattern.pixels[y * width + x], 255));
+    return CreateDIBPatternBrushPt(packed.data(), DIB_PAL_COLORS);
+}
+
 // A brush that paints the pattern as GDI's own pattern brushes do: a mono pattern through a
 // monochrome bitmap, so that the DC's text and background colours paint it; a colour one from a DIB.
 HBRUSH MakePatternBrush(const PatternSpec& pattern) {
     const auto width = static_cast<std::size_t>(pattern.width),
                height = static_cast<std::size_t>(pattern.height);
+    if (!pattern.paletteIndices.empty())
+        return MakePalettePatternBrush(pattern);
     if (pattern.monochrome) {
         const std::size_t stride = (width + 15) / 16 * 2;
         std::vector<std::uint8_t> bits(stride * height, 0);
@@ -164,10 +195,11 @@ std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, boo
     return pattern;
 }
 
-bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits) {
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits, UINT usage) {
     const Record header(dib);
     if (dib.size() < 12)
         return false;
+    const bool indices = usage == DIB_PAL_COLORS;
     std::size_t infoSize = header.U32(0);
     if (infoSize >= 40) {
         // The colour table follows the header; its length is what the depth and the used count say.
@@ -175,10 +207,12 @@ bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits) {
         std::size_t colors = used != 0 ? used : depth <= 8 ? (std::size_t{1} << depth) : 0;
         if (compression == BI_BITFIELDS && infoSize == 40)
             colors = 3;
-        infoSize += std::min<std::size_t>(colors, 256) * 4;
+        else if (indices && depth > 8)
+            colors = 0; // a table of indices is only for the depths that index a table
+        infoSize += std::min<std::size_t>(colors, 256) * (indices && depth <= 8 ? 2 : 4);
     } else if (infoSize == 12) {
         const std::uint32_t depth = header.U16(10);
-        infoSize += depth <= 8 ? (std::size_t{3} << depth) : 0;
+        infoSize += depth <= 8 ? (std::size_t{indices ? 2u : 3u} << depth) : 0;
     } else {
         return false;
     }
@@ -187,6 +221,68 @@ bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits) {
     info = dib.first(infoSize);
     bits = dib.subspan(infoSize);
     return true;
+}
+
+std::shared_ptr<const PatternSpec> ReadPalettePattern(ByteSpan info, ByteSpan bits) {
+    const Record header(info);
+    const std::uint32_t headerSize = header.U32(0);
+    const bool core = headerSize == 12;
+    if (info.size() < 12 || (!core && headerSize < 40) || headerSize > info.size())
+        return nullptr;
+    const unsigned depth = core ? header.U16(10) : header.U16(14);
+    if (depth != 1 && depth != 4 && depth != 8)
+        return nullptr;
+    const std::size_t used = core ? 0 : header.U32(32);
+    const std::size_t count =
+        used != 0 ? std::min<std::size_t>(used, std::size_t{1} << depth) : std::size_t{1} << depth;
+    if (!header.Fits(headerSize, count, 2))
+        return nullptr;
+    std::vector<WORD> indices(count);
+    for (std::size_t i = 0; i < count; ++i)
+        indices[i] = header.U16(headerSize + 2 * i);
+    // The DIB is decoded through a table whose every entry holds its own position, marked so that a
+    // pixel past the table is told apart.
+    constexpr std::uint32_t InTable = 0x100;
+    codecs::Bytes packed(info.begin(), info.begin() + headerSize);
+    if (!core)
+        for (int i = 0; i < 4; ++i)
+            packed[32 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t entry[4] = {static_cast<std::uint8_t>(i), 1, 0, 0};
+        packed.insert(packed.end(), entry, entry + (core ? 3 : 4));
+    }
+    packed.insert(packed.end(), bits.begin(), bits.end());
+    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
+    if (!decoded)
+        return nullptr;
+    const codecs::Image& image = decoded.Value();
+    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
+        return nullptr;
+    auto pattern = std::make_shared<PatternSpec>();
+    pattern->width = image.width;
+    pattern->height = image.height;
+    pattern->paletteIndices = std::move(indices);
+    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.Pixel(x, y) & 0xFFFFFFu;
+            pattern->pixels.push_back((pixel & 0xFFFF00u) == InTable ? pixel & 0xFFu
+                                                                     : static_cast<std::uint32_t>(count));
+        }
+    return pattern;
+}
+
+std::optional<PaletteSpec> ReadPalette(const Record& record, std::size_t offset, std::size_t count) {
+    if (count == 0 || !record.Fits(offset, count, 4))
+        return std::nullopt;
+    PaletteSpec palette;
+    palette.entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = offset + 4 * i;
+        palette.entries.push_back(
+            PALETTEENTRY{record.U8(at), record.U8(at + 1), record.U8(at + 2), record.U8(at + 3)});
+    }
+    return palette;
 }
 
 float Record::F32(std::size_t at) const {
@@ -562,6 +658,33 @@ void Player::SelectStockObject(int stock) {
         return;
     ::SelectObject(FDC, object);
     Selected(kind, nullptr);
+}
+
+void Player::SelectPalette(std::uint32_t index) {
+    if (index & 0x80000000u) {
+        // Of the stock objects only the default palette is a palette.
+        if ((index & 0x7FFFFFFFu) != DEFAULT_PALETTE)
+            return;
+        ::SelectPalette(FDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        Selected(PaletteKind, nullptr);
+        return;
+    }
+    if (index >= FObjects.size() || FRetired.size() >= MaxMadeObjects)
+        return;
+    const auto* spec = std::get_if<PaletteSpec>(&FObjects[index]);
+    if (!spec)
+        return;
+    // LOGPALETTE ends in a one-entry array that the entries run on from.
+    std::vector<std::uint8_t> buffer(sizeof(LOGPALETTE) + (spec->entries.size() - 1) * sizeof(PALETTEENTRY));
+    auto* logPalette = reinterpret_cast<LOGPALETTE*>(buffer.data());
+    logPalette->palVersion = 0x300;
+    logPalette->palNumEntries = static_cast<WORD>(spec->entries.size());
+    std::memcpy(logPalette->palPalEntry, spec->entries.data(), spec->entries.size() * sizeof(PALETTEENTRY));
+    HPALETTE made = CreatePalette(logPalette);
+    if (!made)
+        return;
+    ::SelectPalette(FDC, made, FALSE);
+    Selected(PaletteKind, made);
 }
 
 void Player::DeleteObject(std::uint32_t index) {
@@ -1085,11 +1208,7 @@ void Player::SetTextAlign(UINT align) {
 void Player::TextOut(double x, double y, UINT options, const RECT* rect, std::u16string_view text,
                      std::span<const std::int32_t> dx) {
     const bool updatePosition = (FState.textAlign & TA_UPDATECP) != 0;
-    const PointD at = Map(updatePosition ? FState.position : PointD{x, y});
-    const POINT origin = Round(at);
-    RECT box{};
-    if (rect)
-        box = MappedBox(rect->left, rect->top, rect->right, rect->bottom);
+    const POINT origin = Round(Map(updatePosition ? FState.position : PointD{x, y}));
     // Advances scale like the text: each one is what its running sum rounds to, so errors do not pile up.
     std::vector<INT> advances;
     if (!dx.empty()) {
@@ -1106,19 +1225,60 @@ void Player::TextOut(double x, double y, UINT options, const RECT* rect, std::u1
             rounded[axis] = next;
         }
     }
-    const auto count = static_cast<UINT>(text.size());
     const INT* advance =
         advances.size() >= (options & ETO_PDY ? 2 * text.size() : text.size()) && !advances.empty()
             ? advances.data()
             : nullptr;
-    if (!updatePosition) {
-        ExtTextOutW(FDC, origin.x, origin.y, options, rect ? &box : nullptr, text.data(), count, advance);
+    const UINT boxOptions = ETO_OPAQUE | ETO_CLIPPED;
+    if (!rect || (options & boxOptions) == 0 || FTransform.AxisAligned()) {
+        RECT box{};
+        if (rect)
+            box = MappedBox(rect->left, rect->top, rect->right, rect->bottom);
+        DrawText(origin, options, rect ? &box : nullptr, text, advance);
+        return;
+    }
+    // The GDI's box is upright, so on a turned or sheared page the player paints and clips to the box
+    // turned with the page itself, and draws the text without one.
+    const double left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
+    const PointD corners[] = {Map(left, top), Map(right, top), Map(right, bottom), Map(left, bottom)};
+    if (options & ETO_OPAQUE)
+        PaintTurnedTextBox(corners);
+    const bool clipped = (options & ETO_CLIPPED) != 0 && ClipToTurnedTextBox(corners);
+    if ((options & ETO_CLIPPED) == 0 || clipped)
+        DrawText(origin, options & ~boxOptions, nullptr, text, advance);
+    if (clipped)
+        RestoreDC(FDC, -1);
+}
+
+void Player::PaintTurnedTextBox(std::span<const PointD> corners) {
+    HRGN box = PolygonRegion(corners, false);
+    if (!box)
+        return;
+    if (HBRUSH background = CreateSolidBrush(GetBkColor(FDC))) {
+        FillRgn(FDC, box, background);
+        ::DeleteObject(background);
+    }
+    ::DeleteObject(box);
+}
+
+bool Player::ClipToTurnedTextBox(std::span<const PointD> corners) {
+    if (SaveDC(FDC) == 0)
+        return false;
+    ClipToPolygon(corners, RGN_AND);
+    return true;
+}
+
+void Player::DrawText(POINT origin, UINT options, const RECT* box, std::u16string_view text,
+                      const INT* advance) {
+    const auto count = static_cast<UINT>(text.size());
+    if ((FState.textAlign & TA_UPDATECP) == 0) {
+        ExtTextOutW(FDC, origin.x, origin.y, options, box, text.data(), count, advance);
         return;
     }
     // The destination moves its own position past the text; the metafile's follows it back.
     MoveToEx(FDC, origin.x, origin.y, nullptr);
     ::SetTextAlign(FDC, FState.textAlign);
-    ExtTextOutW(FDC, 0, 0, options, rect ? &box : nullptr, text.data(), count, advance);
+    ExtTextOutW(FDC, 0, 0, options, box, text.data(), count, advance);
     ::SetTextAlign(FDC, FState.textAlign & ~TA_UPDATECP);
     POINT moved{};
     GetCurrentPositionEx(FDC, &moved);

@@ -50,6 +50,7 @@ enum : std::uint32_t {
     EMR_ARC = 45,
     EMR_CHORD = 46,
     EMR_PIE = 47,
+    EMR_SELECTPALETTE = 48,
     EMR_CREATEPALETTE = 49,
     EMR_LINETO = 54,
     EMR_SETARCDIRECTION = 57,
@@ -206,16 +207,31 @@ void CreatePatternBrush(Player& player, const Record& r, bool monochrome) {
     if (r.Size() < 12)
         return;
     ByteSpan info, bits;
-    // Palette indices in place of colours say nothing without the palette they index.
     std::shared_ptr<const PatternSpec> pattern;
-    if (r.Size() >= 32 && DibOf(r, 16, info, bits) && (monochrome || r.U32(12) == DIB_RGB_COLORS))
-        pattern = ReadPattern(info, bits, monochrome);
+    if (r.Size() >= 32 && DibOf(r, 16, info, bits)) {
+        // A colour pattern's palette indices take their colours from the palette selected when it paints.
+        if (monochrome || r.U32(12) == DIB_RGB_COLORS)
+            pattern = ReadPattern(info, bits, monochrome);
+        else if (r.U32(12) == DIB_PAL_COLORS)
+            pattern = ReadPalettePattern(info, bits);
+    }
     if (!pattern) {
         player.CreateObject(r.U32(8), OtherSpec{});
         return;
     }
     BrushSpec brush{monochrome ? BS_PATTERN : BS_DIBPATTERN, 0, 0, std::move(pattern)};
     player.CreateObject(r.U32(8), std::move(brush));
+}
+
+// A logical palette: its index, then its version, entry count and entries.
+void CreatePalette(Player& player, const Record& r) {
+    if (r.Size() < 12)
+        return;
+    std::optional<PaletteSpec> palette = r.Size() >= 16 ? ReadPalette(r, 16, r.U16(14)) : std::nullopt;
+    if (palette)
+        player.CreateObject(r.U32(8), std::move(*palette));
+    else
+        player.CreateObject(r.U32(8), OtherSpec{});
 }
 
 void CreateFont(Player& player, const Record& r) {
@@ -463,8 +479,11 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t type) {
         CreatePatternBrush(player, r, type == EMR_CREATEMONOBRUSH);
         break;
     case EMR_CREATEPALETTE:
+        CreatePalette(player, r);
+        break;
+    case EMR_SELECTPALETTE:
         if (r.Size() >= 12)
-            player.CreateObject(r.U32(8), OtherSpec{});
+            player.SelectPalette(r.U32(8));
         break;
     case EMR_EXTCREATEFONTINDIRECTW:
         CreateFont(player, r);

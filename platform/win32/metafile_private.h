@@ -66,7 +66,9 @@ struct PenSpec {
     COLORREF color = 0;
 };
 // A brush pattern read from a record: a mono pattern's pixels are 0 where the text colour paints and 1
-// where the background colour does; a colour pattern's are 0x00RRGGBB, top row first.
+// where the background colour does; a colour pattern's are 0x00RRGGBB, top row first; a pattern of
+// palette indices holds positions in its table of indices (one past the table where a pixel names no
+// entry), which the palette selected when it paints resolves.
 // No brush pattern is larger: a brush tiles a small picture, and each selection copies it.
 inline constexpr std::int64_t MaxPatternPixels = std::int64_t{1} << 20;
 struct PatternSpec {
@@ -74,6 +76,7 @@ struct PatternSpec {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     bool monochrome = false;
+    std::vector<WORD> paletteIndices; // patterns of palette indices only; at most 256
 };
 struct BrushSpec {
     UINT style = BS_SOLID;
@@ -88,18 +91,30 @@ struct FontSpec {
 struct RegionSpec {
     std::vector<RECT> rects;
 };
-// Objects a metafile creates that this player does not draw with (palettes, and what it could not
-// read) still take their slot, so that later indices find the right object.
+// A logical palette, which the metafile selects for its brushes of palette indices.
+struct PaletteSpec {
+    std::vector<PALETTEENTRY> entries; // never empty
+};
+// Objects a metafile creates that this player does not draw with (what it could not read) still take
+// their slot, so that later indices find the right object.
 struct OtherSpec {};
-using ObjectSpec = std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, RegionSpec, OtherSpec>;
+using ObjectSpec =
+    std::variant<std::monostate, PenSpec, BrushSpec, FontSpec, RegionSpec, PaletteSpec, OtherSpec>;
 
 // The pattern of a packed DIB split into its header with colour table and its bits, or null for one
 // that does not read or is too large for a brush. A mono pattern must be 1 bit deep: its colour table
 // is set aside, as the DC's text and background colours paint it.
 std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome);
-// Splits a packed DIB after its header and colour table, as the header's depth and colours used say;
-// false when they do not fit in dib.
-bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits);
+// The pattern of a DIB of 1, 4 or 8 bits whose colour table holds 16-bit palette indices, or null for
+// one that does not read, whose table runs past info, or that is too large for a brush.
+std::shared_ptr<const PatternSpec> ReadPalettePattern(ByteSpan info, ByteSpan bits);
+// Splits a packed DIB after its header and colour table, as the header's depth and colours used say
+// (a table of palette indices, DIB_PAL_COLORS, holds two bytes an entry); false when they do not fit
+// in dib.
+bool SplitPackedDib(ByteSpan dib, ByteSpan& info, ByteSpan& bits, UINT usage = DIB_RGB_COLORS);
+// A palette record's entries (red, green, blue and flags, four bytes each) from offset, or none when
+// the count is 0 or the entries run past the record.
+std::optional<PaletteSpec> ReadPalette(const Record& record, std::size_t offset, std::size_t count);
 
 enum class ArcKind { Arc, Pie, Chord };
 // Where a DIB's source rectangle counts its rows from: StretchDIBits counts from a bottom-up DIB's
@@ -142,6 +157,9 @@ public:
     std::optional<std::uint32_t> FreeSlot();
     void SelectObject(std::uint32_t index);
     void SelectStockObject(int stock);
+    // The palette object at index (or the stock default palette) into the DC, where brushes of palette
+    // indices find their colours.
+    void SelectPalette(std::uint32_t index);
     void DeleteObject(std::uint32_t index);
 
     // ---- Lines and shapes, in the metafile's logical units ----
@@ -246,6 +264,12 @@ private:
     HRGN PolygonRegion(std::span<const PointD> corners, bool device) const;
     void ClipToPolygon(std::span<const PointD> corners, int mode);
     const BrushSpec* BrushAt(std::uint32_t index) const;
+    // The text through the DC at origin, moving the metafile's position past it when the text align asks.
+    void DrawText(POINT origin, UINT options, const RECT* box, std::u16string_view text, const INT* advance);
+    // The box of text on a turned or sheared page, as the page turns it: painted in the background
+    // colour, and as the clip of the text drawn next (which the caller undoes with RestoreDC).
+    void PaintTurnedTextBox(std::span<const PointD> corners);
+    bool ClipToTurnedTextBox(std::span<const PointD> corners);
 
     HDC FDC;
     const codecs::Metafile& FFile;
@@ -261,7 +285,7 @@ private:
 
     std::vector<ObjectSpec> FObjects;
     std::optional<std::set<std::uint32_t>> FFreeSlots; // kept once FreeSlot is first asked
-    HGDIOBJ FRealized[3] = {};     // the pen, brush and font this player made and selected last
+    HGDIOBJ FRealized[4] = {};     // the pen, brush, font and palette this player made and selected last
     std::vector<HGDIOBJ> FRetired; // made objects that a saved DC state may still hold
 
     bool FInPath = false;

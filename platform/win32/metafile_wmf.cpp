@@ -62,6 +62,7 @@ enum : std::uint32_t {
     META_DIBSTRETCHBLT = 0x0B41,
     META_STRETCHDIB = 0x0F43,
     META_CREATEPALETTE = 0x00F7,
+    META_SELECTPALETTE = 0x0234,
 };
 
 // Parameters start after the record's size and function.
@@ -215,19 +216,32 @@ void DibBlit(Player& player, const Record& r, std::uint32_t function) {
 void DibPatternBrush(Player& player, const Record& r) {
     ByteSpan info, bits;
     std::shared_ptr<const PatternSpec> pattern;
-    if (HasParams(r, 2) && SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), info, bits)) {
+    const UINT usage = HasParams(r, 2) ? r.U16(P + 2) : DIB_RGB_COLORS;
+    if (HasParams(r, 2) && SplitPackedDib(r.Bytes(P + 4, r.Size() - (P + 4)), info, bits, usage)) {
         const Record header(info);
         const unsigned depth = header.U32(0) == 12 ? header.U16(10) : header.U16(14);
         const bool monochrome = r.U16(P) == BS_PATTERN && depth == 1;
-        // Palette indices in place of colours say nothing without the palette they index.
-        if (monochrome || r.U16(P + 2) == DIB_RGB_COLORS)
+        // A colour pattern's palette indices take their colours from the palette selected when it paints.
+        if (monochrome || usage == DIB_RGB_COLORS)
             pattern = ReadPattern(info, bits, monochrome);
+        else if (usage == DIB_PAL_COLORS)
+            pattern = ReadPalettePattern(info, bits);
     }
     if (!pattern) {
         CreateObject(player, OtherSpec{});
         return;
     }
     CreateObject(player, BrushSpec{BS_PATTERN, 0, 0, std::move(pattern)});
+}
+
+// A logical palette: its version, its entry count and the entries. One that does not read still takes
+// its slot.
+void CreatePalette(Player& player, const Record& r) {
+    std::optional<PaletteSpec> palette = HasParams(r, 2) ? ReadPalette(r, P + 4, r.U16(P + 2)) : std::nullopt;
+    if (palette)
+        CreateObject(player, std::move(*palette));
+    else
+        CreateObject(player, OtherSpec{});
 }
 
 // The older pattern brush: a device-dependent bitmap's header (its bits pointer and 18 bytes more are
@@ -480,7 +494,11 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
         CreateRegion(player, r);
         break;
     case META_CREATEPALETTE:
-        CreateObject(player, OtherSpec{});
+        CreatePalette(player, r);
+        break;
+    case META_SELECTPALETTE:
+        if (HasParams(r, 1))
+            player.SelectPalette(r.U16(P));
         break;
     case META_TEXTOUT:
         TextOut(player, r);
@@ -494,7 +512,8 @@ void PlayRecord(Player& player, const Record& r, std::uint32_t function) {
         DibBlit(player, r, function);
         break;
     default:
-        // Escapes, palette records and the rest change nothing drawn here and are skipped by their size.
+        // Escapes, the other palette records and the rest change nothing drawn here and are skipped by
+        // their size.
         break;
     }
 }

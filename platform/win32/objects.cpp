@@ -162,6 +162,36 @@ std::shared_ptr<const backend::Pattern> PatternOf(const Bitmap& bitmap) {
     return pattern;
 }
 
+// A pattern of palette indices in the colours the palette gives them; an index the palette does not
+// hold paints black, as a PALETTEINDEX colour past the palette does.
+// A pixel of a pattern of palette indices that no entry of its table names.
+constexpr std::uint32_t NoPosition = 0xFFFFFFFF;
+
+std::shared_ptr<const backend::Pattern> PatternInPalette(const Brush& brush,
+                                                         const std::shared_ptr<Palette>& palette) {
+    std::lock_guard lock(brush.resolvedMutex);
+    // Palettes never change once made, so the palette object alone says whether the colours still hold.
+    if (brush.resolved && brush.resolvedPalette.lock() == palette)
+        return brush.resolved;
+    std::vector<std::uint32_t> colors;
+    colors.reserve(brush.paletteIndices.size());
+    for (WORD index : brush.paletteIndices) {
+        PALETTEENTRY entry{0, 0, 0, 0};
+        if (palette && index < palette->entries.size())
+            entry = palette->entries[index];
+        colors.push_back(ToPixel(RGB(entry.peRed, entry.peGreen, entry.peBlue)));
+    }
+    auto pattern = std::make_shared<backend::Pattern>();
+    pattern->width = brush.pattern->width;
+    pattern->height = brush.pattern->height;
+    pattern->pixels.reserve(brush.pattern->pixels.size());
+    for (std::uint32_t position : brush.pattern->pixels)
+        pattern->pixels.push_back(position < colors.size() ? colors[position] : 0);
+    brush.resolved = pattern;
+    brush.resolvedPalette = palette;
+    return pattern;
+}
+
 } // namespace
 
 HGDIOBJ StockObject(int index) {
@@ -232,7 +262,8 @@ backend::BrushSpec BrushSpecOf(const DC& dc, const Brush& brush) {
     case BS_PATTERN:
     case BS_DIBPATTERN:
         spec.kind = brush.pattern ? backend::BrushKind::Pattern : backend::BrushKind::Null;
-        spec.pattern = brush.pattern;
+        spec.pattern =
+            brush.paletteIndices.empty() ? brush.pattern : PatternInPalette(brush, dc.state.palette);
         break;
     default:
         spec.kind = backend::BrushKind::Null;
@@ -353,9 +384,31 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
         header.biSize == sizeof(BITMAPINFOHEADER))
         tableBytes = 3 * sizeof(DWORD);
     const auto* bits = static_cast<const std::uint8_t*>(packedDib) + header.biSize + tableBytes;
+    // Palette indices stay indices: the DC the brush paints on says what colours they are. The DIB is
+    // read through a table whose every entry holds its own position, marked so that a pixel past the
+    // table (which paints black) is told apart; each pixel then comes out as its place in the table.
+    const bool indexed = usage == DIB_PAL_COLORS && header.biBitCount <= 8;
+    constexpr std::uint32_t InTable = 0x100;
+    std::vector<WORD> paletteIndices;
+    std::vector<std::uint32_t> positionInfo;
+    if (indexed) {
+        if (header.biSize % 4 != 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const size_t count = ColorTableSize(header), tableAt = header.biSize / 4;
+        paletteIndices.resize(count);
+        std::memcpy(paletteIndices.data(), static_cast<const std::uint8_t*>(packedDib) + header.biSize,
+                    count * sizeof(WORD));
+        positionInfo.resize(tableAt + count);
+        std::memcpy(positionInfo.data(), packedDib, header.biSize);
+        for (size_t i = 0; i < count; ++i)
+            positionInfo[tableAt + i] = InTable | static_cast<std::uint32_t>(i);
+    }
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
-    if (!ReadDib(info, usage, bits, nullptr, pixels, width, height)) {
+    const auto* readInfo = indexed ? reinterpret_cast<const BITMAPINFO*>(positionInfo.data()) : info;
+    if (!ReadDib(readInfo, indexed ? DIB_RGB_COLORS : usage, bits, nullptr, pixels, width, height)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -364,9 +417,10 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
     pattern->height = height;
     pattern->pixels.reserve(pixels.size());
     for (std::uint32_t pixel : pixels)
-        pattern->pixels.push_back(pixel & 0xFFFFFF);
+        pattern->pixels.push_back(!indexed ? pixel & 0xFFFFFF : pixel & InTable ? pixel & 0xFF : NoPosition);
     auto brush = NewBrush(BS_DIBPATTERN, usage, 0);
     brush->pattern = std::move(pattern);
+    brush->paletteIndices = std::move(paletteIndices);
     return static_cast<HBRUSH>(AddObject(brush));
 }
 

@@ -570,7 +570,8 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // colour of the DC it fills on; a colour bitmap's pattern paints its own colours.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // A packed DIB (header, colour table or masks, then the bits) as a pattern that paints the DIB's own
-// colours; with DIB_PAL_COLORS the table indexes the default palette. Null with ERROR_INVALID_PARAMETER
+// colours; with DIB_PAL_COLORS the table's entries index the palette selected into the DC the brush paints
+// on, when it paints (an index past that palette paints black). Null with ERROR_INVALID_PARAMETER
 // for a format it cannot read (compressed DIBs among them).
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);

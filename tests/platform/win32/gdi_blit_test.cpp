@@ -351,6 +351,54 @@ TEST(GdiBlit, PatternBrushesRepeatFromTheBrushOrigin) {
     DeleteObject(brush);
 }
 
+TEST(GdiBlit, PatternBrushOfPaletteIndicesPaintsInTheSelectedPalette) {
+    // A 4 x 1 DIB of 4 bits whose table holds three palette indices: 13 and 16 (red and blue in the
+    // default palette) and 300 (past either palette). Its pixels name the table's entries 0, 1, 2 and
+    // 3, the last past the table.
+    struct {
+        BITMAPINFOHEADER header;
+        WORD indices[3];
+        BYTE bits[4];
+    } dib{};
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = 4;
+    dib.header.biHeight = 1;
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = 4;
+    dib.header.biClrUsed = 3;
+    dib.indices[0] = 13;
+    dib.indices[1] = 16;
+    dib.indices[2] = 300;
+    dib.bits[0] = 0x01;
+    dib.bits[1] = 0x23;
+    HBRUSH brush = CreateDIBPatternBrushPt(&dib, DIB_PAL_COLORS);
+    ASSERT_NE(brush, nullptr);
+    Canvas c(4, 1);
+    RECT r{0, 0, 4, 1};
+    FillRect(c.dc(), &r, brush);
+    EXPECT_EQ(c.Picture({{Red, 'r'}, {Blue, 'b'}}), "rb##\n");
+    // A palette of 17 entries with blue at 13 and red at 16 swaps the two; the same brush follows
+    // whichever palette the DC holds when it paints.
+    struct {
+        LOGPALETTE header;
+        PALETTEENTRY more[16];
+    } logPalette{};
+    logPalette.header.palVersion = 0x300;
+    logPalette.header.palNumEntries = 17;
+    PALETTEENTRY* entries = logPalette.header.palPalEntry;
+    entries[13] = PALETTEENTRY{0, 0, 255, 0};
+    entries[16] = PALETTEENTRY{255, 0, 0, 0};
+    HPALETTE palette = CreatePalette(&logPalette.header);
+    HPALETTE old = SelectPalette(c.dc(), palette, FALSE);
+    FillRect(c.dc(), &r, brush);
+    EXPECT_EQ(c.Picture({{Red, 'r'}, {Blue, 'b'}}), "br##\n");
+    SelectPalette(c.dc(), old, FALSE);
+    FillRect(c.dc(), &r, brush);
+    EXPECT_EQ(c.Picture({{Red, 'r'}, {Blue, 'b'}}), "rb##\n");
+    DeleteObject(brush);
+    DeleteObject(palette);
+}
+
 // ---- Regions ----
 
 // A region keeps its one rectangle in place and moves to a list at the second; copies, moves, offsets

@@ -167,6 +167,8 @@ enum : std::uint32_t {
     EMR_BITBLT = 76,
     EMR_ALPHABLEND = 114,
     EMR_SETWORLDTRANSFORM = 35,
+    EMR_SELECTPALETTE = 48,
+    EMR_CREATEPALETTE = 49,
 };
 
 // Windows metafile functions the tests use.
@@ -186,6 +188,8 @@ enum : int {
     META_FRAMEREGION = 0x0429,
     META_INVERTREGION = 0x012A,
     META_PAINTREGION = 0x012B,
+    META_CREATEPALETTE = 0x00F7,
+    META_SELECTPALETTE = 0x0234,
 };
 constexpr std::int32_t NullPen = static_cast<std::int32_t>(0x80000008);
 constexpr COLORREF Red = RGB(255, 0, 0);
@@ -418,6 +422,118 @@ TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
                                                              }))
             << c.name;
     }
+}
+
+// A 2 x 2 bottom-up DIB of 4 bits whose table holds two palette indices: its top row names the first
+// entry, then the second; its bottom row the second, then the first.
+Bytes PaletteIndexDib(int first, int second) {
+    Bytes dib;
+    for (std::int32_t v : {40, 2, 2})
+        Put32(dib, static_cast<std::uint32_t>(v));
+    Put16(dib, 1);
+    Put16(dib, 4);
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u}) // two colours used
+        Put32(dib, v);
+    Put16(dib, first);
+    Put16(dib, second);
+    for (std::uint8_t b : {0x10, 0, 0, 0, 0x01, 0, 0, 0})
+        dib.push_back(b);
+    return dib;
+}
+
+// A palette's entries as its records hold them: red, green, blue, flags.
+Bytes PaletteEntries(std::initializer_list<COLORREF> colours) {
+    Bytes entries;
+    for (COLORREF c : colours)
+        Put32(entries, c);
+    return entries;
+}
+
+TEST(MetafilePlayTest, PatternBrushesOfPaletteIndicesTakeTheSelectedPalette) {
+    // Each brush paints the red and blue checker. The default palette holds red at 13 and blue at 16;
+    // the metafiles' own palettes hold blue at 0 and red at 1, which in the default palette are black
+    // and dark red. Palettes that lie about their entries are refused, leaving the default palette.
+    const Bytes defaultIndices = PaletteIndexDib(13, 16), ownIndices = PaletteIndexDib(1, 0);
+    const Bytes ownPalette = PaletteEntries({Blue, Red});
+    auto enhanced = [](const Bytes& dib, std::initializer_list<std::int32_t> paletteHeader,
+                       const Bytes& entries, std::int32_t selected) {
+        Bytes palette;
+        Put32(palette, 2);
+        for (std::int32_t v : paletteHeader)
+            Put16(palette, v);
+        palette.insert(palette.end(), entries.begin(), entries.end());
+        Bytes brush = EmfPatternBrush(1, dib, 44);
+        Patch32(brush, 4, DIB_PAL_COLORS);
+        return Emf()
+            .AddRaw(EMR_CREATEPALETTE, palette)
+            .Add(EMR_SELECTPALETTE, {selected})
+            .AddRaw(EMR_CREATEDIBPATTERNBRUSHPT, brush)
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SELECTOBJECT, {NullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 9, 9})
+            .Finish();
+    };
+    auto windows = [](const Bytes& dib, std::initializer_list<int> paletteHeader, const Bytes& entries) {
+        return Wmf(20, 10, 96)
+            .AddRaw(META_CREATEPALETTE, paletteHeader, entries) // object 0
+            .Add(META_SELECTPALETTE, {0})
+            .AddRaw(META_DIBCREATEPATTERNBRUSH, {BS_DIBPATTERN, DIB_PAL_COLORS}, dib) // object 1
+            .Add(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0})                       // object 2
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_SELECTOBJECT, {2})
+            .Add(META_RECTANGLE, {9, 9, 0, 0})
+            .Finish();
+    };
+    constexpr std::int32_t DefaultPalette = static_cast<std::int32_t>(0x8000000F);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"enhanced, its own palette", enhanced(ownIndices, {0x300, 2}, ownPalette, 2)},
+        {"enhanced, no palette selected", enhanced(defaultIndices, {0x300, 2}, ownPalette, 3)},
+        {"enhanced, the stock default palette",
+         enhanced(defaultIndices, {0x300, 2}, ownPalette, DefaultPalette)},
+        {"enhanced, palette of more entries than it holds",
+         enhanced(defaultIndices, {0x300, 3}, ownPalette, 2)},
+        {"enhanced, palette of no entries", enhanced(defaultIndices, {0x300, 0}, ownPalette, 2)},
+        {"windows, its own palette", windows(ownIndices, {0x300, 2}, ownPalette)},
+        {"windows, palette of more entries than it holds",
+         windows(defaultIndices, {0x300, 1000}, ownPalette)},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 10);
+        Play(canvas, c.file, RECT{0, 0, 20, 10});
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), gdi_test::Rows({
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "rbrbrbrb............",
+                                                                 "brbrbrbr............",
+                                                                 "....................",
+                                                                 "....................",
+                                                             }))
+            << c.name;
+    }
+    // A table of indices that runs past the header it belongs to is refused with its brush: the
+    // rectangle keeps the red brush selected before.
+    Bytes cut = EmfPatternBrush(2, defaultIndices, 42);
+    Patch32(cut, 4, DIB_PAL_COLORS);
+    Bytes file = Emf()
+                     .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, static_cast<std::int32_t>(Red), 0})
+                     .Add(EMR_SELECTOBJECT, {1})
+                     .AddRaw(EMR_CREATEDIBPATTERNBRUSHPT, cut)
+                     .Add(EMR_SELECTOBJECT, {2})
+                     .Add(EMR_SELECTOBJECT, {NullPen})
+                     .Add(EMR_RECTANGLE, {0, 0, 6, 6})
+                     .Finish();
+    Canvas canvas(20, 10);
+    Play(canvas, file, RECT{0, 0, 20, 10});
+    EXPECT_EQ(canvas.At(0, 0), Red);
+    EXPECT_EQ(canvas.At(1, 0), Red);
 }
 
 // A Windows metafile region record: its header, then each scan as top, bottom and left-right pairs.
@@ -707,6 +823,79 @@ TEST(MetafilePlayTest, TurnedWorldTransformTurnsBitmapsAndClipRectangles) {
     Canvas blit(40, 40);
     Play(blit, painted, rect);
     EXPECT_EQ(blit.Picture({{Red, 'r'}}), clip.Picture({{Red, 'r'}}));
+}
+
+TEST(MetafilePlayTest, TurnedWorldTransformTurnsTheBoxesOfText) {
+    // Turned by 30 degrees about the origin, then moved to (20, 5); the text's box is 16 x 16 at the
+    // origin, painted red. Large black letters fill the box and would run past it were they not clipped.
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    Bytes font;
+    for (std::int32_t v : {1, -24, 0, 0, 0, FW_BOLD})
+        Put32(font, static_cast<std::uint32_t>(v));
+    font.resize(4 + 92, 0);
+    const std::u16string_view face = u"Arial";
+    for (std::size_t i = 0; i < face.size(); ++i)
+        font[4 + 28 + 2 * i] = static_cast<std::uint8_t>(face[i]);
+    auto text = [](UINT options, std::u16string_view letters) {
+        Bytes body;
+        // Bounds, graphics mode, scales, then the text at (-4, -4), its box and no advances.
+        for (std::int32_t v : {0, 0, 40, 40, 1, 0, 0, -4, -4, static_cast<std::int32_t>(letters.size()), 76,
+                               static_cast<std::int32_t>(options), 0, 0, 16, 16, 0})
+            Put32(body, static_cast<std::uint32_t>(v));
+        for (char16_t letter : letters)
+            Put16(body, letter);
+        body.resize((body.size() + 3) / 4 * 4, 0);
+        return body;
+    };
+    auto file = [&](const Bytes& record) {
+        return Emf(4000, 4000)
+            .AddRaw(EMR_EXTCREATEFONTINDIRECTW, font)
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SETBKCOLOR, {static_cast<std::int32_t>(Red)})
+            .AddRaw(EMR_SETWORLDTRANSFORM, Xform(c, s, -s, c, 20, 5))
+            .AddRaw(EMR_EXTTEXTOUTW, record)
+            .Finish();
+    };
+    // Where a pixel of the canvas lies on the page before the turn.
+    auto page = [&](int x, int y) {
+        const double px = x + 0.5 - 20, py = y + 0.5 - 5;
+        return std::pair{px * c + py * s, -px * s + py * c};
+    };
+    auto inBox = [](std::pair<double, double> p, double margin) {
+        return p.first > -margin && p.first < 16 + margin && p.second > -margin && p.second < 16 + margin;
+    };
+
+    Canvas opaque(40, 40);
+    Play(opaque, file(text(ETO_OPAQUE, u"")), RECT{0, 0, 40, 40});
+    // Red inside the turned box and white outside it, though inside its upright bounds.
+    int outside = 0, missing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const auto p = page(x, y);
+            if (inBox(p, -1.5))
+                missing += opaque.At(x, y) != Red;
+            else if (!inBox(p, 1.5))
+                outside += opaque.At(x, y) != RGB(255, 255, 255);
+        }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(opaque.At(13, 6), RGB(255, 255, 255));
+    EXPECT_EQ(opaque.At(32, 6), RGB(255, 255, 255));
+
+    Canvas clipped(40, 40);
+    Play(clipped, file(text(ETO_OPAQUE | ETO_CLIPPED, u"WWW")), RECT{0, 0, 40, 40});
+    int letters = 0;
+    outside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const COLORREF colour = clipped.At(x, y);
+            if (!inBox(page(x, y), 1.5))
+                outside += colour != RGB(255, 255, 255);
+            else
+                letters += colour != Red && colour != RGB(255, 255, 255);
+        }
+    EXPECT_GT(letters, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(MetafilePlayTest, WindowsMetafileRecordsInItsBox) {
