@@ -300,9 +300,9 @@ private:
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph (it holds right-to-left text or is read right to left).
     struct TRunPiece {
-        size_t from; // in the run's text
-        size_t count;
-        Integer x; // from the line's start
+        String text; // the run's characters it shows, with a joiner on a side where a letter of it
+                     // joins a letter of the next piece in the line (a word whose formatting changes)
+        Integer x;   // from the line's start
         Integer width;
         bool rightToLeft;
     };
@@ -562,7 +562,7 @@ void TRenderer::PaintRun(const String& run, Integer& width, const TLineRun* plac
         const Integer left = PlacedLineLeft();
         for (const TRunPiece& piece : placed->pieces) {
             TRect at(left + piece.x, rect.Top, left + piece.x + piece.width, bottom);
-            DrawRunText(run.substr(piece.from, piece.count), at, PieceFormat(piece.rightToLeft));
+            DrawRunText(piece.text, at, PieceFormat(piece.rightToLeft));
             if (FErrorMark)
                 DrawErrorMark(at.Left, at.Right);
         }
@@ -681,11 +681,11 @@ bool TRenderer::PlaceRuns(Integer room) {
         TLineRun& run = FLineRuns[size_t(piece.run)];
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
+        String shown = JoinedPiece(run.text, from, piece);
         TRect rect(0, 0, kMaxSize, kMaxSize);
-        FHost.DrawText(run.font, run.text.substr(from, size_t(piece.count)), rect,
-                       PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, clNone);
+        FHost.DrawText(run.font, shown, rect, PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, clNone);
         const Integer width = rect.Right - rect.Left;
-        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
+        run.pieces.push_back({std::move(shown), x, width, piece.rightToLeft != FALSE});
         x += width;
     }
     if (x > room) {

@@ -15,6 +15,7 @@
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "render/AsgHTMLE.h"
+#include "render/AsgHTMLEPrivate.h"
 #include "render/PictureContainer.h"
 
 // ---- Colour values ----
@@ -202,9 +203,9 @@ private:
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph because it holds right-to-left text.
     struct RunPiece {
-        size_t from; // in the run's text
-        size_t count;
-        Integer x; // from the line's start
+        String text; // the run's characters it shows, with a joiner on a side where a letter of it
+                     // joins a letter of the next piece in the line (a word whose formatting changes)
+        Integer x;   // from the line's start
         Integer width;
         bool rightToLeft;
     };
@@ -394,7 +395,7 @@ void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& wi
         for (const RunPiece& piece : placed->pieces) {
             TRect at(FLineLeft + piece.x, kept.Top,
                      FLineLeft + piece.x + piece.width + kept.Right - rect.Right, kept.Bottom);
-            const String part = run.substr(piece.from, piece.count);
+            const String& part = piece.text;
             if (FShadow) {
                 TColor color = FCanvas->Font()->Color();
                 FCanvas->Font()->SetColor(shadowColor);
@@ -1142,12 +1143,12 @@ bool CaptionRenderer::PlaceRuns(Integer room) {
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
         TakeCanvasFont(FCanvas, run.font.get());
-        String part = run.text.substr(from, size_t(piece.count));
+        String part = asghtmle::JoinedPiece(run.text, from, piece);
         RECT rect{0, 0, 0, 0};
         DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
                     PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, nullptr);
         const Integer width = rect.right - rect.left;
-        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
+        run.pieces.push_back({std::move(part), x, width, piece.rightToLeft != FALSE});
         x += width;
     }
     if (x > room)

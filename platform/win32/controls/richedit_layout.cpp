@@ -82,6 +82,29 @@ struct Metrics {
     int offset = 0; // device units above the baseline
 };
 
+// Characters [from, to) of the text as they are measured and drawn, in shown: with a joiner on a side
+// where a letter of them joins the letter beyond, so that an Arabic word whose formatting or selection
+// changes inside it keeps its letters joined. Everywhere else (every Latin text) they are used in place
+// and shown stays untouched.
+struct Span {
+    const Char* chars;
+    int count;
+    int lead; // joiners before the characters
+};
+Span SpanOf(const String& text, int from, int to, String& shown) {
+    const int n = static_cast<int>(text.size());
+    const bool before = LettersJoinAt(text.data(), n, from), after = LettersJoinAt(text.data(), n, to);
+    if (!before && !after)
+        return Span{text.data() + from, to - from, 0};
+    shown.clear();
+    if (before)
+        shown += ZERO_WIDTH_JOINER;
+    shown.append(text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+    if (after)
+        shown += ZERO_WIDTH_JOINER;
+    return Span{shown.data(), static_cast<int>(shown.size()), before ? 1 : 0};
+}
+
 class Measurer {
 public:
     Measurer(HDC dc, FontCache& fonts, const Document& document, int dpiX)
@@ -146,11 +169,12 @@ public:
                    !IsBreakOrMark(text[static_cast<size_t>(j)]))
                 ++j;
             SelectObject(FDC, FFonts.Get(FDocument.Format(index)));
-            dx.assign(static_cast<size_t>(j - i), 0);
+            const Span span = SpanOf(text, i, j, FShown);
+            dx.assign(static_cast<size_t>(span.count), 0);
             SIZE size{};
-            GetTextExtentExPointW(FDC, text.data() + i, j - i, 0, nullptr, dx.data(), &size);
+            GetTextExtentExPointW(FDC, span.chars, span.count, 0, nullptr, dx.data(), &size);
             for (int k = 0; k < j - i; ++k)
-                xs[at + static_cast<size_t>(k) + 1] = xs[at] + dx[static_cast<size_t>(k)];
+                xs[at + static_cast<size_t>(k) + 1] = xs[at] + dx[static_cast<size_t>(k + span.lead)];
             i = j;
         }
         return xs;
@@ -186,6 +210,7 @@ private:
     int FDpiX;
     int FSaved;
     std::map<int, Metrics> FMetrics;
+    String FShown; // a span measured with joiners
 };
 
 // Where a line of the paragraph starts and how much room it has, in device units.
@@ -808,18 +833,20 @@ void DrawSpan(HDC dc, FontCache& fonts, const Document& document, Measurer& meas
         return;
     }
     SelectObject(dc, fonts.Get(format));
+    String shown;
+    const Span span = SpanOf(text, from, to, shown);
     if (selected) {
         RECT back{x, origin.y + line.top, right, origin.y + line.top + line.height};
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        ExtTextOutW(dc, x, y, options | ETO_OPAQUE, &back, text.data() + from, static_cast<UINT>(to - from),
+        ExtTextOutW(dc, x, y, options | ETO_OPAQUE, &back, span.chars, static_cast<UINT>(span.count),
                     nullptr);
     } else {
         // Links show in the link colour, whatever colour their text was given.
         SetTextColor(dc, (format.effects & CFE_LINK)        ? GetSysColor(COLOR_HOTLIGHT)
                          : (format.effects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT)
                                                             : format.color);
-        ExtTextOutW(dc, x, y, options, nullptr, text.data() + from, static_cast<UINT>(to - from), nullptr);
+        ExtTextOutW(dc, x, y, options, nullptr, span.chars, static_cast<UINT>(span.count), nullptr);
     }
 }
 

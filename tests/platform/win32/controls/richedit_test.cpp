@@ -1482,6 +1482,47 @@ TEST_F(RichEditFormatRangeTest, RightToLeftPhraseReadsInOrderAcrossFormattingRun
     EXPECT_EQ(right, gimel.x - 1);
 }
 
+// The pixels of each character of a one-line text as the control prints them: the columns between its
+// edges, as carets at its edges say, less the column at each edge, where a neighbour's stroke may
+// shade it.
+std::vector<std::string> PrintedLetters(HWND rich, HDC dc, int count) {
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    std::vector<std::string> letters;
+    for (int i = 0; i < count; ++i) {
+        // Read right to left, a letter runs from the caret after it to the caret before it.
+        const POINT before = PosFromChar(rich, i), after = PosFromChar(rich, i + 1);
+        std::string pixels;
+        for (int y = before.y; y < before.y + 24; ++y) {
+            for (int x = after.x + 1; x < before.x - 1; ++x)
+                pixels += std::to_string(GetPixel(dc, x, y) & 0xFFFFFF) + ",";
+            pixels += "\n";
+        }
+        letters.push_back(pixels);
+    }
+    return letters;
+}
+
+// An Arabic word whose middle letter is bold still joins: every letter has the shape it has in the
+// unbroken word of its own font (initial, medial and final forms), and takes the room it takes there.
+TEST_F(RichEditFormatRangeTest, ArabicWordJoinsAcrossAFormattingChange) {
+    SetFocus(nullptr);
+    // beh, seen (bold), meem: three letters that join on both sides.
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26 ";
+    HWND rich = Rich();
+    StreamIn(rich, head + "\\u1576?{\\b \\u1587?}\\u1605?}");
+    const std::vector<std::string> mixed = PrintedLetters(rich, FDC, 3);
+    StreamIn(rich, head + "\\u1576?\\u1587?\\u1605?}");
+    const std::vector<std::string> regular = PrintedLetters(rich, FDC, 3);
+    StreamIn(rich, head + "{\\b \\u1576?\\u1587?\\u1605?}}");
+    const std::vector<std::string> bold = PrintedLetters(rich, FDC, 3);
+    EXPECT_EQ(mixed[0], regular[0]);
+    EXPECT_EQ(mixed[1], bold[1]);
+    EXPECT_EQ(mixed[2], regular[2]);
+    EXPECT_NE(regular[0], bold[0]);
+}
+
 TEST_F(RichEditFormatRangeTest, WindowPaintsItsBackgroundColourAndText) {
     HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 100, 40});
     StreamIn(rich, "{\\rtf1\\fs40 WW}");
