@@ -305,15 +305,16 @@ bool PlaceLine(const Document& document, const LayoutLine& line, const std::vect
     const int n = line.end - line.start;
     if (n <= 0)
         return false;
-    // Right-to-left letters and directional marks start at Hebrew: a line below it is not looked at
-    // further.
+    // Right-to-left letters and directional marks start at Hebrew: a line below it in a paragraph read
+    // left to right is not looked at further.
     const Char* text = document.Text().data() + line.start;
-    if (std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
+    const bool rightToLeft = document.Para(line.paragraph).rightToLeft;
+    if (!rightToLeft && std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
         return false;
     const std::vector<int> ends = RunEndsOf(document, line);
     placement.pieces.resize(static_cast<size_t>(n));
-    const int count =
-        GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()), FALSE, placement.pieces.data());
+    const int count = GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()),
+                                      rightToLeft ? TRUE : FALSE, placement.pieces.data());
     if (count <= 0)
         return false;
     placement.pieces.resize(static_cast<size_t>(count));
@@ -432,9 +433,13 @@ int TrimmedWidth(const String& text, const LayoutLine& line, const std::vector<i
 
 // Moves a line that does not fill room over by the paragraph's alignment.
 void Align(const ParaFormat& para, int room, LayoutLine& line) {
+    // A paragraph read right to left lines up with its leading edge, the right, unless it is told to
+    // line up with its trailing one.
+    const bool toRight = para.rightToLeft ? para.alignment != PFA_RIGHT && para.alignment != PFA_CENTER
+                                          : para.alignment == PFA_RIGHT;
     if (para.alignment == PFA_CENTER && room > line.width)
         line.left += (room - line.width) / 2;
-    else if (para.alignment == PFA_RIGHT && room > line.width)
+    else if (toRight && room > line.width)
         line.left += room - line.width;
 }
 
@@ -704,12 +709,11 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
             MeasureHeight(measure, fonts, document, para, area, line);
             line.width = TrimmedWidth(text, line, xs);
             line.left = indents.left;
-            if (para.alignment == PFA_JUSTIFY) {
-                if (area.wrap && lineEnd < segmentEnd && room > line.width)
-                    line.stretch = room - line.width; // the last line of a paragraph stays as it is
-            } else {
+            // The last line of a justified paragraph stays at its leading edge.
+            if (para.alignment == PFA_JUSTIFY && area.wrap && lineEnd < segmentEnd && room > line.width)
+                line.stretch = room - line.width;
+            else if (para.alignment != PFA_JUSTIFY || para.rightToLeft)
                 Align(para, room, line);
-            }
             line.top = y;
             line.blockTop = y;
             line.blockBottom = y + line.height;

@@ -66,6 +66,8 @@ void RtfWriter::Para(const ParaFormat& para) {
     if (FInRow)
         RowDefinition(para.cells, para.cellBorders, para.cellGap, para.rowLeft);
     FOut += FInRow ? "\\pard\\intbl" : "\\pard";
+    if (para.rightToLeft)
+        FOut += "\\rtlpar";
     static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
     if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
         FOut += alignments[para.alignment];
