@@ -927,6 +927,15 @@ int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, B
         request.height = -13;
         return request;
     }();
+    // An object replacement character (a picture or control in the line) is a neutral like '*', but
+    // the face draws nothing for it, and a character without width has no place of its own: it is
+    // ordered as '*'.
+    std::u16string ordered;
+    if (source.find(u'\uFFFC') != std::u16string_view::npos) {
+        ordered.assign(source);
+        std::replace(ordered.begin(), ordered.end(), u'\uFFFC', u'*');
+        source = ordered;
+    }
     backend::ShapedLine shaped;
     backend::ShapeLine(*backend::RealizeFont(orderFace), source, readRightToLeft != FALSE, shaped);
     // Each character's place from the left, and whether it is shown right to left.

@@ -353,6 +353,56 @@ TEST(HTMLRender, RightToLeftPhraseReadsInOrderAcrossRuns) {
     EXPECT_EQ(latin.texts[3].rect.Left, 39);
 }
 
+// Inline objects take part in the reordering of a right-to-left line as neutral characters: a picture
+// between two Hebrew words stands between them, where the words are shown, and is hit there; a list
+// item's bullet keeps the line's start.
+TEST(HTMLRender, RightToLeftLineReordersAroundItsObjects) {
+    // [alef bet] _ <img> _ [gimel dalet]: six pixels a letter, the picture 20 wide, from 1.
+    const String text = u"\u05D0\u05D1 <a href=\"P\"><img src=\"pic\"></a> \u05D2\u05D3";
+    THTMLTestHost host;
+    host.pictures[u"pic"] = TSize{20, 10};
+    Paint(host, text);
+    ASSERT_NE(host.Text(u"\u05D2\u05D3"), nullptr);
+    ASSERT_NE(host.Text(u"\u05D0\u05D1 "), nullptr);
+    EXPECT_EQ(host.Text(u"\u05D2\u05D3")->rect.Left, 1);
+    ASSERT_EQ(host.Shapes(u"picture").size(), 1u);
+    EXPECT_EQ(host.Shapes(u"picture")[0].rect.Left, 19);
+    EXPECT_EQ(host.Text(u"\u05D0\u05D1 ")->rect.Left, 39);
+    const THTMLRenderResult on = HitTest(text, 29, 5);
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"P");
+    EXPECT_FALSE(HitTest(text, 16, 5).hit); // where it would stand unordered
+
+    // The same line read right to left from the right edge keeps the picture between the words.
+    THTMLTestHost rtl;
+    rtl.rtlLocale = true;
+    rtl.pictures[u"pic"] = TSize{20, 10};
+    THTMLRenderParams params = Params();
+    params.biDiMode = bdRightToLeft;
+    Paint(rtl, text, params);
+    ASSERT_EQ(rtl.Shapes(u"picture").size(), 1u);
+    const Integer picture = rtl.Shapes(u"picture")[0].rect.Left;
+    EXPECT_GT(picture, rtl.Text(u"\u05D2\u05D3")->rect.Left);
+    EXPECT_LT(picture, rtl.Text(u"\u05D0\u05D1 ")->rect.Left);
+
+    THTMLTestHost list;
+    Paint(list, u"<ul><li>\u05D0\u05D1 cd</ul>");
+    ASSERT_NE(list.Text(u"\u05D0\u05D1"), nullptr);
+    ASSERT_NE(list.Text(u"\u00B7"), nullptr);
+    EXPECT_LT(list.Text(u"\u00B7")->rect.Left, list.Text(u"\u05D0\u05D1")->rect.Left);
+}
+
+// A word whose middle letter is bold is drawn in pieces that carry joiners where their letters join.
+TEST(HTMLRender, ArabicWordJoinsAcrossItsRuns) {
+    THTMLTestHost host;
+    Paint(host, u"\u0628<b>\u0633</b>\u0645");
+    ASSERT_EQ(host.texts.size(), 3u);
+    EXPECT_NE(host.Text(u"\u0628\u200D"), nullptr);
+    ASSERT_NE(host.Text(u"\u200D\u0633\u200D"), nullptr);
+    EXPECT_TRUE(host.Text(u"\u200D\u0633\u200D")->font.style.Contains(fsBold));
+    EXPECT_NE(host.Text(u"\u200D\u0645"), nullptr);
+}
+
 TEST(HTMLTags, ListBulletsInSymbolFont) {
     THTMLTestHost host;
     Paint(host, u"<ul><li>a<ul><li>b</ul></ul>");
