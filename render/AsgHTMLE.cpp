@@ -1391,7 +1391,9 @@ void TRenderer::Run() {
         const bool hoverPending = FHoverPending;
         const Integer hoveredPicture = FHoveredPicture;
         const TRect controlRect = FR.controlRect;
-        const String controlValue = FR.controlValue, controlID = FR.controlID, controlType = FR.controlType;
+        const String controlValue = FP.hitTestOnly ? FR.controlValue : String();
+        const String controlID = FP.hitTestOnly ? FR.controlID : String();
+        const String controlType = FP.hitTestOnly ? FR.controlType : String();
         auto before = source.Position();
         TRect lineRect(FP.bounds.Left + 1, top, FP.bounds.Right, FP.bounds.Bottom);
         Pass(source, true, true, lineRect);
