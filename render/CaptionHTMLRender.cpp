@@ -209,13 +209,23 @@ private:
         Integer width;
         bool rightToLeft;
     };
+    // An inline object (a picture, a list item's indent and bullet, an indent, an offset, turned text)
+    // takes part in the reordering as one neutral character, as an object replacement character would,
+    // and keeps its width.
     struct LineRun {
-        String text;
+        String text; // an object's: ObjectMark and a letter naming its kind
         std::shared_ptr<TFont> font;
         bool inAnchor; // with the anchor's HREF and TITLE
         String href, title;
         std::vector<RunPiece> pieces;
+        Integer width = 0; // an object's
+        bool IsObject() const { return !text.empty() && text[0] == ObjectMark; }
     };
+    static constexpr Char ObjectMark = u'\uFFFC';
+    void RecordObject(Char kind, Integer width);
+    // Where the next object of a reordered line is shown in its second pass: its left edge, or -1 on any
+    // other line or pass, or when the measuring pass took no such object here.
+    Integer PlacedObject(Char kind);
     bool PlacedAnchorHit(const LineMetrics& line);
     void PaintRun(const String& run, LineMetrics& line, Integer& width, const LineRun* placed);
     bool PlaceRuns(Integer room);
@@ -285,9 +295,9 @@ private:
     // no record of their runs), the runs of the line the measuring pass took, and where the line starts.
     bool FMayReorder = false;
     std::vector<LineRun> FLineRuns;
-    bool FLineObjects = false; // pictures, list items, indents, offsets or turned text keep the order
     bool FPlaced = false;
     size_t FRunIndex = 0;
+    bool FRecording = false; // the measuring pass of a line, which keeps its runs
     Integer FLineLeft = 0;
     TFont FBaseFont;
     TColor FEntryBrush = clNone;
@@ -475,7 +485,11 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
     // In the second pass of a reordered line, the measuring pass's record of this run says where it
     // is shown.
     const LineRun* placed = nullptr;
-    if (!firstPass) {
+    if (!firstPass && FRotated) {
+        // Turned text is shown whole where its object stands.
+        if (Integer left = PlacedObject(u'R'); left >= 0)
+            FCurX = left;
+    } else if (!firstPass) {
         if (FPlaced && FRunIndex < FLineRuns.size() && FLineRuns[FRunIndex].text == run)
             placed = &FLineRuns[FRunIndex];
         ++FRunIndex;
@@ -514,7 +528,11 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
         if (firstPass && FMayReorder) {
             auto font = std::make_shared<TFont>();
             font->Assign(FCanvas->Font());
-            FLineRuns.push_back({run, std::move(font), FInAnchor, FHref, FTitle, {}});
+            if (FRotated)
+                FLineRuns.push_back(
+                    {String{ObjectMark, u'R'}, std::move(font), FInAnchor, FHref, FTitle, {}, w});
+            else
+                FLineRuns.push_back({run, std::move(font), FInAnchor, FHref, FTitle, {}});
         }
         linePlain += run;
         consumed += source;
@@ -724,13 +742,15 @@ void CaptionRenderer::BodyTag(StringView body, LineMetrics& line) {
 }
 
 void CaptionRenderer::ListItem(StringView body, LineMetrics& line, bool painting) {
-    FLineObjects = true;
     line.width += 12 * FListLevel;
     if (line.listItemSeen) {
         line.full = true;
         return;
     }
     line.listItemSeen = true;
+    RecordObject(u'L', 12 * FListLevel);
+    if (Integer left = PlacedObject(u'L'); left >= 0)
+        FCurX = left;
     FCurX += 12 * FListLevel - 12;
     if (painting && !FHidden) {
         String type = AttributeValue(body, u"TYPE");
@@ -786,7 +806,6 @@ THTMLPicture* CaptionRenderer::NamedPicture(const String& source) {
 }
 
 void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting) {
-    FLineObjects = true;
     ++FPictureCounter;
     String source = AttributeValue(body, u"SRC", true);
     Integer index = -1;
@@ -831,9 +850,16 @@ void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting)
     if (index < 0 && !picture)
         return; // a source that names nothing draws nothing and takes no room
 
+    // On a reordered line the picture stands where the reordering put it.
+    Integer fromLineLeft = line.width;
+    if (Integer left = PlacedObject(u'P'); left >= 0) {
+        FCurX = left;
+        fromLineLeft = left - line.rect.Left;
+    }
     if (FInAnchor) {
         Integer x = pointX - line.rect.Left;
-        if (x > line.width && x < line.width + pw && pointY > line.rect.Top && pointY < line.rect.Top + ph) {
+        if (x > fromLineLeft && x < fromLineLeft + pw && pointY > line.rect.Top &&
+            pointY < line.rect.Top + ph) {
             line.pictureHit = true;
             *anchorValue = FHref;
             if (!FTitle.empty())
@@ -854,6 +880,7 @@ void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting)
         else
             DrawPicture(index, picture, width > 0 || height > 0, rect);
     }
+    RecordObject(u'P', pw);
     line.width += pw;
     FCurX += pw;
     line.height = std::max(line.height, ph);
@@ -1020,9 +1047,10 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             String value = FirstQuotedAfter(tag, 3, u'x');
             Integer indent = StrToIntLoose(value);
             if (IsCleanNumber(value) && indent > line.width) {
-                FLineObjects = true;
+                RecordObject(u'N', indent - line.width);
                 line.width = indent;
                 FCurX = FBounds.Left + indent;
+                PlacedObject(u'N');
             }
         } else if (next == u'M')
             Picture(bodyAfter(2), line, painting);
@@ -1047,10 +1075,11 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             FOrdered = true;
             FItemCounter = 1;
         } else if (next == u'F') {
-            FLineObjects = true;
             FOffset = StrToIntLoose(FirstQuotedAfter(tag, 3, u'x'));
+            RecordObject(u'F', std::max<Integer>(0, FOffset - line.width));
             line.width = FOffset;
             FCurX = FBounds.Left + FOffset;
+            PlacedObject(u'F');
         }
         break;
     case u'P':
@@ -1119,16 +1148,19 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
 
 // Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
 // phrase reads in order whatever formatting its words have. False, with the line left in its logical
-// order, for a line without right-to-left text, one with pictures, list items, indents, offsets or
-// turned text, and one wider than its room. Measuring the pieces selects each run's font; the canvas
-// takes its font back before the second pass.
+// order, for a line without right-to-left text and one wider than its room. Its inline objects take
+// part as neutral characters. Measuring the pieces selects each run's font; the canvas takes its font
+// back before the second pass.
 bool CaptionRenderer::PlaceRuns(Integer room) {
-    if (FLineObjects || FLineRuns.empty())
+    if (FLineRuns.empty())
         return false;
     String text;
     std::vector<int> ends;
     for (const LineRun& run : FLineRuns) {
-        text += run.text;
+        if (run.IsObject())
+            text += ObjectMark;
+        else
+            text += run.text;
         ends.push_back(Integer(text.size()));
     }
     std::vector<VISUAL_PIECE> pieces(text.size());
@@ -1142,6 +1174,11 @@ bool CaptionRenderer::PlaceRuns(Integer room) {
         LineRun& run = FLineRuns[size_t(piece.run)];
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
+        if (run.IsObject()) {
+            run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
+            x += run.width;
+            continue;
+        }
         TakeCanvasFont(FCanvas, run.font.get());
         String part = asghtmle::JoinedPiece(run.text, from, piece);
         RECT rect{0, 0, 0, 0};
@@ -1156,12 +1193,31 @@ bool CaptionRenderer::PlaceRuns(Integer room) {
     return true;
 }
 
+void CaptionRenderer::RecordObject(Char kind, Integer width) {
+    if (!FRecording || !FMayReorder)
+        return;
+    auto font = std::make_shared<TFont>();
+    font->Assign(FCanvas->Font());
+    FLineRuns.push_back({String{ObjectMark, kind}, std::move(font), FInAnchor, FHref, FTitle, {}, width});
+}
+
+Integer CaptionRenderer::PlacedObject(Char kind) {
+    if (FRecording || !FPlaced || FRunIndex >= FLineRuns.size())
+        return -1;
+    const LineRun& run = FLineRuns[FRunIndex];
+    if (!run.IsObject() || run.text[1] != kind || run.pieces.empty())
+        return -1;
+    ++FRunIndex;
+    return FLineLeft + run.pieces.front().x;
+}
+
 // On a reordered line, anchor text is where its pieces are shown, from the line's unaligned left edge as
 // the measuring pass measures.
 bool CaptionRenderer::PlacedAnchorHit(const LineMetrics& line) {
     const Integer x = pointX - line.rect.Left;
     for (const LineRun& run : FLineRuns) {
-        if (!run.inAnchor)
+        // Of the objects, only turned text is anchor text; a picture is hit as a picture.
+        if (!run.inAnchor || (run.IsObject() && run.text[1] != u'R'))
             continue;
         for (const RunPiece& piece : run.pieces) {
             if (x < piece.x || x >= piece.x + piece.width)
@@ -1188,9 +1244,9 @@ String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuri
     FCurX = line.rect.Left + (painting ? FOffset : 0);
     FLineLeft = FCurX;
     FRunIndex = 0;
+    FRecording = firstPass;
     if (firstPass) {
         FLineRuns.clear();
-        FLineObjects = FOffset != 0 || FRotated;
         FPlaced = false;
     }
     String consumed, linePlain;
@@ -1293,6 +1349,11 @@ bool CaptionRenderer::Run(String text) {
         Integer savedOffset = FOffset, savedCounter = FItemCounter;
         bool savedOrdered = FOrdered;
 
+        // A hit test finds anchors and pictures on a reordered line where the line is placed: what the
+        // measuring pass found at their written places is forgotten.
+        const String anchorValueBefore = FMayReorder ? *anchorValue : String();
+        const String anchorDetailBefore = FMayReorder ? anchorDetail : String();
+        const Integer hoveredPictureBefore = FHoveredPicture;
         String consumed = RenderLine(text, line, true, true);
         bool anchorHit = line.anchorHit;
         FInAnchor = inAnchor;
@@ -1301,8 +1362,12 @@ bool CaptionRenderer::Run(String text) {
         measureFont.Assign(FCanvas->Font());
         line.height += lineSpacing;
         FPlaced = !measureOnly && PlaceRuns(line.rect.Width() - FOffset);
-        if (FPlaced)
+        if (FPlaced) {
+            *anchorValue = anchorValueBefore;
+            anchorDetail = anchorDetailBefore;
+            FHoveredPicture = hoveredPictureBefore;
             anchorHit = PlacedAnchorHit(line);
+        }
 
         LineMetrics placed = line;
         placed.rect = TRect(FBounds.Left + 1, top, FBounds.Right, FBounds.Bottom);
