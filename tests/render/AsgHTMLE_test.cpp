@@ -392,6 +392,41 @@ TEST(HTMLRender, RightToLeftLineReordersAroundItsObjects) {
     EXPECT_LT(list.Text(u"\u00B7")->rect.Left, list.Text(u"\u05D0\u05D1")->rect.Left);
 }
 
+// A right-to-left line too wide for its room without word wrap shows as much of its written start as
+// fits with an ellipsis, reordered: the ellipsis ends the line at its right, after the kept letters.
+TEST(HTMLRender, RightToLeftLineEndingInAnEllipsisIsReordered) {
+    THTMLTestHost host;
+    THTMLRenderParams params = Params(40, 20);
+    params.wordWrap = false;
+    // alef bet gimel _ <b>dalet he</b> _ vav zayin het tet: six pixels a letter, seven bold.
+    Paint(host, u"\u05D0\u05D1\u05D2 <b>\u05D3\u05D4</b> \u05D5\u05D6\u05D7\u05D8", params);
+    Integer right = 0;
+    const THTMLTestHost::TTextCall* ellipsis = nullptr;
+    String shown;
+    for (const THTMLTestHost::TTextCall& call : host.texts) {
+        EXPECT_EQ(call.format & DT_END_ELLIPSIS, 0u);
+        right = std::max(right, call.rect.Right);
+        shown += call.text;
+        if (call.text.find(u'\u2026') != String::npos)
+            ellipsis = &call;
+    }
+    ASSERT_NE(ellipsis, nullptr);
+    EXPECT_LE(right, 40);
+    EXPECT_EQ(ellipsis->rect.Right, right);
+    // The written start is kept: alef, and the bold dalet; the end is not.
+    EXPECT_NE(shown.find(u'\u05D0'), String::npos);
+    EXPECT_NE(host.Text(u"\u05D3"), nullptr);
+    EXPECT_EQ(shown.find(u'\u05D8'), String::npos);
+    // Alef, the first written letter, stands right of dalet, the last one kept.
+    const auto leftOf = [&](Char letter) {
+        for (const THTMLTestHost::TTextCall& call : host.texts)
+            if (call.text.find(letter) != String::npos)
+                return call.rect.Left;
+        return Integer(-1);
+    };
+    EXPECT_GT(leftOf(u'\u05D0'), leftOf(u'\u05D3'));
+}
+
 // A word whose middle letter is bold is drawn in pieces that carry joiners where their letters join.
 TEST(HTMLRender, ArabicWordJoinsAcrossItsRuns) {
     THTMLTestHost host;
