@@ -229,6 +229,8 @@ private:
     bool PlacedAnchorHit(const LineMetrics& line);
     void PaintRun(const String& run, LineMetrics& line, Integer& width, const LineRun* placed);
     bool PlaceRuns(Integer room);
+    Integer LayPieces(size_t keep, bool ellipsis);
+    Integer AddPiece(LineRun& run, String part, Integer x, bool rightToLeft);
     UINT PieceFormat(bool rightToLeft) const {
         return (FFormat & ~DT_END_ELLIPSIS) | (rightToLeft ? DT_RTLREADING : 0);
     }
@@ -1147,50 +1149,111 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
 }
 
 // Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
-// phrase reads in order whatever formatting its words have. False, with the line left in its logical
-// order, for a line without right-to-left text and one wider than its room. Its inline objects take
-// part as neutral characters. Measuring the pieces selects each run's font; the canvas takes its font
-// back before the second pass.
+// phrase reads in order whatever formatting its words have; its inline objects take part as neutral
+// characters. A line too wide for its room without word wrap ends in an ellipsis: as much of its
+// written text as fits with the ellipsis is reordered, and the ellipsis, a neutral at the end, goes
+// where the line ends. False, with the line left in its logical order, for a line without
+// right-to-left text and one wider than its room that must wrap. Measuring the pieces selects each
+// run's font; the canvas takes its font back before the second pass.
 bool CaptionRenderer::PlaceRuns(Integer room) {
     if (FLineRuns.empty())
         return false;
+    size_t total = 0;
+    for (const LineRun& run : FLineRuns)
+        total += run.IsObject() ? 1 : run.text.size();
+    Integer width = LayPieces(total, false);
+    if (width > room && width >= 0 && !wordWrap) {
+        // The longest written start that fits with the ellipsis.
+        size_t low = 0, high = total - 1;
+        while (low < high) {
+            const size_t middle = (low + high + 1) / 2;
+            const Integer tried = LayPieces(middle, true);
+            if (tried >= 0 && tried <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        width = LayPieces(low, true);
+    }
+    return width >= 0 && width <= room;
+}
+
+// Lays out the first keep characters of the line (an object counts as one), with an ellipsis after
+// them when asked, as one paragraph: fills the runs' pieces and answers the width, or -1 when the line
+// needs no reordering.
+Integer CaptionRenderer::LayPieces(size_t keep, bool ellipsis) {
     String text;
+    std::vector<String> shown; // each run's characters laid out
     std::vector<int> ends;
-    for (const LineRun& run : FLineRuns) {
+    for (LineRun& run : FLineRuns) {
+        run.pieces.clear();
+        const size_t room = keep - std::min(keep, text.size());
         if (run.IsObject())
-            text += ObjectMark;
+            shown.push_back(room > 0 ? String(1, ObjectMark) : String());
         else
-            text += run.text;
+            shown.push_back(run.text.substr(0, room));
+        text += shown.back();
         ends.push_back(Integer(text.size()));
     }
+    if (ellipsis) {
+        // The ellipsis is drawn in the font of the last run that keeps something.
+        size_t last = 0;
+        for (size_t r = 0; r < shown.size(); ++r)
+            if (!shown[r].empty())
+                last = r;
+        shown[last] += u'\u2026';
+        text.insert(size_t(ends[last]), 1, u'\u2026');
+        for (size_t r = last; r < ends.size(); ++r)
+            ++ends[r];
+    }
+    if (text.empty())
+        return -1;
     std::vector<VISUAL_PIECE> pieces(text.size());
-    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
-                                      FALSE, pieces.data());
-    if (count <= 0)
-        return false;
+    int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()), FALSE,
+                                pieces.data());
+    if (count < 0 || (count == 0 && !ellipsis))
+        return -1;
+    if (count == 0) {
+        // What is left reads left to right: its runs in their order.
+        for (size_t r = 0, begin = 0; r < ends.size(); begin = size_t(ends[r]), ++r)
+            if (size_t(ends[r]) > begin)
+                pieces[size_t(count++)] =
+                    VISUAL_PIECE{Integer(r), Integer(begin), Integer(ends[r]) - Integer(begin), FALSE};
+    }
     Integer x = 0;
     for (int i = 0; i < count; ++i) {
         const VISUAL_PIECE& piece = pieces[size_t(i)];
         LineRun& run = FLineRuns[size_t(piece.run)];
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
-        if (run.IsObject()) {
-            run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
-            x += run.width;
+        if (!run.IsObject()) {
+            x += AddPiece(run, asghtmle::JoinedPiece(shown[size_t(piece.run)], from, piece), x,
+                          piece.rightToLeft != FALSE);
             continue;
         }
-        TakeCanvasFont(FCanvas, run.font.get());
-        String part = asghtmle::JoinedPiece(run.text, from, piece);
-        RECT rect{0, 0, 0, 0};
-        DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
-                    PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, nullptr);
-        const Integer width = rect.right - rect.left;
-        run.pieces.push_back({std::move(part), x, width, piece.rightToLeft != FALSE});
-        x += width;
+        // An object's piece holds the object, the ellipsis after it, or both.
+        for (int k = 0; k < piece.count; ++k) {
+            const size_t at = from + size_t(piece.rightToLeft ? piece.count - 1 - k : k);
+            if (shown[size_t(piece.run)][at] == ObjectMark) {
+                run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
+                x += run.width;
+            } else {
+                x += AddPiece(run, String(1, shown[size_t(piece.run)][at]), x, false);
+            }
+        }
     }
-    if (x > room)
-        return false;
-    return true;
+    return x;
+}
+
+// Adds a piece of text shown at x to the run, measured in the run's font: answers its width.
+Integer CaptionRenderer::AddPiece(LineRun& run, String part, Integer x, bool rightToLeft) {
+    TakeCanvasFont(FCanvas, run.font.get());
+    RECT rect{0, 0, 0, 0};
+    DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
+                PieceFormat(rightToLeft) | DT_CALCRECT, nullptr);
+    const Integer width = rect.right - rect.left;
+    run.pieces.push_back({std::move(part), x, width, rightToLeft});
+    return width;
 }
 
 void CaptionRenderer::RecordObject(Char kind, Integer width) {

@@ -126,6 +126,28 @@ TEST_F(CaptionCanvas, RightToLeftLineReordersAroundItsPictures) {
     EXPECT_EQ(off.anchorValue, u"");
 }
 
+// A right-to-left line too wide for its room without word wrap is reordered with an ellipsis: its first
+// written word, in red, stands at the right, just before the ellipsis, and nothing is drawn past the
+// room.
+TEST_F(CaptionCanvas, RightToLeftLineEndingInAnEllipsisIsReordered) {
+    const String text =
+        u"<font color=\"clRed\">\u05D0\u05D1</font> \u05D2\u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8"
+        u"\u05D9 \u05DB\u05DC\u05DE\u05E0 \u05E1\u05E2\u05E4\u05E6";
+    Render(text, Mode::Paint, TPoint(-1, -1), 0, false, Rect(0, 0, 100, 40));
+    int redLeft = 200, inkRight = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor pixel = ColorToRGB(Canvas()->Pixels(x, y));
+            if (pixel != RGB(255, 255, 255))
+                inkRight = std::max(inkRight, x);
+            if ((pixel & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60)
+                redLeft = std::min(redLeft, x);
+        }
+    ASSERT_LT(redLeft, 200);
+    EXPECT_GT(redLeft, 50);
+    EXPECT_LT(inkRight, 100);
+}
+
 TEST_F(CaptionCanvas, SizesFollowTheLinesAndTheLineSpacing) {
     CaptionResult empty = Render(u"", Mode::Measure);
     EXPECT_EQ(empty.width, 0);
