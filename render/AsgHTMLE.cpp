@@ -300,17 +300,23 @@ private:
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph (it holds right-to-left text or is read right to left).
     struct TRunPiece {
-        size_t from; // in the run's text
-        size_t count;
-        Integer x; // from the line's start
+        String text; // the run's characters it shows, with a joiner on a side where a letter of it
+                     // joins a letter of the next piece in the line (a word whose formatting changes)
+        Integer x;   // from the line's start
         Integer width;
         bool rightToLeft;
     };
+    // An inline object (a picture, a control, a list item's indent and bullet, an indent, turned text)
+    // takes part in the reordering as one neutral character, as an object replacement character would,
+    // and keeps its width.
     struct TLineRun {
-        String text;
+        String text; // an object's: kObjectMark and a letter naming its kind
         THTMLFont font;
         std::vector<TRunPiece> pieces;
+        Integer width = 0; // an object's
+        bool IsObject() const { return !text.empty() && text[0] == kObjectMark; }
     };
+    static constexpr Char kObjectMark = u'\uFFFC';
 
     void Pass(TSource& source, bool first, bool measuring, const TRect& lineRect);
     void HandleRun(TSource& source, bool first, bool measuring);
@@ -318,7 +324,12 @@ private:
     TRect DrawRunText(const String& text, const TRect& rect, UINT format);
     void DrawErrorMark(Integer left, Integer right);
     bool PlaceRuns(Integer room);
+    Integer LayPieces(size_t keep, bool ellipsis);
+    Integer AddPiece(TLineRun& run, String drawn, Integer x, bool rightToLeft);
     const TLineRun* PlacedRun(const String& run);
+    void RecordObject(Char kind, Integer width);
+    const TRunPiece* PlacedObject(Char kind);
+    Integer ObjectLeft(const TRunPiece* placed) const;
     bool PlacedHit(const TLineRun& run) const;
     bool PlacedSpan(size_t from, size_t to, Integer& left, Integer& right) const;
     UINT PieceFormat(bool rightToLeft) const;
@@ -359,11 +370,10 @@ private:
     THTMLFont FFont;
     TColor FBrush = clNone;
     TLine FLine;
-    // The text runs of the line the measuring pass took, and whether they are shown reordered; a line
-    // with pictures, controls, list items or indents keeps its logical order.
+    // The text runs and inline objects of the line the measuring pass took, and whether they are shown
+    // reordered.
     bool FMayReorder = false; // read right to left, or holding letters from Hebrew on
     std::vector<TLineRun> FLineRuns;
-    bool FLineObjects = false;
     bool FPlaced = false;
     Integer FPlacedWidth = 0;
     size_t FRunIndex = 0;      // the next run of the second pass
@@ -490,8 +500,14 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     }
 
     // In the second pass of a reordered line, the measuring pass's record of this run says where it
-    // is shown.
-    const TLineRun* placed = first || !FPlaced ? nullptr : PlacedRun(run);
+    // is shown; turned text is shown whole where its object stands.
+    const TLineRun* placed = nullptr;
+    if (!first && FPlaced && FFont.orientation != 0) {
+        if (const TRunPiece* piece = PlacedObject(u'R'))
+            FX = ObjectLeft(piece);
+    } else if (!first && FPlaced) {
+        placed = PlacedRun(run);
+    }
 
     Integer w = 0;
     Integer before = FLine.width;
@@ -525,8 +541,12 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     bool fits = !first || FLine.width < lineWidth || w >= lineWidth;
     bool accepted = fits || (!FLine.plain.empty() && FLine.plain.back() != u' ');
     if (accepted || !FP.wordWrap) {
-        if (first && FMayReorder)
-            FLineRuns.push_back({run, FFont, {}});
+        if (first && FMayReorder) {
+            if (FFont.orientation != 0)
+                FLineRuns.push_back({String{kObjectMark, u'R'}, FFont, {}, w});
+            else
+                FLineRuns.push_back({run, FFont, {}});
+        }
         bool heldText = !FLine.plain.empty();
         FLine.plain += run;
         source.Take(length, first ? &FConsumed : nullptr);
@@ -562,7 +582,7 @@ void TRenderer::PaintRun(const String& run, Integer& width, const TLineRun* plac
         const Integer left = PlacedLineLeft();
         for (const TRunPiece& piece : placed->pieces) {
             TRect at(left + piece.x, rect.Top, left + piece.x + piece.width, bottom);
-            DrawRunText(run.substr(piece.from, piece.count), at, PieceFormat(piece.rightToLeft));
+            DrawRunText(piece.text, at, PieceFormat(piece.rightToLeft));
             if (FErrorMark)
                 DrawErrorMark(at.Left, at.Right);
         }
@@ -620,6 +640,28 @@ const TRenderer::TLineRun* TRenderer::PlacedRun(const String& run) {
     return index < FLineRuns.size() && FLineRuns[index].text == run ? &FLineRuns[index] : nullptr;
 }
 
+// The measuring pass keeps an inline object of a line that may be reordered.
+void TRenderer::RecordObject(Char kind, Integer width) {
+    if (FFirstPass && FMayReorder)
+        FLineRuns.push_back({String{kObjectMark, kind}, FFont, {}, width});
+}
+
+// Where the next object of a reordered line is shown in its second pass; null on any other line or
+// pass, or when the measuring pass took no such object here.
+const TRenderer::TRunPiece* TRenderer::PlacedObject(Char kind) {
+    if (FFirstPass || !FPlaced || FRunIndex >= FLineRuns.size())
+        return nullptr;
+    const TLineRun& run = FLineRuns[FRunIndex];
+    if (!run.IsObject() || run.text[1] != kind || run.pieces.empty())
+        return nullptr;
+    ++FRunIndex;
+    return &run.pieces.front();
+}
+
+Integer TRenderer::ObjectLeft(const TRunPiece* placed) const {
+    return PlacedLineLeft() + placed->x;
+}
+
 // A run of a reordered line is where its pieces are shown.
 bool TRenderer::PlacedHit(const TLineRun& run) const {
     const Integer at = FP.pointX - PlacedLineLeft();
@@ -656,45 +698,114 @@ Integer TRenderer::PlacedLineLeft() const {
 }
 
 // Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
-// phrase reads in order whatever formatting its words have. False, with the line left in its logical
-// order, for a line without right-to-left text, one with pictures, controls, list items or indents,
-// and one wider than its room (it keeps its end ellipsis).
+// phrase reads in order whatever formatting its words have; its inline objects take part as neutral
+// characters. A line too wide for its room without word wrap ends in an ellipsis: as much of its
+// written text as fits with the ellipsis is reordered, and the ellipsis, a neutral at the end, goes
+// where the line ends. False, with the line left in its logical order, for a line without right-to-left
+// text, and one wider than its room that must wrap.
 bool TRenderer::PlaceRuns(Integer room) {
-    if (FLineObjects || FLineRuns.empty())
+    if (FLineRuns.empty())
         return false;
+    size_t total = 0;
+    for (const TLineRun& run : FLineRuns)
+        total += run.IsObject() ? 1 : run.text.size();
+    Integer width = LayPieces(total, false);
+    if (width > room && width >= 0 && !FP.wordWrap) {
+        // The longest written start that fits with the ellipsis.
+        size_t low = 0, high = total - 1;
+        while (low < high) {
+            const size_t middle = (low + high + 1) / 2;
+            const Integer tried = LayPieces(middle, true);
+            if (tried >= 0 && tried <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        width = LayPieces(low, true);
+    }
+    if (width < 0 || width > room) {
+        for (TLineRun& run : FLineRuns)
+            run.pieces.clear();
+        return false;
+    }
+    FPlacedWidth = width;
+    return true;
+}
+
+// Lays out the first keep characters of the line (an object counts as one), with an ellipsis after
+// them when asked, as one paragraph: fills the runs' pieces and answers the width, or -1 when the line
+// needs no reordering.
+Integer TRenderer::LayPieces(size_t keep, bool ellipsis) {
     String text;
+    std::vector<String> shown; // each run's characters laid out
     std::vector<int> ends;
-    for (const TLineRun& run : FLineRuns) {
-        if (run.font.orientation != 0)
-            return false;
-        text += run.text;
+    for (TLineRun& run : FLineRuns) {
+        run.pieces.clear();
+        const size_t room = keep - std::min(keep, text.size());
+        if (run.IsObject())
+            shown.push_back(room > 0 ? String(1, kObjectMark) : String());
+        else
+            shown.push_back(run.text.substr(0, room));
+        text += shown.back();
         ends.push_back(Integer(text.size()));
     }
+    if (ellipsis) {
+        // The ellipsis is drawn in the font of the last run that keeps something.
+        size_t last = 0;
+        for (size_t r = 0; r < shown.size(); ++r)
+            if (!shown[r].empty())
+                last = r;
+        shown[last] += u'\u2026';
+        text.insert(size_t(ends[last]), 1, u'\u2026');
+        for (size_t r = last; r < ends.size(); ++r)
+            ++ends[r];
+    }
+    if (text.empty())
+        return -1;
     std::vector<VISUAL_PIECE> pieces(text.size());
-    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
-                                      FRtl ? TRUE : FALSE, pieces.data());
-    if (count <= 0)
-        return false;
+    int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
+                                FRtl ? TRUE : FALSE, pieces.data());
+    if (count < 0 || (count == 0 && !ellipsis))
+        return -1;
+    if (count == 0) {
+        // What is left reads left to right: its runs in their order.
+        for (size_t r = 0, begin = 0; r < ends.size(); begin = size_t(ends[r]), ++r)
+            if (size_t(ends[r]) > begin)
+                pieces[size_t(count++)] =
+                    VISUAL_PIECE{Integer(r), Integer(begin), Integer(ends[r]) - Integer(begin), FALSE};
+    }
     Integer x = 0;
     for (int i = 0; i < count; ++i) {
         const VISUAL_PIECE& piece = pieces[size_t(i)];
         TLineRun& run = FLineRuns[size_t(piece.run)];
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
-        TRect rect(0, 0, kMaxSize, kMaxSize);
-        FHost.DrawText(run.font, run.text.substr(from, size_t(piece.count)), rect,
-                       PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, clNone);
-        const Integer width = rect.Right - rect.Left;
-        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
-        x += width;
+        if (!run.IsObject()) {
+            x += AddPiece(run, JoinedPiece(shown[size_t(piece.run)], from, piece), x,
+                          piece.rightToLeft != FALSE);
+            continue;
+        }
+        // An object's piece holds the object, the ellipsis after it, or both.
+        for (int k = 0; k < piece.count; ++k) {
+            const size_t at = from + size_t(piece.rightToLeft ? piece.count - 1 - k : k);
+            if (shown[size_t(piece.run)][at] == kObjectMark) {
+                run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
+                x += run.width;
+            } else {
+                x += AddPiece(run, String(1, shown[size_t(piece.run)][at]), x, false);
+            }
+        }
     }
-    if (x > room) {
-        for (TLineRun& run : FLineRuns)
-            run.pieces.clear();
-        return false;
-    }
-    FPlacedWidth = x;
-    return true;
+    return x;
+}
+
+// Adds a piece of text shown at x to the run: answers its width.
+Integer TRenderer::AddPiece(TLineRun& run, String drawn, Integer x, bool rightToLeft) {
+    TRect rect(0, 0, kMaxSize, kMaxSize);
+    FHost.DrawText(run.font, drawn, rect, PieceFormat(rightToLeft) | DT_CALCRECT, clNone);
+    const Integer width = rect.Right - rect.Left;
+    run.pieces.push_back({std::move(drawn), x, width, rightToLeft});
+    return width;
 }
 
 // ---- Tags ----
@@ -734,8 +845,9 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
         } else if (next == u'N') {
             Integer value;
             if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value) && value > FLine.width) {
-                FLineObjects = FLineObjects || FFirstPass;
                 value = std::min(value, kMaxSize);
+                RecordObject(u'N', value - FLine.width);
+                PlacedObject(u'N');
                 FLine.width = value;
                 FX = FP.bounds.Left + value;
             }
@@ -996,7 +1108,9 @@ void TRenderer::ListItem(bool measuring) {
     }
     FLine.width += 12 * FListLevel;
     FLine.listItemSeen = true;
-    FLineObjects = FLineObjects || FFirstPass;
+    RecordObject(u'L', 12 * FListLevel);
+    if (const TRunPiece* placed = PlacedObject(u'L'))
+        FX = ObjectLeft(placed);
     FX += 12 * FListLevel - 12;
     if (!measuring) {
         THTMLFont symbol = FFont;
@@ -1038,7 +1152,6 @@ void TRenderer::Body(StringView tag) {
 }
 
 void TRenderer::Picture(StringView tag, bool measuring) {
-    FLineObjects = FLineObjects || FFirstPass;
     StringView body = TagBody(tag, 2);
     String upper = UpperAscii(body);
     ++FPictureCounter;
@@ -1075,6 +1188,12 @@ void TRenderer::Picture(StringView tag, bool measuring) {
     }
     Integer layoutWidth = ClampSize(DeviceSize(w));
     Integer layoutHeight = ClampSize(DeviceSize(h));
+    // On a reordered line the picture stands where the reordering put it.
+    Integer fromLineLeft = FLine.width;
+    if (const TRunPiece* placed = PlacedObject(u'P')) {
+        FX = ObjectLeft(placed);
+        fromLineLeft = FX - FLine.rect.Left;
+    }
     if (!measuring) {
         TRect rect(FX, FLine.rect.Top, FX + layoutWidth, FLine.rect.Top + layoutHeight);
         // List pictures (image list and system icons) are enlarged by the scale when printed.
@@ -1089,7 +1208,7 @@ void TRenderer::Picture(StringView tag, bool measuring) {
     if (FInAnchor) {
         Integer x = FP.pointX - FLine.rect.Left;
         Integer y = FP.pointY;
-        if (x > FLine.width && x < FLine.width + layoutWidth && y > FLine.rect.Top &&
+        if (x > fromLineLeft && x < fromLineLeft + layoutWidth && y > FLine.rect.Top &&
             y < FLine.rect.Top + layoutHeight) {
             FPictureHit = true;
             FR.anchorValue = FHref;
@@ -1103,6 +1222,7 @@ void TRenderer::Picture(StringView tag, bool measuring) {
             FDumpLine->boxes.pop_back();
         return;
     }
+    RecordObject(u'P', layoutWidth);
     FLine.width += layoutWidth;
     FX += layoutWidth;
     FLine.height = std::max(FLine.height, layoutHeight);
@@ -1115,7 +1235,6 @@ void TRenderer::Picture(StringView tag, bool measuring) {
 }
 
 void TRenderer::Control(StringView tag, bool measuring) {
-    FLineObjects = FLineObjects || FFirstPass;
     THTMLControlTag control = ParseControlTag(TagBody(tag, 8));
     Integer height = 25;
     Integer number;
@@ -1132,6 +1251,12 @@ void TRenderer::Control(StringView tag, bool measuring) {
     bool checkLike = type == u"CHECK" || type == u"RADIO";
     FLine.height = height > 25 ? height - 2 : checkLike ? 16 : 23;
     Integer n = ClampSize(std::llround(16 * FP.scale));
+    // On a reordered line the control stands where the reordering put it.
+    Integer fromLineLeft = FLine.width;
+    if (const TRunPiece* placed = PlacedObject(u'C')) {
+        FX = ObjectLeft(placed);
+        fromLineLeft = FX - FLine.rect.Left;
+    }
 
     if (!measuring) {
         Integer x = FX;
@@ -1190,12 +1315,12 @@ void TRenderer::Control(StringView tag, bool measuring) {
     AddBox(u"control " + type, control.id, FLine.rect.Left + FLine.width, w, layoutHeight);
 
     Integer px = FP.pointX - FLine.rect.Left;
-    bool hit = px > FLine.width && px < FLine.width + w && FP.pointY > FLine.rect.Top &&
+    bool hit = px > fromLineLeft && px < fromLineLeft + w && FP.pointY > FLine.rect.Top &&
                FP.pointY < FLine.rect.Top + layoutHeight;
     if (hit || (FP.hitTestOnly && !FR.controlID.empty() && control.id == FR.controlID)) {
         FPictureHit = true;
         FR.anchorValue = u"ctrl";
-        Integer left = FLine.rect.Left + FLine.width;
+        Integer left = FLine.rect.Left + fromLineLeft;
         FR.controlRect = TRect(left, FLine.rect.Top, left + w, FLine.rect.Top + layoutHeight);
         FR.controlValue = control.value;
         FR.controlID = control.id;
@@ -1207,6 +1332,7 @@ void TRenderer::Control(StringView tag, bool measuring) {
             FDumpLine->boxes.pop_back();
         return;
     }
+    RecordObject(u'C', w);
     FLine.width += w;
     FX += w;
     FLine.height = std::max(FLine.height, layoutHeight);
@@ -1230,7 +1356,6 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FAnchorRunFrom = 0;
     if (first) {
         FLineRuns.clear();
-        FLineObjects = false;
         FPlaced = false;
     }
     FX = FLine.rect.Left;
@@ -1329,6 +1454,11 @@ void TRenderer::Run() {
         const String anchorValue = FP.hitTestOnly ? FR.anchorValue : String();
         const String anchorTitle = FP.hitTestOnly ? FR.anchorTitle : String();
         const bool hoverPending = FHoverPending;
+        const Integer hoveredPicture = FHoveredPicture;
+        const TRect controlRect = FR.controlRect;
+        const String controlValue = FP.hitTestOnly ? FR.controlValue : String();
+        const String controlID = FP.hitTestOnly ? FR.controlID : String();
+        const String controlType = FP.hitTestOnly ? FR.controlType : String();
         auto before = source.Position();
         TRect lineRect(FP.bounds.Left + 1, top, FP.bounds.Right, FP.bounds.Bottom);
         Pass(source, true, true, lineRect);
@@ -1349,6 +1479,11 @@ void TRenderer::Run() {
             FR.anchorValue = anchorValue;
             FR.anchorTitle = anchorTitle;
             FHoverPending = hoverPending;
+            FHoveredPicture = hoveredPicture;
+            FR.controlRect = controlRect;
+            FR.controlValue = controlValue;
+            FR.controlID = controlID;
+            FR.controlType = controlType;
         }
 
         TRect placed = lineRect;

@@ -12,6 +12,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/win32/comm/comm.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/wingdi.h"
 #include "render/AsgHTMLEPrivate.h"
 
 namespace asghtmle {
@@ -92,6 +93,17 @@ String RemoveMarks(StringView text, StringView upperName) {
 
 bool IsCleanNumber(StringView text, Integer& value) {
     return TryStrToInt(text, value);
+}
+
+String JoinedPiece(const String& runText, size_t from, const VISUAL_PIECE& piece) {
+    String shown;
+    shown.reserve(size_t(piece.count) + 2);
+    if (piece.joinsBefore)
+        shown += ZERO_WIDTH_JOINER;
+    shown.append(runText, from, size_t(piece.count));
+    if (piece.joinsAfter)
+        shown += ZERO_WIDTH_JOINER;
+    return shown;
 }
 
 } // namespace asghtmle

@@ -15,6 +15,7 @@
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "render/AsgHTMLE.h"
+#include "render/AsgHTMLEPrivate.h"
 #include "render/PictureContainer.h"
 
 // ---- Colour values ----
@@ -202,22 +203,34 @@ private:
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph because it holds right-to-left text.
     struct RunPiece {
-        size_t from; // in the run's text
-        size_t count;
-        Integer x; // from the line's start
+        String text; // the run's characters it shows, with a joiner on a side where a letter of it
+                     // joins a letter of the next piece in the line (a word whose formatting changes)
+        Integer x;   // from the line's start
         Integer width;
         bool rightToLeft;
     };
+    // An inline object (a picture, a list item's indent and bullet, an indent, an offset, turned text)
+    // takes part in the reordering as one neutral character, as an object replacement character would,
+    // and keeps its width.
     struct LineRun {
-        String text;
+        String text; // an object's: ObjectMark and a letter naming its kind
         std::shared_ptr<TFont> font;
         bool inAnchor; // with the anchor's HREF and TITLE
         String href, title;
         std::vector<RunPiece> pieces;
+        Integer width = 0; // an object's
+        bool IsObject() const { return !text.empty() && text[0] == ObjectMark; }
     };
+    static constexpr Char ObjectMark = u'\uFFFC';
+    void RecordObject(Char kind, Integer width);
+    // Where the next object of a reordered line is shown in its second pass: its left edge, or -1 on any
+    // other line or pass, or when the measuring pass took no such object here.
+    Integer PlacedObject(Char kind);
     bool PlacedAnchorHit(const LineMetrics& line);
     void PaintRun(const String& run, LineMetrics& line, Integer& width, const LineRun* placed);
     bool PlaceRuns(Integer room);
+    Integer LayPieces(size_t keep, bool ellipsis);
+    Integer AddPiece(LineRun& run, String part, Integer x, bool rightToLeft);
     UINT PieceFormat(bool rightToLeft) const {
         return (FFormat & ~DT_END_ELLIPSIS) | (rightToLeft ? DT_RTLREADING : 0);
     }
@@ -284,9 +297,9 @@ private:
     // no record of their runs), the runs of the line the measuring pass took, and where the line starts.
     bool FMayReorder = false;
     std::vector<LineRun> FLineRuns;
-    bool FLineObjects = false; // pictures, list items, indents, offsets or turned text keep the order
     bool FPlaced = false;
     size_t FRunIndex = 0;
+    bool FRecording = false; // the measuring pass of a line, which keeps its runs
     Integer FLineLeft = 0;
     TFont FBaseFont;
     TColor FEntryBrush = clNone;
@@ -394,7 +407,7 @@ void CaptionRenderer::PaintRun(const String& run, LineMetrics& line, Integer& wi
         for (const RunPiece& piece : placed->pieces) {
             TRect at(FLineLeft + piece.x, kept.Top,
                      FLineLeft + piece.x + piece.width + kept.Right - rect.Right, kept.Bottom);
-            const String part = run.substr(piece.from, piece.count);
+            const String& part = piece.text;
             if (FShadow) {
                 TColor color = FCanvas->Font()->Color();
                 FCanvas->Font()->SetColor(shadowColor);
@@ -474,7 +487,11 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
     // In the second pass of a reordered line, the measuring pass's record of this run says where it
     // is shown.
     const LineRun* placed = nullptr;
-    if (!firstPass) {
+    if (!firstPass && FRotated) {
+        // Turned text is shown whole where its object stands.
+        if (Integer left = PlacedObject(u'R'); left >= 0)
+            FCurX = left;
+    } else if (!firstPass) {
         if (FPlaced && FRunIndex < FLineRuns.size() && FLineRuns[FRunIndex].text == run)
             placed = &FLineRuns[FRunIndex];
         ++FRunIndex;
@@ -513,7 +530,11 @@ void CaptionRenderer::HandleRun(String& text, String& consumed, String& linePlai
         if (firstPass && FMayReorder) {
             auto font = std::make_shared<TFont>();
             font->Assign(FCanvas->Font());
-            FLineRuns.push_back({run, std::move(font), FInAnchor, FHref, FTitle, {}});
+            if (FRotated)
+                FLineRuns.push_back(
+                    {String{ObjectMark, u'R'}, std::move(font), FInAnchor, FHref, FTitle, {}, w});
+            else
+                FLineRuns.push_back({run, std::move(font), FInAnchor, FHref, FTitle, {}});
         }
         linePlain += run;
         consumed += source;
@@ -723,13 +744,15 @@ void CaptionRenderer::BodyTag(StringView body, LineMetrics& line) {
 }
 
 void CaptionRenderer::ListItem(StringView body, LineMetrics& line, bool painting) {
-    FLineObjects = true;
     line.width += 12 * FListLevel;
     if (line.listItemSeen) {
         line.full = true;
         return;
     }
     line.listItemSeen = true;
+    RecordObject(u'L', 12 * FListLevel);
+    if (Integer left = PlacedObject(u'L'); left >= 0)
+        FCurX = left;
     FCurX += 12 * FListLevel - 12;
     if (painting && !FHidden) {
         String type = AttributeValue(body, u"TYPE");
@@ -785,7 +808,6 @@ THTMLPicture* CaptionRenderer::NamedPicture(const String& source) {
 }
 
 void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting) {
-    FLineObjects = true;
     ++FPictureCounter;
     String source = AttributeValue(body, u"SRC", true);
     Integer index = -1;
@@ -830,9 +852,16 @@ void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting)
     if (index < 0 && !picture)
         return; // a source that names nothing draws nothing and takes no room
 
+    // On a reordered line the picture stands where the reordering put it.
+    Integer fromLineLeft = line.width;
+    if (Integer left = PlacedObject(u'P'); left >= 0) {
+        FCurX = left;
+        fromLineLeft = left - line.rect.Left;
+    }
     if (FInAnchor) {
         Integer x = pointX - line.rect.Left;
-        if (x > line.width && x < line.width + pw && pointY > line.rect.Top && pointY < line.rect.Top + ph) {
+        if (x > fromLineLeft && x < fromLineLeft + pw && pointY > line.rect.Top &&
+            pointY < line.rect.Top + ph) {
             line.pictureHit = true;
             *anchorValue = FHref;
             if (!FTitle.empty())
@@ -853,6 +882,7 @@ void CaptionRenderer::Picture(StringView body, LineMetrics& line, bool painting)
         else
             DrawPicture(index, picture, width > 0 || height > 0, rect);
     }
+    RecordObject(u'P', pw);
     line.width += pw;
     FCurX += pw;
     line.height = std::max(line.height, ph);
@@ -1019,9 +1049,10 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             String value = FirstQuotedAfter(tag, 3, u'x');
             Integer indent = StrToIntLoose(value);
             if (IsCleanNumber(value) && indent > line.width) {
-                FLineObjects = true;
+                RecordObject(u'N', indent - line.width);
                 line.width = indent;
                 FCurX = FBounds.Left + indent;
+                PlacedObject(u'N');
             }
         } else if (next == u'M')
             Picture(bodyAfter(2), line, painting);
@@ -1046,10 +1077,11 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
             FOrdered = true;
             FItemCounter = 1;
         } else if (next == u'F') {
-            FLineObjects = true;
             FOffset = StrToIntLoose(FirstQuotedAfter(tag, 3, u'x'));
+            RecordObject(u'F', std::max<Integer>(0, FOffset - line.width));
             line.width = FOffset;
             FCurX = FBounds.Left + FOffset;
+            PlacedObject(u'F');
         }
         break;
     case u'P':
@@ -1117,42 +1149,129 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
 }
 
 // Reorders the runs of the line the measuring pass laid out as one paragraph, so that a right-to-left
-// phrase reads in order whatever formatting its words have. False, with the line left in its logical
-// order, for a line without right-to-left text, one with pictures, list items, indents, offsets or
-// turned text, and one wider than its room. Measuring the pieces selects each run's font; the canvas
-// takes its font back before the second pass.
+// phrase reads in order whatever formatting its words have; its inline objects take part as neutral
+// characters. A line too wide for its room without word wrap ends in an ellipsis: as much of its
+// written text as fits with the ellipsis is reordered, and the ellipsis, a neutral at the end, goes
+// where the line ends. False, with the line left in its logical order, for a line without
+// right-to-left text and one wider than its room that must wrap. Measuring the pieces selects each
+// run's font; the canvas takes its font back before the second pass.
 bool CaptionRenderer::PlaceRuns(Integer room) {
-    if (FLineObjects || FLineRuns.empty())
+    if (FLineRuns.empty())
         return false;
+    size_t total = 0;
+    for (const LineRun& run : FLineRuns)
+        total += run.IsObject() ? 1 : run.text.size();
+    Integer width = LayPieces(total, false);
+    if (width > room && width >= 0 && !wordWrap) {
+        // The longest written start that fits with the ellipsis.
+        size_t low = 0, high = total - 1;
+        while (low < high) {
+            const size_t middle = (low + high + 1) / 2;
+            const Integer tried = LayPieces(middle, true);
+            if (tried >= 0 && tried <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        width = LayPieces(low, true);
+    }
+    return width >= 0 && width <= room;
+}
+
+// Lays out the first keep characters of the line (an object counts as one), with an ellipsis after
+// them when asked, as one paragraph: fills the runs' pieces and answers the width, or -1 when the line
+// needs no reordering.
+Integer CaptionRenderer::LayPieces(size_t keep, bool ellipsis) {
     String text;
+    std::vector<String> shown; // each run's characters laid out
     std::vector<int> ends;
-    for (const LineRun& run : FLineRuns) {
-        text += run.text;
+    for (LineRun& run : FLineRuns) {
+        run.pieces.clear();
+        const size_t room = keep - std::min(keep, text.size());
+        if (run.IsObject())
+            shown.push_back(room > 0 ? String(1, ObjectMark) : String());
+        else
+            shown.push_back(run.text.substr(0, room));
+        text += shown.back();
         ends.push_back(Integer(text.size()));
     }
+    if (ellipsis) {
+        // The ellipsis is drawn in the font of the last run that keeps something.
+        size_t last = 0;
+        for (size_t r = 0; r < shown.size(); ++r)
+            if (!shown[r].empty())
+                last = r;
+        shown[last] += u'\u2026';
+        text.insert(size_t(ends[last]), 1, u'\u2026');
+        for (size_t r = last; r < ends.size(); ++r)
+            ++ends[r];
+    }
+    if (text.empty())
+        return -1;
     std::vector<VISUAL_PIECE> pieces(text.size());
-    const int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
-                                      FALSE, pieces.data());
-    if (count <= 0)
-        return false;
+    int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()), FALSE,
+                                pieces.data());
+    if (count < 0 || (count == 0 && !ellipsis))
+        return -1;
+    if (count == 0) {
+        // What is left reads left to right: its runs in their order.
+        for (size_t r = 0, begin = 0; r < ends.size(); begin = size_t(ends[r]), ++r)
+            if (size_t(ends[r]) > begin)
+                pieces[size_t(count++)] =
+                    VISUAL_PIECE{Integer(r), Integer(begin), Integer(ends[r]) - Integer(begin), FALSE};
+    }
     Integer x = 0;
     for (int i = 0; i < count; ++i) {
         const VISUAL_PIECE& piece = pieces[size_t(i)];
         LineRun& run = FLineRuns[size_t(piece.run)];
         const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
         const size_t from = size_t(piece.first) - begin;
-        TakeCanvasFont(FCanvas, run.font.get());
-        String part = run.text.substr(from, size_t(piece.count));
-        RECT rect{0, 0, 0, 0};
-        DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
-                    PieceFormat(piece.rightToLeft != FALSE) | DT_CALCRECT, nullptr);
-        const Integer width = rect.right - rect.left;
-        run.pieces.push_back({from, size_t(piece.count), x, width, piece.rightToLeft != FALSE});
-        x += width;
+        if (!run.IsObject()) {
+            x += AddPiece(run, asghtmle::JoinedPiece(shown[size_t(piece.run)], from, piece), x,
+                          piece.rightToLeft != FALSE);
+            continue;
+        }
+        // An object's piece holds the object, the ellipsis after it, or both.
+        for (int k = 0; k < piece.count; ++k) {
+            const size_t at = from + size_t(piece.rightToLeft ? piece.count - 1 - k : k);
+            if (shown[size_t(piece.run)][at] == ObjectMark) {
+                run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
+                x += run.width;
+            } else {
+                x += AddPiece(run, String(1, shown[size_t(piece.run)][at]), x, false);
+            }
+        }
     }
-    if (x > room)
-        return false;
-    return true;
+    return x;
+}
+
+// Adds a piece of text shown at x to the run, measured in the run's font: answers its width.
+Integer CaptionRenderer::AddPiece(LineRun& run, String part, Integer x, bool rightToLeft) {
+    TakeCanvasFont(FCanvas, run.font.get());
+    RECT rect{0, 0, 0, 0};
+    DrawTextExW(FCanvas->Handle(), part.data(), Integer(part.size()), &rect,
+                PieceFormat(rightToLeft) | DT_CALCRECT, nullptr);
+    const Integer width = rect.right - rect.left;
+    run.pieces.push_back({std::move(part), x, width, rightToLeft});
+    return width;
+}
+
+void CaptionRenderer::RecordObject(Char kind, Integer width) {
+    if (!FRecording || !FMayReorder)
+        return;
+    auto font = std::make_shared<TFont>();
+    font->Assign(FCanvas->Font());
+    FLineRuns.push_back({String{ObjectMark, kind}, std::move(font), FInAnchor, FHref, FTitle, {}, width});
+}
+
+Integer CaptionRenderer::PlacedObject(Char kind) {
+    if (FRecording || !FPlaced || FRunIndex >= FLineRuns.size())
+        return -1;
+    const LineRun& run = FLineRuns[FRunIndex];
+    if (!run.IsObject() || run.text[1] != kind || run.pieces.empty())
+        return -1;
+    ++FRunIndex;
+    return FLineLeft + run.pieces.front().x;
 }
 
 // On a reordered line, anchor text is where its pieces are shown, from the line's unaligned left edge as
@@ -1160,7 +1279,8 @@ bool CaptionRenderer::PlaceRuns(Integer room) {
 bool CaptionRenderer::PlacedAnchorHit(const LineMetrics& line) {
     const Integer x = pointX - line.rect.Left;
     for (const LineRun& run : FLineRuns) {
-        if (!run.inAnchor)
+        // Of the objects, only turned text is anchor text; a picture is hit as a picture.
+        if (!run.inAnchor || (run.IsObject() && run.text[1] != u'R'))
             continue;
         for (const RunPiece& piece : run.pieces) {
             if (x < piece.x || x >= piece.x + piece.width)
@@ -1187,9 +1307,9 @@ String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuri
     FCurX = line.rect.Left + (painting ? FOffset : 0);
     FLineLeft = FCurX;
     FRunIndex = 0;
+    FRecording = firstPass;
     if (firstPass) {
         FLineRuns.clear();
-        FLineObjects = FOffset != 0 || FRotated;
         FPlaced = false;
     }
     String consumed, linePlain;
@@ -1292,6 +1412,11 @@ bool CaptionRenderer::Run(String text) {
         Integer savedOffset = FOffset, savedCounter = FItemCounter;
         bool savedOrdered = FOrdered;
 
+        // A hit test finds anchors and pictures on a reordered line where the line is placed: what the
+        // measuring pass found at their written places is forgotten.
+        const String anchorValueBefore = FMayReorder ? *anchorValue : String();
+        const String anchorDetailBefore = FMayReorder ? anchorDetail : String();
+        const Integer hoveredPictureBefore = FHoveredPicture;
         String consumed = RenderLine(text, line, true, true);
         bool anchorHit = line.anchorHit;
         FInAnchor = inAnchor;
@@ -1300,8 +1425,12 @@ bool CaptionRenderer::Run(String text) {
         measureFont.Assign(FCanvas->Font());
         line.height += lineSpacing;
         FPlaced = !measureOnly && PlaceRuns(line.rect.Width() - FOffset);
-        if (FPlaced)
+        if (FPlaced) {
+            *anchorValue = anchorValueBefore;
+            anchorDetail = anchorDetailBefore;
+            FHoveredPicture = hoveredPictureBefore;
             anchorHit = PlacedAnchorHit(line);
+        }
 
         LineMetrics placed = line;
         placed.rect = TRect(FBounds.Left + 1, top, FBounds.Right, FBounds.Bottom);

@@ -598,6 +598,39 @@ struct LaidGlyph {
     }
 };
 
+bool IsJoiner(char16_t c) {
+    return c == 0x200C || c == 0x200D;
+}
+
+// A joiner (ZERO WIDTH JOINER or NON-JOINER) only chooses the forms of the letters beside it: its own
+// glyph, which the shaper may turn into a space, is no part of the line, nor is a mark that keeps it
+// with its letter. A cluster that holds a joiner
+// and no space loses the glyphs its face draws a joiner or a space with.
+void DropJoinerGlyphs(std::u16string_view text, int first, int last, const std::vector<LaidGlyph>& all,
+                      const Font* fallback, const Font& font, std::vector<int>& glyphs) {
+    bool joiner = false;
+    for (int i = first; i <= last; ++i) {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (c == u' ')
+            return;
+        joiner = joiner || IsJoiner(c);
+    }
+    if (!joiner)
+        return;
+    auto invisible = [](const Font& face) {
+        const QList<quint32> indexes =
+            face.rawFont.glyphIndexesForString(QStringLiteral(u" \u200D\u200C\u200F"));
+        return std::vector<quint32>(indexes.begin(), indexes.end());
+    };
+    const std::vector<quint32> own = invisible(font);
+    const std::vector<quint32> other = fallback ? invisible(*fallback) : std::vector<quint32>();
+    std::erase_if(glyphs, [&](int g) {
+        const LaidGlyph& glyph = all[static_cast<size_t>(g)];
+        const std::vector<quint32>& drawnBlank = glyph.font == 1 ? other : own;
+        return std::find(drawnBlank.begin(), drawnBlank.end(), glyph.index) != drawnBlank.end();
+    });
+}
+
 } // namespace
 
 void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, ShapedLine& line) {
@@ -621,12 +654,37 @@ void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, Sha
         }
     }
 
+    // A joiner at an end of the text, beside a letter read right to left, would take the level of the
+    // text's end, and so stand apart from the letter it is there to join: a RIGHT-TO-LEFT MARK beyond
+    // it keeps it with the letter. The marks are no units of the text.
+    auto rightToLeftLetter = [](char16_t c) {
+        const QChar::Direction direction = QChar::direction(char32_t(c));
+        return direction == QChar::DirR || direction == QChar::DirAL;
+    };
+    const size_t units = text.size();
+    const int lead = units > 1 && IsJoiner(text[0]) && rightToLeftLetter(text[1]) ? 1 : 0;
+    const bool trail = units > 1 && IsJoiner(text[units - 1]) && rightToLeftLetter(text[units - 2]);
+    if (lead)
+        string.prepend(QChar(0x200F));
+    if (trail)
+        string.append(QChar(0x200F));
+
     // Characters the face has no glyph for go to the fallback face, at the same size and style.
     QList<QTextLayout::FormatRange> formats;
     FontRef fallback;
-    for (qsizetype i = 0; i < string.size(); ++i) {
+    auto lacks = [&](qsizetype i) {
         const char16_t c = string[i].unicode();
-        if (c < 0x0590 || string[i].isSurrogate() || font.rawFont.supportsCharacter(string[i]))
+        return c >= 0x0590 && !string[i].isSurrogate() && !font.rawFont.supportsCharacter(string[i]);
+    };
+    // A joiner beside a letter of the fallback is shaped with it: it only gives that letter its joined
+    // form when both are in one run of one face.
+    auto joinerBesideFallback = [&](qsizetype i) {
+        const char16_t c = string[i].unicode();
+        return (c == 0x200C || c == 0x200D) &&
+               ((i > 0 && lacks(i - 1)) || (i + 1 < string.size() && lacks(i + 1)));
+    };
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        if (!lacks(i) && !joinerBesideFallback(i))
             continue;
         if (!fallback) {
             FontRequest request = font.request;
@@ -689,7 +747,7 @@ void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, Sha
     std::vector<std::vector<int>> glyphsOf(static_cast<size_t>(n));
     std::vector<int> lastUnitOf(all.size(), -1);
     for (int i = 0; i < n; ++i) {
-        for (const QGlyphRun& run : textLine.glyphRuns(i, 1)) {
+        for (const QGlyphRun& run : textLine.glyphRuns(i + lead, 1)) {
             const QVector<quint32> indexes = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size(); ++g) {
@@ -731,6 +789,8 @@ void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, Sha
         }
         if (control)
             p.glyphs.clear();
+        else
+            DropJoinerGlyphs(text, first, last, all, fallback.get(), font, p.glyphs);
         double left = 1e300, anyLeft = 1e300;
         for (int g : p.glyphs) {
             const LaidGlyph& glyph = all[static_cast<size_t>(g)];
@@ -740,7 +800,7 @@ void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, Sha
                 left = std::min(left, glyph.position.x());
             p.cluster.rightToLeft = glyph.rightToLeft;
         }
-        p.left = left < 1e300 ? left : anyLeft < 1e300 ? anyLeft : textLine.cursorToX(first);
+        p.left = left < 1e300 ? left : anyLeft < 1e300 ? anyLeft : textLine.cursorToX(first + lead);
         p.cluster.advance = control ? 0 : std::max(0, RoundPixels(p.advance));
         pending.push_back(std::move(p));
         first = last + 1;

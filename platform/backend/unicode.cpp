@@ -19,4 +19,23 @@ bool IsNumberCodePoint(char32_t c) {
     return QChar::isNumber(c);
 }
 
+Joining JoiningOf(char32_t c) {
+    if (c > 0x10FFFF)
+        return Joining::None;
+    switch (QChar::joiningType(c)) {
+    case QChar::Joining_Causing:
+        return Joining::Causing;
+    case QChar::Joining_Dual:
+        return Joining::Dual;
+    case QChar::Joining_Right:
+        return Joining::Right;
+    case QChar::Joining_Left:
+        return Joining::Left;
+    case QChar::Joining_Transparent:
+        return Joining::Transparent;
+    default:
+        return Joining::None;
+    }
+}
+
 } // namespace backend

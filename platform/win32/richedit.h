@@ -200,7 +200,11 @@ inline constexpr DWORD PFM_OFFSET = 0x00000004;
 inline constexpr DWORD PFM_ALIGNMENT = 0x00000008;
 inline constexpr DWORD PFM_TABSTOPS = 0x00000010;
 inline constexpr DWORD PFM_LINESPACING = 0x00000100;
+inline constexpr DWORD PFM_RTLPARA = 0x00010000; // PARAFORMAT2 only: PFE_RTLPARA in wEffects
 inline constexpr DWORD PFM_OFFSETINDENT = 0x80000000;
+
+// wEffects: the paragraph reads right to left.
+inline constexpr WORD PFE_RTLPARA = static_cast<WORD>(PFM_RTLPARA >> 16);
 
 inline constexpr WORD PFA_LEFT = 1;
 inline constexpr WORD PFA_RIGHT = 2;
@@ -310,6 +314,10 @@ struct ParagraphLayout {
     BYTE lineSpacingRule = 0; // as PARAFORMAT2: 0 single, 1 one and a half, 2 double, 3 at least,
                               // 4 exactly lineSpacing twips, 5 lineSpacing / 20 lines
     LONG lineSpacing = 0;
+    // Read right to left: its lines are reordered with a right-to-left base, and its alignment counts
+    // from its leading edge, the right (a left-aligned paragraph shows at the right, and the other way
+    // round).
+    bool rightToLeft = false;
 
     bool operator==(const ParagraphLayout& other) const = default;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/backend/unicode.h"
 #include "platform/win32/gdi_private.h"
 #include "platform/win32/windraw.h"
 
@@ -879,6 +880,37 @@ DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int maxExtent,
            (static_cast<DWORD>(ToLogicalY(*dc, backend::MetricsOf(*font).height) & 0xFFFF) << 16);
 }
 
+namespace {
+
+bool JoinsNext(backend::Joining joining) {
+    return joining == backend::Joining::Dual || joining == backend::Joining::Left ||
+           joining == backend::Joining::Causing;
+}
+
+bool JoinsPrevious(backend::Joining joining) {
+    return joining == backend::Joining::Dual || joining == backend::Joining::Right ||
+           joining == backend::Joining::Causing;
+}
+
+} // namespace
+
+BOOL LettersJoinAt(LPCWSTR text, int count, int at) {
+    if (!text || at <= 0 || at >= count)
+        return FALSE;
+    // Every letter that joins (and the joiner) lies from Arabic on: Latin text leaves here at once.
+    if (text[at - 1] < 0x0600 || text[at] < 0x0600)
+        return FALSE;
+    int before = at - 1;
+    while (before > 0 && backend::JoiningOf(text[before]) == backend::Joining::Transparent)
+        --before;
+    int after = at;
+    while (after + 1 < count && backend::JoiningOf(text[after]) == backend::Joining::Transparent)
+        ++after;
+    return JoinsNext(backend::JoiningOf(text[before])) && JoinsPrevious(backend::JoiningOf(text[after]))
+               ? TRUE
+               : FALSE;
+}
+
 int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, BOOL readRightToLeft,
                     VISUAL_PIECE* pieces) {
     if (count < 0 || runCount < 0 || (count > 0 && (!text || !pieces || !runEnds))) {
@@ -895,6 +927,15 @@ int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, B
         request.height = -13;
         return request;
     }();
+    // An object replacement character (a picture or control in the line) is a neutral like '*', but
+    // the face draws nothing for it, and a character without width has no place of its own: it is
+    // ordered as '*'.
+    std::u16string ordered;
+    if (source.find(u'\uFFFC') != std::u16string_view::npos) {
+        ordered.assign(source);
+        std::replace(ordered.begin(), ordered.end(), u'\uFFFC', u'*');
+        source = ordered;
+    }
     backend::ShapedLine shaped;
     backend::ShapeLine(*backend::RealizeFont(orderFace), source, readRightToLeft != FALSE, shaped);
     // Each character's place from the left, and whether it is shown right to left.
@@ -930,6 +971,11 @@ int GetVisualPieces(LPCWSTR text, int count, const int* runEnds, int runCount, B
             i = j;
         }
         begin = end;
+    }
+    for (Found& each : found) {
+        VISUAL_PIECE& piece = each.piece;
+        piece.joinsBefore = LettersJoinAt(text, count, piece.first);
+        piece.joinsAfter = LettersJoinAt(text, count, piece.first + piece.count);
     }
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.leftmost < b.leftmost; });

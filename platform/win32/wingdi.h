@@ -742,7 +742,17 @@ struct VISUAL_PIECE {
     int count;        // its characters
     BOOL rightToLeft; // shown right to left: draw it with ETO_RTLREADING or DT_RTLREADING, which keeps its
                       // characters in that order
+    BOOL joinsBefore = FALSE; // its first letter joins the letter before it in the line (LettersJoinAt)
+    BOOL joinsAfter = FALSE;  // its last letter joins the letter after it
 };
+// A piece whose edge letter joins a letter of another piece is measured and drawn with ZERO WIDTH JOINER
+// on that side of its characters: the letter then takes its joined form, and the joiner takes no room.
+inline constexpr WCHAR ZERO_WIDTH_JOINER = 0x200D;
+// True when the letters either side of position at of text (0 < at < count) join when the text is
+// shaped as a whole (Arabic letters of one word), so that text cut there for drawing in pieces has to be
+// drawn with ZERO_WIDTH_JOINER on both sides of the cut. Marks between the letters are looked past.
+// False anywhere else and on a bad argument.
+BOOL LettersJoinAt(LPCWSTR text, int count, int at);
 // Reorders a line of several runs as one paragraph, as GCP_REORDER reorders a line of one font: the
 // embedding levels are resolved over the whole line, so that a right-to-left phrase reads in order
 // across the runs it spans. runEnds[r] is where run r ends (ascending; the last one is count). Fills

@@ -353,6 +353,91 @@ TEST(HTMLRender, RightToLeftPhraseReadsInOrderAcrossRuns) {
     EXPECT_EQ(latin.texts[3].rect.Left, 39);
 }
 
+// Inline objects take part in the reordering of a right-to-left line as neutral characters: a picture
+// between two Hebrew words stands between them, where the words are shown, and is hit there; a list
+// item's bullet keeps the line's start.
+TEST(HTMLRender, RightToLeftLineReordersAroundItsObjects) {
+    // [alef bet] _ <img> _ [gimel dalet]: six pixels a letter, the picture 20 wide, from 1.
+    const String text = u"\u05D0\u05D1 <a href=\"P\"><img src=\"pic\"></a> \u05D2\u05D3";
+    THTMLTestHost host;
+    host.pictures[u"pic"] = TSize{20, 10};
+    Paint(host, text);
+    ASSERT_NE(host.Text(u"\u05D2\u05D3"), nullptr);
+    ASSERT_NE(host.Text(u"\u05D0\u05D1 "), nullptr);
+    EXPECT_EQ(host.Text(u"\u05D2\u05D3")->rect.Left, 1);
+    ASSERT_EQ(host.Shapes(u"picture").size(), 1u);
+    EXPECT_EQ(host.Shapes(u"picture")[0].rect.Left, 19);
+    EXPECT_EQ(host.Text(u"\u05D0\u05D1 ")->rect.Left, 39);
+    const THTMLRenderResult on = HitTest(text, 29, 5);
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"P");
+    EXPECT_FALSE(HitTest(text, 16, 5).hit); // where it would stand unordered
+
+    // The same line read right to left from the right edge keeps the picture between the words.
+    THTMLTestHost rtl;
+    rtl.rtlLocale = true;
+    rtl.pictures[u"pic"] = TSize{20, 10};
+    THTMLRenderParams params = Params();
+    params.biDiMode = bdRightToLeft;
+    Paint(rtl, text, params);
+    ASSERT_EQ(rtl.Shapes(u"picture").size(), 1u);
+    const Integer picture = rtl.Shapes(u"picture")[0].rect.Left;
+    EXPECT_GT(picture, rtl.Text(u"\u05D2\u05D3")->rect.Left);
+    EXPECT_LT(picture, rtl.Text(u"\u05D0\u05D1 ")->rect.Left);
+
+    THTMLTestHost list;
+    Paint(list, u"<ul><li>\u05D0\u05D1 cd</ul>");
+    ASSERT_NE(list.Text(u"\u05D0\u05D1"), nullptr);
+    ASSERT_NE(list.Text(u"\u00B7"), nullptr);
+    EXPECT_LT(list.Text(u"\u00B7")->rect.Left, list.Text(u"\u05D0\u05D1")->rect.Left);
+}
+
+// A right-to-left line too wide for its room without word wrap shows as much of its written start as
+// fits with an ellipsis, reordered: the ellipsis ends the line at its right, after the kept letters.
+TEST(HTMLRender, RightToLeftLineEndingInAnEllipsisIsReordered) {
+    THTMLTestHost host;
+    THTMLRenderParams params = Params(40, 20);
+    params.wordWrap = false;
+    // alef bet gimel _ <b>dalet he</b> _ vav zayin het tet: six pixels a letter, seven bold.
+    Paint(host, u"\u05D0\u05D1\u05D2 <b>\u05D3\u05D4</b> \u05D5\u05D6\u05D7\u05D8", params);
+    Integer right = 0;
+    const THTMLTestHost::TTextCall* ellipsis = nullptr;
+    String shown;
+    for (const THTMLTestHost::TTextCall& call : host.texts) {
+        EXPECT_EQ(call.format & DT_END_ELLIPSIS, 0u);
+        right = std::max(right, call.rect.Right);
+        shown += call.text;
+        if (call.text.find(u'\u2026') != String::npos)
+            ellipsis = &call;
+    }
+    ASSERT_NE(ellipsis, nullptr);
+    EXPECT_LE(right, 40);
+    EXPECT_EQ(ellipsis->rect.Right, right);
+    // The written start is kept: alef, and the bold dalet; the end is not.
+    EXPECT_NE(shown.find(u'\u05D0'), String::npos);
+    EXPECT_NE(host.Text(u"\u05D3"), nullptr);
+    EXPECT_EQ(shown.find(u'\u05D8'), String::npos);
+    // Alef, the first written letter, stands right of dalet, the last one kept.
+    const auto leftOf = [&](Char letter) {
+        for (const THTMLTestHost::TTextCall& call : host.texts)
+            if (call.text.find(letter) != String::npos)
+                return call.rect.Left;
+        return Integer(-1);
+    };
+    EXPECT_GT(leftOf(u'\u05D0'), leftOf(u'\u05D3'));
+}
+
+// A word whose middle letter is bold is drawn in pieces that carry joiners where their letters join.
+TEST(HTMLRender, ArabicWordJoinsAcrossItsRuns) {
+    THTMLTestHost host;
+    Paint(host, u"\u0628<b>\u0633</b>\u0645");
+    ASSERT_EQ(host.texts.size(), 3u);
+    EXPECT_NE(host.Text(u"\u0628\u200D"), nullptr);
+    ASSERT_NE(host.Text(u"\u200D\u0633\u200D"), nullptr);
+    EXPECT_TRUE(host.Text(u"\u200D\u0633\u200D")->font.style.Contains(fsBold));
+    EXPECT_NE(host.Text(u"\u200D\u0645"), nullptr);
+}
+
 TEST(HTMLTags, ListBulletsInSymbolFont) {
     THTMLTestHost host;
     Paint(host, u"<ul><li>a<ul><li>b</ul></ul>");

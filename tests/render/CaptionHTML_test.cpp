@@ -90,6 +90,64 @@ TEST_F(CaptionCanvas, RightToLeftPhraseReadsInOrderAcrossRuns) {
     EXPECT_FALSE(Render(text, Mode::HitTest, TPoint(1 + width(u"ab ", false) + 2, Gh() / 2)).hit);
 }
 
+// A picture between two Hebrew words takes part in the reordering as a neutral character: it stays
+// between them where they are shown, and is hit there.
+TEST_F(CaptionCanvas, RightToLeftLineReordersAroundItsPictures) {
+    TCustomImageList images(8, 8);
+    TBitmap red;
+    red.SetSize(8, 8);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    images.Add(&red, nullptr);
+    // [alef bet] _ <img> _ [gimel dalet], shown from the left: gimel dalet, " ", the picture, " ", alef bet.
+    const String text = u"\u05D0\u05D1 <a href=\"P\"><img src=\"IDX:0\"></a> \u05D2\u05D3";
+    const Integer picture = 1 + Canvas()->TextWidth(u"\u05D2\u05D3") + Canvas()->TextWidth(u" ");
+    const Integer unordered = 1 + Canvas()->TextWidth(u"\u05D0\u05D1") + Canvas()->TextWidth(u" ");
+    ASSERT_NE(picture, unordered);
+    auto render = [&](bool hitTest, TPoint point) {
+        CaptionResult r;
+        r.hit =
+            RenderCaptionHTML(Canvas(), text, Rect(0, 0, 200, 80), &images, point.X, point.Y, -1, -1, 1,
+                              hitTest, false, false, false, true, false, true, 1.0, clBlue, clNone, clNone,
+                              clGray, r.anchorValue, r.plainText, r.anchorDetail, r.width, r.height,
+                              r.anchors, r.mouseAnchor, r.hoverRect, nullptr, nullptr, 0, bdLeftToRight);
+        return r;
+    };
+    render(false, TPoint(-1, -1));
+    EXPECT_TRUE(IsRed(picture, 1));
+    EXPECT_TRUE(IsRed(picture + 7, 1));
+    EXPECT_FALSE(IsRed(picture - 1, 1));
+    EXPECT_FALSE(IsRed(picture + 8, 1));
+    const CaptionResult on = render(true, TPoint(picture + 4, 4));
+    EXPECT_TRUE(on.hit);
+    EXPECT_EQ(on.anchorValue, u"P");
+    const CaptionResult off = render(true, TPoint(unordered + 4, 4));
+    EXPECT_FALSE(off.hit);
+    EXPECT_EQ(off.anchorValue, u"");
+}
+
+// A right-to-left line too wide for its room without word wrap is reordered with an ellipsis: its first
+// written word, in red, stands at the right, just before the ellipsis, and nothing is drawn past the
+// room.
+TEST_F(CaptionCanvas, RightToLeftLineEndingInAnEllipsisIsReordered) {
+    const String text =
+        u"<font color=\"clRed\">\u05D0\u05D1</font> \u05D2\u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8"
+        u"\u05D9 \u05DB\u05DC\u05DE\u05E0 \u05E1\u05E2\u05E4\u05E6";
+    Render(text, Mode::Paint, TPoint(-1, -1), 0, false, Rect(0, 0, 100, 40));
+    int redLeft = 200, inkRight = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const TColor pixel = ColorToRGB(Canvas()->Pixels(x, y));
+            if (pixel != RGB(255, 255, 255))
+                inkRight = std::max(inkRight, x);
+            if ((pixel & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60)
+                redLeft = std::min(redLeft, x);
+        }
+    ASSERT_LT(redLeft, 200);
+    EXPECT_GT(redLeft, 50);
+    EXPECT_LT(inkRight, 100);
+}
+
 TEST_F(CaptionCanvas, SizesFollowTheLinesAndTheLineSpacing) {
     CaptionResult empty = Render(u"", Mode::Measure);
     EXPECT_EQ(empty.width, 0);

@@ -1020,7 +1020,7 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
     // In a table row, the paragraphs are those of its cells.
     const ParagraphLayout& para = FDoc.LayoutAt(SelMin());
     DWORD mask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS |
-                 (out->cbSize == sizeof(PARAFORMAT2) ? PFM_LINESPACING : 0);
+                 (out->cbSize == sizeof(PARAFORMAT2) ? PFM_LINESPACING | PFM_RTLPARA : 0);
     FDoc.VisitLayouts(SelMin(), SelMax(), [&](const ParagraphLayout& other) {
         if (other.startIndent != para.startIndent)
             mask &= ~PFM_STARTINDENT;
@@ -1034,6 +1034,8 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
             mask &= ~PFM_TABSTOPS;
         if (other.lineSpacingRule != para.lineSpacingRule || other.lineSpacing != para.lineSpacing)
             mask &= ~PFM_LINESPACING;
+        if (other.rightToLeft != para.rightToLeft)
+            mask &= ~PFM_RTLPARA;
     });
     UINT size = out->cbSize;
     auto* bytes = reinterpret_cast<BYTE*>(out);
@@ -1048,6 +1050,7 @@ LRESULT RichEditState::EMGetParaFormat(PARAFORMAT2* out) const {
     if (size == sizeof(PARAFORMAT2)) {
         out->bLineSpacingRule = para.lineSpacingRule;
         out->dyLineSpacing = para.lineSpacing;
+        out->wEffects = para.rightToLeft ? PFE_RTLPARA : 0;
     }
     return static_cast<LRESULT>(mask);
 }
@@ -1080,6 +1083,8 @@ LRESULT RichEditState::EMSetParaFormat(const PARAFORMAT2* in) {
             para.lineSpacingRule = in->bLineSpacingRule;
             para.lineSpacing = std::clamp(in->dyLineSpacing, LONG{0}, MaxIndent);
         }
+        if ((in->dwMask & PFM_RTLPARA) && in->cbSize == sizeof(PARAFORMAT2))
+            para.rightToLeft = (in->wEffects & PFE_RTLPARA) != 0;
     });
     FLinesValid = false;
     Invalidate();

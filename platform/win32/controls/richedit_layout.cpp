@@ -90,6 +90,29 @@ struct Metrics {
     int offset = 0; // device units above the baseline
 };
 
+// Characters [from, to) of the text as they are measured and drawn, in shown: with a joiner on a side
+// where a letter of them joins the letter beyond, so that an Arabic word whose formatting or selection
+// changes inside it keeps its letters joined. Everywhere else (every Latin text) they are used in place
+// and shown stays untouched.
+struct Span {
+    const Char* chars;
+    int count;
+    int lead; // joiners before the characters
+};
+Span SpanOf(const String& text, int from, int to, String& shown) {
+    const int n = static_cast<int>(text.size());
+    const bool before = LettersJoinAt(text.data(), n, from), after = LettersJoinAt(text.data(), n, to);
+    if (!before && !after)
+        return Span{text.data() + from, to - from, 0};
+    shown.clear();
+    if (before)
+        shown += ZERO_WIDTH_JOINER;
+    shown.append(text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+    if (after)
+        shown += ZERO_WIDTH_JOINER;
+    return Span{shown.data(), static_cast<int>(shown.size()), before ? 1 : 0};
+}
+
 class Measurer {
 public:
     Measurer(HDC dc, FontCache& fonts, const Document& document, int dpiX)
@@ -156,11 +179,12 @@ public:
                    !IsBreakOrMark(text[static_cast<size_t>(j)]))
                 ++j;
             SelectObject(FDC, FFonts.Get(FDocument.Format(index)));
-            dx.assign(static_cast<size_t>(j - i), 0);
+            const Span span = SpanOf(text, i, j, FShown);
+            dx.assign(static_cast<size_t>(span.count), 0);
             SIZE size{};
-            GetTextExtentExPointW(FDC, text.data() + i, j - i, 0, nullptr, dx.data(), &size);
+            GetTextExtentExPointW(FDC, span.chars, span.count, 0, nullptr, dx.data(), &size);
             for (int k = 0; k < j - i; ++k)
-                xs[at + static_cast<size_t>(k) + 1] = xs[at] + dx[static_cast<size_t>(k)];
+                xs[at + static_cast<size_t>(k) + 1] = xs[at] + dx[static_cast<size_t>(k + span.lead)];
             i = j;
         }
         return xs;
@@ -199,6 +223,7 @@ private:
     int FDpiX;
     int FSaved;
     std::map<int, Metrics> FMetrics;
+    String FShown; // a span measured with joiners
 };
 
 // Where a line of the paragraph starts and how much room it has, in device units.
@@ -297,15 +322,16 @@ bool PlaceLine(const Document& document, const LayoutLine& line, const std::vect
     const int n = line.end - line.start;
     if (n <= 0)
         return false;
-    // Right-to-left letters and directional marks start at Hebrew: a line below it is not looked at
-    // further.
+    // Right-to-left letters and directional marks start at Hebrew: a line below it in a paragraph read
+    // left to right is not looked at further.
     const Char* text = document.Text().data() + line.start;
-    if (std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
+    const bool rightToLeft = document.Para(line.paragraph).rightToLeft;
+    if (!rightToLeft && std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
         return false;
     const std::vector<int> ends = RunEndsOf(document, line);
     placement.pieces.resize(static_cast<size_t>(n));
-    const int count =
-        GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()), FALSE, placement.pieces.data());
+    const int count = GetVisualPieces(text, n, ends.data(), static_cast<int>(ends.size()),
+                                      rightToLeft ? TRUE : FALSE, placement.pieces.data());
     if (count <= 0)
         return false;
     placement.pieces.resize(static_cast<size_t>(count));
@@ -424,9 +450,13 @@ int TrimmedWidth(const String& text, const LayoutLine& line, const std::vector<i
 
 // Moves a line that does not fill room over by the paragraph's alignment.
 void Align(const ParagraphLayout& para, int room, LayoutLine& line) {
+    // A paragraph read right to left lines up with its leading edge, the right, unless it is told to
+    // line up with its trailing one.
+    const bool toRight = para.rightToLeft ? para.alignment != PFA_RIGHT && para.alignment != PFA_CENTER
+                                          : para.alignment == PFA_RIGHT;
     if (para.alignment == PFA_CENTER && room > line.width)
         line.left += (room - line.width) / 2;
-    else if (para.alignment == PFA_RIGHT && room > line.width)
+    else if (toRight && room > line.width)
         line.left += room - line.width;
 }
 
@@ -722,12 +752,11 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
             MeasureHeight(measure, fonts, document, para, area, line);
             line.width = TrimmedWidth(text, line, xs);
             line.left = indents.left;
-            if (para.alignment == PFA_JUSTIFY) {
-                if (area.wrap && lineEnd < segmentEnd && room > line.width)
-                    line.stretch = room - line.width; // the last line of a paragraph stays as it is
-            } else {
+            // The last line of a justified paragraph stays at its leading edge.
+            if (para.alignment == PFA_JUSTIFY && area.wrap && lineEnd < segmentEnd && room > line.width)
+                line.stretch = room - line.width;
+            else if (para.alignment != PFA_JUSTIFY || para.rightToLeft)
                 Align(para, room, line);
-            }
             line.top = y;
             line.blockTop = y;
             line.blockBottom = y + line.height;
@@ -851,18 +880,20 @@ void DrawSpan(HDC dc, FontCache& fonts, const Document& document, Measurer& meas
         return;
     }
     SelectObject(dc, fonts.Get(format));
+    String shown;
+    const Span span = SpanOf(text, from, to, shown);
     if (selected) {
         RECT back{x, origin.y + line.top, right, origin.y + line.top + line.height};
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        ExtTextOutW(dc, x, y, options | ETO_OPAQUE, &back, text.data() + from, static_cast<UINT>(to - from),
+        ExtTextOutW(dc, x, y, options | ETO_OPAQUE, &back, span.chars, static_cast<UINT>(span.count),
                     nullptr);
     } else {
         // Links show in the link colour, whatever colour their text was given.
         SetTextColor(dc, (format.effects & CFE_LINK)        ? GetSysColor(COLOR_HOTLIGHT)
                          : (format.effects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT)
                                                             : format.color);
-        ExtTextOutW(dc, x, y, options, nullptr, text.data() + from, static_cast<UINT>(to - from), nullptr);
+        ExtTextOutW(dc, x, y, options, nullptr, span.chars, static_cast<UINT>(span.count), nullptr);
     }
 }
 

@@ -146,6 +146,8 @@ enum class Word {
     Center,
     Right,
     Justify,
+    RightToLeftPara,
+    LeftToRightPara,
     LeftIndent,
     RightIndent,
     FirstIndent,
@@ -253,6 +255,7 @@ constexpr std::array Words = {
     WordEntry{"listtext", Word::RenderedNumber},
     WordEntry{"lquote", Word::Symbol, u'\u2018'},
     WordEntry{"ls", Word::ParagraphList},
+    WordEntry{"ltrpar", Word::LeftToRightPara},
     WordEntry{"nestcell", Word::NestedCell},
     WordEntry{"nestrow", Word::NestedRow},
     WordEntry{"nesttableprops", Word::NestedRowProps},
@@ -295,6 +298,7 @@ constexpr std::array Words = {
     WordEntry{"ri", Word::RightIndent},
     WordEntry{"row", Word::Row},
     WordEntry{"rquote", Word::Symbol, u'\u2019'},
+    WordEntry{"rtlpar", Word::RightToLeftPara},
     WordEntry{"shppict", Word::PictureContainer},
     WordEntry{"sl", Word::LineSpace},
     WordEntry{"slmult", Word::LineSpaceMultiple},
@@ -1206,6 +1210,10 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::Justify:
         FState.para.alignment = PFA_JUSTIFY;
+        break;
+    case Word::RightToLeftPara:
+    case Word::LeftToRightPara:
+        FState.para.rightToLeft = entry->word == Word::RightToLeftPara;
         break;
     case Word::LeftIndent:
     case Word::FirstIndent: {

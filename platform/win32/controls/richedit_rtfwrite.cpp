@@ -87,6 +87,8 @@ void RtfWriter::CellParagraph() {
 }
 
 void RtfWriter::Layout(const ParagraphLayout& para) {
+    if (para.rightToLeft)
+        FOut += "\\rtlpar";
     static constexpr const char* alignments[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
     if (para.alignment >= PFA_RIGHT && para.alignment <= PFA_JUSTIFY)
         FOut += alignments[para.alignment];

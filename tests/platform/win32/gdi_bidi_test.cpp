@@ -149,3 +149,59 @@ TEST(GdiBidi, MeasuringMatchesDrawing) {
         }
     }
 }
+
+// Arabic letters join across a cut only where both letters join that way: never after a letter that
+// joins only the one before it (alef), never with a Latin letter, and past a mark between them.
+TEST(GdiBidi, LettersJoinOnlyWhereTheyConnect) {
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        int at;
+        BOOL joins;
+    } cases[] = {
+        {"inside a word", u"\u0628\u0633\u0645", 1, TRUE}, {"after alef", u"\u0627\u0628", 1, FALSE},
+        {"before alef", u"\u0628\u0627", 1, TRUE},         {"past a mark", u"\u0628\u064E\u0633", 2, TRUE},
+        {"Arabic then Latin", u"\u0628a", 1, FALSE},       {"Latin", u"ab", 1, FALSE},
+        {"at the start", u"\u0628\u0633", 0, FALSE},       {"at the end", u"\u0628\u0633", 2, FALSE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(LettersJoinAt(k.text, Length(k.text), k.at), k.joins);
+    }
+}
+
+// A word cut into runs where its formatting changes still joins: each piece, drawn with joiners where
+// GetVisualPieces says its edge letters join, takes the shapes the letters have in the unbroken word.
+TEST(GdiBidi, PiecesOfAWordJoinAcrossTheirRuns) {
+    const char16_t* const word = u"\u0628\u0633\u0645\u0644";
+    const int ends[] = {1, 2, 4};
+    VISUAL_PIECE pieces[4];
+    ASSERT_EQ(GetVisualPieces(word, 4, ends, 3, FALSE, pieces), 3);
+    // In visual order: the last run leftmost, and the middle letter joins both sides.
+    EXPECT_EQ(pieces[0].run, 2);
+    EXPECT_EQ(pieces[1].run, 1);
+    EXPECT_TRUE(pieces[1].joinsBefore && pieces[1].joinsAfter);
+    EXPECT_TRUE(!pieces[0].joinsAfter && pieces[0].joinsBefore && pieces[2].joinsAfter &&
+                !pieces[2].joinsBefore);
+
+    TextCanvas whole, cut, apart;
+    TextOutW(whole.dc(), 4, 2, word, 4);
+    int x = 4, apartX = 4;
+    for (int i = 0; i < 3; ++i) {
+        const VISUAL_PIECE& piece = pieces[i];
+        std::u16string text(word + piece.first, static_cast<size_t>(piece.count));
+        TextOutW(apart.dc(), apartX, 2, text.data(), Length(text.c_str()));
+        apartX += apart.Width(text.c_str());
+        if (piece.joinsBefore)
+            text.insert(text.begin(), ZERO_WIDTH_JOINER);
+        if (piece.joinsAfter)
+            text.push_back(ZERO_WIDTH_JOINER);
+        ExtTextOutW(cut.dc(), x, 2, ETO_RTLREADING, nullptr, text.data(), static_cast<UINT>(text.size()),
+                    nullptr);
+        x += cut.Width(text.c_str());
+    }
+    EXPECT_EQ(x - 4, whole.Width(word));
+    EXPECT_EQ(cut.Picture(), whole.Picture());
+    // Without the joiners the letters stand apart.
+    EXPECT_NE(apart.Picture(), whole.Picture());
+}

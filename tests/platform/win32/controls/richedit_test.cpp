@@ -1751,6 +1751,90 @@ TEST_F(RichEditFormatRangeTest, RightToLeftPhraseReadsInOrderAcrossFormattingRun
     EXPECT_EQ(right, gimel.x - 1);
 }
 
+// The pixels of each character of a one-line text as the control prints them: the columns between its
+// edges, as carets at its edges say, less the column at each edge, where a neighbour's stroke may
+// shade it.
+std::vector<std::string> PrintedLetters(HWND rich, HDC dc, int count) {
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    std::vector<std::string> letters;
+    for (int i = 0; i < count; ++i) {
+        // Read right to left, a letter runs from the caret after it to the caret before it.
+        const POINT before = PosFromChar(rich, i), after = PosFromChar(rich, i + 1);
+        std::string pixels;
+        for (int y = before.y; y < before.y + 24; ++y) {
+            for (int x = after.x + 1; x < before.x - 1; ++x)
+                pixels += std::to_string(GetPixel(dc, x, y) & 0xFFFFFF) + ",";
+            pixels += "\n";
+        }
+        letters.push_back(pixels);
+    }
+    return letters;
+}
+
+// An Arabic word whose middle letter is bold still joins: every letter has the shape it has in the
+// unbroken word of its own font (initial, medial and final forms), and takes the room it takes there.
+TEST_F(RichEditFormatRangeTest, ArabicWordJoinsAcrossAFormattingChange) {
+    SetFocus(nullptr);
+    // beh, seen (bold), meem: three letters that join on both sides.
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26 ";
+    HWND rich = Rich();
+    StreamIn(rich, head + "\\u1576?{\\b \\u1587?}\\u1605?}");
+    const std::vector<std::string> mixed = PrintedLetters(rich, FDC, 3);
+    StreamIn(rich, head + "\\u1576?\\u1587?\\u1605?}");
+    const std::vector<std::string> regular = PrintedLetters(rich, FDC, 3);
+    StreamIn(rich, head + "{\\b \\u1576?\\u1587?\\u1605?}}");
+    const std::vector<std::string> bold = PrintedLetters(rich, FDC, 3);
+    EXPECT_EQ(mixed[0], regular[0]);
+    EXPECT_EQ(mixed[1], bold[1]);
+    EXPECT_EQ(mixed[2], regular[2]);
+    EXPECT_NE(regular[0], bold[0]);
+}
+
+// A paragraph read right to left (\rtlpar, PFE_RTLPARA) reorders its line with a right-to-left base:
+// its first character stands at the right, where its default alignment puts the line, and the neutral
+// characters at its end go to the left. The flag is read, written and set like the other formats.
+TEST_F(RichEditFormatRangeTest, RightToLeftParagraphReadsFromTheRight) {
+    SetFocus(nullptr);
+    HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 300, 100});
+    StreamIn(rich, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26\\pard\\rtlpar \\u1488?\\u1489? cd!\\par ab}");
+    PARAFORMAT2 format = ParaFormatAt(rich, 0);
+    EXPECT_TRUE(format.dwMask & PFM_RTLPARA);
+    EXPECT_EQ(format.wEffects & PFE_RTLPARA, PFE_RTLPARA);
+    EXPECT_EQ(format.wAlignment, PFA_LEFT);
+    // alef _ c d ! reads from the right: alef, then "cd" further left, and "!" at the far left.
+    const POINT alef = PosFromChar(rich, 0), c = PosFromChar(rich, 3);
+    EXPECT_GT(alef.x, 250);
+    EXPECT_GT(alef.x, c.x);
+    POINT left{c.x - 2, c.y + 4};
+    EXPECT_EQ(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&left)), 5);
+    RECT all{0, 0, 400, 400};
+    FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FDC), 0);
+    EXPECT_FALSE(Inked(RECT{0, alef.y, 200, alef.y + 15}));
+    EXPECT_TRUE(Inked(RECT{250, alef.y, 300, alef.y + 15}));
+    // The second paragraph inherits the flag through \par; it is written back for both.
+    const std::string rtf = StreamOut(rich);
+    EXPECT_NE(rtf.find("\\rtlpar"), std::string::npos) << rtf;
+    StreamIn(rich, rtf);
+    EXPECT_EQ(ParaFormatAt(rich, 0).wEffects & PFE_RTLPARA, PFE_RTLPARA);
+
+    // Turned off, the paragraph reads left to right from the left again, and is written without it.
+    Select(rich, 0, -1);
+    PARAFORMAT2 off{};
+    off.cbSize = sizeof(off);
+    off.dwMask = PFM_RTLPARA;
+    EXPECT_TRUE(SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&off)));
+    EXPECT_EQ(ParaFormatAt(rich, 0).wEffects & PFE_RTLPARA, 0);
+    EXPECT_LT(PosFromChar(rich, 3).x, PosFromChar(rich, 5).x);
+    EXPECT_LT(PosFromChar(rich, 3).x, 100);
+    EXPECT_EQ(StreamOut(rich).find("\\rtlpar"), std::string::npos);
+    // \ltrpar turns it off inside a paragraph's formatting too.
+    StreamIn(rich, "{\\rtf1\\pard\\rtlpar\\ltrpar ab}");
+    EXPECT_EQ(ParaFormatAt(rich, 0).wEffects & PFE_RTLPARA, 0);
+}
+
 TEST_F(RichEditFormatRangeTest, WindowPaintsItsBackgroundColourAndText) {
     HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 100, 40});
     StreamIn(rich, "{\\rtf1\\fs40 WW}");
