@@ -150,6 +150,12 @@ struct GradientVertex {
     std::uint16_t alpha = 0;
 };
 
+// The colour of a gradient triangle abc at the point (x, y): its corners' colours mixed by the point's
+// weights. The screen shades each pixel at its centre with it, and the paper, which has no pixels of its
+// own to mix in, an image of the triangle's box. A triangle without area has a's colour.
+Pixel TriangleColorAt(const GradientVertex& a, const GradientVertex& b, const GradientVertex& c, double x,
+                      double y);
+
 class Device {
 public:
     virtual ~Device() = default;

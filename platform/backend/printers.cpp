@@ -540,7 +540,9 @@ public:
 
     void GradientTriangles(const DrawState& state, std::span<const GradientVertex> vertices,
                            std::span<const std::array<int, 3>> triangles) override {
-        // Paper gets each triangle in the mean of its corners' colours.
+        // Paper has no pixels to mix colours in: each triangle is shaded into an image of its box, at the
+        // page's resolution up to a bound (a larger box is shaded coarser and scaled up), and drawn
+        // through the triangle's outline.
         QPainter* p = Begin(state.clip);
         if (!p)
             return;
@@ -548,18 +550,33 @@ public:
             if (std::any_of(t.begin(), t.end(),
                             [&](int i) { return i < 0 || static_cast<std::size_t>(i) >= vertices.size(); }))
                 continue;
-            QPolygon polygon;
-            int red = 0, green = 0, blue = 0;
-            for (int i : t) {
-                const GradientVertex& v = vertices[static_cast<std::size_t>(i)];
-                polygon << QPoint(v.x, v.y);
-                red += v.red >> 8;
-                green += v.green >> 8;
-                blue += v.blue >> 8;
+            const GradientVertex& a = vertices[static_cast<std::size_t>(t[0])];
+            const GradientVertex& b = vertices[static_cast<std::size_t>(t[1])];
+            const GradientVertex& c = vertices[static_cast<std::size_t>(t[2])];
+            const int left = std::min({a.x, b.x, c.x});
+            const int top = std::min({a.y, b.y, c.y});
+            const double width = static_cast<double>(std::max({a.x, b.x, c.x})) - left;
+            const double height = static_cast<double>(std::max({a.y, b.y, c.y})) - top;
+            if (width <= 0 || height <= 0)
+                continue;
+            constexpr double MaxShadedPixels = 4'000'000;
+            const double scale = std::min(1.0, std::sqrt(MaxShadedPixels / (width * height)));
+            QImage image(std::max(1, static_cast<int>(std::ceil(width * scale))),
+                         std::max(1, static_cast<int>(std::ceil(height * scale))), QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+                const double py = top + (y + 0.5) * height / image.height();
+                for (int x = 0; x < image.width(); ++x)
+                    row[x] =
+                        0xFF000000u | TriangleColorAt(a, b, c, left + (x + 0.5) * width / image.width(), py);
             }
-            p->setPen(Qt::NoPen);
-            p->setBrush(QColor(red / 3, green / 3, blue / 3));
-            p->drawPolygon(polygon);
+            QPainterPath outline;
+            outline.addPolygon(QPolygonF({QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)}));
+            outline.closeSubpath();
+            p->save();
+            p->setClipPath(outline, FClipped ? Qt::IntersectClip : Qt::ReplaceClip);
+            p->drawImage(QRectF(left, top, width, height), image);
+            p->restore();
         }
     }
 

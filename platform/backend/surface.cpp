@@ -1201,20 +1201,8 @@ void Surface::GradientTriangles(const DrawState& state, std::span<const Gradient
             ForEachClipped(state, piece, [&](const Rect& r) {
                 for (int y = r.top; y < r.bottom; ++y) {
                     std::uint32_t* row = FPixels.Row(y);
-                    for (int x = r.left; x < r.right; ++x) {
-                        double px = x + 0.5, py = y + 0.5;
-                        double wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / area;
-                        double wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / area;
-                        double wa = 1 - wb - wc;
-                        auto mix = [&](std::uint16_t ca, std::uint16_t cb, std::uint16_t cc) {
-                            double v = wa * (ca >> 8) + wb * (cb >> 8) + wc * (cc >> 8);
-                            return static_cast<Pixel>(
-                                std::clamp(static_cast<int>(std::floor(v + 0.5)), 0, 255));
-                        };
-                        row[x] =
-                            Quantize((mix(a.red, b.red, c.red) << 16) |
-                                     (mix(a.green, b.green, c.green) << 8) | mix(a.blue, b.blue, c.blue));
-                    }
+                    for (int x = r.left; x < r.right; ++x)
+                        row[x] = Quantize(TriangleColorAt(a, b, c, x + 0.5, y + 0.5));
                 }
             });
     }
@@ -1551,6 +1539,23 @@ bool Surface::FloodFill(const DrawState& state, Point point, Pixel color, bool b
 
 std::shared_ptr<Device> CreateSurface(const PixelBuffer& pixels, bool monochrome) {
     return std::make_shared<Surface>(pixels, monochrome);
+}
+
+Pixel TriangleColorAt(const GradientVertex& a, const GradientVertex& b, const GradientVertex& c, double x,
+                      double y) {
+    const double area =
+        static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y);
+    if (area == 0)
+        return static_cast<Pixel>(((a.red >> 8) << 16) | ((a.green >> 8) << 8) | (a.blue >> 8));
+    const double wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
+    const double wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
+    const double wa = 1 - wb - wc;
+    auto mix = [&](std::uint16_t ca, std::uint16_t cb, std::uint16_t cc) {
+        const double v = wa * (ca >> 8) + wb * (cb >> 8) + wc * (cc >> 8);
+        return static_cast<Pixel>(std::clamp(static_cast<int>(std::floor(v + 0.5)), 0, 255));
+    };
+    return (mix(a.red, b.red, c.red) << 16) | (mix(a.green, b.green, c.green) << 8) |
+           mix(a.blue, b.blue, c.blue);
 }
 
 } // namespace backend

@@ -63,6 +63,17 @@ int PdfClipCount(const std::string& path) {
     return count;
 }
 
+// How many image objects a PDF file holds.
+int PdfImageCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    static const std::regex image("/Subtype\\s*/Image\\b");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), image), std::sregex_iterator()));
+}
+
 std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -246,6 +257,33 @@ TEST(PdfPrinter, ClipsOnlyATextThatLeavesItsBox) {
         printer.EndDoc();
         EXPECT_EQ(PdfClipCount(path), c.clips) << c.name;
     }
+}
+
+// Paper has no pixels of its own: a gradient triangle reaches it as an image of its shading, whose colours
+// are the screen's at each corner and at the centre.
+TEST(PdfPrinter, AGradientTriangleIsPrintedShaded) {
+    const backend::GradientVertex red{0, 0, 0xFF00, 0, 0, 0};
+    const backend::GradientVertex green{300, 0, 0, 0xFF00, 0, 0};
+    const backend::GradientVertex blue{0, 300, 0, 0, 0xFF00, 0};
+    EXPECT_EQ(backend::TriangleColorAt(red, green, blue, 0, 0), 0xFF0000u);
+    EXPECT_EQ(backend::TriangleColorAt(red, green, blue, 300, 0), 0x00FF00u);
+    EXPECT_EQ(backend::TriangleColorAt(red, green, blue, 0, 300), 0x0000FFu);
+    EXPECT_EQ(backend::TriangleColorAt(red, green, blue, 100, 100), 0x555555u);
+    EXPECT_EQ(backend::TriangleColorAt(red, red, blue, 100, 100), 0xFF0000u) << "a triangle without area";
+
+    const std::string folder = testing_support::MakeTestFolder("pdf-gradient");
+    const std::string path = folder + "/gradient.pdf";
+    TPrinter printer;
+    printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+    printer.SetOutputFile(Utf8ToString(path));
+    printer.BeginDoc();
+    TRIVERTEX corners[3] = {
+        {300, 300, 0xFF00, 0, 0, 0}, {1500, 300, 0, 0xFF00, 0, 0}, {300, 1500, 0, 0, 0xFF00, 0}};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    EXPECT_TRUE(GradientFill(printer.Canvas()->Handle(), corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE));
+    printer.EndDoc();
+    EXPECT_EQ(PdfPageCount(path), 1);
+    EXPECT_EQ(PdfImageCount(path), 1);
 }
 
 } // namespace
