@@ -732,71 +732,12 @@ bool TRenderer::PlaceRuns(Integer room) {
     return true;
 }
 
-// Lays out the first keep characters of the line (an object counts as one), with an ellipsis after
-// them when asked, as one paragraph: fills the runs' pieces and answers the width, or -1 when the line
-// needs no reordering.
+// Lays out the line's first keep characters as one paragraph (LayRunPieces).
 Integer TRenderer::LayPieces(size_t keep, bool ellipsis) {
-    String text;
-    std::vector<String> shown; // each run's characters laid out
-    std::vector<int> ends;
-    for (TLineRun& run : FLineRuns) {
-        run.pieces.clear();
-        const size_t room = keep - std::min(keep, text.size());
-        if (run.IsObject())
-            shown.push_back(room > 0 ? String(1, kObjectMark) : String());
-        else
-            shown.push_back(run.text.substr(0, room));
-        text += shown.back();
-        ends.push_back(Integer(text.size()));
-    }
-    if (ellipsis) {
-        // The ellipsis is drawn in the font of the last run that keeps something.
-        size_t last = 0;
-        for (size_t r = 0; r < shown.size(); ++r)
-            if (!shown[r].empty())
-                last = r;
-        shown[last] += u'\u2026';
-        text.insert(size_t(ends[last]), 1, u'\u2026');
-        for (size_t r = last; r < ends.size(); ++r)
-            ++ends[r];
-    }
-    if (text.empty())
-        return -1;
-    std::vector<VISUAL_PIECE> pieces(text.size());
-    int count = GetVisualPieces(text.data(), Integer(text.size()), ends.data(), Integer(ends.size()),
-                                FRtl ? TRUE : FALSE, pieces.data());
-    if (count < 0 || (count == 0 && !ellipsis))
-        return -1;
-    if (count == 0) {
-        // What is left reads left to right: its runs in their order.
-        for (size_t r = 0, begin = 0; r < ends.size(); begin = size_t(ends[r]), ++r)
-            if (size_t(ends[r]) > begin)
-                pieces[size_t(count++)] =
-                    VISUAL_PIECE{Integer(r), Integer(begin), Integer(ends[r]) - Integer(begin), FALSE};
-    }
-    Integer x = 0;
-    for (int i = 0; i < count; ++i) {
-        const VISUAL_PIECE& piece = pieces[size_t(i)];
-        TLineRun& run = FLineRuns[size_t(piece.run)];
-        const size_t begin = piece.run == 0 ? 0 : size_t(ends[size_t(piece.run) - 1]);
-        const size_t from = size_t(piece.first) - begin;
-        if (!run.IsObject()) {
-            x += AddPiece(run, JoinedPiece(shown[size_t(piece.run)], from, piece), x,
-                          piece.rightToLeft != FALSE);
-            continue;
-        }
-        // An object's piece holds the object, the ellipsis after it, or both.
-        for (int k = 0; k < piece.count; ++k) {
-            const size_t at = from + size_t(piece.rightToLeft ? piece.count - 1 - k : k);
-            if (shown[size_t(piece.run)][at] == kObjectMark) {
-                run.pieces.push_back({String(), x, run.width, piece.rightToLeft != FALSE});
-                x += run.width;
-            } else {
-                x += AddPiece(run, String(1, shown[size_t(piece.run)][at]), x, false);
-            }
-        }
-    }
-    return x;
+    return LayRunPieces(FLineRuns, keep, ellipsis, FRtl,
+                        [this](TLineRun& run, String drawn, Integer x, bool rtl) {
+                            return AddPiece(run, std::move(drawn), x, rtl);
+                        });
 }
 
 // Adds a piece of text shown at x to the run: answers its width.
