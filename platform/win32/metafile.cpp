@@ -154,6 +154,26 @@ HBRUSH MakePatternBrush(const PatternSpec& pattern) {
     return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
 }
 
+// The pattern of a packed DIB, each pixel (its colour) taken through pixelOf; none when the DIB does not
+// read or is larger than a pattern may be.
+template <class PixelOf>
+std::shared_ptr<PatternSpec> PatternOfDib(const codecs::Bytes& packed, PixelOf pixelOf) {
+    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
+    if (!decoded)
+        return nullptr;
+    const codecs::Image& image = decoded.Value();
+    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
+        return nullptr;
+    auto pattern = std::make_shared<PatternSpec>();
+    pattern->width = image.width;
+    pattern->height = image.height;
+    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            pattern->pixels.push_back(pixelOf(image.Pixel(x, y) & 0xFFFFFFu));
+    return pattern;
+}
+
 } // namespace
 
 std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, bool monochrome) {
@@ -176,22 +196,10 @@ std::shared_ptr<const PatternSpec> ReadPattern(ByteSpan info, ByteSpan bits, boo
             packed.insert(packed.end(), entry, entry + (core ? 3 : 4));
     }
     packed.insert(packed.end(), bits.begin(), bits.end());
-    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
-    if (!decoded)
-        return nullptr;
-    const codecs::Image& image = decoded.Value();
-    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
-        return nullptr;
-    auto pattern = std::make_shared<PatternSpec>();
-    pattern->width = image.width;
-    pattern->height = image.height;
-    pattern->monochrome = monochrome;
-    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t pixel = image.Pixel(x, y) & 0xFFFFFFu;
-            pattern->pixels.push_back(monochrome ? (pixel != 0 ? 1u : 0u) : pixel);
-        }
+    auto pattern = PatternOfDib(
+        packed, [&](std::uint32_t pixel) { return monochrome ? (pixel != 0 ? 1u : 0u) : pixel; });
+    if (pattern)
+        pattern->monochrome = monochrome;
     return pattern;
 }
 
@@ -252,23 +260,11 @@ std::shared_ptr<const PatternSpec> ReadPalettePattern(ByteSpan info, ByteSpan bi
         packed.insert(packed.end(), entry, entry + (core ? 3 : 4));
     }
     packed.insert(packed.end(), bits.begin(), bits.end());
-    auto decoded = codecs::DecodeDib(codecs::ByteSpan(packed));
-    if (!decoded)
-        return nullptr;
-    const codecs::Image& image = decoded.Value();
-    if (image.Empty() || std::int64_t{image.width} * image.height > MaxPatternPixels)
-        return nullptr;
-    auto pattern = std::make_shared<PatternSpec>();
-    pattern->width = image.width;
-    pattern->height = image.height;
-    pattern->paletteIndices = std::move(indices);
-    pattern->pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t pixel = image.Pixel(x, y) & 0xFFFFFFu;
-            pattern->pixels.push_back((pixel & 0xFFFF00u) == InTable ? pixel & 0xFFu
-                                                                     : static_cast<std::uint32_t>(count));
-        }
+    auto pattern = PatternOfDib(packed, [&](std::uint32_t pixel) {
+        return (pixel & 0xFFFF00u) == InTable ? pixel & 0xFFu : static_cast<std::uint32_t>(count);
+    });
+    if (pattern)
+        pattern->paletteIndices = std::move(indices);
     return pattern;
 }
 
