@@ -200,27 +200,11 @@ std::vector<std::pair<std::string, std::string>> StyledDocument() {
 
 // The string value of an XPath expression on a main part, "w", "r" and "a" bound.
 std::string Eval(const std::string& part, const char* expression) {
-    xmlDocPtr doc = xmlReadMemory(part.data(), int(part.size()), "document.xml", nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return "<not XML>";
-    xmlXPathContextPtr context = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(context, BAD_CAST "w",
-                       BAD_CAST "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-    xmlXPathRegisterNs(context, BAD_CAST "r",
-                       BAD_CAST "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-    xmlXPathRegisterNs(context, BAD_CAST "a",
-                       BAD_CAST "http://schemas.openxmlformats.org/drawingml/2006/main");
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression, context);
-    std::string value = "<error>";
-    if (result) {
-        xmlChar* text = xmlXPathCastToString(result);
-        value = reinterpret_cast<const char*>(text);
-        xmlFree(text);
-        xmlXPathFreeObject(result);
-    }
-    xmlXPathFreeContext(context);
-    xmlFreeDoc(doc);
-    return value;
+    return servers_testing::XPathText(
+        part, expression,
+        {{"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+         {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+         {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"}});
 }
 
 TEST_F(AdvGridDocTest, AppendToDocKeepsEverythingOfTheDocumentItDoesNotChange) {

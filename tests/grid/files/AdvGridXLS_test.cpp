@@ -410,23 +410,8 @@ void MakeStyledWorkbook(const std::string& path) {
 
 // The string value of an XPath expression on a part of a workbook, "x" bound to its main namespace.
 std::string SheetEval(const std::string& part, const std::string& expression) {
-    xmlDocPtr doc = xmlReadMemory(part.data(), int(part.size()), "part.xml", nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return "<not XML>";
-    xmlXPathContextPtr context = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(context, BAD_CAST "x",
-                       BAD_CAST "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.c_str(), context);
-    std::string value = "<error>";
-    if (result) {
-        xmlChar* text = xmlXPathCastToString(result);
-        value = reinterpret_cast<const char*>(text);
-        xmlFree(text);
-        xmlXPathFreeObject(result);
-    }
-    xmlXPathFreeContext(context);
-    xmlFreeDoc(doc);
-    return value;
+    return servers_testing::XPathText(part, expression,
+                                      {{"x", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}});
 }
 
 // A cell's style in a saved workbook: its font's boldness and its number format's code.

@@ -1,8 +1,13 @@
 // Zip files made and read by tests of the servers' packages (documents, workbooks), with minizip.
 #pragma once
 
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+
+#include <initializer_list>
 
 #include <map>
 #include <string>
@@ -48,6 +53,29 @@ inline std::map<std::string, std::string> ReadZip(const std::string& path) {
     }
     unzClose(zip);
     return parts;
+}
+
+// The string value of an XPath expression on a part, with the prefixes bound to their namespaces;
+// "<not XML>" or "<error>" when the part or the expression does not read.
+inline std::string XPathText(const std::string& part, const std::string& expression,
+                             std::initializer_list<std::pair<const char*, const char*>> namespaces) {
+    xmlDocPtr doc = xmlReadMemory(part.data(), int(part.size()), "part.xml", nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return "<not XML>";
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    for (const auto& [prefix, uri] : namespaces)
+        xmlXPathRegisterNs(context, BAD_CAST prefix, BAD_CAST uri);
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.c_str(), context);
+    std::string value = "<error>";
+    if (result) {
+        xmlChar* text = xmlXPathCastToString(result);
+        value = reinterpret_cast<const char*>(text);
+        xmlFree(text);
+        xmlXPathFreeObject(result);
+    }
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return value;
 }
 
 } // namespace servers_testing
