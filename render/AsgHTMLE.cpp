@@ -299,24 +299,17 @@ private:
 
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph (it holds right-to-left text or is read right to left).
-    struct TRunPiece {
-        String text; // the run's characters it shows, with a joiner on a side where a letter of it
-                     // joins a letter of the next piece in the line (a word whose formatting changes)
-        Integer x;   // from the line's start
-        Integer width;
-        bool rightToLeft;
-    };
+    using TRunPiece = RunPiece;
     // An inline object (a picture, a control, a list item's indent and bullet, an indent, turned text)
     // takes part in the reordering as one neutral character, as an object replacement character would,
     // and keeps its width.
     struct TLineRun {
-        String text; // an object's: kObjectMark and a letter naming its kind
+        String text; // an object's: ObjectMark and a letter naming its kind
         THTMLFont font;
         std::vector<TRunPiece> pieces;
         Integer width = 0; // an object's
-        bool IsObject() const { return !text.empty() && text[0] == kObjectMark; }
+        bool IsObject() const { return !text.empty() && text[0] == ObjectMark; }
     };
-    static constexpr Char kObjectMark = u'\uFFFC';
 
     void Pass(TSource& source, bool first, bool measuring, const TRect& lineRect);
     void HandleRun(TSource& source, bool first, bool measuring);
@@ -543,7 +536,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
     if (accepted || !FP.wordWrap) {
         if (first && FMayReorder) {
             if (FFont.orientation != 0)
-                FLineRuns.push_back({String{kObjectMark, u'R'}, FFont, {}, w});
+                FLineRuns.push_back({String{ObjectMark, u'R'}, FFont, {}, w});
             else
                 FLineRuns.push_back({run, FFont, {}});
         }
@@ -643,7 +636,7 @@ const TRenderer::TLineRun* TRenderer::PlacedRun(const String& run) {
 // The measuring pass keeps an inline object of a line that may be reordered.
 void TRenderer::RecordObject(Char kind, Integer width) {
     if (FFirstPass && FMayReorder)
-        FLineRuns.push_back({String{kObjectMark, kind}, FFont, {}, width});
+        FLineRuns.push_back({String{ObjectMark, kind}, FFont, {}, width});
 }
 
 // Where the next object of a reordered line is shown in its second pass; null on any other line or

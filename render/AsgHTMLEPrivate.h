@@ -26,6 +26,19 @@ bool IsCleanNumber(StringView text, Integer& value);
 // changes still joins.
 String JoinedPiece(const String& runText, size_t from, const VISUAL_PIECE& piece);
 
+// Where a piece of a run is shown when its line is reordered as one paragraph.
+struct RunPiece {
+    String text; // the run's characters it shows, with a joiner on a side where a letter of it joins a
+                 // letter of the next piece in the line (a word whose formatting changes)
+    Integer x;   // from the line's start
+    Integer width;
+    bool rightToLeft;
+};
+
+// An inline object's run (a picture, a control, an indent, turned text) takes part in the reordering as
+// one neutral character, this one followed by a letter naming its kind, and keeps its width.
+inline constexpr Char ObjectMark = u'\uFFFC';
+
 // Lays out the first keep characters of a line's runs (an object run, whose text starts with U+FFFC,
 // counts as one), with an ellipsis after them when asked, as one paragraph read from the right when
 // rightToLeft: fills each run's pieces, adding a piece of text through addPiece (run, text, x,
@@ -35,7 +48,6 @@ String JoinedPiece(const String& runText, size_t from, const VISUAL_PIECE& piece
 template <class Run, class AddPiece>
 Integer LayRunPieces(std::vector<Run>& runs, size_t keep, bool ellipsis, bool rightToLeft,
                      AddPiece addPiece) {
-    constexpr Char ObjectMark = u'\uFFFC';
     String text;
     std::vector<String> shown; // each run's characters laid out
     std::vector<int> ends;

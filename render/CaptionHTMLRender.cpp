@@ -202,13 +202,7 @@ private:
                    bool firstPass);
     // A run of text the measuring pass took, and where the pieces of it are shown when the line is
     // reordered as one paragraph because it holds right-to-left text.
-    struct RunPiece {
-        String text; // the run's characters it shows, with a joiner on a side where a letter of it
-                     // joins a letter of the next piece in the line (a word whose formatting changes)
-        Integer x;   // from the line's start
-        Integer width;
-        bool rightToLeft;
-    };
+    using RunPiece = asghtmle::RunPiece;
     // An inline object (a picture, a list item's indent and bullet, an indent, an offset, turned text)
     // takes part in the reordering as one neutral character, as an object replacement character would,
     // and keeps its width.
@@ -221,7 +215,7 @@ private:
         Integer width = 0; // an object's
         bool IsObject() const { return !text.empty() && text[0] == ObjectMark; }
     };
-    static constexpr Char ObjectMark = u'\uFFFC';
+    static constexpr Char ObjectMark = asghtmle::ObjectMark;
     void RecordObject(Char kind, Integer width);
     // Where the next object of a reordered line is shown in its second pass: its left edge, or -1 on any
     // other line or pass, or when the measuring pass took no such object here.
