@@ -310,13 +310,14 @@ struct ParagraphLayout {
     LONG startIndent = 0; // first line, twips
     LONG rightIndent = 0;
     LONG offset = 0;          // other lines relative to the first
-    std::vector<LONG> tabs;   // tab stops, twips from the left edge, ascending, at most MAX_TAB_STOPS
+    std::vector<LONG> tabs;   // tab stops, twips from the start edge, ascending, at most MAX_TAB_STOPS
     BYTE lineSpacingRule = 0; // as PARAFORMAT2: 0 single, 1 one and a half, 2 double, 3 at least,
                               // 4 exactly lineSpacing twips, 5 lineSpacing / 20 lines
     LONG lineSpacing = 0;
     // Read right to left: its lines are reordered with a right-to-left base, and its alignment counts
     // from its leading edge, the right (a left-aligned paragraph shows at the right, and the other way
-    // round).
+    // round). It is mirrored: its start indent and tab stops count from the right edge, leftwards, and
+    // its right indent from the left one.
     bool rightToLeft = false;
 
     bool operator==(const ParagraphLayout& other) const = default;
@@ -505,6 +506,8 @@ struct LayoutLine {
     int cell = -1;
     int cellParagraph = -1; // the number of its cell paragraph, whose layout it has
     int indentOrigin = 0;   // where its paragraph's indents and tab stops count from: its cell's text
+    // Its paragraph's indent at its start: read right to left, its tab stops count leftwards from there.
+    int startIndent = 0;
     int cellLeft = 0;
     int cellRight = 0;
     int rowTop = 0;

@@ -113,6 +113,12 @@ Span SpanOf(const String& text, int from, int to, String& shown) {
     return Span{shown.data(), static_cast<int>(shown.size()), before ? 1 : 0};
 }
 
+// The layout of a line's paragraph: of its cell paragraph in a table row.
+const ParagraphLayout& LayoutOf(const Document& document, const LayoutLine& line) {
+    const ParaFormat& para = document.Para(line.paragraph);
+    return line.cellParagraph >= 0 ? para.CellParagraph(line.cellParagraph) : para;
+}
+
 class Measurer {
 public:
     Measurer(HDC dc, FontCache& fonts, const Document& document, int dpiX)
@@ -192,10 +198,10 @@ public:
 
     // The boundaries of a laid-out line, with a justified line's stretch spread over its spaces.
     std::vector<int> LineAdvances(const LayoutLine& line) {
-        const ParaFormat& para = FDocument.Para(line.paragraph);
-        const ParagraphLayout& layout =
-            line.cellParagraph >= 0 ? para.CellParagraph(line.cellParagraph) : para;
-        std::vector<int> xs = Advances(layout, line.start, line.end, line.left - line.indentOrigin);
+        const ParagraphLayout& layout = LayoutOf(FDocument, line);
+        // A line read right to left starts at its right, where its tab stops count from.
+        const int origin = layout.rightToLeft ? line.startIndent : line.left - line.indentOrigin;
+        std::vector<int> xs = Advances(layout, line.start, line.end, origin);
         if (line.stretch <= 0)
             return xs;
         const String& text = FDocument.Text();
@@ -226,16 +232,21 @@ private:
     String FShown; // a span measured with joiners
 };
 
-// Where a line of the paragraph starts and how much room it has, in device units.
+// Where a line of the paragraph starts and how much room it has, in device units: the room it leaves
+// at either side, and of those the one at its start, where its tab stops count from.
 struct Indents {
     int left;
     int right;
+    int start;
 };
 
+// A paragraph read right to left is mirrored: its start indent counts from the right edge and its right
+// indent from the left one.
 Indents IndentsOf(const ParagraphLayout& para, bool firstLine, int dpiX) {
-    LONG left = firstLine ? para.startIndent : para.startIndent + para.offset;
-    return Indents{std::max(0, TwipsToPixels(left, dpiX)),
-                   std::max(0, TwipsToPixels(para.rightIndent, dpiX))};
+    const int start =
+        std::max(0, TwipsToPixels(firstLine ? para.startIndent : para.startIndent + para.offset, dpiX));
+    const int end = std::max(0, TwipsToPixels(para.rightIndent, dpiX));
+    return para.rightToLeft ? Indents{end, start, start} : Indents{start, end, start};
 }
 
 bool IsLowSurrogate(Char c) {
@@ -315,6 +326,25 @@ std::vector<int> RunEndsOf(const Document& document, const LayoutLine& line) {
     return ends;
 }
 
+// The spaces a line ends in go to its trailing end, the left of a line read right to left: they may run
+// past the edge there, as they do at the right of a line read left to right, so that the text up to
+// them starts where the line does.
+void AlignTrimmedText(const String& text, const LayoutLine& line, Placement& placement) {
+    int trimmed = line.end;
+    while (trimmed > line.start && text[static_cast<size_t>(trimmed) - 1] == u' ')
+        --trimmed;
+    if (trimmed == line.start || trimmed == line.end)
+        return;
+    const auto first = placement.left.begin();
+    const int shift = *std::min_element(first, first + (trimmed - line.start));
+    if (shift <= 0)
+        return;
+    for (size_t i = 0; i < placement.left.size(); ++i) {
+        placement.left[i] -= shift;
+        placement.right[i] -= shift;
+    }
+}
+
 // False, with nothing placed, for a line shown in its logical order (every line without right-to-left
 // text): xs then say where its characters are.
 bool PlaceLine(const Document& document, const LayoutLine& line, const std::vector<int>& xs,
@@ -325,7 +355,7 @@ bool PlaceLine(const Document& document, const LayoutLine& line, const std::vect
     // Right-to-left letters and directional marks start at Hebrew: a line below it in a paragraph read
     // left to right is not looked at further.
     const Char* text = document.Text().data() + line.start;
-    const bool rightToLeft = document.Para(line.paragraph).rightToLeft;
+    const bool rightToLeft = LayoutOf(document, line).rightToLeft;
     if (!rightToLeft && std::none_of(text, text + n, [](Char c) { return c >= 0x0590; }))
         return false;
     const std::vector<int> ends = RunEndsOf(document, line);
@@ -352,6 +382,7 @@ bool PlaceLine(const Document& document, const LayoutLine& line, const std::vect
         }
         x += width;
     }
+    AlignTrimmedText(document.Text(), line, placement);
     return true;
 }
 
@@ -573,11 +604,12 @@ private:
             while (segmentEnd < end && !EndsLine(FText[static_cast<size_t>(segmentEnd)]) &&
                    !startsRow(segmentEnd))
                 ++segmentEnd;
-            std::vector<int> xs = FMeasure.Advances(layout, p, segmentEnd, indents.left);
+            std::vector<int> xs = FMeasure.Advances(layout, p, segmentEnd, indents.start);
             LayoutLine line;
             line.paragraph = FParagraph;
             line.cellParagraph = number;
             line.indentOrigin = textLeft;
+            line.startIndent = indents.start;
             line.start = p;
             line.end = BreakLine(FText, p, segmentEnd, xs, room);
             bool lineBreak = segmentEnd < end && EndsLine(FText[static_cast<size_t>(segmentEnd)]);
@@ -588,12 +620,11 @@ private:
             MeasureHeight(FMeasure, FFonts, FDocument, layout, FArea, line);
             line.width = TrimmedWidth(FText, line, xs);
             line.left = textLeft + indents.left;
-            if (layout.alignment == PFA_JUSTIFY) {
-                if (line.end < segmentEnd && room > line.width)
-                    line.stretch = room - line.width; // the last line of a paragraph stays as it is
-            } else {
+            // The last line of a justified paragraph stays at its leading edge.
+            if (layout.alignment == PFA_JUSTIFY && line.end < segmentEnd && room > line.width)
+                line.stretch = room - line.width;
+            else if (layout.alignment != PFA_JUSTIFY || layout.rightToLeft)
                 Align(layout, room, line);
-            }
             line.top = y;
             line.cell = id;
             line.cellLeft = left;
@@ -737,7 +768,7 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
             int segmentEnd = pos;
             while (segmentEnd < paraEnd && !EndsLine(text[static_cast<size_t>(segmentEnd)]))
                 ++segmentEnd;
-            std::vector<int> xs = measure.Advances(para, pos, segmentEnd, indents.left);
+            std::vector<int> xs = measure.Advances(para, pos, segmentEnd, indents.start);
             int lineEnd = area.wrap ? BreakLine(text, pos, segmentEnd, xs, room) : segmentEnd;
             LayoutLine line;
             line.paragraph = paragraph;
@@ -752,6 +783,7 @@ std::vector<LayoutLine> LayOut(HDC dc, FontCache& fonts, const Document& documen
             MeasureHeight(measure, fonts, document, para, area, line);
             line.width = TrimmedWidth(text, line, xs);
             line.left = indents.left;
+            line.startIndent = indents.start;
             // The last line of a justified paragraph stays at its leading edge.
             if (para.alignment == PFA_JUSTIFY && area.wrap && lineEnd < segmentEnd && room > line.width)
                 line.stretch = room - line.width;

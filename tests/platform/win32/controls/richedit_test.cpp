@@ -1835,6 +1835,99 @@ TEST_F(RichEditFormatRangeTest, RightToLeftParagraphReadsFromTheRight) {
     EXPECT_EQ(ParaFormatAt(rich, 0).wEffects & PFE_RTLPARA, 0);
 }
 
+// A paragraph read right to left is mirrored: its start indent and first-line offset count from the
+// right edge, its right indent from the left one, and its tab stops leftwards from the right edge. The
+// caret, the hit test and the ink agree on where each letter went.
+TEST_F(RichEditFormatRangeTest, RightToLeftParagraphMirrorsIndentsAndTabStops) {
+    SetFocus(nullptr);
+    HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 300, 200});
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26\\pard\\rtlpar";
+    auto charFrom = [&](POINT point) {
+        return static_cast<int>(SendMessageW(rich, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)));
+    };
+    // The caret before a Hebrew letter stands at its right edge: the letter is hit left of it.
+    auto expectShownAt = [&](int pos, int x) {
+        const POINT at = PosFromChar(rich, pos);
+        EXPECT_EQ(at.x, x) << pos;
+        EXPECT_EQ(charFrom(POINT{at.x - 2, at.y + 4}), pos) << pos;
+    };
+    StreamIn(rich, head + " \\u1488?}");
+    const int edge = PosFromChar(rich, 0).x; // where an unindented line starts
+
+    // Lines of two-letter words; the first line starts 720 - 240 twips (32 pixels) from the right, the
+    // others 720 twips (48 pixels), and none passes 360 twips (24 pixels) from the left edge at 1.
+    std::string words;
+    for (int i = 0; i < 30; ++i)
+        words += " \\u1488?\\u1489?";
+    StreamIn(rich, head + "\\li720\\ri360\\fi-240" + words + "}");
+    const int length = GetWindowTextLengthW(rich);
+    int second = 0; // the first character of the second line
+    while (second < length && PosFromChar(rich, second).y == PosFromChar(rich, 0).y)
+        ++second;
+    ASSERT_LT(second, length);
+    expectShownAt(0, edge - 32);
+    expectShownAt(second, edge - 48);
+    const int lineEnd = second - 1; // the space that ends the first line
+    EXPECT_GE(PosFromChar(rich, lineEnd).x, 1 + 24);
+    EXPECT_LT(PosFromChar(rich, lineEnd).x, 1 + 24 + 20);
+    RECT all{0, 0, 400, 400};
+    FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FDC), 0);
+    const int top = PosFromChar(rich, 0).y, below = PosFromChar(rich, second).y;
+    EXPECT_TRUE(Inked(RECT{edge - 40, top, edge - 32, below}));
+    EXPECT_FALSE(Inked(RECT{edge - 31, top, 300, below}));
+    EXPECT_FALSE(Inked(RECT{0, top, 1 + 24, below}));
+    EXPECT_TRUE(Inked(RECT{edge - 56, below, edge - 48, below + 15}));
+    EXPECT_FALSE(Inked(RECT{edge - 47, below, 300, below + 15}));
+
+    // The letter after a tab stands that far from the right edge: at a stop, at the hanging indent, or
+    // at the next half inch.
+    struct TabCase {
+        const char* format;
+        int distance; // pixels left of the unindented line's start
+    };
+    const TabCase tabs[] = {{"", 48}, {"\\tx1440", 96}, {"\\tx300\\tx1440", 20}, {"\\fi-360\\li1440", 96}};
+    for (const TabCase& t : tabs) {
+        SCOPED_TRACE(t.format);
+        StreamIn(rich, head + t.format + " \\u1488?\\tab\\u1489?}");
+        expectShownAt(2, edge - t.distance);
+        FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SendMessageW(rich, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FDC), 0);
+        const int y = PosFromChar(rich, 2).y;
+        EXPECT_TRUE(Inked(RECT{edge - t.distance - 8, y, edge - t.distance, y + 15}));
+        EXPECT_FALSE(Inked(RECT{edge - t.distance + 1, y, PosFromChar(rich, 1).x, y + 15}));
+        // Between the letters the caret goes before the tab or after it, by the nearer edge.
+        EXPECT_EQ(charFrom(POINT{edge - t.distance + 2, y + 4}), 2);
+        EXPECT_EQ(charFrom(POINT{PosFromChar(rich, 1).x - 2, y + 4}), 1);
+    }
+}
+
+// A cell's paragraph read right to left counts its indents within its cell's text: the start indent
+// from the cell's right, the right indent from its left.
+TEST_F(RichEditFormatRangeTest, RightToLeftCellParagraphMirrorsIndentsInItsCell) {
+    SetFocus(nullptr);
+    HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 300, 200});
+    auto caretAt = [&](const std::string& format, int pos) {
+        StreamIn(rich, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26\\trowd\\cellx1500\\cellx3000\\pard\\intbl "
+                       "a\\cell\\pard\\intbl\\rtlpar" +
+                           format + " \\u1488?\\u1489?\\cell\\row}");
+        return PosFromChar(rich, pos).x;
+    };
+    // Characters: a, cell end, alef, bet.
+    EXPECT_EQ(caretAt("\\li480", 2), caretAt("", 2) - 32);
+    EXPECT_EQ(caretAt("\\ri480", 2), caretAt("", 2));
+    EXPECT_EQ(caretAt("\\qj\\li480", 2), caretAt("", 2) - 32); // a justified paragraph's last line
+    // Lined up with its trailing edge, the left, it keeps the right indent from the cell's left.
+    EXPECT_EQ(caretAt("\\qr\\ri480", 4), caretAt("\\qr", 4) + 32);
+    EXPECT_GT(caretAt("\\qr", 4), 100);
+    EXPECT_LT(caretAt("\\qr", 4), 110);
+    // A tab stop counts from the cell's right too.
+    const int edge = caretAt("", 2);
+    StreamIn(rich, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs26\\trowd\\cellx1500\\cellx3000\\pard\\intbl "
+                   "a\\cell\\pard\\intbl\\rtlpar\\tx720 \\u1488?\\tab\\u1489?\\cell\\row}");
+    EXPECT_EQ(PosFromChar(rich, 4).x, edge - 48);
+}
+
 TEST_F(RichEditFormatRangeTest, WindowPaintsItsBackgroundColourAndText) {
     HWND rich = Rich(ES_MULTILINE, RECT{0, 0, 100, 40});
     StreamIn(rich, "{\\rtf1\\fs40 WW}");
