@@ -319,6 +319,7 @@ void TCustomAdvPanel::Assign(TPersistent* source) {
     SetFixedWidth(other->FFixedWidth);
     SetFreeOnClose(other->FFreeOnClose);
     SetHeight(other->Height());
+    SetHelpContext(other->HelpContext());
     SetHint(other->Hint());
     SetHover(other->FHover);
     SetHoverColor(other->FHoverColor);

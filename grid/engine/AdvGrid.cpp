@@ -519,6 +519,7 @@ void TAdvStringGrid::Loaded() {
     }
     FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
     ApplyScrollBarAlways(false);
+    ApplyVCLStyleColors(false);
     if (FAutoThemeAdapt && !IsDesigning() && !(Application != nullptr && Application->IsLibrary())) {
         FollowOfficeTheme();
         RegisterThemeWindow(true);

@@ -3689,6 +3689,19 @@ private:
     TColor FQELGradDownBorder = clNone;
 
 public:
+    // Takes the grid's colours from the application's active visual style, or, forced, puts back the
+    // classic ones under the system style. The grid runs it when it is loaded and, forced, when the
+    // application's style changes.
+    void ApplyVCLStyleColors(bool AForce);
+    bool UsesVCLStyles() override { return FUseVCLStyles; }
+
+protected:
+    void CMStyleChanged(TMessage& message) override;
+
+private:
+    bool FUseVCLStyles = false;
+
+public:
     // Applies the style of the desktop's Office scheme when it differs from the one applied last;
     // nothing at design time or for an unknown scheme. The grid runs it when it is loaded or AutoThemeAdapt
     // is switched on, and with AutoThemeAdapt when the theme notifier or the desktop reports a change.

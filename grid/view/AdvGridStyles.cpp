@@ -431,6 +431,27 @@ void TAdvStringGrid::SetTheme(TXPColorScheme Value) {
     Invalidate();
 }
 
+void TAdvStringGrid::ApplyVCLStyleColors(bool AForce) {
+    FUseVCLStyles = false;
+    // The framework draws with the system's look alone: its active style is always the system style,
+    // "Windows", which leaves the grid its classic colours, so only a forced call has anything to do.
+    if (!AForce)
+        return;
+    SetColor(clWindow);
+    SetGridLineColor(static_cast<TColor>(0xC0C0C0));
+    SetGridFixedLineColor(static_cast<TColor>(0x808080));
+    TGridOptions options = Options();
+    options.Include(goFixedVertLine);
+    options.Include(goFixedHorzLine);
+    SetOptions(options);
+    Font()->SetColor(clBlack);
+}
+
+void TAdvStringGrid::CMStyleChanged(TMessage& message) {
+    TBaseGrid::CMStyleChanged(message);
+    ApplyVCLStyleColors(true);
+}
+
 void TAdvStringGrid::FollowOfficeTheme() {
     if (IsDesigning())
         return;

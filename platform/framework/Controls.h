@@ -244,6 +244,9 @@ public:
     void SetParentCtl3D(bool value);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
+    // The control's help topic: kept, streamed and copied; the platform has no help viewer to show it.
+    Integer HelpContext() const { return FHelpContext; }
+    void SetHelpContext(Integer value) { FHelpContext = value; }
     const String& Hint() const { return FHint; }
     void SetHint(const String& value) { FHint = value; }
     bool ShowHint() const { return FShowHint; }
@@ -458,6 +461,7 @@ private:
     bool FParentCtl3D = true;
     TCursor FCursor = crDefault;
     String FHint;
+    Integer FHelpContext = 0;
     bool FShowHint = false;
     bool FParentShowHint = true;
     TComponent* FPopupMenu = nullptr;

@@ -16,7 +16,7 @@ DEFINE_CLASS(TControl, PROPERTY(Left), PROPERTY(Top), PROPERTY(Width), PROPERTY(
              PROPERTY(Constraints), PROPERTY(Cursor).Type(TypeInfoCursor()).Default(crDefault),
              PROPERTY(DragCursor).Type(TypeInfoCursor()).Default(crDrag),
              PROPERTY(DragMode).Default(dmManual), PROPERTY(Enabled).Default(true),
-             PROPERTY(Font).Stored(&TControl::IsFontStored), PROPERTY(Hint),
+             PROPERTY(Font).Stored(&TControl::IsFontStored), PROPERTY(HelpContext).Default(0), PROPERTY(Hint),
              PROPERTY(ParentColor).Default(true), PROPERTY(ParentFont).Default(true),
              PROPERTY(ParentShowHint).Default(true), PROPERTY(PopupMenu), PROPERTY(ShowHint).Default(false),
              PROPERTY(Visible).Default(true), EVENT(OnClick), EVENT(OnDblClick), EVENT(OnMouseDown),

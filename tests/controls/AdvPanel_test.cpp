@@ -395,9 +395,11 @@ TEST(PanelProperties, AssignKeepsWidthAndCollapsedStateAndRejectsOtherClasses) {
     source.SetText(u"copied");
     source.SetColorTo(clRed);
     source.Caption()->SetColor(clGreen);
+    source.SetHelpContext(42);
     target.SetCollaps(true);
     target.Assign(&source);
     EXPECT_EQ(target.Text(), u"copied");
+    EXPECT_EQ(target.HelpContext(), 42);
     EXPECT_EQ(target.ColorTo(), clRed);
     EXPECT_EQ(target.Caption()->Color(), clGreen);
     EXPECT_EQ(target.Height(), 90);

@@ -379,4 +379,41 @@ TEST_F(GridOfficeTheme, TheSchemeIsFollowedAtLoadAndOnTheNotifiersReport) {
     EXPECT_EQ(watch->ReceiverCount(), 0);
 }
 
+// The system style is the only one here: an ordinary call leaves the grid's colours alone, and a forced
+// one (the application's style changed) puts the classic colours and fixed lines back.
+TEST_F(GridStyles, TheSystemStyleRestoresTheClassicColoursOnlyWhenForced) {
+    auto changeColours = [&] {
+        grid->SetColor(clYellow);
+        grid->SetGridLineColor(clRed);
+        grid->SetGridFixedLineColor(clBlue);
+        TGridOptions options = grid->Options();
+        options.Exclude(goFixedVertLine);
+        options.Exclude(goFixedHorzLine);
+        grid->SetOptions(options);
+        grid->Font()->SetColor(clGreen);
+    };
+    auto expectClassic = [&](const char* how) {
+        EXPECT_EQ(grid->Color(), clWindow) << how;
+        EXPECT_EQ(grid->GridLineColor(), static_cast<TColor>(0xC0C0C0)) << how;
+        EXPECT_EQ(grid->GridFixedLineColor(), static_cast<TColor>(0x808080)) << how;
+        EXPECT_TRUE(grid->Options().Contains(goFixedVertLine) && grid->Options().Contains(goFixedHorzLine))
+            << how;
+        EXPECT_EQ(grid->Font()->Color(), clBlack) << how;
+        EXPECT_FALSE(grid->UsesVCLStyles()) << how;
+    };
+    changeColours();
+    grid->ApplyVCLStyleColors(false);
+    EXPECT_EQ(grid->Color(), clYellow);
+    EXPECT_EQ(grid->GridLineColor(), clRed);
+    EXPECT_FALSE(grid->Options().Contains(goFixedVertLine));
+    EXPECT_EQ(grid->Font()->Color(), clGreen);
+
+    grid->ApplyVCLStyleColors(true);
+    expectClassic("forced");
+
+    changeColours();
+    grid->Perform(CM_STYLECHANGED, 0, 0);
+    expectClassic("on a style change");
+}
+
 } // namespace
