@@ -78,10 +78,12 @@ TEST(GdiBlit, StretchBltRepeatsOneRowOrColumnThroughTheClip) {
     Canvas rows(3, 4);
     ExcludeClipRect(rows.dc(), 0, 1, 3, 2);
     StretchBlt(rows.dc(), 0, 0, 3, 4, src.dc(), 0, 0, 3, 1, SRCCOPY);
+    SelectClipRgn(rows.dc(), nullptr); // GetPixel reads only inside the clip
     EXPECT_EQ(rows.Picture(names), Rows({"#rb", "...", "#rb", "#rb"}));
     Canvas columns(4, 3);
     ExcludeClipRect(columns.dc(), 1, 0, 2, 3);
     StretchBlt(columns.dc(), 0, 0, 4, 3, src.dc(), 0, 0, 1, 3, SRCCOPY);
+    SelectClipRgn(columns.dc(), nullptr);
     EXPECT_EQ(columns.Picture(names), Rows({"#.##", "r.rr", "b.bb"}));
     Canvas outside(3, 2);
     StretchBlt(outside.dc(), 0, 0, 3, 2, src.dc(), 1, 0, 3, 1, SRCCOPY);
