@@ -72,7 +72,9 @@ public:
               Integer steps);
 
 private:
-    std::unique_ptr<TBitmap> FBitmap; // the bands at (0, 0), the size of the last rectangle
+    std::unique_ptr<TBitmap> FBitmap; // the bands' colours along one row or column of the last rectangle
+    Integer FWidth = 0;               // of the last rectangle
+    Integer FHeight = 0;
     TColor FFromColor = clNone;
     TColor FToColor = clNone;
     bool FHorizontal = false;

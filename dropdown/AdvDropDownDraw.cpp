@@ -116,22 +116,29 @@ void TDropDownGradientCache::Draw(TCanvas* canvas, TColor fromColor, TColor toCo
     Integer height = rect.Height();
     if (width <= 0 || height <= 0)
         return;
-    bool same = FBitmap != nullptr && FBitmap->Width() == width && FBitmap->Height() == height &&
-                FFromColor == fromColor && FToColor == toColor && FHorizontal == horizontal &&
-                FSteps == steps;
+    // The bands run the whole way across, so one row (a horizontal gradient) or one column (a vertical
+    // one) holds every colour; the picture is drawn across the rectangle from that line, which keeps it in
+    // the cache where a whole picture of the rectangle would be read from memory at every paint.
+    Integer lineWidth = horizontal ? width : 1;
+    Integer lineHeight = horizontal ? 1 : height;
+    bool same = FBitmap != nullptr && FWidth == width && FHeight == height && FFromColor == fromColor &&
+                FToColor == toColor && FHorizontal == horizontal && FSteps == steps;
     if (!same) {
         if (FBitmap == nullptr)
             FBitmap = std::make_unique<TBitmap>();
-        FBitmap->SetSize(width, height);
+        FBitmap->SetSize(lineWidth, lineHeight);
         DrawDropDownGradient(FBitmap->Canvas(), fromColor, toColor, horizontal, TRect(0, 0, width, height),
                              steps);
+        FWidth = width;
+        FHeight = height;
         FFromColor = fromColor;
         FToColor = toColor;
         FHorizontal = horizontal;
         FSteps = steps;
         FLastBand = FBitmap->Canvas()->Brush()->Color();
     }
-    BitBlt(canvas->Handle(), rect.Left, rect.Top, width, height, FBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
+    StretchBlt(canvas->Handle(), rect.Left, rect.Top, width, height, FBitmap->Canvas()->Handle(), 0, 0,
+               lineWidth, lineHeight, SRCCOPY);
     canvas->Pen()->SetColor(FLastBand);
     canvas->Brush()->SetColor(FLastBand);
 }

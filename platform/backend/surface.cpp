@@ -454,6 +454,9 @@ private:
                 visit(piece);
         }
     }
+    // Draws a one-row or one-column picture across dest when the copy is one; false when it is not.
+    bool StretchLineCopy(const DrawState& state, const Rect& dest, const PixelBuffer& buffer,
+                         const StretchMap& map);
     // Calls copyRow(out, sy, from, to, dx) for each row piece of dest inside the clip whose source row sy
     // lies in available: out is the destination row, x from to (excluded) its pixels, x + dx their
     // source columns. For copies between pictures of one size.
@@ -878,6 +881,9 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
                            });
         return;
     }
+    if (rop == 0xCC && !source.monochrome && !FMonochrome && source.pixels->top != FPixels.top &&
+        StretchLineCopy(state, dest, *source.pixels, map))
+        return;
     SourceCopy copy = CopySource(*source.pixels, sourceRect, false);
     Pixel text = Quantize(state.textColor), background = Quantize(state.backgroundColor);
     Pixel sourceBackground = source.backgroundColor & White;
@@ -919,6 +925,44 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
             }
         }
     });
+}
+
+// A picture one pixel thick drawn across a rectangle as wide or as high as the picture (a cached gradient
+// of bands that run the whole way across) repeats one source row, or fills each row with one source pixel:
+// the picture stays in the first-level cache, where a whole copy of the rectangle would stream its pixels
+// through memory. The pixels are those of the general path: every destination row or column maps to the
+// picture's one row or column.
+bool Surface::StretchLineCopy(const DrawState& state, const Rect& dest, const PixelBuffer& buffer,
+                              const StretchMap& map) {
+    if (map.destWidth <= 0 || map.destHeight <= 0)
+        return false;
+    bool oneRow = map.srcHeight == 1 && map.srcWidth == map.destWidth;
+    bool oneColumn = map.srcWidth == 1 && map.srcHeight == map.destHeight;
+    if (!oneRow && !oneColumn)
+        return false;
+    Rect available =
+        Rect{map.srcLeft, map.srcTop, map.srcLeft + map.srcWidth, map.srcTop + map.srcHeight}.Intersected(
+            Rect{0, 0, buffer.width, buffer.height});
+    if (available.left >= available.right || available.top >= available.bottom)
+        return true; // nothing of the source exists: the destination keeps its pixels
+    int dx = map.srcLeft - map.destLeft, dy = map.srcTop - map.destTop;
+    ForEachClipped(state, Normalized(dest), [&](const Rect& r) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* out = FPixels.Row(y);
+            if (oneRow) {
+                int from = std::max(r.left, available.left - dx),
+                    to = std::min(r.right, available.right - dx);
+                if (from < to)
+                    CopyColourRow(out + from, buffer.Row(map.srcTop) + from + dx, to - from);
+            } else {
+                int sy = y + dy;
+                if (sy < available.top || sy >= available.bottom)
+                    continue;
+                std::fill(out + r.left, out + r.right, buffer.Row(sy)[map.srcLeft] & White);
+            }
+        }
+    });
+    return true;
 }
 
 void Surface::TransparentBlt(const DrawState& state, const Rect& dest, const BlitSource& source,

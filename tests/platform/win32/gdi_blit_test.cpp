@@ -65,6 +65,31 @@ TEST(GdiBlit, StretchBltScalesAndMirrors) {
     EXPECT_EQ(dest.Picture({{Red, 'r'}}), Rows({"..##", "..##", "rr..", "rr.."}));
 }
 
+// A source one pixel thick, stretched along that side only, repeats its row or column through the clip;
+// a destination pixel whose source lies outside the picture keeps its colour.
+TEST(GdiBlit, StretchBltRepeatsOneRowOrColumnThroughTheClip) {
+    Canvas src(3, 3);
+    SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));
+    SetPixel(src.dc(), 1, 0, Red);
+    SetPixel(src.dc(), 2, 0, Blue);
+    SetPixel(src.dc(), 0, 1, Red);
+    SetPixel(src.dc(), 0, 2, Blue);
+    const std::map<COLORREF, char> names{{Red, 'r'}, {Blue, 'b'}};
+    Canvas rows(3, 4);
+    ExcludeClipRect(rows.dc(), 0, 1, 3, 2);
+    StretchBlt(rows.dc(), 0, 0, 3, 4, src.dc(), 0, 0, 3, 1, SRCCOPY);
+    SelectClipRgn(rows.dc(), nullptr); // GetPixel reads only inside the clip
+    EXPECT_EQ(rows.Picture(names), Rows({"#rb", "...", "#rb", "#rb"}));
+    Canvas columns(4, 3);
+    ExcludeClipRect(columns.dc(), 1, 0, 2, 3);
+    StretchBlt(columns.dc(), 0, 0, 4, 3, src.dc(), 0, 0, 1, 3, SRCCOPY);
+    SelectClipRgn(columns.dc(), nullptr);
+    EXPECT_EQ(columns.Picture(names), Rows({"#.##", "r.rr", "b.bb"}));
+    Canvas outside(3, 2);
+    StretchBlt(outside.dc(), 0, 0, 3, 2, src.dc(), 1, 0, 3, 1, SRCCOPY);
+    EXPECT_EQ(outside.Picture(names), Rows({"rb.", "rb."}));
+}
+
 TEST(GdiBlit, PlgBltTurnsTheSourceOntoItsParallelogram) {
     Canvas src(2, 2);
     SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));
