@@ -360,6 +360,23 @@ Bytes OldMonoPattern() {
     return body;
 }
 
+// An 8 x 8 red and blue checkerboard in the top left corner of a 20 x 10 canvas: what the pattern brushes
+// of these tests paint over that square.
+std::string CheckerFill() {
+    return gdi_test::Rows({
+        "rbrbrbrb............",
+        "brbrbrbr............",
+        "rbrbrbrb............",
+        "brbrbrbr............",
+        "rbrbrbrb............",
+        "brbrbrbr............",
+        "rbrbrbrb............",
+        "brbrbrbr............",
+        "....................",
+        "....................",
+    });
+}
+
 TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
     // Each brush paints red at (0, 0) and (1, 1) of every 2 x 2 tile and blue at the other two: the
     // colour DIB by its own colours, the mono ones by the text colour (blue) for 0 bits and the
@@ -408,19 +425,7 @@ TEST(MetafilePlayTest, PatternBrushesPaintTheirPattern) {
     for (const Case& c : cases) {
         Canvas canvas(20, 10);
         Play(canvas, c.file, RECT{0, 0, 20, 10});
-        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), gdi_test::Rows({
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "....................",
-                                                                 "....................",
-                                                             }))
-            << c.name;
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), CheckerFill()) << c.name;
     }
 }
 
@@ -504,19 +509,7 @@ TEST(MetafilePlayTest, PatternBrushesOfPaletteIndicesTakeTheSelectedPalette) {
     for (const Case& c : cases) {
         Canvas canvas(20, 10);
         Play(canvas, c.file, RECT{0, 0, 20, 10});
-        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), gdi_test::Rows({
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "rbrbrbrb............",
-                                                                 "brbrbrbr............",
-                                                                 "....................",
-                                                                 "....................",
-                                                             }))
-            << c.name;
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}}), CheckerFill()) << c.name;
     }
     // A table of indices that runs past the header it belongs to is refused with its brush: the
     // rectangle keeps the red brush selected before.
