@@ -82,7 +82,7 @@ struct BrushSpec {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     ULONG_PTR hatch = 0;
-    std::shared_ptr<const PatternSpec> pattern; // pattern brushes; shared, as the spec is copied
+    std::shared_ptr<const PatternSpec> pattern; // pattern brushes; shared, as the brush record is copied
 };
 struct FontSpec {
     LOGFONTW font{};
