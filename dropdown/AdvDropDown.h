@@ -82,6 +82,43 @@ private:
     TColor FLastBand = clNone; // the colour the pen and brush take
 };
 
+// What of a font a painted picture or a measured text depends on.
+struct TFontKey {
+    String name;
+    Integer height = 0, orientation = 0;
+    TFontStyles style;
+    TFontPitch pitch = fpDefault;
+    TFontCharset charset = DEFAULT_CHARSET;
+    TColor color = clNone;
+    static TFontKey Of(TFont* font, bool withColor = true);
+    bool operator==(const TFontKey&) const = default;
+};
+
+// A picture of what a strip or a button paints, kept while nothing it is painted from (its key) changes:
+// a drop-down opens again and again with the same looks, and a copy costs less than a second paint with
+// the caption's layout.
+template <class Key> class TKeptPicture {
+public:
+    // Copies the picture kept for key into rect of canvas, painting it first with paint(pictureCanvas,
+    // pictureRect) when there is none or it was painted for another key.
+    template <class Paint> void Draw(TCanvas* canvas, const TRect& rect, Key key, Paint&& paint) {
+        if (FPicture == nullptr || !(key == FKey)) {
+            if (FPicture == nullptr)
+                FPicture = std::make_unique<TBitmap>();
+            FPicture->SetSize(rect.Width(), rect.Height());
+            paint(FPicture->Canvas(), TRect(0, 0, rect.Width(), rect.Height()));
+            FKey = std::move(key);
+        }
+        BitBlt(canvas->Handle(), rect.Left, rect.Top, rect.Width(), rect.Height(),
+               FPicture->Canvas()->Handle(), 0, 0, SRCCOPY);
+    }
+    void Forget() { FPicture.reset(); }
+
+private:
+    std::unique_ptr<TBitmap> FPicture;
+    Key FKey{};
+};
+
 // percent of color1 and the rest of color2, per channel, rounded.
 TColor BlendColor(TColor color1, TColor color2, Integer percent);
 // Darkens non-zero channels by negative deltas (percent) and lifts zero channels to positive ones.
@@ -418,15 +455,21 @@ private:
     // opening of its window, mostly with the same captions.
     struct TMeasuredText {
         String caption;
-        String fontName;
-        Integer fontHeight = 0, fontOrientation = 0;
-        TFontStyles fontStyle;
-        TFontPitch fontPitch = fpDefault;
-        TFontCharset fontCharset = DEFAULT_CHARSET;
+        TFontKey font;
         bool operator==(const TMeasuredText&) const = default;
     };
     std::optional<TMeasuredText> FMeasuredFor;
     TSize FMeasuredSize;
+    // Everything a face without an image is painted from.
+    struct TFaceKey {
+        Integer width = 0, height = 0;
+        TColor from = clNone, to = clNone, border = clNone;
+        AdvDropDown::TGradientDirection direction = AdvDropDown::gdVertical;
+        String caption;
+        TFontKey font;
+        bool operator==(const TFaceKey&) const = default;
+    };
+    TKeptPicture<TFaceKey> FPicture;
 };
 
 // The header strip: background, border, image, caption and buttons.
@@ -494,12 +537,7 @@ private:
         Integer captionRight = 0;
         bool wholeFrame = false;
         bool grip = false;
-        String fontName;
-        Integer fontHeight = 0, fontOrientation = 0;
-        TFontStyles fontStyle;
-        TFontPitch fontPitch = fpDefault;
-        TFontCharset fontCharset = DEFAULT_CHARSET;
-        TColor fontColor = clNone;
+        TFontKey font;
         bool operator==(const TPictureKey&) const = default;
     };
     // The strip's paint fills its whole client: an erase before it would not show.
@@ -509,8 +547,7 @@ private:
     // Background, border, image, caption and extras of the strip in r.
     void PaintStrip(TCanvas* canvas, const TRect& r, const String& caption);
 
-    std::unique_ptr<TBitmap> FPicture; // the strip as last painted, while nothing of FPictureKey changed
-    TPictureKey FPictureKey;
+    TKeptPicture<TPictureKey> FPicture;
 
 protected:
     TAdvHeader(TComponent* owner, std::unique_ptr<THeaderAppearance> appearance);

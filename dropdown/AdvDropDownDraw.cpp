@@ -167,6 +167,16 @@ TColor ShadeColor(TColor color, Integer redDelta, Integer greenDelta, Integer bl
     return static_cast<TColor>(RGB(shade(c.r, redDelta), shade(c.g, greenDelta), shade(c.b, blueDelta)));
 }
 
+TFontKey TFontKey::Of(TFont* font, bool withColor) {
+    return TFontKey{font->Name(),
+                    font->Height(),
+                    font->Orientation(),
+                    font->Style(),
+                    font->Pitch(),
+                    font->Charset(),
+                    withColor ? font->Color() : clNone};
+}
+
 void DrawGradientBox(TCanvas* canvas, TRect rect, TColor color, TColor colorTo, TColor borderColor,
                      Integer borderWidth, AdvDropDown::TGradientDirection direction,
                      TDropDownGradientCache* cache) {

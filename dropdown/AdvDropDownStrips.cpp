@@ -228,8 +228,7 @@ void TAdvButton::SetAppearance(TAdvButtonAppearance* value) {
 
 void TAdvButton::AutoSizeToContent() {
     TFont* font = FAppearance != nullptr ? FAppearance->Font() : Font();
-    TMeasuredText measured{Caption(),     font->Name(),  font->Height(), font->Orientation(),
-                           font->Style(), font->Pitch(), font->Charset()};
+    TMeasuredText measured{Caption(), TFontKey::Of(font, false)};
     if (FMeasuredFor != measured) {
         TBitmap measure;
         measure.Canvas()->Font()->Assign(font);
@@ -479,12 +478,27 @@ void TAdvButton::DrawButton(TCanvas* canvas) {
     if (FAppearance == nullptr)
         return;
     TAdvButtonAppearance* a = FAppearance;
-    TColor from, to, border;
-    FaceColors(from, to, border);
+    TFaceKey key;
+    FaceColors(key.from, key.to, key.border);
     TRect r = ClientRect();
-    DrawGradientBox(canvas, r, from, to, border, 1, a->Gradient(), &FFace);
-    canvas->Font()->Assign(a->Font());
-    DrawImageText(canvas, r, Caption(), FImageIndex, FImages);
+    auto paint = [&](TCanvas* target, const TRect& area) {
+        DrawGradientBox(target, area, key.from, key.to, key.border, 1, a->Gradient(), &FFace);
+        target->Font()->Assign(a->Font());
+        DrawImageText(target, area, Caption(), FImageIndex, FImages);
+    };
+    // A face that leaves the strip showing, or an image the list may change unseen, is painted each time.
+    bool image = FImages != nullptr && FImageIndex >= 0;
+    if (r.Width() <= 0 || r.Height() <= 0 || image || (key.from == clNone && key.to == clNone)) {
+        FPicture.Forget();
+        paint(canvas, r);
+        return;
+    }
+    key.width = r.Width();
+    key.height = r.Height();
+    key.direction = a->Gradient();
+    key.caption = Caption();
+    key.font = TFontKey::Of(a->Font());
+    FPicture.Draw(canvas, r, std::move(key), paint);
 }
 
 // ---- TAdvHeader ----
@@ -696,20 +710,12 @@ void TAdvHeader::Paint() {
     if (OnGetText)
         OnGetText(this, caption);
     if (r.Width() <= 0 || r.Height() <= 0 || !CanKeepPicture(caption)) {
-        FPicture.reset();
+        FPicture.Forget();
         PaintStrip(canvas, r, caption);
         return;
     }
-    TPictureKey key = PictureKey(r, caption);
-    if (FPicture == nullptr || !(key == FPictureKey)) {
-        if (FPicture == nullptr)
-            FPicture = std::make_unique<TBitmap>();
-        FPicture->SetSize(r.Width(), r.Height());
-        PaintStrip(FPicture->Canvas(), TRect(0, 0, r.Width(), r.Height()), caption);
-        FPictureKey = std::move(key);
-    }
-    BitBlt(canvas->Handle(), r.Left, r.Top, r.Width(), r.Height(), FPicture->Canvas()->Handle(), 0, 0,
-           SRCCOPY);
+    FPicture.Draw(canvas, r, PictureKey(r, caption),
+                  [&](TCanvas* target, const TRect& area) { PaintStrip(target, area, caption); });
 }
 
 // The picture holds only what the key describes: a strip that leaves its background unpainted shows what
@@ -736,14 +742,7 @@ TAdvHeader::TPictureKey TAdvHeader::PictureKey(const TRect& r, const String& cap
     key.wholeFrame = FAdvDropDown == nullptr || FAdvDropDown->DropDownBorderWidth() <= 0 ||
                      FAdvDropDown->DropDownBorderColor() == clNone;
     key.grip = PaintsGrip();
-    TFont* font = a->Font();
-    key.fontName = font->Name();
-    key.fontHeight = font->Height();
-    key.fontOrientation = font->Orientation();
-    key.fontStyle = font->Style();
-    key.fontPitch = font->Pitch();
-    key.fontCharset = font->Charset();
-    key.fontColor = font->Color();
+    key.font = TFontKey::Of(a->Font());
     return key;
 }
 

@@ -225,6 +225,42 @@ QFont MakeQtFont(const std::u16string& face, double pixelSize, const FontRequest
     return font;
 }
 
+struct FontCache {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Font>> fonts;
+    // What picks an installed face's file, apart from its name.
+    struct ProbeKey {
+        std::u16string face;
+        int weight;
+        bool italic;
+        bool antialiased;
+        bool operator==(const ProbeKey&) const = default;
+    };
+    std::vector<std::pair<ProbeKey, QRawFont>> probes;
+};
+
+// Never destroyed: the platform's exit handler empties it, and may run after static destructors would.
+FontCache& Cache() {
+    static FontCache* cache = new FontCache;
+    return *cache;
+}
+
+// The installed face at a reference size, for its design numbers and as the face every size is cut from.
+// Requests that differ only in size or in what the face does not decide (underline, turn, character set,
+// the name a substitution maps to the same face) share one: finding a face among the installed fonts
+// costs far more than anything else in realizing a font. Called with the font cache locked.
+QRawFont Probe(const std::u16string& installedFace, const FontRequest& request) {
+    FontCache& cache = Cache();
+    FontCache::ProbeKey key{installedFace, request.weight == 0 ? 400 : request.weight, request.italic,
+                            request.antialiased};
+    for (const auto& [known, raw] : cache.probes)
+        if (known == key)
+            return raw;
+    QRawFont raw = QRawFont::fromFont(MakeQtFont(installedFace, 100, request));
+    cache.probes.emplace_back(key, raw);
+    return raw;
+}
+
 std::shared_ptr<Font> Realize(const FontRequest& request) {
     auto font = std::make_shared<Font>();
     font->request = request;
@@ -246,8 +282,7 @@ std::shared_ptr<Font> Realize(const FontRequest& request) {
     font->symbols = SymbolMapOf(request.face);
 
     // The design numbers, read once at a reference size.
-    QFont probe = MakeQtFont(font->installedFace, 100, request);
-    QRawFont probeRaw = QRawFont::fromFont(probe);
+    QRawFont probeRaw = Probe(font->installedFace, request);
     QByteArray head = probeRaw.fontTable("head");
     QByteArray hhea = probeRaw.fontTable("hhea");
     QByteArray os2 = probeRaw.fontTable("OS/2");
@@ -273,7 +308,12 @@ std::shared_ptr<Font> Realize(const FontRequest& request) {
     double scale = ppem / unitsPerEm;
 
     font->qtFont = MakeQtFont(font->installedFace, ppem, request);
-    font->rawFont = QRawFont::fromFont(font->qtFont);
+    // The face the probe found is the face at every size: resizing it spares a second search through the
+    // installed fonts, which is most of what realizing a font costs.
+    font->rawFont = probeRaw;
+    font->rawFont.setPixelSize(ppem);
+    if (!font->rawFont.isValid() || font->rawFont.pixelSize() != ppem)
+        font->rawFont = QRawFont::fromFont(font->qtFont);
 
     FontMetrics& m = font->metrics;
     if (request.height > 0) {
@@ -312,17 +352,6 @@ std::shared_ptr<Font> Realize(const FontRequest& request) {
     if (m.strikeoutPosition <= 0)
         m.strikeoutPosition = m.ascent / 3;
     return font;
-}
-
-struct FontCache {
-    std::mutex mutex;
-    std::vector<std::shared_ptr<Font>> fonts;
-};
-
-// Never destroyed: the platform's exit handler empties it, and may run after static destructors would.
-FontCache& Cache() {
-    static FontCache* cache = new FontCache;
-    return *cache;
 }
 
 } // namespace
@@ -510,6 +539,7 @@ void ReleaseFonts() {
     FontCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
     cache.fonts.clear();
+    cache.probes.clear();
 }
 
 const FontMetrics& MetricsOf(const Font& font) {

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <atomic>
 #include <cstring>
 
 #include "platform/backend/dragdrop_p.h"
@@ -493,11 +494,31 @@ void FollowFocus() {
 
 } // namespace
 
+namespace {
+
+// Whether the running application's platform shows windows, asked on every surface update and paint: the
+// answer holds for the application's lifetime, so it is found once and forgotten when the application goes.
+enum class HostAnswer { Unknown, Yes, No };
+std::atomic<HostAnswer> gHostAnswer{HostAnswer::Unknown};
+
+void ForgetHostAnswer() {
+    gHostAnswer.store(HostAnswer::Unknown, std::memory_order_relaxed);
+}
+
+} // namespace
+
 bool HostWindowsAvailable() {
     if (!QGuiApplication::instance())
         return false;
-    QString name = QGuiApplication::platformName();
-    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+    HostAnswer answer = gHostAnswer.load(std::memory_order_relaxed);
+    if (answer == HostAnswer::Unknown) {
+        QString name = QGuiApplication::platformName();
+        bool shows = name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+        answer = shows ? HostAnswer::Yes : HostAnswer::No;
+        gHostAnswer.store(answer, std::memory_order_relaxed);
+        qAddPostRoutine(ForgetHostAnswer);
+    }
+    return answer == HostAnswer::Yes;
 }
 
 std::unique_ptr<HostWindow> CreateHostWindow(const HostWindowOptions& options) {

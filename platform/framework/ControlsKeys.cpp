@@ -12,9 +12,12 @@
 TCustomForm* GetParentForm(TControl* control, bool topForm) {
     TControl* current = control;
     TCustomForm* found = nullptr;
+    // Asked for every control a focus move considers: the class chain is walked, which costs far less
+    // than a dynamic cast through the controls' deep hierarchy.
+    TClass formClass = TCustomForm::StaticClass();
     while (current != nullptr) {
-        if (auto* form = dynamic_cast<TCustomForm*>(current)) {
-            found = form;
+        if (current->InheritsFrom(formClass)) {
+            found = static_cast<TCustomForm*>(current);
             if (!topForm)
                 return found;
         }

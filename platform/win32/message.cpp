@@ -283,7 +283,11 @@ DWORD CurrentThreadId() {
     return tThreadId;
 }
 
+// The thread's queue lives as long as the thread: a reference to it needs no count of its own, and every
+// message sent asks for it.
 ThreadQueue& CurrentQueue() {
+    if (tQueue.queue)
+        return *tQueue.queue;
     return *CurrentQueueRef();
 }
 

@@ -35,17 +35,19 @@ WindowTable& Table() {
     return table;
 }
 
-// Every message looks its window up several times, so each thread remembers its last few look-ups.
-// Handles are never reused, so a remembered window stays right until some window leaves the table:
-// that bumps the generation, and a thread whose memory is of an older generation forgets it.
+// Every message looks its window up several times, so each thread remembers its recent look-ups, one per
+// slot chosen by the handle: handles are handed out in steps of four, so a form and its children (up to
+// sixteen windows made one after the other) each keep a slot of their own. Handles are never reused, so a
+// remembered window stays right until some window leaves the table: that bumps the generation, and a
+// thread whose memory is of an older generation forgets it.
 std::atomic<unsigned> TableGeneration{0};
 
 struct RecentLookups {
-    static constexpr int Size = 4;
+    static constexpr std::uintptr_t Size = 16;
     unsigned generation = 0;
     HWND handles[Size] = {};
     Window* windows[Size] = {};
-    int next = 0; // the slot the next look-up replaces
+    static std::uintptr_t Slot(HWND hwnd) { return (reinterpret_cast<std::uintptr_t>(hwnd) >> 2) % Size; }
 };
 
 thread_local RecentLookups Recent;
@@ -54,9 +56,9 @@ void Remember(HWND hwnd, Window* window) {
     unsigned generation = TableGeneration.load(std::memory_order_acquire);
     if (Recent.generation != generation)
         Recent = RecentLookups{generation};
-    Recent.handles[Recent.next] = hwnd;
-    Recent.windows[Recent.next] = window;
-    Recent.next = (Recent.next + 1) % RecentLookups::Size;
+    std::uintptr_t slot = RecentLookups::Slot(hwnd);
+    Recent.handles[slot] = hwnd;
+    Recent.windows[slot] = window;
 }
 
 HWND NewHandle() {
@@ -279,9 +281,9 @@ Window* Lookup(HWND hwnd) {
     if (!hwnd)
         return nullptr;
     if (Recent.generation == TableGeneration.load(std::memory_order_acquire)) {
-        for (int i = 0; i < RecentLookups::Size; ++i)
-            if (Recent.handles[i] == hwnd)
-                return Recent.windows[i];
+        std::uintptr_t slot = RecentLookups::Slot(hwnd);
+        if (Recent.handles[slot] == hwnd)
+            return Recent.windows[slot];
     }
     TreeGuard guard(TreeLock());
     Desktop();

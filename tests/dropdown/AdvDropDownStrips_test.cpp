@@ -396,6 +396,22 @@ INSTANTIATE_TEST_SUITE_P(
                         e->DropDownFooter()->Buttons()->Items(0)->SetCaption(u"A much longer button");
                     }},
         StripChange{"NoGrip", [](TAdvDropDown* e) { e->SetDropDownSizeable(false); }},
+        StripChange{"ButtonCaption",
+                    [](TAdvDropDown* e) { e->DropDownFooter()->Buttons()->Items(0)->SetCaption(u"KO"); }},
+        StripChange{"ButtonColours",
+                    [](TAdvDropDown* e) {
+                        e->ButtonAppearance()->SetColor(0x00FF00);
+                        e->ButtonAppearance()->SetColorTo(0x008000);
+                    }},
+        StripChange{"ButtonGradient",
+                    [](TAdvDropDown* e) {
+                        e->ButtonAppearance()->SetColorTo(0x0000FF);
+                        e->ButtonAppearance()->SetGradient(gdHorizontal);
+                    }},
+        StripChange{"ButtonBorder", [](TAdvDropDown* e) { e->ButtonAppearance()->SetBorderColor(0x0000FF); }},
+        StripChange{"ButtonFont", [](TAdvDropDown* e) { e->ButtonAppearance()->Font()->SetColor(0x0000FF); }},
+        StripChange{"ButtonDisabled",
+                    [](TAdvDropDown* e) { e->DropDownFooter()->Buttons()->Items(0)->SetEnabled(false); }},
         StripChange{"Wider", [](TAdvDropDown* e) { e->SetDropDownWidth(260); }}),
     [](const ::testing::TestParamInfo<StripChange>& info) { return std::string(info.param.name); });
 

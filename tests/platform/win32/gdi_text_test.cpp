@@ -171,6 +171,52 @@ TEST(GdiFonts, ExtentsAreTheSumOfCharacterWidths) {
     DeleteObject(font);
 }
 
+// Faces are found once per weight, slant and smoothing and cut to every size from there: whichever
+// variant of a family is asked for first, each one measures and draws as it does on its own.
+TEST(GdiFonts, EveryVariantOfAFaceKeepsItsLooksWhateverCameFirst) {
+    struct Variant {
+        int height, weight;
+        BYTE italic, quality;
+    };
+    const Variant variants[] = {
+        {-11, FW_NORMAL, 0, DEFAULT_QUALITY}, {-11, FW_BOLD, 0, DEFAULT_QUALITY},
+        {-20, FW_BOLD, 0, DEFAULT_QUALITY},   {-20, FW_NORMAL, 1, DEFAULT_QUALITY},
+        {16, FW_NORMAL, 0, DEFAULT_QUALITY},  {-11, FW_NORMAL, 0, NONANTIALIASED_QUALITY}};
+    struct Looks {
+        SIZE extent;
+        std::string picture;
+        bool operator==(const Looks& o) const {
+            return extent.cx == o.extent.cx && extent.cy == o.extent.cy && picture == o.picture;
+        }
+    };
+    auto looksOf = [](const Variant& v) {
+        Canvas c(90, 24);
+        HFONT font = CreateFontW(v.height, 0, 0, 0, v.weight, v.italic, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                 v.quality, 0, u"Tahoma");
+        HGDIOBJ old = SelectObject(c.dc(), font);
+        Looks looks{};
+        GetTextExtentPoint32W(c.dc(), u"Wavy 42", 7, &looks.extent);
+        TextOutW(c.dc(), 1, 1, u"Wavy 42", 7);
+        looks.picture = c.Picture();
+        SelectObject(c.dc(), old);
+        DeleteObject(font);
+        return looks;
+    };
+    const size_t count = std::size(variants);
+    std::vector<Looks> forward, backward(count);
+    backend::ReleaseFonts();
+    for (const Variant& v : variants)
+        forward.push_back(looksOf(v));
+    backend::ReleaseFonts();
+    for (size_t i = count; i-- > 0;)
+        backward[i] = looksOf(variants[i]);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_TRUE(forward[i] == backward[i]) << "variant " << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(forward[i] == forward[j]) << "variants " << j << " and " << i << " look alike";
+    }
+}
+
 // ---- Drawing text ----
 
 TEST(GdiTextOut, OpaqueModeFillsExactlyTheTextCell) {

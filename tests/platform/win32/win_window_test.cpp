@@ -519,6 +519,32 @@ TEST_F(WinWindow, WindowLongsSubclassingAndText) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
 }
 
+// Look-ups are remembered per thread, several windows to a slot: many windows read in a scrambled order
+// each answer with their own data, and a destroyed one is gone however recently it was looked up.
+TEST_F(WinWindow, ManyWindowsLookedUpInAnyOrderAnswerForThemselves) {
+    constexpr int count = 40;
+    auto TagOf = [](HWND hwnd) {
+        return static_cast<int>(reinterpret_cast<intptr_t>(GetPropW(hwnd, u"Tag")));
+    };
+    std::vector<HWND> windows;
+    for (int i = 0; i < count; ++i) {
+        windows.push_back(Create(Options{}));
+        SetPropW(windows.back(), u"Tag", reinterpret_cast<HANDLE>(static_cast<intptr_t>(1000 + i)));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < count; ++i) {
+            int k = (i * 17 + round * 5) % count;
+            EXPECT_EQ(TagOf(windows[static_cast<size_t>(k)]), 1000 + k);
+        }
+    for (int i = 0; i < count; i += 3)
+        DestroyWindow(windows[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i) {
+        HWND hwnd = windows[static_cast<size_t>(i)];
+        EXPECT_EQ(IsWindow(hwnd) != FALSE, i % 3 != 0) << i;
+        EXPECT_EQ(TagOf(hwnd), i % 3 != 0 ? 1000 + i : 0) << i;
+    }
+}
+
 TEST_F(WinWindow, RegisteringClassesAndProperties) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
