@@ -117,17 +117,6 @@ Region FromPath(const QPainterPath& path, bool winding) {
 
 } // namespace
 
-Rect Rect::Intersected(const Rect& other) const {
-    Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-           std::min(bottom, other.bottom)};
-    return r.Empty() ? Rect{} : r;
-}
-
-Region::Region(const Rect& rect) {
-    if (!rect.Empty())
-        FRects.push_back(rect);
-}
-
 Region Region::Ellipse(const Rect& bounds) {
     if (bounds.Empty())
         return Region();

@@ -24,7 +24,12 @@ struct Rect {
     bool Empty() const { return right <= left || bottom <= top; }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    Rect Intersected(const Rect& other) const;
+    // Clipping a rectangle is what a paint does most, cell by cell, so it is inline.
+    Rect Intersected(const Rect& other) const {
+        Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+               std::min(bottom, other.bottom)};
+        return r.Empty() ? Rect{} : r;
+    }
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
@@ -103,7 +108,10 @@ private:
 class Region {
 public:
     Region() = default;
-    explicit Region(const Rect& rect);
+    explicit Region(const Rect& rect) {
+        if (!rect.Empty())
+            FRects.push_back(rect);
+    }
     static Region Ellipse(const Rect& bounds);
     static Region RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight);
     // Polygons with the pixel-centre rule of GDI fills, where pixel (x, y) is inside when the point
