@@ -1,4 +1,5 @@
-// Regions on QRegion, whose banded rectangles are already in the order GDI regions keep.
+// Regions as bands of rectangles: the set operations by one sweep over the bands, the shapes by scan
+// conversion of Qt's curves and polygons, and the conversion to QRegion for clipping a painter.
 #include "platform/backend/region.h"
 
 #include <QPainterPath>
@@ -6,6 +7,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/backend/raster_p.h"
 
@@ -24,13 +26,6 @@ struct RegionAccess {
         return result;
     }
     static RectList& RectsOf(Region& region) { return region.FRects; }
-    static Region FromQt(const QRegion& region) {
-        Region result;
-        result.FRects.reserve(static_cast<size_t>(region.rectCount()));
-        for (const QRect& r : region)
-            result.FRects.push_back(Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-        return result;
-    }
 };
 
 namespace {
@@ -121,17 +116,6 @@ Region FromPath(const QPainterPath& path, bool winding) {
 }
 
 } // namespace
-
-Rect Rect::Intersected(const Rect& other) const {
-    Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-           std::min(bottom, other.bottom)};
-    return r.Empty() ? Rect{} : r;
-}
-
-Region::Region(const Rect& rect) {
-    if (!rect.Empty())
-        FRects.push_back(rect);
-}
 
 Region Region::Ellipse(const Rect& bounds) {
     if (bounds.Empty())
@@ -239,14 +223,244 @@ bool Region::Intersects(const Rect& rect) const {
     return false;
 }
 
-// One rectangle against an empty region or another rectangle is answered without the conversion: a
-// single rectangle is already in the one form the conversion would give.
+namespace {
+
+// Writes bands into the one form regions keep. Spans come left to right; one that touches or overlaps the
+// last joins it. A band with the same spans as the band right above it extends that band instead.
+class BandWriter {
+public:
+    explicit BandWriter(std::vector<Rect>& out) : FOut(out) { FOut.clear(); }
+
+    void BeginBand(int top, int bottom) {
+        FTop = top;
+        FBottom = bottom;
+        FBandStart = FOut.size();
+    }
+    void AddSpan(int left, int right) {
+        if (FOut.size() > FBandStart && FOut.back().right >= left)
+            FOut.back().right = std::max(FOut.back().right, right);
+        else
+            FOut.push_back(Rect{left, FTop, right, FBottom});
+    }
+    void EndBand() {
+        size_t count = FOut.size() - FBandStart;
+        if (count == 0)
+            return;
+        if (FBandStart > 0 && FOut[FBandStart - 1].bottom == FTop && FBandStart - FPreviousStart == count &&
+            SameSpans(FPreviousStart, FBandStart, count)) {
+            for (size_t i = FPreviousStart; i < FBandStart; ++i)
+                FOut[i].bottom = FBottom;
+            FOut.resize(FBandStart);
+            return;
+        }
+        FPreviousStart = FBandStart;
+    }
+
+private:
+    bool SameSpans(size_t first, size_t second, size_t count) const {
+        for (size_t i = 0; i < count; ++i)
+            if (FOut[first + i].left != FOut[second + i].left ||
+                FOut[first + i].right != FOut[second + i].right)
+                return false;
+        return true;
+    }
+
+    std::vector<Rect>& FOut;
+    size_t FBandStart = 0;     // first rectangle of the band being written
+    size_t FPreviousStart = 0; // first rectangle of the last band kept
+    int FTop = 0;
+    int FBottom = 0;
+};
+
+// The bands of a banded rectangle list, one at a time: the rectangles of a band share its top.
+class BandCursor {
+public:
+    explicit BandCursor(std::span<const Rect> rects)
+        : FRect(rects.data()), FEnd(rects.data() + rects.size()) {
+        FindBandEnd();
+    }
+    bool Done() const { return FRect == FEnd; }
+    int Top() const { return FRect->top; }
+    int Bottom() const { return FRect->bottom; }
+    const Rect* Spans() const { return FRect; }
+    const Rect* SpansEnd() const { return FBandEnd; }
+    void Next() {
+        FRect = FBandEnd;
+        FindBandEnd();
+    }
+
+private:
+    void FindBandEnd() {
+        FBandEnd = FRect;
+        while (FBandEnd != FEnd && FBandEnd->top == FRect->top)
+            ++FBandEnd;
+    }
+
+    const Rect* FRect;
+    const Rect* FEnd;
+    const Rect* FBandEnd = nullptr;
+};
+
+// What a set operation keeps of a pixel, from whether each operand has it.
+struct UniteOp {
+    static constexpr bool Keep(bool a, bool b) { return a || b; }
+};
+struct IntersectOp {
+    static constexpr bool Keep(bool a, bool b) { return a && b; }
+};
+struct SubtractOp {
+    static constexpr bool Keep(bool a, bool b) { return a && !b; }
+};
+struct XorOp {
+    static constexpr bool Keep(bool a, bool b) { return a != b; }
+};
+
+// One band of the result from the spans both operands have over it, walking their edges left to right.
+template <typename Op>
+void CombineSpans(const Rect* a, const Rect* aEnd, const Rect* b, const Rect* bEnd, BandWriter& writer) {
+    if (b == bEnd || a == aEnd) {
+        // One operand alone: its spans are kept whole or not at all.
+        if (b == bEnd && Op::Keep(true, false))
+            for (; a != aEnd; ++a)
+                writer.AddSpan(a->left, a->right);
+        if (a == aEnd && Op::Keep(false, true))
+            for (; b != bEnd; ++b)
+                writer.AddSpan(b->left, b->right);
+        return;
+    }
+    constexpr int Beyond = std::numeric_limits<int>::max();
+    bool inA = false, inB = false, inside = false;
+    int start = 0;
+    while (a != aEnd || b != bEnd) {
+        int xa = a == aEnd ? Beyond : inA ? a->right : a->left;
+        int xb = b == bEnd ? Beyond : inB ? b->right : b->left;
+        int x = std::min(xa, xb);
+        if (a != aEnd && xa == x) {
+            a += inA ? 1 : 0;
+            inA = !inA;
+        }
+        if (b != bEnd && xb == x) {
+            b += inB ? 1 : 0;
+            inB = !inB;
+        }
+        bool keep = Op::Keep(inA, inB);
+        if (keep == inside)
+            continue;
+        if (keep)
+            start = x;
+        else
+            writer.AddSpan(start, x);
+        inside = keep;
+    }
+}
+
+// The band sweep every set operation shares: the rows are cut at every band edge of both operands, and
+// each piece of rows gets the spans the operation makes of the operands' spans there.
+template <typename Op> void Sweep(std::span<const Rect> a, std::span<const Rect> b, std::vector<Rect>& out) {
+    BandWriter writer(out);
+    BandCursor bandA(a), bandB(b);
+    constexpr int Beyond = std::numeric_limits<int>::max();
+    int y = std::numeric_limits<int>::min();
+    for (;;) {
+        // Rows where only one operand has pixels add nothing when the operation drops that operand alone.
+        if (bandA.Done() && (bandB.Done() || !Op::Keep(false, true)))
+            break;
+        if (bandB.Done() && !Op::Keep(true, false))
+            break;
+        int topA = bandA.Done() ? Beyond : bandA.Top();
+        int topB = bandB.Done() ? Beyond : bandB.Top();
+        y = std::max(y, std::min(topA, topB));
+        bool inA = !bandA.Done() && topA <= y;
+        bool inB = !bandB.Done() && topB <= y;
+        int end = std::min(inA ? bandA.Bottom() : topA, inB ? bandB.Bottom() : topB);
+        writer.BeginBand(y, end);
+        CombineSpans<Op>(inA ? bandA.Spans() : nullptr, inA ? bandA.SpansEnd() : nullptr,
+                         inB ? bandB.Spans() : nullptr, inB ? bandB.SpansEnd() : nullptr, writer);
+        writer.EndBand();
+        y = end;
+        if (inA && bandA.Bottom() == end)
+            bandA.Next();
+        if (inB && bandB.Bottom() == end)
+            bandB.Next();
+    }
+}
+
+// The union of rectangles that may overlap and come in any order, as bands: the rows are cut at every top
+// and bottom, and the rectangles over each piece of rows, kept sorted by their left edges, give its spans.
+void UniteRects(std::vector<Rect>& rects, std::vector<Rect>& active, std::vector<Rect>& out) {
+    std::sort(rects.begin(), rects.end(), [](const Rect& l, const Rect& r) { return l.top < r.top; });
+    BandWriter writer(out);
+    active.clear();
+    size_t next = 0;
+    while (next < rects.size() || !active.empty()) {
+        // The rows go on where the last piece ended (or where the next rectangle starts after a gap):
+        // rectangles ending there leave and those starting there enter.
+        int y = active.empty() ? rects[next].top : active.front().top;
+        std::erase_if(active, [y](const Rect& r) { return r.bottom <= y; });
+        if (active.empty() && next < rects.size())
+            y = std::max(y, rects[next].top);
+        for (; next < rects.size() && rects[next].top <= y; ++next) {
+            auto at = std::upper_bound(active.begin(), active.end(), rects[next],
+                                       [](const Rect& l, const Rect& r) { return l.left < r.left; });
+            active.insert(at, rects[next]);
+        }
+        if (active.empty())
+            continue;
+        int end = next < rects.size() ? rects[next].top : std::numeric_limits<int>::max();
+        for (const Rect& r : active)
+            end = std::min(end, r.bottom);
+        writer.BeginBand(y, end);
+        for (const Rect& r : active)
+            writer.AddSpan(r.left, r.right);
+        writer.EndBand();
+        for (Rect& r : active)
+            r.top = end;
+    }
+}
+
+// Working memory of the set operations, kept between calls so that a paint's many region operations take
+// from the heap only what their results keep.
+struct SweepBuffers {
+    std::vector<Rect> result;
+    std::vector<Rect> cuts; // the rectangles to subtract, then their union
+    std::vector<Rect> cutBands;
+    std::vector<Rect> active; // rectangles over the rows being cut
+};
+
+SweepBuffers& Buffers() {
+    thread_local SweepBuffers buffers;
+    return buffers;
+}
+
+bool BoundsOverlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+namespace {
+
+Region FromBands(std::span<const Rect> bands) {
+    Region region;
+    RegionAccess::RectsOf(region).assign(bands);
+    return region;
+}
+
+template <typename Op> Region Combined(const Region& a, const Region& b) {
+    std::vector<Rect>& result = Buffers().result;
+    Sweep<Op>(a.Rects(), b.Rects(), result);
+    return FromBands(result);
+}
+
+} // namespace
+
+// Results that are one of the operands are that operand as it is, without a sweep.
 Region Region::United(const Region& other) const {
-    if (other.FRects.empty() && FRects.size() <= 1)
+    if (other.FRects.empty())
         return *this;
-    if (FRects.empty() && other.FRects.size() == 1)
+    if (FRects.empty())
         return other;
-    return RegionAccess::FromQt(RegionAccess::ToQt(*this).united(RegionAccess::ToQt(other)));
+    return Combined<UniteOp>(*this, other);
 }
 
 Region Region::Intersected(const Region& other) const {
@@ -254,11 +468,19 @@ Region Region::Intersected(const Region& other) const {
         return Region();
     if (FRects.size() == 1 && other.FRects.size() == 1)
         return Region(FRects.front().Intersected(other.FRects.front()));
-    return RegionAccess::FromQt(RegionAccess::ToQt(*this).intersected(RegionAccess::ToQt(other)));
+    // Clipping to a rectangle that holds the whole region, as a window's area often does its update.
+    Rect bounds = Bounds(), otherBounds = other.Bounds();
+    if (!BoundsOverlap(bounds, otherBounds))
+        return Region();
+    if (other.FRects.size() == 1 && other.FRects.front().Intersected(bounds) == bounds)
+        return *this;
+    if (FRects.size() == 1 && FRects.front().Intersected(otherBounds) == otherBounds)
+        return other;
+    return Combined<IntersectOp>(*this, other);
 }
 
 Region Region::Intersected(const Rect& rect) const {
-    // The common case of clipping to a rectangle needs no conversion.
+    // The common case of clipping to a rectangle needs no sweep.
     Region result;
     for (const Rect& r : FRects) {
         Rect piece = r.Intersected(rect);
@@ -268,9 +490,9 @@ Region Region::Intersected(const Rect& rect) const {
     return result;
 }
 
-// One rectangle less a rectangle that overlaps it, in the banded form the conversion gives: the band above
-// the cut, the pieces left and right of it, and the band below. None of them can merge with another, since
-// the pieces beside the cut are narrower than the bands above and below.
+// One rectangle less a rectangle that overlaps it, in the banded form the sweep gives: the band above the
+// cut, the pieces left and right of it, and the band below. None of them can merge with another, since the
+// pieces beside the cut are narrower than the bands above and below.
 Region Region::RectLessRect(const Rect& rect, const Rect& cut) {
     Rect hole = rect.Intersected(cut);
     Region result;
@@ -288,11 +510,15 @@ Region Region::RectLessRect(const Rect& rect, const Rect& cut) {
 Region Region::Subtracted(const Region& other) const {
     if (FRects.empty())
         return Region();
+    if (other.FRects.empty())
+        return *this;
     if (FRects.size() == 1 && !other.Intersects(FRects.front()))
         return *this;
     if (FRects.size() == 1 && other.FRects.size() == 1)
         return RectLessRect(FRects.front(), other.FRects.front());
-    return RegionAccess::FromQt(RegionAccess::ToQt(*this).subtracted(RegionAccess::ToQt(other)));
+    if (!BoundsOverlap(Bounds(), other.Bounds()))
+        return *this;
+    return Combined<SubtractOp>(*this, other);
 }
 
 Region Region::Subtracted(std::span<const Rect> rects) const {
@@ -312,27 +538,42 @@ Region Region::Subtracted(std::span<const Rect> rects) const {
         if (count == 1)
             return RectLessRect(FRects.front(), *only);
     }
-    QRegion result;
-    bool cut = false;
+    // Only the parts of the rectangles over the region can cut it.
+    SweepBuffers& buffers = Buffers();
+    Rect bounds = Bounds();
+    buffers.cuts.clear();
     for (const Rect& r : rects) {
-        if (!Intersects(r))
-            continue;
-        if (!cut)
-            result = RegionAccess::ToQt(*this);
-        cut = true;
-        result -= QRect(r.left, r.top, r.Width(), r.Height());
+        Rect piece = r.Intersected(bounds);
+        if (!piece.Empty())
+            buffers.cuts.push_back(piece);
     }
-    return cut ? RegionAccess::FromQt(result) : *this;
+    if (buffers.cuts.empty())
+        return *this;
+    std::span<const Rect> cut = buffers.cuts;
+    if (buffers.cuts.size() > 1) {
+        UniteRects(buffers.cuts, buffers.active, buffers.cutBands);
+        cut = buffers.cutBands;
+    }
+    Sweep<SubtractOp>(Rects(), cut, buffers.result);
+    return FromBands(buffers.result);
 }
 
 Region Region::Xored(const Region& other) const {
-    return RegionAccess::FromQt(RegionAccess::ToQt(*this).xored(RegionAccess::ToQt(other)));
+    if (other.FRects.empty())
+        return *this;
+    if (FRects.empty())
+        return other;
+    return Combined<XorOp>(*this, other);
 }
 
+// Regions of the same pixels in the one form have the same rectangles; a region that is not in that form
+// (clipped to a rectangle, or built from rows) is compared by whether the two differ anywhere.
 bool Region::operator==(const Region& other) const {
     if (FRects == other.FRects)
         return true;
-    return RegionAccess::ToQt(*this).xored(RegionAccess::ToQt(other)).isEmpty();
+    std::vector<Rect>& result = Buffers().result;
+    Sweep<XorOp>(Rects(), other.Rects(), result);
+    return result.empty();
 }
 
 void Region::Offset(int dx, int dy) {

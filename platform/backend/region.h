@@ -24,7 +24,12 @@ struct Rect {
     bool Empty() const { return right <= left || bottom <= top; }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    Rect Intersected(const Rect& other) const;
+    // Clipping a rectangle is what a paint does most, cell by cell, so it is inline.
+    Rect Intersected(const Rect& other) const {
+        Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+               std::min(bottom, other.bottom)};
+        return r.Empty() ? Rect{} : r;
+    }
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
@@ -64,6 +69,14 @@ public:
         if (n > 1)
             FMany.reserve(n);
     }
+    // Replaces the rectangles with a copy of these, taking memory only when there are two or more.
+    void assign(std::span<const Rect> rects) {
+        FSize = rects.size();
+        if (FSize == 1)
+            FOne = rects.front();
+        else if (FSize > 1)
+            FMany.assign(rects.begin(), rects.end());
+    }
     void push_back(const Rect& rect) {
         if (FSize == 0) {
             FOne = rect;
@@ -87,11 +100,18 @@ private:
 };
 
 // A set of pixels as non-overlapping rectangles in bands from top to bottom and left to right within a
-// band, so that two regions of the same pixels have the same rectangles.
+// band, so that two regions of the same pixels have the same rectangles. The rectangles of a band share its
+// top and bottom; no two of them touch (they would be one), and a band never lies right on top of one with
+// the same left and right edges (the two would be one band). The set operations give this form, or one of
+// their operands as it is where the result is that operand; a region clipped to a rectangle or built from
+// rows may have bands that could be joined, and compares equal all the same.
 class Region {
 public:
     Region() = default;
-    explicit Region(const Rect& rect);
+    explicit Region(const Rect& rect) {
+        if (!rect.Empty())
+            FRects.push_back(rect);
+    }
     static Region Ellipse(const Rect& bounds);
     static Region RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight);
     // Polygons with the pixel-centre rule of GDI fills, where pixel (x, y) is inside when the point
@@ -110,8 +130,8 @@ public:
     Region Intersected(const Region& other) const;
     Region Intersected(const Rect& rect) const;
     Region Subtracted(const Region& other) const;
-    // The region less every one of the rectangles: one conversion, where subtracting them one at a time
-    // would convert the region again for each.
+    // The region less every one of the rectangles, which may overlap: one pass over the region, where
+    // subtracting them one at a time would go over it again for each.
     Region Subtracted(std::span<const Rect> rects) const;
     Region Xored(const Region& other) const;
     void Offset(int dx, int dy);

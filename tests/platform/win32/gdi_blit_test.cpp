@@ -1,7 +1,13 @@
 // Blits with raster operations, monochrome conversions, stretching, transparency, alpha and
 // gradients; DIB sections with direct pixel access and the DIB transfers; and regions.
+#include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/backend/region.h"
 #include "platform/win32/windraw.h"
@@ -490,6 +496,192 @@ TEST(GdiRegion, ARectangleLessAnotherHasTheBandsOfTheGeneralPath) {
         const Region batched = whole.Subtracted(std::span<const Rect>(cuts));
         EXPECT_TRUE(std::ranges::equal(batched.Rects(), less.Rects())) << c.name;
     }
+}
+
+// The pixels of a small area, as the reference the set operations are checked against.
+using PixelSet = std::bitset<24 * 24>;
+
+PixelSet PixelsOf(const backend::Region& region) {
+    PixelSet pixels;
+    for (const backend::Rect& r : region.Rects())
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.set(static_cast<size_t>(y * 24 + x));
+    return pixels;
+}
+
+std::string Describe(std::span<const backend::Rect> rects) {
+    std::string text;
+    for (const backend::Rect& r : rects)
+        text += "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                "," + std::to_string(r.bottom) + "} ";
+    return text;
+}
+
+// Why the rectangles are not in the one form regions keep (sorted bands, no touching spans, no band on top of
+// one with the same spans), or nothing when they are.
+std::string FormFault(std::span<const backend::Rect> rects) {
+    size_t band = 0, previousBand = 0; // first rectangles of the current band and of the one before
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const backend::Rect& r = rects[i];
+        if (r.Empty())
+            return "empty rectangle " + std::to_string(i);
+        if (i > band && r.top == rects[band].top) {
+            if (r.bottom != rects[band].bottom || r.left <= rects[i - 1].right)
+                return "rectangle " + std::to_string(i) + " overlaps or touches the one before";
+            continue;
+        }
+        if (i > 0) {
+            if (r.top < rects[i - 1].bottom)
+                return "band at rectangle " + std::to_string(i) + " out of order";
+            previousBand = band;
+        }
+        band = i;
+        if (band == 0 || r.top != rects[previousBand].bottom)
+            continue;
+        // The band touches the one above: it must differ in its spans, which shows once it is complete.
+        size_t end = band;
+        while (end < rects.size() && rects[end].top == r.top)
+            ++end;
+        bool same = end - band == band - previousBand;
+        for (size_t k = 0; same && k < end - band; ++k)
+            same = rects[band + k].left == rects[previousBand + k].left &&
+                   rects[band + k].right == rects[previousBand + k].right;
+        if (same)
+            return "band at rectangle " + std::to_string(i) + " repeats the one above";
+    }
+    return "";
+}
+
+// Every set operation on random regions of a few rectangles gives the pixels of the same operation on pixel
+// sets, in the one form regions keep; and equality answers whether the pixels are the same, also against a
+// region of the same pixels cut into rows.
+TEST(GdiRegion, SetOperationsMatchPixelSetsAndKeepTheBandedForm) {
+    using backend::Rect;
+    using backend::Region;
+    std::mt19937 random(46);
+    auto randomRects = [&random] {
+        std::vector<Rect> rects(random() % 7);
+        for (Rect& r : rects) {
+            r.left = static_cast<int>(random() % 23);
+            r.top = static_cast<int>(random() % 23);
+            r.right = std::min(24, r.left + 1 + static_cast<int>(random() % 12));
+            r.bottom = std::min(24, r.top + 1 + static_cast<int>(random() % 12));
+        }
+        return rects;
+    };
+    auto unite = [](const std::vector<Rect>& rects) {
+        Region region;
+        for (const Rect& r : rects)
+            region = region.United(Region(r));
+        return region;
+    };
+    auto inRows = [](const PixelSet& pixels) {
+        std::vector<Rect> rows;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (pixels[static_cast<size_t>(y * 24 + x)])
+                    rows.push_back(Rect{x, y, x + 1, y + 1});
+        return Region::FromRows(std::move(rows));
+    };
+    struct Operation {
+        const char* name;
+        Region (*apply)(const Region& a, const Region& b);
+        PixelSet (*expected)(const PixelSet& a, const PixelSet& b);
+    };
+    const Operation operations[] = {
+        {"united", [](const Region& a, const Region& b) { return a.United(b); },
+         [](const PixelSet& a, const PixelSet& b) { return a | b; }},
+        {"intersected", [](const Region& a, const Region& b) { return a.Intersected(b); },
+         [](const PixelSet& a, const PixelSet& b) { return a & b; }},
+        {"subtracted", [](const Region& a, const Region& b) { return a.Subtracted(b); },
+         [](const PixelSet& a, const PixelSet& b) { return a & ~b; }},
+        {"xored", [](const Region& a, const Region& b) { return a.Xored(b); },
+         [](const PixelSet& a, const PixelSet& b) { return a ^ b; }},
+    };
+    for (int pair = 0; pair < 200; ++pair) {
+        const std::vector<Rect> rectsA = randomRects(), rectsB = randomRects();
+        const Region a = unite(rectsA), b = unite(rectsB);
+        const PixelSet pixelsA = PixelsOf(a), pixelsB = PixelsOf(b);
+        ASSERT_EQ(FormFault(a.Rects()), "") << "pair " << pair;
+        for (const Operation& op : operations) {
+            const Region result = op.apply(a, b);
+            EXPECT_EQ(PixelsOf(result), op.expected(pixelsA, pixelsB)) << op.name << ", pair " << pair;
+            EXPECT_EQ(FormFault(result.Rects()), "") << op.name << ", pair " << pair;
+        }
+        // The rectangles of b cut at once, overlapping as they come, and one of them alone.
+        const Region cut = a.Subtracted(std::span<const Rect>(rectsB));
+        EXPECT_EQ(PixelsOf(cut), pixelsA & ~pixelsB) << "cut by rectangles, pair " << pair;
+        EXPECT_EQ(FormFault(cut.Rects()), "") << "cut by rectangles, pair " << pair;
+        if (!rectsB.empty()) {
+            EXPECT_EQ(a.Subtracted(std::span<const Rect>(rectsB.data(), 1)), a.Subtracted(Region(rectsB[0])))
+                << "pair " << pair;
+        }
+
+        const bool same = pixelsA == pixelsB;
+        EXPECT_EQ(a == b, same) << "pair " << pair;
+        EXPECT_TRUE(inRows(pixelsA) == a) << "pair " << pair;
+        EXPECT_EQ(inRows(pixelsA) == b, same) << "pair " << pair;
+        EXPECT_EQ(a == inRows(pixelsB), same) << "pair " << pair;
+    }
+}
+
+// Hand-made cases with their rectangles written out: callers and region data read these lists, not only the
+// pixels.
+TEST(GdiRegion, SetOperationsGiveTheseRectangles) {
+    using backend::Rect;
+    using backend::Region;
+    auto of = [](std::initializer_list<Rect> rects) {
+        Region region;
+        for (const Rect& r : rects)
+            region = region.United(Region(r));
+        return region;
+    };
+    const Region ell = of({{0, 0, 10, 2}, {0, 2, 4, 6}});     // an L: a bar and a leg below its left end
+    const Region posts = of({{0, 0, 2, 4}, {4, 0, 6, 2}});    // a tall post and a short one
+    const Region crossed = of({{2, 1, 12, 3}, {6, 3, 8, 8}}); // a bar with a leg below its middle
+    struct Case {
+        const char* name;
+        Region result;
+        std::vector<Rect> rects;
+    };
+    const Rect overlapping[] = {{2, 2, 5, 5}, {4, 4, 8, 8}};
+    const Case cases[] = {
+        {"overlapping squares united",
+         Region(Rect{0, 0, 4, 4}).United(Region(Rect{2, 2, 6, 6})),
+         {{0, 0, 4, 2}, {0, 2, 6, 4}, {2, 4, 6, 6}}},
+        {"overlapping squares xored",
+         Region(Rect{0, 0, 4, 4}).Xored(Region(Rect{2, 2, 6, 6})),
+         {{0, 0, 4, 2}, {0, 2, 2, 4}, {4, 2, 6, 4}, {2, 4, 6, 6}}},
+        {"the short post grown down joins its band",
+         posts.United(Region(Rect{4, 2, 6, 4})),
+         {{0, 0, 2, 4}, {4, 0, 6, 4}}},
+        {"L and bar intersected", ell.Intersected(crossed), {{2, 1, 10, 2}, {2, 2, 4, 3}}},
+        {"L less bar", ell.Subtracted(crossed), {{0, 0, 10, 1}, {0, 1, 2, 3}, {0, 3, 4, 6}}},
+        {"bar less L", crossed.Subtracted(ell), {{10, 1, 12, 2}, {4, 2, 12, 3}, {6, 3, 8, 8}}},
+        {"L and bar xored",
+         ell.Xored(crossed),
+         {{0, 0, 10, 1},
+          {0, 1, 2, 2},
+          {10, 1, 12, 2},
+          {0, 2, 2, 3},
+          {4, 2, 12, 3},
+          {0, 3, 4, 6},
+          {6, 3, 8, 6},
+          {6, 6, 8, 8}}},
+        {"square less overlapping rectangles",
+         Region(Rect{0, 0, 10, 10}).Subtracted(std::span(overlapping)),
+         {{0, 0, 10, 2},
+          {0, 2, 2, 4},
+          {5, 2, 10, 4},
+          {0, 4, 2, 5},
+          {8, 4, 10, 5},
+          {0, 5, 4, 8},
+          {8, 5, 10, 8},
+          {0, 8, 10, 10}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(c.result.Rects()), Describe(c.rects)) << c.name;
 }
 
 TEST(GdiRegion, CombineModesGiveTheExpectedPixels) {
