@@ -584,6 +584,12 @@ bool Surface::StraightCopyLines(const DrawState& state, const PenSpec& pen, std:
         else
             span = a.y < b.y ? Rect{a.x, a.y, a.x + 1, b.y} : Rect{a.x, b.y + 1, a.x + 1, a.y + 1};
         ForEachClipped(state, span, [&](const Rect& r) {
+            if (r.Width() == 1) {
+                // A vertical line steps down one column: a fill per row costs more than its one pixel.
+                for (int y = r.top; y < r.bottom; ++y)
+                    FPixels.Row(y)[r.left] = color;
+                return;
+            }
             for (int y = r.top; y < r.bottom; ++y) {
                 std::uint32_t* row = FPixels.Row(y);
                 std::fill(row + r.left, row + r.right, color);
