@@ -712,6 +712,7 @@ private:
     Integer FBorderWidth = 0;
     bool FTabStop = false;
     bool FDoubleBuffered = false;
+    HDC FOwnPaintDC = nullptr; // the DC of this window's own double-buffered paint, released right after it
     Integer FTabOrderPending = -1; // a tab order read before the control had a parent
 };
 

@@ -1,6 +1,7 @@
 // Painting of windowed controls and of the graphic controls their parent paints for them, in order and
 // under the sibling windows; TGraphicControl, TCustomControl and TControlCanvas.
 #include <algorithm>
+#include <utility>
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/ControlsInternal.h"
@@ -39,15 +40,21 @@ void TWinControl::PaintHandler(TMessage& message) {
     if (ownDC)
         dc = BeginPaint(FHandle, &ps);
     try {
-        int saved = SaveDC(dc);
-        // Opaque graphic children paint themselves fully; the window does not paint under them.
-        for (TControl* control : FControls)
-            if (control->Visible() && control->FControlStyle.Contains(csOpaque))
-                ExcludeClipRect(dc, control->FLeft, control->FTop, control->FLeft + control->FWidth,
-                                control->FTop + control->FHeight);
-        PaintWindow(dc);
-        RestoreDC(dc, saved);
-        PaintControls(dc, nullptr);
+        if (FControls.empty() && (ownDC || dc == FOwnPaintDC)) {
+            // A DC of the window's own paint is let go right after it, and no graphic child paints after
+            // the window: nothing needs the DC's state kept around the paint.
+            PaintWindow(dc);
+        } else {
+            int saved = SaveDC(dc);
+            // Opaque graphic children paint themselves fully; the window does not paint under them.
+            for (TControl* control : FControls)
+                if (control->Visible() && control->FControlStyle.Contains(csOpaque))
+                    ExcludeClipRect(dc, control->FLeft, control->FTop, control->FLeft + control->FWidth,
+                                    control->FTop + control->FHeight);
+            PaintWindow(dc);
+            RestoreDC(dc, saved);
+            PaintControls(dc, nullptr);
+        }
     } catch (...) {
         if (ownDC)
             EndPaint(FHandle, &ps);
@@ -121,6 +128,7 @@ void TWinControl::WMPaint(TMessage& message) {
     HDC dc = BeginPaint(FHandle, &ps);
     if (dc == nullptr)
         return;
+    HDC outer = std::exchange(FOwnPaintDC, dc);
     try {
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
         message.WParam = reinterpret_cast<WPARAM>(dc);
@@ -128,9 +136,11 @@ void TWinControl::WMPaint(TMessage& message) {
         message.WParam = 0;
     } catch (...) {
         message.WParam = 0;
+        FOwnPaintDC = outer;
         EndPaint(FHandle, &ps);
         throw;
     }
+    FOwnPaintDC = outer;
     EndPaint(FHandle, &ps);
 }
 
