@@ -144,6 +144,27 @@ std::shared_ptr<DC> FindDC(HDC handle) {
     return std::static_pointer_cast<DC>(std::move(object));
 }
 
+namespace {
+
+// Takes a DC out of the table in one look-up, as DeleteDC does. The caller's reference is the last one
+// unless another thread is drawing on the DC. Null with ERROR_INVALID_HANDLE for a handle that is not a DC.
+std::shared_ptr<DC> TakeDC(HDC handle) {
+    HandleTable& table = Table();
+    std::lock_guard lock(table.lock);
+    const std::shared_ptr<Object>* found = table.Find(reinterpret_cast<std::uintptr_t>(handle));
+    if (!found || ((*found)->type != OBJ_DC && (*found)->type != OBJ_MEMDC)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // Another thread may still be drawing on the DC and keep it a while; its bitmap is free at once.
+    auto* dc = static_cast<DC*>(found->get());
+    if (dc->state.bitmap && dc->state.bitmap->selectedInto == dc)
+        dc->state.bitmap->selectedInto = nullptr;
+    return std::static_pointer_cast<DC>(table.Remove(reinterpret_cast<std::uintptr_t>(handle)));
+}
+
+} // namespace
+
 LockedTable::LockedTable() : FLock(Table().lock) {}
 
 const std::shared_ptr<Object>* LockedTable::Find(HGDIOBJ handle) const {
@@ -157,19 +178,6 @@ DC* LockedTable::FindDC(HDC handle) const {
         return nullptr;
     }
     return static_cast<DC*>(found->get());
-}
-
-void ResetDCState(DC& dc) {
-    DCState& s = dc.state;
-    s.penHandle = StockObject(BLACK_PEN);
-    s.brushHandle = StockObject(WHITE_BRUSH);
-    s.fontHandle = StockObject(SYSTEM_FONT);
-    s.paletteHandle = StockObject(DEFAULT_PALETTE);
-    // Stock objects are never freed, so every DC a paint makes takes them without the table.
-    s.pen = std::static_pointer_cast<Pen>(StockObjectOf(BLACK_PEN));
-    s.brush = std::static_pointer_cast<Brush>(StockObjectOf(WHITE_BRUSH));
-    s.font = std::static_pointer_cast<Font>(StockObjectOf(SYSTEM_FONT));
-    s.palette = std::static_pointer_cast<Palette>(StockObjectOf(DEFAULT_PALETTE));
 }
 
 // ---- DC ----
@@ -321,13 +329,7 @@ BOOL SetDeviceDCArea(HDC handle, POINT origin, const backend::Region* visible) {
 }
 
 BOOL DeleteDC(HDC handle) {
-    std::shared_ptr<DC> dc = FindDC(handle);
-    if (!dc)
-        return FALSE;
-    if (dc->state.bitmap && dc->state.bitmap->selectedInto == dc.get())
-        dc->state.bitmap->selectedInto = nullptr;
-    RemoveObject(ToHandle(handle));
-    return TRUE;
+    return TakeDC(handle) ? TRUE : FALSE;
 }
 
 int SaveDC(HDC handle) {

@@ -269,8 +269,6 @@ inline HGDIOBJ ToHandle(HDC handle) {
 
 // Stock objects, created at first use.
 HGDIOBJ StockObject(int index);
-// The object of StockObject(index), which is never freed; null for an index that names none.
-const std::shared_ptr<Object>& StockObjectOf(int index);
 std::shared_ptr<Bitmap> DefaultBitmap();
 void ResetDCState(DC& dc);
 

@@ -207,11 +207,18 @@ HGDIOBJ StockObject(int index) {
     return stock.handles[index];
 }
 
-const std::shared_ptr<Object>& StockObjectOf(int index) {
-    static const std::shared_ptr<Object> none;
-    if (index < 0 || index >= StockCount)
-        return none;
-    return Stock().objects[index];
+void ResetDCState(DC& dc) {
+    // Stock objects are never freed, so every DC a paint makes takes them without the table.
+    const StockObjects& stock = Stock();
+    DCState& s = dc.state;
+    s.penHandle = stock.handles[BLACK_PEN];
+    s.brushHandle = stock.handles[WHITE_BRUSH];
+    s.fontHandle = stock.handles[SYSTEM_FONT];
+    s.paletteHandle = stock.handles[DEFAULT_PALETTE];
+    s.pen = std::static_pointer_cast<Pen>(stock.objects[BLACK_PEN]);
+    s.brush = std::static_pointer_cast<Brush>(stock.objects[WHITE_BRUSH]);
+    s.font = std::static_pointer_cast<Font>(stock.objects[SYSTEM_FONT]);
+    s.palette = std::static_pointer_cast<Palette>(stock.objects[DEFAULT_PALETTE]);
 }
 
 std::shared_ptr<Bitmap> DefaultBitmap() {
