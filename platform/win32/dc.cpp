@@ -19,7 +19,7 @@ namespace {
 // are never given out twice.
 class HandleTable {
 public:
-    std::mutex mutex;
+    TableLock lock;
 
     HGDIOBJ Add(std::shared_ptr<Object> object) {
         if ((FCount + 1) * 2 > FSlots.size())
@@ -115,7 +115,7 @@ LONG RoundCoordinate(double v) {
 
 HGDIOBJ AddObject(std::shared_ptr<Object> object) {
     HandleTable& table = Table();
-    std::lock_guard lock(table.mutex);
+    std::lock_guard lock(table.lock);
     return table.Add(std::move(object));
 }
 
@@ -123,7 +123,7 @@ std::shared_ptr<Object> FindObject(HGDIOBJ handle) {
     if (!handle)
         return nullptr;
     HandleTable& table = Table();
-    std::lock_guard lock(table.mutex);
+    std::lock_guard lock(table.lock);
     const std::shared_ptr<Object>* found = table.Find(reinterpret_cast<std::uintptr_t>(handle));
     return found ? *found : nullptr;
 }
@@ -131,7 +131,7 @@ std::shared_ptr<Object> FindObject(HGDIOBJ handle) {
 void RemoveObject(HGDIOBJ handle) {
     std::shared_ptr<Object> removed; // freed outside the lock
     HandleTable& table = Table();
-    std::lock_guard lock(table.mutex);
+    std::lock_guard lock(table.lock);
     removed = table.Remove(reinterpret_cast<std::uintptr_t>(handle));
 }
 
@@ -144,7 +144,28 @@ std::shared_ptr<DC> FindDC(HDC handle) {
     return std::static_pointer_cast<DC>(std::move(object));
 }
 
-LockedTable::LockedTable() : FLock(Table().mutex) {}
+namespace {
+
+// Takes a DC out of the table in one look-up, as DeleteDC does. The caller's reference is the last one
+// unless another thread is drawing on the DC. Null with ERROR_INVALID_HANDLE for a handle that is not a DC.
+std::shared_ptr<DC> TakeDC(HDC handle) {
+    HandleTable& table = Table();
+    std::lock_guard lock(table.lock);
+    const std::shared_ptr<Object>* found = table.Find(reinterpret_cast<std::uintptr_t>(handle));
+    if (!found || ((*found)->type != OBJ_DC && (*found)->type != OBJ_MEMDC)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // Another thread may still be drawing on the DC and keep it a while; its bitmap is free at once.
+    auto* dc = static_cast<DC*>(found->get());
+    if (dc->state.bitmap && dc->state.bitmap->selectedInto == dc)
+        dc->state.bitmap->selectedInto = nullptr;
+    return std::static_pointer_cast<DC>(table.Remove(reinterpret_cast<std::uintptr_t>(handle)));
+}
+
+} // namespace
+
+LockedTable::LockedTable() : FLock(Table().lock) {}
 
 const std::shared_ptr<Object>* LockedTable::Find(HGDIOBJ handle) const {
     return Table().Find(reinterpret_cast<std::uintptr_t>(handle));
@@ -159,33 +180,9 @@ DC* LockedTable::FindDC(HDC handle) const {
     return static_cast<DC*>(found->get());
 }
 
-void ResetDCState(DC& dc) {
-    DCState& s = dc.state;
-    s.penHandle = StockObject(BLACK_PEN);
-    s.brushHandle = StockObject(WHITE_BRUSH);
-    s.fontHandle = StockObject(SYSTEM_FONT);
-    s.paletteHandle = StockObject(DEFAULT_PALETTE);
-    // The four are found under one lock, which every DC a paint makes goes through; the objects they
-    // replace are let go after it, since freeing one may need the table.
-    std::shared_ptr<Object> pen, brush, font, palette;
-    {
-        LockedTable table;
-        auto find = [&table](HGDIOBJ handle) -> std::shared_ptr<Object> {
-            const std::shared_ptr<Object>* found = table.Find(handle);
-            return found ? *found : nullptr;
-        };
-        pen = find(s.penHandle);
-        brush = find(s.brushHandle);
-        font = find(s.fontHandle);
-        palette = find(s.paletteHandle);
-    }
-    s.pen = std::static_pointer_cast<Pen>(std::move(pen));
-    s.brush = std::static_pointer_cast<Brush>(std::move(brush));
-    s.font = std::static_pointer_cast<Font>(std::move(font));
-    s.palette = std::static_pointer_cast<Palette>(std::move(palette));
-}
-
 // ---- DC ----
+
+DC::DC() = default;
 
 DC::~DC() {
     if (state.bitmap && state.bitmap->selectedInto == this)
@@ -332,13 +329,7 @@ BOOL SetDeviceDCArea(HDC handle, POINT origin, const backend::Region* visible) {
 }
 
 BOOL DeleteDC(HDC handle) {
-    std::shared_ptr<DC> dc = FindDC(handle);
-    if (!dc)
-        return FALSE;
-    if (dc->state.bitmap && dc->state.bitmap->selectedInto == dc.get())
-        dc->state.bitmap->selectedInto = nullptr;
-    RemoveObject(ToHandle(handle));
-    return TRUE;
+    return TakeDC(handle) ? TRUE : FALSE;
 }
 
 int SaveDC(HDC handle) {
@@ -361,7 +352,7 @@ BOOL RestoreDC(HDC handle, int savedDC) {
     }
     std::shared_ptr<Bitmap> previous = dc->state.bitmap;
     dc->state = dc->saved[static_cast<size_t>(level - 1)];
-    dc->saved.resize(static_cast<size_t>(level - 1));
+    dc->saved.Shrink(static_cast<size_t>(level - 1));
     if (previous != dc->state.bitmap) {
         if (previous && previous->selectedInto == dc.get())
             previous->selectedInto = nullptr;

@@ -2,6 +2,7 @@
 // saved states, coordinate mapping and the conversion of objects into what the device draws with.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -132,14 +133,46 @@ struct DCState {
     std::optional<backend::Region> clip; // device units, relative to the DC origin
 };
 
+// SaveDC's stack. Painters save a level at a time on DCs that live for one paint, so the first level is
+// kept in the DC itself and only deeper ones take memory of their own.
+class SavedStates {
+public:
+    size_t size() const { return FCount; }
+    DCState& operator[](size_t i) { return i < InlineCount ? *FInline[i] : FMore[i - InlineCount]; }
+    void push_back(const DCState& state) {
+        if (FCount < InlineCount)
+            FInline[FCount].emplace(state);
+        else
+            FMore.push_back(state);
+        ++FCount;
+    }
+    // Drops the levels from count on.
+    void Shrink(size_t count) {
+        for (; FCount > count; --FCount) {
+            if (FCount > InlineCount)
+                FMore.pop_back();
+            else
+                FInline[FCount - 1].reset();
+        }
+    }
+
+private:
+    static constexpr size_t InlineCount = 1;
+    std::optional<DCState> FInline[InlineCount];
+    std::vector<DCState> FMore;
+    size_t FCount = 0;
+};
+
 struct DC : Object {
     DCState state;
-    std::vector<DCState> saved;
+    SavedStates saved;
     bool memory = false;
     std::shared_ptr<backend::Device> fixedDevice; // window, printer and recorder DCs
     POINT origin{0, 0};                           // where the DC's (0, 0) is on the device
     std::optional<backend::Region> visible;       // device units, absolute; none for the whole device
 
+    // Made by members, without first zeroing the DC and its room for saved states.
+    DC();
     ~DC() override;
     backend::Device* Device();
     backend::DeviceCaps Caps();
@@ -184,6 +217,32 @@ template <class T> std::shared_ptr<T> Find(HGDIOBJ handle, DWORD type) {
 }
 std::shared_ptr<DC> FindDC(HDC handle);
 
+// The handle table's lock. Nearly every GDI call takes it for a moment, to find a handle and take a
+// reference, so it is one word of its own: taking and releasing it uncontended is one atomic operation
+// each, inline, where a std::mutex costs two library calls. A thread that finds it held sleeps on the
+// word until it is released, as with a mutex.
+class TableLock {
+public:
+    void lock() {
+        int free = 0;
+        if (!FState.compare_exchange_strong(free, Held, std::memory_order_acquire))
+            LockContended();
+    }
+    void unlock() {
+        if (FState.exchange(0, std::memory_order_release) == HeldWithWaiters)
+            FState.notify_one();
+    }
+
+private:
+    static constexpr int Held = 1;
+    static constexpr int HeldWithWaiters = 2; // unlock must wake a sleeper
+    void LockContended() {
+        while (FState.exchange(HeldWithWaiters, std::memory_order_acquire) != 0)
+            FState.wait(HeldWithWaiters, std::memory_order_relaxed);
+    }
+    std::atomic<int> FState{0};
+};
+
 // The handle table held locked, for calls that find several handles at once or change a DC in place
 // without taking a reference to it: nothing found through it is freed before it goes out of scope. It
 // must not be held across another call that finds a handle.
@@ -199,7 +258,7 @@ public:
     void Unlock() { FLock.unlock(); }
 
 private:
-    std::unique_lock<std::mutex> FLock;
+    std::unique_lock<TableLock> FLock;
 };
 inline HDC ToHDC(HGDIOBJ handle) {
     return reinterpret_cast<HDC>(handle);

@@ -62,36 +62,39 @@ LOGFONTW StockLogFont(int height, int weight, const char16_t* face) {
     return lf;
 }
 
+// The objects are kept beside their handles, so that a new DC takes its defaults without finding them.
 struct StockObjects {
     HGDIOBJ handles[StockCount] = {};
+    std::shared_ptr<Object> objects[StockCount];
     HGDIOBJ defaultBitmapHandle = nullptr;
     std::shared_ptr<Bitmap> defaultBitmap;
-};
 
-HGDIOBJ AddStock(std::shared_ptr<Object> object) {
-    object->stock = true;
-    return AddObject(std::move(object));
-}
+    void Add(int index, std::shared_ptr<Object> object) {
+        object->stock = true;
+        objects[index] = object;
+        handles[index] = AddObject(std::move(object));
+    }
+};
 
 const StockObjects& Stock() {
     static const StockObjects stock = [] {
         StockObjects s;
-        s.handles[WHITE_BRUSH] = AddStock(NewBrush(BS_SOLID, RGB(255, 255, 255), 0));
-        s.handles[LTGRAY_BRUSH] = AddStock(NewBrush(BS_SOLID, RGB(192, 192, 192), 0));
-        s.handles[GRAY_BRUSH] = AddStock(NewBrush(BS_SOLID, RGB(128, 128, 128), 0));
-        s.handles[DKGRAY_BRUSH] = AddStock(NewBrush(BS_SOLID, RGB(64, 64, 64), 0));
-        s.handles[BLACK_BRUSH] = AddStock(NewBrush(BS_SOLID, RGB(0, 0, 0), 0));
-        s.handles[NULL_BRUSH] = AddStock(NewBrush(BS_NULL, 0, 0));
-        s.handles[WHITE_PEN] = AddStock(NewPen(PS_SOLID, 0, RGB(255, 255, 255)));
-        s.handles[BLACK_PEN] = AddStock(NewPen(PS_SOLID, 0, RGB(0, 0, 0)));
-        s.handles[NULL_PEN] = AddStock(NewPen(PS_NULL, 0, 0));
-        s.handles[OEM_FIXED_FONT] = AddStock(NewFont(StockLogFont(12, FW_NORMAL, u"Terminal")));
-        s.handles[ANSI_FIXED_FONT] = AddStock(NewFont(StockLogFont(-13, FW_NORMAL, u"Courier New")));
-        s.handles[ANSI_VAR_FONT] = AddStock(NewFont(StockLogFont(-11, FW_NORMAL, u"MS Sans Serif")));
-        s.handles[SYSTEM_FONT] = AddStock(NewFont(StockLogFont(16, FW_BOLD, u"System")));
-        s.handles[DEVICE_DEFAULT_FONT] = AddStock(NewFont(StockLogFont(16, FW_BOLD, u"System")));
-        s.handles[SYSTEM_FIXED_FONT] = AddStock(NewFont(StockLogFont(15, FW_NORMAL, u"Fixedsys")));
-        s.handles[DEFAULT_GUI_FONT] = AddStock(NewFont(StockLogFont(-11, FW_NORMAL, u"MS Shell Dlg")));
+        s.Add(WHITE_BRUSH, NewBrush(BS_SOLID, RGB(255, 255, 255), 0));
+        s.Add(LTGRAY_BRUSH, NewBrush(BS_SOLID, RGB(192, 192, 192), 0));
+        s.Add(GRAY_BRUSH, NewBrush(BS_SOLID, RGB(128, 128, 128), 0));
+        s.Add(DKGRAY_BRUSH, NewBrush(BS_SOLID, RGB(64, 64, 64), 0));
+        s.Add(BLACK_BRUSH, NewBrush(BS_SOLID, RGB(0, 0, 0), 0));
+        s.Add(NULL_BRUSH, NewBrush(BS_NULL, 0, 0));
+        s.Add(WHITE_PEN, NewPen(PS_SOLID, 0, RGB(255, 255, 255)));
+        s.Add(BLACK_PEN, NewPen(PS_SOLID, 0, RGB(0, 0, 0)));
+        s.Add(NULL_PEN, NewPen(PS_NULL, 0, 0));
+        s.Add(OEM_FIXED_FONT, NewFont(StockLogFont(12, FW_NORMAL, u"Terminal")));
+        s.Add(ANSI_FIXED_FONT, NewFont(StockLogFont(-13, FW_NORMAL, u"Courier New")));
+        s.Add(ANSI_VAR_FONT, NewFont(StockLogFont(-11, FW_NORMAL, u"MS Sans Serif")));
+        s.Add(SYSTEM_FONT, NewFont(StockLogFont(16, FW_BOLD, u"System")));
+        s.Add(DEVICE_DEFAULT_FONT, NewFont(StockLogFont(16, FW_BOLD, u"System")));
+        s.Add(SYSTEM_FIXED_FONT, NewFont(StockLogFont(15, FW_NORMAL, u"Fixedsys")));
+        s.Add(DEFAULT_GUI_FONT, NewFont(StockLogFont(-11, FW_NORMAL, u"MS Shell Dlg")));
         auto palette = std::make_shared<Palette>();
         palette->type = OBJ_PAL;
         const COLORREF system[20] = {
@@ -102,16 +105,17 @@ const StockObjects& Stock() {
             RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
         for (COLORREF c : system)
             palette->entries.push_back(PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), 0});
-        s.handles[DEFAULT_PALETTE] = AddStock(palette);
+        s.Add(DEFAULT_PALETTE, palette);
         auto dcBrush = NewBrush(BS_SOLID, RGB(255, 255, 255), 0);
         dcBrush->dcBrush = true;
-        s.handles[DC_BRUSH] = AddStock(dcBrush);
+        s.Add(DC_BRUSH, dcBrush);
         auto dcPen = NewPen(PS_SOLID, 0, 0);
         dcPen->dcPen = true;
-        s.handles[DC_PEN] = AddStock(dcPen);
+        s.Add(DC_PEN, dcPen);
         s.defaultBitmap = NewBitmap(1, 1, 1);
         s.defaultBitmap->storage[0] = 0xFFFFFF;
-        s.defaultBitmapHandle = AddStock(s.defaultBitmap);
+        s.defaultBitmap->stock = true;
+        s.defaultBitmapHandle = AddObject(s.defaultBitmap);
         return s;
     }();
     return stock;
@@ -201,6 +205,20 @@ HGDIOBJ StockObject(int index) {
     if (index < 0 || index >= StockCount)
         return nullptr;
     return stock.handles[index];
+}
+
+void ResetDCState(DC& dc) {
+    // Stock objects are never freed, so every DC a paint makes takes them without the table.
+    const StockObjects& stock = Stock();
+    DCState& s = dc.state;
+    s.penHandle = stock.handles[BLACK_PEN];
+    s.brushHandle = stock.handles[WHITE_BRUSH];
+    s.fontHandle = stock.handles[SYSTEM_FONT];
+    s.paletteHandle = stock.handles[DEFAULT_PALETTE];
+    s.pen = std::static_pointer_cast<Pen>(stock.objects[BLACK_PEN]);
+    s.brush = std::static_pointer_cast<Brush>(stock.objects[WHITE_BRUSH]);
+    s.font = std::static_pointer_cast<Font>(stock.objects[SYSTEM_FONT]);
+    s.palette = std::static_pointer_cast<Palette>(stock.objects[DEFAULT_PALETTE]);
 }
 
 std::shared_ptr<Bitmap> DefaultBitmap() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/recorder.h"
@@ -50,6 +51,48 @@ TEST(GdiHandles, LiveHandlesStayFoundWhileOthersComeAndGo) {
         EXPECT_EQ(GetObjectType(brush), 0u);
     for (const auto& entry : live)
         EXPECT_TRUE(DeleteObject(entry.first));
+}
+
+// Threads that make, select, find and delete objects at the same time, and delete objects another
+// thread made, all go through one handle table: none sees another's object under its handle, and a
+// handle deleted on one thread is gone for every other.
+TEST(GdiHandles, ThreadsMakingFindingAndDeletingAtOnceEachSeeTheirOwn) {
+    constexpr int Threads = 4;
+    constexpr int Rounds = 3000;
+    // Made here, deleted by the workers: each takes every Threads-th one.
+    std::vector<HBRUSH> shared;
+    for (int i = 0; i < Threads * 50; ++i)
+        shared.push_back(CreateSolidBrush(RGB(1, 2, 3)));
+    std::vector<int> failures(Threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([t, &shared, &failures] {
+            HDC dc = CreateCompatibleDC(nullptr);
+            for (int round = 0; round < Rounds; ++round) {
+                COLORREF color = RGB(t, round % 256, round / 256);
+                HPEN pen = CreatePen(PS_SOLID, 0, color);
+                HGDIOBJ old = SelectObject(dc, pen);
+                LOGPEN lp{};
+                bool right = GetObjectW(pen, sizeof lp, &lp) == static_cast<int>(sizeof lp) &&
+                             lp.lopnColor == color && GetCurrentObject(dc, OBJ_PEN) == pen &&
+                             SetTextColor(dc, color) != CLR_INVALID && GetTextColor(dc) == color;
+                SelectObject(dc, old);
+                right = right && DeleteObject(pen) && GetObjectType(pen) == 0;
+                size_t mine = static_cast<size_t>(round * Threads + t);
+                if (mine < shared.size())
+                    right = right && DeleteObject(shared[mine]) && GetObjectType(shared[mine]) == 0;
+                failures[static_cast<size_t>(t)] += !right;
+            }
+            DeleteDC(dc);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t;
+    for (HBRUSH brush : shared) {
+        EXPECT_EQ(GetObjectType(brush), 0u);
+        EXPECT_FALSE(DeleteObject(brush));
+    }
 }
 
 TEST(GdiPrimitives, LineToLeavesOutItsLastPixel) {
@@ -459,6 +502,39 @@ TEST(GdiState, RestoreDCBringsBackObjectsAttributesAndClip) {
     SelectObject(c.dc(), original);
     DeleteObject(clip);
     DeleteObject(red);
+}
+
+// Levels past the first are kept apart from it; restoring to any level and saving again afterwards
+// brings back exactly what each level held.
+TEST(GdiState, EveryLevelOfADeepStackComesBackAndCanBeSavedAgain) {
+    Canvas c(2, 2);
+    const COLORREF colors[] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)};
+    auto saveAll = [&](int from) {
+        for (int level = from; level <= 4; ++level) {
+            SetTextColor(c.dc(), colors[level - 1]);
+            ASSERT_EQ(SaveDC(c.dc()), level);
+        }
+        SetTextColor(c.dc(), colors[4]);
+    };
+    saveAll(1);
+    struct Step {
+        int restore;    // as RestoreDC takes it: a level, or back from the last
+        COLORREF color; // the text colour the DC then has
+        int left;       // saved levels left
+    };
+    const Step steps[] = {{-1, colors[3], 3}, {2, colors[1], 1}, {-1, colors[0], 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(RestoreDC(c.dc(), step.restore)) << step.restore;
+        EXPECT_EQ(GetTextColor(c.dc()), step.color) << step.restore;
+        EXPECT_EQ(SaveDC(c.dc()), step.left + 1) << "after " << step.restore;
+        ASSERT_TRUE(RestoreDC(c.dc(), -1));
+    }
+    saveAll(1);
+    for (int level = 4; level >= 1; --level) {
+        ASSERT_TRUE(RestoreDC(c.dc(), level));
+        EXPECT_EQ(GetTextColor(c.dc()), colors[level - 1]) << level;
+    }
+    EXPECT_FALSE(RestoreDC(c.dc(), -1));
 }
 
 TEST(GdiObjects, ADeletedObjectStillSelectedKeepsDrawing) {
