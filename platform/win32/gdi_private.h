@@ -2,7 +2,6 @@
 // saved states, coordinate mapping and the conversion of objects into what the device draws with.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "platform/backend/device.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wingdi.h"
+#include "platform/win32/word_lock.h"
 
 namespace gdi {
 
@@ -217,31 +217,9 @@ template <class T> std::shared_ptr<T> Find(HGDIOBJ handle, DWORD type) {
 }
 std::shared_ptr<DC> FindDC(HDC handle);
 
-// The handle table's lock. Nearly every GDI call takes it for a moment, to find a handle and take a
-// reference, so it is one word of its own: taking and releasing it uncontended is one atomic operation
-// each, inline, where a std::mutex costs two library calls. A thread that finds it held sleeps on the
-// word until it is released, as with a mutex.
-class TableLock {
-public:
-    void lock() {
-        int free = 0;
-        if (!FState.compare_exchange_strong(free, Held, std::memory_order_acquire))
-            LockContended();
-    }
-    void unlock() {
-        if (FState.exchange(0, std::memory_order_release) == HeldWithWaiters)
-            FState.notify_one();
-    }
-
-private:
-    static constexpr int Held = 1;
-    static constexpr int HeldWithWaiters = 2; // unlock must wake a sleeper
-    void LockContended() {
-        while (FState.exchange(HeldWithWaiters, std::memory_order_acquire) != 0)
-            FState.wait(HeldWithWaiters, std::memory_order_relaxed);
-    }
-    std::atomic<int> FState{0};
-};
+// The handle table's lock: nearly every GDI call takes it for a moment, to find a handle and take a
+// reference.
+using TableLock = win32::WordLock;
 
 // The handle table held locked, for calls that find several handles at once or change a DC in place
 // without taking a reference to it: nothing found through it is freed before it goes out of scope. It

@@ -19,6 +19,7 @@
 #include "platform/backend/region.h"
 #include "platform/rtl/Trace.h"
 #include "platform/win32/winuser.h"
+#include "platform/win32/word_lock.h"
 
 namespace backend {
 class HostWindow;
@@ -200,8 +201,8 @@ struct Window {
 
 // The one lock of the window tree and every window's fields. It is never held while a window
 // procedure runs.
-std::recursive_mutex& TreeLock();
-using TreeGuard = std::lock_guard<std::recursive_mutex>;
+RecursiveWordLock& TreeLock();
+using TreeGuard = std::lock_guard<RecursiveWordLock>;
 
 // The window of a handle, or nullptr. The caller holds the tree lock for as long as it uses the pointer.
 Window* Lookup(HWND hwnd);

@@ -249,8 +249,8 @@ bool WantsMinMaxInfo(DWORD style) {
 
 } // namespace
 
-std::recursive_mutex& TreeLock() {
-    static std::recursive_mutex lock;
+RecursiveWordLock& TreeLock() {
+    static RecursiveWordLock lock;
     return lock;
 }
 
