@@ -6,7 +6,7 @@
 // scrolling.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/backend/windowing.h"
 #include "platform/win32/gdi_private.h"
@@ -97,15 +97,33 @@ void ClipChildren(const Window* window, Region& region) {
 }
 
 struct WindowDC {
+    HDC dc = nullptr;
     HWND hwnd = nullptr;
     bool paintDC = false; // from BeginPaint
     Region visible;       // surface pixels the DC may draw on
     std::shared_ptr<Surface> surface;
 };
 
-std::unordered_map<HDC, WindowDC>& WindowDCs() {
-    static std::unordered_map<HDC, WindowDC> dcs;
+// The DCs handed out on windows, under the tree lock. Few are out at once (one for each paint in progress
+// and the odd GetDC), and the newest is mostly the one released next: a list searched from its end finds it
+// at once and, unlike a map, takes no memory for each DC once it has grown.
+std::vector<WindowDC>& WindowDCs() {
+    static std::vector<WindowDC> dcs;
     return dcs;
+}
+
+std::vector<WindowDC>::iterator FindWindowDC(HDC dc) {
+    std::vector<WindowDC>& dcs = WindowDCs();
+    for (auto it = dcs.end(); it != dcs.begin();) {
+        --it;
+        if (it->dc == dc)
+            return it;
+    }
+    return dcs.end();
+}
+
+void AddWindowDC(HDC dc, HWND hwnd, bool paintDC, Region visible, std::shared_ptr<Surface> surface) {
+    WindowDCs().push_back(WindowDC{dc, hwnd, paintDC, std::move(visible), std::move(surface)});
 }
 
 // The screen DC (GetDC(NULL)) draws on a surface of its own that nobody shows.
@@ -164,7 +182,7 @@ HDC MakeWindowDC(Window* window, bool wholeWindow, bool clipChildren, bool clipS
     HDC dc = CreateDeviceDC(top->surface->device, origin, &visible);
     if (!dc)
         return nullptr;
-    WindowDCs()[dc] = WindowDC{window->handle, paintDC, std::move(visible), top->surface};
+    AddWindowDC(dc, window->handle, paintDC, std::move(visible), top->surface);
     return dc;
 }
 
@@ -280,7 +298,7 @@ void FlushSurface(Window* top) {
         bool framed = DesktopFramed(top);
         int partX = framed ? top->client.left - top->rect.left : 0;
         int partY = framed ? top->client.top - top->rect.top : 0;
-        Region dirty = top->surface->dirty;
+        Region dirty = std::move(top->surface->dirty);
         dirty.Offset(-partX, -partY);
         top->host->Update(top->surface->pixels, partX, partY, dirty);
     }
@@ -342,14 +360,10 @@ void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
     if (!children)
         return;
     for (Window* child : window->children) {
-        if (!(child->style & WS_VISIBLE))
+        if (!(child->style & WS_VISIBLE) || !area.Intersects(ToRect(child->rect)))
             continue;
         Region inChild = area;
-        inChild.Offset(-child->rect.left, -child->rect.top);
-        Region childWindow(backend::Rect{0, 0, Width(child->rect), Height(child->rect)});
-        if (inChild.Intersected(childWindow).Empty())
-            continue;
-        inChild.Offset(child->rect.left - child->client.left, child->rect.top - child->client.top);
+        inChild.Offset(-child->client.left, -child->client.top);
         UINT childFlags = flags;
         if ((flags & RDW_INVALIDATE) && !(flags & RDW_NOFRAME))
             childFlags |= RDW_FRAME;
@@ -415,7 +429,23 @@ bool SendEraseMessages(HWND hwnd, HDC dc) {
     return !erased;
 }
 
+// The children UpdateNow has yet to visit, shared by its levels of recursion: each level appends the
+// children of its window and takes them off again when done, so that walking a tree takes no memory once
+// the list has grown.
+thread_local std::vector<HWND> PendingChildren;
+
+struct PendingChildrenMark {
+    size_t first = PendingChildren.size();
+    ~PendingChildrenMark() { PendingChildren.resize(first); }
+};
+
+void PushChildren(const Window* window) {
+    for (const Window* child : window->children)
+        PendingChildren.push_back(child->handle);
+}
+
 void UpdateNow(HWND hwnd, bool children, bool eraseOnly) {
+    PendingChildrenMark mark;
     bool paint;
     {
         TreeGuard guard(TreeLock());
@@ -423,26 +453,29 @@ void UpdateNow(HWND hwnd, bool children, bool eraseOnly) {
         if (!window || !IsReallyVisible(window))
             return;
         paint = NeedsPaint(window);
+        // Nothing is sent to a window that needs no paint, so its children are the same afterwards.
+        if (!paint && children)
+            PushChildren(window);
     }
     if (paint) {
         if (eraseOnly)
             SendEraseMessages(hwnd, nullptr);
         else
             SendMessageW(hwnd, WM_PAINT, 0, 0);
-    }
-    if (!children)
-        return;
-    std::vector<HWND> list;
-    {
+        if (!children)
+            return;
+        // Painting may have added or removed children: they are taken as they are now.
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
         if (!window)
             return;
-        for (Window* child : window->children)
-            list.push_back(child->handle);
+        PushChildren(window);
     }
-    for (HWND child : list)
-        UpdateNow(child, true, eraseOnly);
+    if (!children)
+        return;
+    size_t last = PendingChildren.size();
+    for (size_t i = mark.first; i < last; ++i)
+        UpdateNow(PendingChildren[i], true, eraseOnly);
 }
 
 } // namespace
@@ -453,18 +486,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         return nullptr;
     }
     std::memset(paint, 0, sizeof *paint);
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    HideCaret(hwnd);
     Region update;
     bool frame;
     bool erase;
     {
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
-        update = window->update;
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        update = std::move(window->update);
         frame = window->frameDirty;
         erase = window->erase;
         window->update = Region();
@@ -473,6 +505,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         window->erase = false;
         window->painting = true;
     }
+    HideCaret(hwnd);
     if (frame)
         SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     HDC dc;
@@ -482,16 +515,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         if (!window)
             return nullptr;
         DWORD style = window->style;
-        Region clip = update;
+        RECT box = update.Empty() ? RECT{0, 0, 0, 0} : FromRect(update.Bounds());
+        // The update region is the DC's clip from here on, on the surface.
         POINT origin = SurfaceClientOrigin(window);
-        clip.Offset(origin.x, origin.y);
+        update.Offset(origin.x, origin.y);
         bool parentDC = window->cls && (window->cls->style & CS_PARENTDC) && (style & WS_CHILD);
         dc = MakeWindowDC(window, false, !parentDC && (style & WS_CLIPCHILDREN),
-                          (style & WS_CLIPSIBLINGS) != 0, &clip, true, true);
+                          (style & WS_CLIPSIBLINGS) != 0, &update, true, true);
         if (!dc)
             return nullptr;
-        backend::Rect box = update.Bounds();
-        paint->rcPaint = update.Empty() ? RECT{0, 0, 0, 0} : FromRect(box);
+        paint->rcPaint = box;
     }
     paint->hdc = dc;
     if (erase) {
@@ -524,7 +557,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
             screen = NewSurface(size.cx, size.cy);
         HDC dc = CreateDeviceDC(screen->device, POINT{0, 0}, nullptr);
         if (dc)
-            WindowDCs()[dc] = WindowDC{nullptr, false, Region(), screen};
+            AddWindowDC(dc, nullptr, false, Region(), screen);
         return dc;
     }
     TreeGuard guard(TreeLock());
@@ -570,16 +603,19 @@ int ReleaseDC(HWND, HDC dc) {
     WindowDC entry;
     {
         TreeGuard guard(TreeLock());
-        auto it = WindowDCs().find(dc);
+        auto it = FindWindowDC(dc);
         if (it == WindowDCs().end())
             return 0;
-        entry = std::move(it->second);
-        WindowDCs().erase(it);
+        entry = std::move(*it);
+        if (it != WindowDCs().end() - 1)
+            *it = std::move(WindowDCs().back());
+        WindowDCs().pop_back();
         // What the DC could draw on may have changed: the desktop window copies it again.
         if (Window* window = Lookup(entry.hwnd)) {
             Window* top = TopLevelOf(window);
             if (top->surface == entry.surface) {
-                top->surface->dirty = top->surface->dirty.United(entry.visible);
+                Region& dirty = top->surface->dirty;
+                dirty = dirty.Empty() ? std::move(entry.visible) : dirty.United(entry.visible);
                 FlushSurface(top);
             }
         }
@@ -590,8 +626,8 @@ int ReleaseDC(HWND, HDC dc) {
 
 HWND WindowFromDC(HDC dc) {
     TreeGuard guard(TreeLock());
-    auto it = WindowDCs().find(dc);
-    return it == WindowDCs().end() ? nullptr : it->second.hwnd;
+    auto it = FindWindowDC(dc);
+    return it == WindowDCs().end() ? nullptr : it->hwnd;
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
