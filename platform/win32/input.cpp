@@ -55,6 +55,13 @@ InputState& State() {
 
 using InputGuard = std::lock_guard<std::recursive_mutex>;
 
+// Whether a window is still there, for the checks between the messages of a focus or activation change.
+// Lookup answers from the thread's recent look-ups without the tree lock, and it takes the lock itself
+// otherwise; only the yes or no is kept, never the window.
+bool Exists(HWND hwnd) {
+    return Lookup(hwnd) != nullptr;
+}
+
 std::unique_ptr<Tracker> gTracker;
 
 constexpr UINT_PTR HoverTimerId = 0xFFFC;
@@ -70,7 +77,7 @@ HWND ChangeFocus(HWND hwnd) {
         State().focus = hwnd;
     }
     ZTRACE(TraceInput, "focus %p -> %p", static_cast<void*>(previous), static_cast<void*>(hwnd));
-    if (previous && IsWindow(previous))
+    if (previous && Exists(previous))
         SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     {
         InputGuard guard(State().lock);
@@ -213,7 +220,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
     ZTRACE(TraceInput, "active %p -> %p", static_cast<void*>(old), static_cast<void*>(hwnd));
     if (hwnd)
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (old && IsWindow(old)) {
+    if (old && Exists(old)) {
         SendMessageW(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(hwnd));
         SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconicWindow(old)),
                      reinterpret_cast<LPARAM>(hwnd));
@@ -225,7 +232,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
             SendMessageW(capture, WM_CANCELMODE, 0, 0);
         SendToAllTopLevels(WM_ACTIVATEAPP, hwnd ? TRUE : FALSE, hwnd ? 0 : 1);
     }
-    if (hwnd && IsWindow(hwnd)) {
+    if (hwnd && Exists(hwnd)) {
         SendMessageW(hwnd, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
         SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconicWindow(hwnd)), reinterpret_cast<LPARAM>(old));
     }
@@ -319,7 +326,7 @@ HWND SetFocus(HWND hwnd) {
     }
     if (GetActiveWindow() != top) {
         ActivateWindow(top, WA_ACTIVE);
-        if (!IsWindow(hwnd) || GetActiveWindow() != top)
+        if (!Exists(hwnd) || GetActiveWindow() != top)
             return nullptr;
     }
     return ChangeFocus(hwnd);
