@@ -48,52 +48,78 @@ POINT SurfaceClientOrigin(const Window* window) {
     return POINT{a.x - b.x, a.y - b.y};
 }
 
-Region WindowArea(const Window* window) {
-    POINT origin = SurfaceWindowOrigin(window);
-    Region area(
-        backend::Rect{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)});
+// A window's rectangle and its client rectangle on the surface of its top-level window, whose corner is at
+// top on the screen. The visible region of a window asks this of the window, its children, siblings and
+// ancestors: the top-level window's corner is found once for all of them.
+backend::Rect WindowRectOnSurface(const Window* window, POINT top) {
+    POINT origin = WindowOrigin(window);
+    origin.x -= top.x;
+    origin.y -= top.y;
+    return backend::Rect{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
+}
+
+backend::Rect ClientRectOnSurface(const Window* window, POINT top) {
+    POINT origin = ClientOrigin(window);
+    origin.x -= top.x;
+    origin.y -= top.y;
+    return backend::Rect{origin.x, origin.y, origin.x + Width(window->client),
+                         origin.y + Height(window->client)};
+}
+
+// The pixels of a window, its window region (SetWindowRgn) included.
+Region WindowArea(const Window* window, POINT top) {
+    backend::Rect rect = WindowRectOnSurface(window, top);
+    Region area(rect);
     if (window->shape) {
         Region shape = *window->shape;
-        shape.Offset(origin.x, origin.y);
+        shape.Offset(rect.left, rect.top);
         area = area.Intersected(shape);
     }
     return area;
 }
 
-Region ClientArea(const Window* window) {
-    POINT origin = SurfaceClientOrigin(window);
-    return Region(backend::Rect{origin.x, origin.y, origin.x + Width(window->client),
-                                origin.y + Height(window->client)});
+// The visible windows of a range are cut out of region. Rectangular ones are cut at once, so that the region
+// is converted once rather than once for each window (a form with its panels).
+template <typename Windows> void CutWindows(const Windows& windows, POINT top, Region& region) {
+    backend::Rect one[8];
+    std::vector<backend::Rect> more;
+    size_t count = 0;
+    for (const Window* w : windows) {
+        if (!(w->style & WS_VISIBLE))
+            continue;
+        if (w->shape) {
+            region = region.Subtracted(WindowArea(w, top));
+            continue;
+        }
+        backend::Rect area = WindowRectOnSurface(w, top);
+        if (area.Empty())
+            continue;
+        if (count < std::size(one)) {
+            one[count++] = area;
+        } else {
+            if (more.empty())
+                more.assign(one, one + count);
+            more.push_back(area);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    region = region.Subtracted(more.empty() ? std::span<const backend::Rect>(one, count)
+                                            : std::span<const backend::Rect>(more));
 }
 
 // Visible siblings above window (earlier in the z-order) are cut out of region.
-void ClipSiblingsAbove(const Window* window, Region& region) {
-    for (Window* sibling : window->parent->children) {
-        if (sibling == window)
-            break;
-        if (sibling->style & WS_VISIBLE)
-            region = region.Subtracted(WindowArea(sibling));
-    }
+void ClipSiblingsAbove(const Window* window, POINT top, Region& region) {
+    const std::vector<Window*>& siblings = window->parent->children;
+    auto self = std::find(siblings.begin(), siblings.end(), window);
+    CutWindows(std::span<Window* const>(siblings.data(), static_cast<size_t>(self - siblings.begin())), top,
+               region);
 }
 
-// Visible children are cut out of region. A window of several children (a form with its panels) has their
-// rectangles cut at once, so that the region is converted once rather than once for each child.
-void ClipChildren(const Window* window, Region& region) {
-    std::vector<backend::Rect> rects;
-    for (Window* child : window->children) {
-        if (!(child->style & WS_VISIBLE))
-            continue;
-        if (child->shape) {
-            region = region.Subtracted(WindowArea(child));
-            continue;
-        }
-        POINT origin = SurfaceWindowOrigin(child);
-        backend::Rect area{origin.x, origin.y, origin.x + Width(child->rect), origin.y + Height(child->rect)};
-        if (!area.Empty())
-            rects.push_back(area);
-    }
-    if (!rects.empty())
-        region = region.Subtracted(std::span<const backend::Rect>(rects));
+// Visible children are cut out of region.
+void ClipChildren(const Window* window, POINT top, Region& region) {
+    CutWindows(window->children, top, region);
 }
 
 struct WindowDC {
@@ -310,16 +336,27 @@ void FlushSurface(Window* top) {
 Region VisibleRegion(Window* window, bool wholeWindow, bool clipChildren, bool clipSiblings) {
     if (!IsReallyVisible(window))
         return Region();
-    Region region = wholeWindow ? WindowArea(window) : ClientArea(window).Intersected(WindowArea(window));
+    POINT top = WindowOrigin(TopLevelOf(window));
+    Region region;
+    if (wholeWindow)
+        region = WindowArea(window, top);
+    else if (window->shape)
+        region = Region(ClientRectOnSurface(window, top)).Intersected(WindowArea(window, top));
+    else
+        region = Region(ClientRectOnSurface(window, top).Intersected(WindowRectOnSurface(window, top)));
     if (clipChildren)
-        ClipChildren(window, region);
+        ClipChildren(window, top, region);
     if (clipSiblings && !IsTopLevel(window))
-        ClipSiblingsAbove(window, region);
+        ClipSiblingsAbove(window, top, region);
     for (Window* w = window; !IsTopLevel(w); w = w->parent) {
         Window* parent = w->parent;
-        region = region.Intersected(ClientArea(parent)).Intersected(WindowArea(parent));
+        backend::Rect client = ClientRectOnSurface(parent, top);
+        if (parent->shape)
+            region = region.Intersected(Region(client)).Intersected(WindowArea(parent, top));
+        else
+            region = region.Intersected(Region(client.Intersected(WindowRectOnSurface(parent, top))));
         if (!IsTopLevel(parent) && (parent->style & WS_CLIPSIBLINGS))
-            ClipSiblingsAbove(parent, region);
+            ClipSiblingsAbove(parent, top, region);
     }
     return region;
 }
