@@ -193,6 +193,30 @@ bool FindPaint(Window* window, HWND filter, HWND& found) {
     return false;
 }
 
+// Takes a DC off the list of window DCs into entry and hands what it could draw on to the desktop window;
+// false for a DC that is no window's. The caller holds the tree lock, deletes the DC, and keeps entry (and
+// so the surface the DC draws on) until then.
+bool TakeWindowDC(HDC dc, WindowDC& entry) {
+    std::vector<WindowDC>& dcs = WindowDCs();
+    auto it = FindWindowDC(dc);
+    if (it == dcs.end())
+        return false;
+    entry = std::move(*it);
+    if (it != dcs.end() - 1)
+        *it = std::move(dcs.back());
+    dcs.pop_back();
+    // What the DC could draw on may have changed: the desktop window copies it again.
+    if (Window* window = Lookup(entry.hwnd)) {
+        Window* top = TopLevelOf(window);
+        if (top->surface == entry.surface) {
+            Region& dirty = top->surface->dirty;
+            dirty = dirty.Empty() ? std::move(entry.visible) : dirty.United(entry.visible);
+            FlushSurface(top);
+        }
+    }
+    return true;
+}
+
 HDC MakeWindowDC(Window* window, bool wholeWindow, bool clipChildren, bool clipSiblings, const Region* extra,
                  bool intersectExtra, bool paintDC) {
     Window* top = TopLevelOf(window);
@@ -576,12 +600,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint)
         return FALSE;
+    WindowDC entry;
+    bool taken;
     {
         TreeGuard guard(TreeLock());
         if (Window* window = Lookup(hwnd))
             window->painting = false;
+        taken = TakeWindowDC(paint->hdc, entry);
     }
-    ReleaseDC(hwnd, paint->hdc);
+    if (taken)
+        DeleteDC(paint->hdc);
     ShowCaret(hwnd);
     return TRUE;
 }
@@ -640,22 +668,8 @@ int ReleaseDC(HWND, HDC dc) {
     WindowDC entry;
     {
         TreeGuard guard(TreeLock());
-        auto it = FindWindowDC(dc);
-        if (it == WindowDCs().end())
+        if (!TakeWindowDC(dc, entry))
             return 0;
-        entry = std::move(*it);
-        if (it != WindowDCs().end() - 1)
-            *it = std::move(WindowDCs().back());
-        WindowDCs().pop_back();
-        // What the DC could draw on may have changed: the desktop window copies it again.
-        if (Window* window = Lookup(entry.hwnd)) {
-            Window* top = TopLevelOf(window);
-            if (top->surface == entry.surface) {
-                Region& dirty = top->surface->dirty;
-                dirty = dirty.Empty() ? std::move(entry.visible) : dirty.United(entry.visible);
-                FlushSurface(top);
-            }
-        }
     }
     DeleteDC(dc);
     return 1;

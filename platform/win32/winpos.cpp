@@ -70,11 +70,13 @@ void ShowOwnedWindows(HWND owner) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    // The tree lock is held throughout, but for the messages: a window that is asked nothing stays as the
+    // call found it and needs no look-up again.
+    std::unique_lock<std::recursive_mutex> lock(TreeLock());
+    Window* window = Check(hwnd);
+    if (!window)
+        return FALSE;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Check(hwnd);
-        if (!window)
-            return FALSE;
         if (IsDesktop(window)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -104,18 +106,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
             pos.hwndInsertAfter = HWND_TOP;
     }
-    if (!(pos.flags & SWP_NOSENDCHANGING))
+    if (!(pos.flags & SWP_NOSENDCHANGING)) {
+        lock.unlock();
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        lock.lock();
+        window = Lookup(hwnd);
+        if (!window)
+            return FALSE;
+    }
 
     RECT newRect;
     RECT oldRect;
     RECT oldClient;
     bool sizeChanged;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(hwnd);
-        if (!window)
-            return FALSE;
         oldRect = window->rect;
         oldClient = window->client;
         if (pos.flags & SWP_NOMOVE) {
@@ -131,6 +135,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     RECT newClient;
     if (sizeChanged || (pos.flags & SWP_FRAMECHANGED)) {
+        lock.unlock();
         NCCALCSIZE_PARAMS params{};
         params.rgrc[0] = newRect;
         params.rgrc[1] = oldRect;
@@ -142,6 +147,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         newClient.right = std::clamp(newClient.right, newClient.left, newRect.right);
         newClient.top = std::clamp(newClient.top, newRect.top, newRect.bottom);
         newClient.bottom = std::clamp(newClient.bottom, newClient.top, newRect.bottom);
+        lock.lock();
+        window = Lookup(hwnd);
+        if (!window)
+            return FALSE;
     } else {
         newClient = oldClient;
         OffsetRect(&newClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
@@ -153,10 +162,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool zChanged = false;
     DWORD style;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(hwnd);
-        if (!window)
-            return FALSE;
         topLevel = IsTopLevel(window);
         wasVisible = IsReallyVisible(window);
         if (newClient.left == oldClient.left && newClient.top == oldClient.top)
@@ -206,6 +211,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             UpdateSurface(window);
         style = window->style;
     }
+    lock.unlock();
     if (wasVisible != nowVisible)
         ZTRACE(TraceWindow, "%p %s", static_cast<void*>(hwnd), nowVisible ? "shown" : "hidden");
 
