@@ -31,7 +31,9 @@ struct LastClick {
 struct InputState {
     std::recursive_mutex lock;
     HWND focus = nullptr;
+    DWORD focusThread = 0; // the thread of the focus window, noted as it took the focus
     HWND active = nullptr;
+    DWORD activeThread = 0; // the thread of the active window, noted as it became active
     HWND capture = nullptr;
     bool appActive = false;
     BYTE keys[256] = {};      // as of the last message read
@@ -68,6 +70,12 @@ constexpr UINT_PTR HoverTimerId = 0xFFFC;
 
 // Focus without activation changes: WM_KILLFOCUS to the old window, then WM_SETFOCUS to the new one.
 HWND ChangeFocus(HWND hwnd) {
+    DWORD thread = 0;
+    if (hwnd) {
+        TreeGuard guard(TreeLock());
+        if (Window* window = Lookup(hwnd))
+            thread = window->threadId;
+    }
     HWND previous;
     {
         InputGuard guard(State().lock);
@@ -75,6 +83,7 @@ HWND ChangeFocus(HWND hwnd) {
         if (previous == hwnd)
             return previous;
         State().focus = hwnd;
+        State().focusThread = thread;
     }
     ZTRACE(TraceInput, "focus %p -> %p", static_cast<void*>(previous), static_cast<void*>(hwnd));
     if (previous && Exists(previous))
@@ -197,13 +206,16 @@ POINT CursorPosition() {
 
 void ActivateWindow(HWND hwnd, WORD how) {
     InputState& state = State();
+    DWORD thread = 0;
     {
         TreeGuard guard(TreeLock());
         if (hwnd) {
             Window* window = Lookup(hwnd);
             if (!window)
                 return;
-            hwnd = TopLevelOf(window)->handle;
+            Window* top = TopLevelOf(window);
+            hwnd = top->handle;
+            thread = top->threadId;
         }
     }
     HWND old;
@@ -214,6 +226,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
         if (old == hwnd)
             return;
         state.active = hwnd;
+        state.activeThread = thread;
         appWasActive = state.appActive;
         state.appActive = hwnd != nullptr;
     }
@@ -334,13 +347,15 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() {
     HWND focus;
+    DWORD thread;
     {
         InputGuard guard(State().lock);
         focus = State().focus;
+        thread = State().focusThread;
     }
-    TreeGuard tree(TreeLock());
-    Window* window = Lookup(focus);
-    return window && OnOwnThread(window) ? focus : nullptr;
+    // A window keeps its thread and a handle never names another window, so the thread noted when the
+    // focus moved still holds; only whether the window is still there needs asking.
+    return focus && thread == CurrentThreadId() && Exists(focus) ? focus : nullptr;
 }
 
 namespace {
@@ -401,13 +416,14 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() {
     HWND active;
+    DWORD thread;
     {
         InputGuard guard(State().lock);
         active = State().active;
+        thread = State().activeThread;
     }
-    TreeGuard tree(TreeLock());
-    Window* window = Lookup(active);
-    return window && OnOwnThread(window) ? active : nullptr;
+    // As GetFocus: the thread noted when the window became active still holds.
+    return active && thread == CurrentThreadId() && Exists(active) ? active : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
