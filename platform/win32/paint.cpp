@@ -387,7 +387,12 @@ Region VisibleRegion(Window* window, bool wholeWindow, bool clipChildren, bool c
 
 // ---- Update regions ----
 
-void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
+namespace {
+
+// RedrawInternal for a window and the children that share the work. The queue of a window whose painting
+// became due is woken once after the last window of a run with the same queue (a form and its controls),
+// not once for each: nobody can look at the update regions before the tree lock is let go.
+void RedrawTree(Window* window, const Region* clientRegion, UINT flags, ThreadQueue*& wake) {
     Region client(backend::Rect{0, 0, Width(window->client), Height(window->client)});
     Region area = clientRegion ? clientRegion->Intersected(client) : client;
     if (flags & RDW_INVALIDATE) {
@@ -400,8 +405,11 @@ void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
             window->frameDirty = true;
         if (flags & RDW_INTERNALPAINT)
             window->internalPaint = true;
-        if (!area.Empty() || (flags & RDW_FRAME))
-            WakeQueue(*window->queue);
+        if ((!area.Empty() || (flags & RDW_FRAME)) && wake != window->queue.get()) {
+            if (wake)
+                WakeQueue(*wake);
+            wake = window->queue.get();
+        }
     }
     if (flags & RDW_VALIDATE) {
         window->update = window->update.Subtracted(area);
@@ -428,8 +436,17 @@ void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
         UINT childFlags = flags;
         if ((flags & RDW_INVALIDATE) && !(flags & RDW_NOFRAME))
             childFlags |= RDW_FRAME;
-        RedrawInternal(child, &inChild, childFlags);
+        RedrawTree(child, &inChild, childFlags, wake);
     }
+}
+
+} // namespace
+
+void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
+    ThreadQueue* wake = nullptr;
+    RedrawTree(window, clientRegion, flags, wake);
+    if (wake)
+        WakeQueue(*wake);
 }
 
 HWND FindWindowToPaint(DWORD threadId, HWND filter) {
