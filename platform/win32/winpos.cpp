@@ -230,7 +230,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                    (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
     if (!zChanged)
         pos.flags |= SWP_NOZORDER;
-    if (changed && (!sent || IsWindow(hwnd))) {
+    // Whether the window outlived the messages: the look-up answers that without the tree lock.
+    if (changed && (!sent || Lookup(hwnd))) {
         pos.x = newRect.left;
         pos.y = newRect.top;
         pos.cx = Width(newRect);
