@@ -340,13 +340,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCACTIVATE: {
         // The caption follows what the message says, not which window is active: a pop-up that takes
-        // the activation may tell its owner to keep looking active.
-        {
-            TreeGuard guard(TreeLock());
-            if (Window* window = Lookup(hwnd))
-                window->frameActive = wParam != 0;
+        // the activation may tell its owner to keep looking active. The frame is then due for WM_NCPAINT,
+        // marked as InvalidateFrame marks it.
+        TreeGuard guard(TreeLock());
+        if (Window* window = Lookup(hwnd)) {
+            window->frameActive = wParam != 0;
+            window->frameDirty = true;
+            WakeQueue(*window->queue);
         }
-        InvalidateFrame(hwnd);
         return TRUE;
     }
     case WM_ERASEBKGND:
