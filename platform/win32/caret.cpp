@@ -28,7 +28,8 @@ Caret& State() {
 
 // Inverts the caret's pixels: twice restores what was there.
 void Toggle(Caret& caret) {
-    if (!IsWindow(caret.hwnd))
+    // Whether the window is still there: the look-up answers that without the tree lock.
+    if (!Lookup(caret.hwnd))
         return;
     HDC dc = GetDC(caret.hwnd);
     if (!dc)

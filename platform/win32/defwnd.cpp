@@ -16,9 +16,10 @@ int Height(const RECT& r) {
     return r.bottom - r.top;
 }
 
-Window* Find(HWND hwnd) {
-    TreeGuard guard(TreeLock());
-    return Lookup(hwnd);
+// Whether the window exists, as every message to DefWindowProc first asks: Lookup answers from the
+// thread's recent look-ups without the tree lock and takes the lock itself otherwise.
+bool Exists(HWND hwnd) {
+    return Lookup(hwnd) != nullptr;
 }
 
 HWND ParentOfChild(HWND hwnd) {
@@ -325,7 +326,7 @@ LRESULT CtlColor(UINT message, HDC dc) {
 using namespace win32;
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!Find(hwnd))
+    if (!Exists(hwnd))
         return 0;
     switch (message) {
     case WM_NCCREATE:
@@ -339,13 +340,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCACTIVATE: {
         // The caption follows what the message says, not which window is active: a pop-up that takes
-        // the activation may tell its owner to keep looking active.
-        {
-            TreeGuard guard(TreeLock());
-            if (Window* window = Lookup(hwnd))
-                window->frameActive = wParam != 0;
+        // the activation may tell its owner to keep looking active. The frame is then due for WM_NCPAINT,
+        // marked as InvalidateFrame marks it.
+        TreeGuard guard(TreeLock());
+        if (Window* window = Lookup(hwnd)) {
+            window->frameActive = wParam != 0;
+            window->frameDirty = true;
+            WakeQueue(*window->queue);
         }
-        InvalidateFrame(hwnd);
         return TRUE;
     }
     case WM_ERASEBKGND:

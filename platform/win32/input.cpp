@@ -31,7 +31,9 @@ struct LastClick {
 struct InputState {
     std::recursive_mutex lock;
     HWND focus = nullptr;
+    DWORD focusThread = 0; // the thread of the focus window, noted as it took the focus
     HWND active = nullptr;
+    DWORD activeThread = 0; // the thread of the active window, noted as it became active
     HWND capture = nullptr;
     bool appActive = false;
     BYTE keys[256] = {};      // as of the last message read
@@ -55,12 +57,25 @@ InputState& State() {
 
 using InputGuard = std::lock_guard<std::recursive_mutex>;
 
+// Whether a window is still there, for the checks between the messages of a focus or activation change.
+// Lookup answers from the thread's recent look-ups without the tree lock, and it takes the lock itself
+// otherwise; only the yes or no is kept, never the window.
+bool Exists(HWND hwnd) {
+    return Lookup(hwnd) != nullptr;
+}
+
 std::unique_ptr<Tracker> gTracker;
 
 constexpr UINT_PTR HoverTimerId = 0xFFFC;
 
 // Focus without activation changes: WM_KILLFOCUS to the old window, then WM_SETFOCUS to the new one.
 HWND ChangeFocus(HWND hwnd) {
+    DWORD thread = 0;
+    if (hwnd) {
+        TreeGuard guard(TreeLock());
+        if (Window* window = Lookup(hwnd))
+            thread = window->threadId;
+    }
     HWND previous;
     {
         InputGuard guard(State().lock);
@@ -68,9 +83,10 @@ HWND ChangeFocus(HWND hwnd) {
         if (previous == hwnd)
             return previous;
         State().focus = hwnd;
+        State().focusThread = thread;
     }
     ZTRACE(TraceInput, "focus %p -> %p", static_cast<void*>(previous), static_cast<void*>(hwnd));
-    if (previous && IsWindow(previous))
+    if (previous && Exists(previous))
         SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     {
         InputGuard guard(State().lock);
@@ -190,13 +206,16 @@ POINT CursorPosition() {
 
 void ActivateWindow(HWND hwnd, WORD how) {
     InputState& state = State();
+    DWORD thread = 0;
     {
         TreeGuard guard(TreeLock());
         if (hwnd) {
             Window* window = Lookup(hwnd);
             if (!window)
                 return;
-            hwnd = TopLevelOf(window)->handle;
+            Window* top = TopLevelOf(window);
+            hwnd = top->handle;
+            thread = top->threadId;
         }
     }
     HWND old;
@@ -207,13 +226,14 @@ void ActivateWindow(HWND hwnd, WORD how) {
         if (old == hwnd)
             return;
         state.active = hwnd;
+        state.activeThread = thread;
         appWasActive = state.appActive;
         state.appActive = hwnd != nullptr;
     }
     ZTRACE(TraceInput, "active %p -> %p", static_cast<void*>(old), static_cast<void*>(hwnd));
     if (hwnd)
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (old && IsWindow(old)) {
+    if (old && Exists(old)) {
         SendMessageW(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(hwnd));
         SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconicWindow(old)),
                      reinterpret_cast<LPARAM>(hwnd));
@@ -225,7 +245,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
             SendMessageW(capture, WM_CANCELMODE, 0, 0);
         SendToAllTopLevels(WM_ACTIVATEAPP, hwnd ? TRUE : FALSE, hwnd ? 0 : 1);
     }
-    if (hwnd && IsWindow(hwnd)) {
+    if (hwnd && Exists(hwnd)) {
         SendMessageW(hwnd, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
         SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconicWindow(hwnd)), reinterpret_cast<LPARAM>(old));
     }
@@ -319,7 +339,7 @@ HWND SetFocus(HWND hwnd) {
     }
     if (GetActiveWindow() != top) {
         ActivateWindow(top, WA_ACTIVE);
-        if (!IsWindow(hwnd) || GetActiveWindow() != top)
+        if (!Exists(hwnd) || GetActiveWindow() != top)
             return nullptr;
     }
     return ChangeFocus(hwnd);
@@ -327,13 +347,15 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() {
     HWND focus;
+    DWORD thread;
     {
         InputGuard guard(State().lock);
         focus = State().focus;
+        thread = State().focusThread;
     }
-    TreeGuard tree(TreeLock());
-    Window* window = Lookup(focus);
-    return window && OnOwnThread(window) ? focus : nullptr;
+    // A window keeps its thread and a handle never names another window, so the thread noted when the
+    // focus moved still holds; only whether the window is still there needs asking.
+    return focus && thread == CurrentThreadId() && Exists(focus) ? focus : nullptr;
 }
 
 namespace {
@@ -394,13 +416,14 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() {
     HWND active;
+    DWORD thread;
     {
         InputGuard guard(State().lock);
         active = State().active;
+        thread = State().activeThread;
     }
-    TreeGuard tree(TreeLock());
-    Window* window = Lookup(active);
-    return window && OnOwnThread(window) ? active : nullptr;
+    // As GetFocus: the thread noted when the window became active still holds.
+    return active && thread == CurrentThreadId() && Exists(active) ? active : nullptr;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {

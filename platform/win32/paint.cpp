@@ -6,7 +6,7 @@
 // scrolling.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/backend/windowing.h"
 #include "platform/win32/gdi_private.h"
@@ -48,64 +48,108 @@ POINT SurfaceClientOrigin(const Window* window) {
     return POINT{a.x - b.x, a.y - b.y};
 }
 
-Region WindowArea(const Window* window) {
-    POINT origin = SurfaceWindowOrigin(window);
-    Region area(
-        backend::Rect{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)});
+// A window's rectangle and its client rectangle on the surface of its top-level window, whose corner is at
+// top on the screen. The visible region of a window asks this of the window, its children, siblings and
+// ancestors: the top-level window's corner is found once for all of them.
+backend::Rect WindowRectOnSurface(const Window* window, POINT top) {
+    POINT origin = WindowOrigin(window);
+    origin.x -= top.x;
+    origin.y -= top.y;
+    return backend::Rect{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
+}
+
+backend::Rect ClientRectOnSurface(const Window* window, POINT top) {
+    POINT origin = ClientOrigin(window);
+    origin.x -= top.x;
+    origin.y -= top.y;
+    return backend::Rect{origin.x, origin.y, origin.x + Width(window->client),
+                         origin.y + Height(window->client)};
+}
+
+// The pixels of a window, its window region (SetWindowRgn) included.
+Region WindowArea(const Window* window, POINT top) {
+    backend::Rect rect = WindowRectOnSurface(window, top);
+    Region area(rect);
     if (window->shape) {
         Region shape = *window->shape;
-        shape.Offset(origin.x, origin.y);
+        shape.Offset(rect.left, rect.top);
         area = area.Intersected(shape);
     }
     return area;
 }
 
-Region ClientArea(const Window* window) {
-    POINT origin = SurfaceClientOrigin(window);
-    return Region(backend::Rect{origin.x, origin.y, origin.x + Width(window->client),
-                                origin.y + Height(window->client)});
+// The visible windows of a range are cut out of region. Rectangular ones are cut at once, so that the region
+// is converted once rather than once for each window (a form with its panels).
+template <typename Windows> void CutWindows(const Windows& windows, POINT top, Region& region) {
+    backend::Rect one[8];
+    std::vector<backend::Rect> more;
+    size_t count = 0;
+    for (const Window* w : windows) {
+        if (!(w->style & WS_VISIBLE))
+            continue;
+        if (w->shape) {
+            region = region.Subtracted(WindowArea(w, top));
+            continue;
+        }
+        backend::Rect area = WindowRectOnSurface(w, top);
+        if (area.Empty())
+            continue;
+        if (count < std::size(one)) {
+            one[count++] = area;
+        } else {
+            if (more.empty())
+                more.assign(one, one + count);
+            more.push_back(area);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    region = region.Subtracted(more.empty() ? std::span<const backend::Rect>(one, count)
+                                            : std::span<const backend::Rect>(more));
 }
 
 // Visible siblings above window (earlier in the z-order) are cut out of region.
-void ClipSiblingsAbove(const Window* window, Region& region) {
-    for (Window* sibling : window->parent->children) {
-        if (sibling == window)
-            break;
-        if (sibling->style & WS_VISIBLE)
-            region = region.Subtracted(WindowArea(sibling));
-    }
+void ClipSiblingsAbove(const Window* window, POINT top, Region& region) {
+    const std::vector<Window*>& siblings = window->parent->children;
+    auto self = std::find(siblings.begin(), siblings.end(), window);
+    CutWindows(std::span<Window* const>(siblings.data(), static_cast<size_t>(self - siblings.begin())), top,
+               region);
 }
 
-// Visible children are cut out of region. A window of several children (a form with its panels) has their
-// rectangles cut at once, so that the region is converted once rather than once for each child.
-void ClipChildren(const Window* window, Region& region) {
-    std::vector<backend::Rect> rects;
-    for (Window* child : window->children) {
-        if (!(child->style & WS_VISIBLE))
-            continue;
-        if (child->shape) {
-            region = region.Subtracted(WindowArea(child));
-            continue;
-        }
-        POINT origin = SurfaceWindowOrigin(child);
-        backend::Rect area{origin.x, origin.y, origin.x + Width(child->rect), origin.y + Height(child->rect)};
-        if (!area.Empty())
-            rects.push_back(area);
-    }
-    if (!rects.empty())
-        region = region.Subtracted(std::span<const backend::Rect>(rects));
+// Visible children are cut out of region.
+void ClipChildren(const Window* window, POINT top, Region& region) {
+    CutWindows(window->children, top, region);
 }
 
 struct WindowDC {
+    HDC dc = nullptr;
     HWND hwnd = nullptr;
     bool paintDC = false; // from BeginPaint
     Region visible;       // surface pixels the DC may draw on
     std::shared_ptr<Surface> surface;
 };
 
-std::unordered_map<HDC, WindowDC>& WindowDCs() {
-    static std::unordered_map<HDC, WindowDC> dcs;
+// The DCs handed out on windows, under the tree lock. Few are out at once (one for each paint in progress
+// and the odd GetDC), and the newest is mostly the one released next: a list searched from its end finds it
+// at once and, unlike a map, takes no memory for each DC once it has grown.
+std::vector<WindowDC>& WindowDCs() {
+    static std::vector<WindowDC> dcs;
     return dcs;
+}
+
+std::vector<WindowDC>::iterator FindWindowDC(HDC dc) {
+    std::vector<WindowDC>& dcs = WindowDCs();
+    for (auto it = dcs.end(); it != dcs.begin();) {
+        --it;
+        if (it->dc == dc)
+            return it;
+    }
+    return dcs.end();
+}
+
+void AddWindowDC(HDC dc, HWND hwnd, bool paintDC, Region visible, std::shared_ptr<Surface> surface) {
+    WindowDCs().push_back(WindowDC{dc, hwnd, paintDC, std::move(visible), std::move(surface)});
 }
 
 // The screen DC (GetDC(NULL)) draws on a surface of its own that nobody shows.
@@ -149,6 +193,30 @@ bool FindPaint(Window* window, HWND filter, HWND& found) {
     return false;
 }
 
+// Takes a DC off the list of window DCs into entry and hands what it could draw on to the desktop window;
+// false for a DC that is no window's. The caller holds the tree lock, deletes the DC, and keeps entry (and
+// so the surface the DC draws on) until then.
+bool TakeWindowDC(HDC dc, WindowDC& entry) {
+    std::vector<WindowDC>& dcs = WindowDCs();
+    auto it = FindWindowDC(dc);
+    if (it == dcs.end())
+        return false;
+    entry = std::move(*it);
+    if (it != dcs.end() - 1)
+        *it = std::move(dcs.back());
+    dcs.pop_back();
+    // What the DC could draw on may have changed: the desktop window copies it again.
+    if (Window* window = Lookup(entry.hwnd)) {
+        Window* top = TopLevelOf(window);
+        if (top->surface == entry.surface) {
+            Region& dirty = top->surface->dirty;
+            dirty = dirty.Empty() ? std::move(entry.visible) : dirty.United(entry.visible);
+            FlushSurface(top);
+        }
+    }
+    return true;
+}
+
 HDC MakeWindowDC(Window* window, bool wholeWindow, bool clipChildren, bool clipSiblings, const Region* extra,
                  bool intersectExtra, bool paintDC) {
     Window* top = TopLevelOf(window);
@@ -164,7 +232,7 @@ HDC MakeWindowDC(Window* window, bool wholeWindow, bool clipChildren, bool clipS
     HDC dc = CreateDeviceDC(top->surface->device, origin, &visible);
     if (!dc)
         return nullptr;
-    WindowDCs()[dc] = WindowDC{window->handle, paintDC, std::move(visible), top->surface};
+    AddWindowDC(dc, window->handle, paintDC, std::move(visible), top->surface);
     return dc;
 }
 
@@ -280,7 +348,7 @@ void FlushSurface(Window* top) {
         bool framed = DesktopFramed(top);
         int partX = framed ? top->client.left - top->rect.left : 0;
         int partY = framed ? top->client.top - top->rect.top : 0;
-        Region dirty = top->surface->dirty;
+        Region dirty = std::move(top->surface->dirty);
         dirty.Offset(-partX, -partY);
         top->host->Update(top->surface->pixels, partX, partY, dirty);
     }
@@ -292,23 +360,39 @@ void FlushSurface(Window* top) {
 Region VisibleRegion(Window* window, bool wholeWindow, bool clipChildren, bool clipSiblings) {
     if (!IsReallyVisible(window))
         return Region();
-    Region region = wholeWindow ? WindowArea(window) : ClientArea(window).Intersected(WindowArea(window));
+    POINT top = WindowOrigin(TopLevelOf(window));
+    Region region;
+    if (wholeWindow)
+        region = WindowArea(window, top);
+    else if (window->shape)
+        region = Region(ClientRectOnSurface(window, top)).Intersected(WindowArea(window, top));
+    else
+        region = Region(ClientRectOnSurface(window, top).Intersected(WindowRectOnSurface(window, top)));
     if (clipChildren)
-        ClipChildren(window, region);
+        ClipChildren(window, top, region);
     if (clipSiblings && !IsTopLevel(window))
-        ClipSiblingsAbove(window, region);
+        ClipSiblingsAbove(window, top, region);
     for (Window* w = window; !IsTopLevel(w); w = w->parent) {
         Window* parent = w->parent;
-        region = region.Intersected(ClientArea(parent)).Intersected(WindowArea(parent));
+        backend::Rect client = ClientRectOnSurface(parent, top);
+        if (parent->shape)
+            region = region.Intersected(Region(client)).Intersected(WindowArea(parent, top));
+        else
+            region = region.Intersected(Region(client.Intersected(WindowRectOnSurface(parent, top))));
         if (!IsTopLevel(parent) && (parent->style & WS_CLIPSIBLINGS))
-            ClipSiblingsAbove(parent, region);
+            ClipSiblingsAbove(parent, top, region);
     }
     return region;
 }
 
 // ---- Update regions ----
 
-void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
+namespace {
+
+// RedrawInternal for a window and the children that share the work. The queue of a window whose painting
+// became due is woken once after the last window of a run with the same queue (a form and its controls),
+// not once for each: nobody can look at the update regions before the tree lock is let go.
+void RedrawTree(Window* window, const Region* clientRegion, UINT flags, ThreadQueue*& wake) {
     Region client(backend::Rect{0, 0, Width(window->client), Height(window->client)});
     Region area = clientRegion ? clientRegion->Intersected(client) : client;
     if (flags & RDW_INVALIDATE) {
@@ -321,8 +405,11 @@ void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
             window->frameDirty = true;
         if (flags & RDW_INTERNALPAINT)
             window->internalPaint = true;
-        if (!area.Empty() || (flags & RDW_FRAME))
-            WakeQueue(*window->queue);
+        if ((!area.Empty() || (flags & RDW_FRAME)) && wake != window->queue.get()) {
+            if (wake)
+                WakeQueue(*wake);
+            wake = window->queue.get();
+        }
     }
     if (flags & RDW_VALIDATE) {
         window->update = window->update.Subtracted(area);
@@ -342,19 +429,24 @@ void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
     if (!children)
         return;
     for (Window* child : window->children) {
-        if (!(child->style & WS_VISIBLE))
+        if (!(child->style & WS_VISIBLE) || !area.Intersects(ToRect(child->rect)))
             continue;
         Region inChild = area;
-        inChild.Offset(-child->rect.left, -child->rect.top);
-        Region childWindow(backend::Rect{0, 0, Width(child->rect), Height(child->rect)});
-        if (inChild.Intersected(childWindow).Empty())
-            continue;
-        inChild.Offset(child->rect.left - child->client.left, child->rect.top - child->client.top);
+        inChild.Offset(-child->client.left, -child->client.top);
         UINT childFlags = flags;
         if ((flags & RDW_INVALIDATE) && !(flags & RDW_NOFRAME))
             childFlags |= RDW_FRAME;
-        RedrawInternal(child, &inChild, childFlags);
+        RedrawTree(child, &inChild, childFlags, wake);
     }
+}
+
+} // namespace
+
+void RedrawInternal(Window* window, const Region* clientRegion, UINT flags) {
+    ThreadQueue* wake = nullptr;
+    RedrawTree(window, clientRegion, flags, wake);
+    if (wake)
+        WakeQueue(*wake);
 }
 
 HWND FindWindowToPaint(DWORD threadId, HWND filter) {
@@ -415,7 +507,23 @@ bool SendEraseMessages(HWND hwnd, HDC dc) {
     return !erased;
 }
 
+// The children UpdateNow has yet to visit, shared by its levels of recursion: each level appends the
+// children of its window and takes them off again when done, so that walking a tree takes no memory once
+// the list has grown.
+thread_local std::vector<HWND> PendingChildren;
+
+struct PendingChildrenMark {
+    size_t first = PendingChildren.size();
+    ~PendingChildrenMark() { PendingChildren.resize(first); }
+};
+
+void PushChildren(const Window* window) {
+    for (const Window* child : window->children)
+        PendingChildren.push_back(child->handle);
+}
+
 void UpdateNow(HWND hwnd, bool children, bool eraseOnly) {
+    PendingChildrenMark mark;
     bool paint;
     {
         TreeGuard guard(TreeLock());
@@ -423,26 +531,29 @@ void UpdateNow(HWND hwnd, bool children, bool eraseOnly) {
         if (!window || !IsReallyVisible(window))
             return;
         paint = NeedsPaint(window);
+        // Nothing is sent to a window that needs no paint, so its children are the same afterwards.
+        if (!paint && children)
+            PushChildren(window);
     }
     if (paint) {
         if (eraseOnly)
             SendEraseMessages(hwnd, nullptr);
         else
             SendMessageW(hwnd, WM_PAINT, 0, 0);
-    }
-    if (!children)
-        return;
-    std::vector<HWND> list;
-    {
+        if (!children)
+            return;
+        // Painting may have added or removed children: they are taken as they are now.
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
         if (!window)
             return;
-        for (Window* child : window->children)
-            list.push_back(child->handle);
+        PushChildren(window);
     }
-    for (HWND child : list)
-        UpdateNow(child, true, eraseOnly);
+    if (!children)
+        return;
+    size_t last = PendingChildren.size();
+    for (size_t i = mark.first; i < last; ++i)
+        UpdateNow(PendingChildren[i], true, eraseOnly);
 }
 
 } // namespace
@@ -453,18 +564,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         return nullptr;
     }
     std::memset(paint, 0, sizeof *paint);
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    HideCaret(hwnd);
     Region update;
     bool frame;
     bool erase;
     {
         TreeGuard guard(TreeLock());
         Window* window = Lookup(hwnd);
-        update = window->update;
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        update = std::move(window->update);
         frame = window->frameDirty;
         erase = window->erase;
         window->update = Region();
@@ -473,6 +583,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         window->erase = false;
         window->painting = true;
     }
+    HideCaret(hwnd);
     if (frame)
         SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     HDC dc;
@@ -482,16 +593,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         if (!window)
             return nullptr;
         DWORD style = window->style;
-        Region clip = update;
+        RECT box = update.Empty() ? RECT{0, 0, 0, 0} : FromRect(update.Bounds());
+        // The update region is the DC's clip from here on, on the surface.
         POINT origin = SurfaceClientOrigin(window);
-        clip.Offset(origin.x, origin.y);
+        update.Offset(origin.x, origin.y);
         bool parentDC = window->cls && (window->cls->style & CS_PARENTDC) && (style & WS_CHILD);
         dc = MakeWindowDC(window, false, !parentDC && (style & WS_CLIPCHILDREN),
-                          (style & WS_CLIPSIBLINGS) != 0, &clip, true, true);
+                          (style & WS_CLIPSIBLINGS) != 0, &update, true, true);
         if (!dc)
             return nullptr;
-        backend::Rect box = update.Bounds();
-        paint->rcPaint = update.Empty() ? RECT{0, 0, 0, 0} : FromRect(box);
+        paint->rcPaint = box;
     }
     paint->hdc = dc;
     if (erase) {
@@ -506,12 +617,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint)
         return FALSE;
+    WindowDC entry;
+    bool taken;
     {
         TreeGuard guard(TreeLock());
         if (Window* window = Lookup(hwnd))
             window->painting = false;
+        taken = TakeWindowDC(paint->hdc, entry);
     }
-    ReleaseDC(hwnd, paint->hdc);
+    if (taken)
+        DeleteDC(paint->hdc);
     ShowCaret(hwnd);
     return TRUE;
 }
@@ -524,7 +639,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
             screen = NewSurface(size.cx, size.cy);
         HDC dc = CreateDeviceDC(screen->device, POINT{0, 0}, nullptr);
         if (dc)
-            WindowDCs()[dc] = WindowDC{nullptr, false, Region(), screen};
+            AddWindowDC(dc, nullptr, false, Region(), screen);
         return dc;
     }
     TreeGuard guard(TreeLock());
@@ -570,19 +685,8 @@ int ReleaseDC(HWND, HDC dc) {
     WindowDC entry;
     {
         TreeGuard guard(TreeLock());
-        auto it = WindowDCs().find(dc);
-        if (it == WindowDCs().end())
+        if (!TakeWindowDC(dc, entry))
             return 0;
-        entry = std::move(it->second);
-        WindowDCs().erase(it);
-        // What the DC could draw on may have changed: the desktop window copies it again.
-        if (Window* window = Lookup(entry.hwnd)) {
-            Window* top = TopLevelOf(window);
-            if (top->surface == entry.surface) {
-                top->surface->dirty = top->surface->dirty.United(entry.visible);
-                FlushSurface(top);
-            }
-        }
     }
     DeleteDC(dc);
     return 1;
@@ -590,8 +694,8 @@ int ReleaseDC(HWND, HDC dc) {
 
 HWND WindowFromDC(HDC dc) {
     TreeGuard guard(TreeLock());
-    auto it = WindowDCs().find(dc);
-    return it == WindowDCs().end() ? nullptr : it->second.hwnd;
+    auto it = FindWindowDC(dc);
+    return it == WindowDCs().end() ? nullptr : it->hwnd;
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
@@ -671,7 +775,8 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) {
+    // Whether the window is there: the look-up answers that without the tree lock.
+    if (!Lookup(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }

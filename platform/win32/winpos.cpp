@@ -70,11 +70,13 @@ void ShowOwnedWindows(HWND owner) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    // The tree lock is held throughout, but for the messages: a window that is asked nothing stays as the
+    // call found it and needs no look-up again.
+    std::unique_lock<std::recursive_mutex> lock(TreeLock());
+    Window* window = Check(hwnd);
+    if (!window)
+        return FALSE;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Check(hwnd);
-        if (!window)
-            return FALSE;
         if (IsDesktop(window)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -104,18 +106,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
             pos.hwndInsertAfter = HWND_TOP;
     }
-    if (!(pos.flags & SWP_NOSENDCHANGING))
+    if (!(pos.flags & SWP_NOSENDCHANGING)) {
+        lock.unlock();
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        lock.lock();
+        window = Lookup(hwnd);
+        if (!window)
+            return FALSE;
+    }
 
     RECT newRect;
     RECT oldRect;
     RECT oldClient;
     bool sizeChanged;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(hwnd);
-        if (!window)
-            return FALSE;
         oldRect = window->rect;
         oldClient = window->client;
         if (pos.flags & SWP_NOMOVE) {
@@ -131,6 +135,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     RECT newClient;
     if (sizeChanged || (pos.flags & SWP_FRAMECHANGED)) {
+        lock.unlock();
         NCCALCSIZE_PARAMS params{};
         params.rgrc[0] = newRect;
         params.rgrc[1] = oldRect;
@@ -142,6 +147,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         newClient.right = std::clamp(newClient.right, newClient.left, newRect.right);
         newClient.top = std::clamp(newClient.top, newRect.top, newRect.bottom);
         newClient.bottom = std::clamp(newClient.bottom, newClient.top, newRect.bottom);
+        lock.lock();
+        window = Lookup(hwnd);
+        if (!window)
+            return FALSE;
     } else {
         newClient = oldClient;
         OffsetRect(&newClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
@@ -151,11 +160,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool nowVisible;
     bool topLevel;
     bool zChanged = false;
+    DWORD style;
     {
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(hwnd);
-        if (!window)
-            return FALSE;
         topLevel = IsTopLevel(window);
         wasVisible = IsReallyVisible(window);
         if (newClient.left == oldClient.left && newClient.top == oldClient.top)
@@ -168,7 +174,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             else if (topLevel && pos.hwndInsertAfter == HWND_NOTOPMOST)
                 window->exStyle &= ~WS_EX_TOPMOST;
             std::vector<Window*>& siblings = Siblings(window);
-            std::vector<Window*> before = siblings;
+            // The order before, in a list kept for the purpose under the tree lock: raising a window, as
+            // every activation does, then takes no memory.
+            static std::vector<Window*> before;
+            before.assign(siblings.begin(), siblings.end());
             LinkWindow(window, pos.hwndInsertAfter);
             RaiseOwnedAbove(window);
             zChanged = before != siblings;
@@ -200,22 +209,29 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         if (topLevel)
             UpdateSurface(window);
+        style = window->style;
     }
+    lock.unlock();
     if (wasVisible != nowVisible)
         ZTRACE(TraceWindow, "%p %s", static_cast<void*>(hwnd), nowVisible ? "shown" : "hidden");
 
-    if (!(pos.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && IsWindow(hwnd)) {
-        DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    // Until a message goes out the window is as the block above left it: alive, with the style it read.
+    bool sent = false;
+    if (!(pos.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW))) {
+        sent = true;
         if ((style & (WS_CHILD | WS_POPUP)) == WS_CHILD)
             SendMessageW(hwnd, WM_CHILDACTIVATE, 0, 0);
         else if (nowVisible)
             ActivateWindow(hwnd, WA_ACTIVE);
+        else
+            sent = false;
     }
     bool changed = !(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE) || zChanged ||
                    (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
     if (!zChanged)
         pos.flags |= SWP_NOZORDER;
-    if (changed && IsWindow(hwnd)) {
+    // Whether the window outlived the messages: the look-up answers that without the tree lock.
+    if (changed && (!sent || Lookup(hwnd))) {
         pos.x = newRect.left;
         pos.y = newRect.top;
         pos.cx = Width(newRect);
@@ -367,8 +383,6 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if ((show != wasVisible || command == SW_SHOWNA) && command != SW_SHOWMAXIMIZED &&
         !(setStyle & WS_MINIMIZE)) {
         SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-        if (!IsWindow(hwnd))
-            return wasVisible;
     }
     {
         TreeGuard guard(TreeLock());
@@ -380,18 +394,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
         window->style = (window->style & ~clearStyle) | setStyle;
         // The program has now shown or hidden it itself: its owner's restoring leaves it as it is.
         window->hiddenWithOwner = false;
-    }
-    if (child && !parentVisible) {
-        // Under a hidden parent only the style changes; showing the parent draws everything.
-        TreeGuard guard(TreeLock());
-        Window* window = Lookup(hwnd);
-        if (window) {
+        if (child && !parentVisible) {
+            // Under a hidden parent only the style changes; showing the parent draws everything.
             if (show)
                 window->style |= WS_VISIBLE;
             else
                 window->style &= ~WS_VISIBLE;
         }
-    } else {
+    }
+    if (!(child && !parentVisible)) {
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, Width(target), Height(target),
                      flags | (changeSize ? 0 : SWP_NOSIZE | SWP_NOMOVE));
     }

@@ -2,6 +2,10 @@
 // children and siblings on the top-level window's surface, and scrolling.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/platform/win32/win_testing.h"
 
 using namespace wintest;
@@ -122,6 +126,93 @@ TEST_F(WinPaint, ParentsPaintBeforeChildren) {
     ShowWindow(parent, SW_SHOW);
     Pump();
     EXPECT_EQ(order, (std::vector<std::string>{"top", "child"}));
+}
+
+// UpdateWindow walks the tree as painting leaves it: a child's WM_PAINT that brings another tree up to date
+// (a walk inside the walk) and destroys a sibling not yet painted neither loses nor repeats a window.
+TEST_F(WinPaint, UpdateWindowFollowsTheTreeAsPaintingChangesIt) {
+    std::vector<std::string> order;
+    std::map<HWND, std::string> names;
+    HWND other = nullptr;
+    HWND actor = nullptr;
+    HWND doomed = nullptr;
+    Handler record = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        order.push_back(names[hwnd]);
+        if (hwnd == actor) {
+            actor = nullptr;
+            UpdateWindow(other);
+            DestroyWindow(doomed);
+        }
+        return std::nullopt;
+    };
+    auto makeTree = [&](const char* topName, int left) {
+        Options top;
+        top.style = WS_POPUP | WS_VISIBLE;
+        top.rect = RECT{left, 0, left + 100, 100};
+        top.handler = record;
+        HWND parent = Create(top);
+        names[parent] = topName;
+        for (int i = 0; i < 3; ++i) {
+            Options child;
+            child.style = WS_CHILD | WS_VISIBLE;
+            child.parent = parent;
+            child.rect = RECT{i * 25, 0, i * 25 + 20, 20};
+            child.handler = record;
+            names[Create(child)] = std::string(topName) + "." + std::to_string(i);
+        }
+        return parent;
+    };
+    // The children in the order the walk visits them, the z-order.
+    auto childrenOf = [](HWND parent) {
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        return children;
+    };
+    HWND top = makeTree("top", 0);
+    other = makeTree("other", 200);
+    Pump();
+    std::vector<HWND> children = childrenOf(top);
+    ASSERT_EQ(children.size(), 3u);
+    std::vector<std::string> expected{"top", names[children[0]], "other"};
+    for (HWND child : childrenOf(other))
+        expected.push_back(names[child]);
+    expected.push_back(names[children[1]]);
+
+    actor = children[0];
+    doomed = children[2];
+    order.clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(other, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    UpdateWindow(top);
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(IsWindow(doomed));
+}
+
+// Window DCs released in any order each find their window, and only once.
+TEST_F(WinPaint, WindowDCsReleaseInAnyOrder) {
+    Options o;
+    o.style = WS_POPUP | WS_VISIBLE;
+    o.rect = RECT{0, 0, 50, 50};
+    HWND first = Create(o);
+    o.rect = RECT{60, 0, 110, 50};
+    HWND second = Create(o);
+    Pump();
+    HDC a = GetDC(first);
+    HDC b = GetDC(second);
+    HDC c = GetWindowDC(first);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(ReleaseDC(first, a), 1);
+    EXPECT_EQ(WindowFromDC(a), nullptr);
+    EXPECT_EQ(WindowFromDC(b), second);
+    EXPECT_EQ(WindowFromDC(c), first);
+    EXPECT_EQ(ReleaseDC(first, a), 0);
+    EXPECT_EQ(ReleaseDC(second, b), 1);
+    EXPECT_EQ(WindowFromDC(c), first);
+    EXPECT_EQ(ReleaseDC(first, c), 1);
+    EXPECT_EQ(ReleaseDC(first, c), 0);
 }
 
 struct Scene {
