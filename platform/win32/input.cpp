@@ -29,7 +29,7 @@ struct LastClick {
 };
 
 struct InputState {
-    std::recursive_mutex lock;
+    RecursiveWordLock lock;
     HWND focus = nullptr;
     DWORD focusThread = 0; // the thread of the focus window, noted as it took the focus
     HWND active = nullptr;
@@ -55,7 +55,7 @@ InputState& State() {
     return state;
 }
 
-using InputGuard = std::lock_guard<std::recursive_mutex>;
+using InputGuard = std::lock_guard<RecursiveWordLock>;
 
 // Whether a window is still there, for the checks between the messages of a focus or activation change.
 // Lookup answers from the thread's recent look-ups without the tree lock, and it takes the lock itself

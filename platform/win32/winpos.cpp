@@ -72,7 +72,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
     // The tree lock is held throughout, but for the messages: a window that is asked nothing stays as the
     // call found it and needs no look-up again.
-    std::unique_lock<std::recursive_mutex> lock(TreeLock());
+    std::unique_lock<RecursiveWordLock> lock(TreeLock());
     Window* window = Check(hwnd);
     if (!window)
         return FALSE;
