@@ -586,8 +586,9 @@ bool Surface::StraightCopyLines(const DrawState& state, const PenSpec& pen, std:
         ForEachClipped(state, span, [&](const Rect& r) {
             if (r.Width() == 1) {
                 // A vertical line steps down one column: a fill per row costs more than its one pixel.
-                for (int y = r.top; y < r.bottom; ++y)
-                    FPixels.Row(y)[r.left] = color;
+                std::uint8_t* pixel = reinterpret_cast<std::uint8_t*>(FPixels.Row(r.top) + r.left);
+                for (int y = r.top; y < r.bottom; ++y, pixel += FPixels.stride)
+                    *reinterpret_cast<std::uint32_t*>(pixel) = color;
                 return;
             }
             for (int y = r.top; y < r.bottom; ++y) {
