@@ -4,6 +4,8 @@
 #include "platform/framework/Controls.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/framework/ControlsInternal.h"
@@ -22,10 +24,45 @@ const Char* const ControlProp = u"ZelmorControl";
 // The control whose window is being created: its first messages arrive before CreateWindowEx returns.
 thread_local TWinControl* CreationControl = nullptr;
 
+// Every message a control's window receives finds the control through the window's property, so each
+// thread remembers the controls it found, one per slot chosen by the handle. Handles are never reused: a
+// remembered control stays right until some control lets go of its window, which bumps the generation.
+std::atomic<unsigned> ControlsGeneration{0};
+
+struct RecentControls {
+    static constexpr std::uintptr_t Size = 16;
+    unsigned generation = 0;
+    HWND handles[Size] = {};
+    TWinControl* controls[Size] = {};
+    static std::uintptr_t Slot(HWND hwnd) { return (reinterpret_cast<std::uintptr_t>(hwnd) >> 2) % Size; }
+};
+
+thread_local RecentControls Recent;
+
+TWinControl* ControlOf(HWND hwnd) {
+    unsigned generation = ControlsGeneration.load(std::memory_order_acquire);
+    if (Recent.generation != generation)
+        Recent = RecentControls{generation};
+    std::uintptr_t slot = RecentControls::Slot(hwnd);
+    if (Recent.handles[slot] == hwnd)
+        return Recent.controls[slot];
+    auto* control = reinterpret_cast<TWinControl*>(GetPropW(hwnd, ControlProp));
+    if (control != nullptr) {
+        Recent.handles[slot] = hwnd;
+        Recent.controls[slot] = control;
+    }
+    return control;
+}
+
+void ForgetControl(HWND hwnd) {
+    RemovePropW(hwnd, ControlProp);
+    ControlsGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 } // namespace
 
 LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* control = reinterpret_cast<TWinControl*>(GetPropW(hwnd, ControlProp));
+    TWinControl* control = ControlOf(hwnd);
     if (control == nullptr) {
         control = CreationControl;
         if (control == nullptr)
@@ -41,7 +78,7 @@ LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ApplicationHandleException(control);
     }
     if (msg == WM_NCDESTROY) {
-        RemovePropW(hwnd, ControlProp);
+        ForgetControl(hwnd);
         if (control->FHandle == hwnd)
             control->FHandle = nullptr;
     }
@@ -49,7 +86,7 @@ LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TWinControl* TWinControl::FindControl(HWND hwnd) {
-    return hwnd != nullptr ? reinterpret_cast<TWinControl*>(GetPropW(hwnd, ControlProp)) : nullptr;
+    return hwnd != nullptr ? ControlOf(hwnd) : nullptr;
 }
 
 TWinControl* FindControl(HWND hwnd) {
@@ -225,7 +262,7 @@ void TWinControl::DestroyWindowHandle() {
     DestroyWindow(hwnd);
     FControlState.Exclude(csDestroyingHandle);
     if (FHandle == hwnd) {
-        RemovePropW(hwnd, ControlProp);
+        ForgetControl(hwnd);
         FHandle = nullptr;
     }
 }

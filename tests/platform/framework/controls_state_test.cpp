@@ -169,6 +169,38 @@ TEST_F(ControlsState, DeletingAControlUnhooksItFromParentAndChildren) {
     delete shape;
 }
 
+// Each window finds its own control however many there are, a window whose control let go of it (a new
+// window under a new parent, a deleted control) finds none, and the control's new window finds it.
+TEST_F(ControlsState, EveryWindowFindsItsOwnControlAndALeftWindowNone) {
+    auto* form = new TForm(nullptr, 0);
+    std::vector<TCtlPanel*> panels;
+    for (int i = 0; i < 40; ++i) {
+        auto* panel = new TCtlPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(i * 4, 0, 4, 4);
+        panels.push_back(panel);
+    }
+    form->Show();
+    Pump();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < panels.size(); ++i) {
+            TCtlPanel* panel = panels[(i * 17 + static_cast<size_t>(round) * 5) % panels.size()];
+            EXPECT_EQ(FindControl(panel->Handle()), panel);
+        }
+    HWND moved = panels[3]->Handle();
+    panels[3]->SetParent(panels[4]);
+    HWND deleted = panels[20]->Handle();
+    delete panels[20];
+    EXPECT_EQ(FindControl(moved), nullptr);
+    EXPECT_EQ(FindControl(deleted), nullptr);
+    EXPECT_EQ(FindControl(panels[3]->Handle()), panels[3]);
+    // The new window's messages reach the control: it follows a move made through the window.
+    MoveWindow(panels[3]->Handle(), 1, 1, 7, 7, TRUE);
+    EXPECT_EQ(panels[3]->Width(), 7);
+    EXPECT_EQ(FindControl(panels[36]->Handle()), panels[36]);
+    delete form;
+}
+
 // Notifications a child sends its parent come back to the child as CN_* messages.
 TEST_F(ControlsState, NotificationsAreReflectedToTheChildThatSentThem) {
     auto* form = CreateInstance<TControlsForm>(nullptr);
