@@ -837,6 +837,19 @@ CopyColourRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in,
         out[x] = in[x] & White;
 }
 
+// The same row of pixels copied into rows rows, stride bytes apart: a gradient of bands that run the whole
+// way across. One call for the whole run, where a call per row would choose the vector unit per row.
+__attribute__((target_clones("avx2", "default"))) void RepeatColourRow(std::uint8_t* out,
+                                                                       std::ptrdiff_t stride, int rows,
+                                                                       const std::uint32_t* __restrict in,
+                                                                       int count) {
+    for (int y = 0; y < rows; ++y, out += stride) {
+        auto* __restrict row = reinterpret_cast<std::uint32_t*>(out);
+        for (int x = 0; x < count; ++x)
+            row[x] = in[x] & White;
+    }
+}
+
 template <class CopyRow>
 void Surface::ForEachSameSizeRow(const DrawState& state, const Rect& dest, const StretchMap& map,
                                  const Rect& available, CopyRow&& copyRow) {
@@ -954,19 +967,19 @@ bool Surface::StretchLineCopy(const DrawState& state, const Rect& dest, const Pi
         return true; // nothing of the source exists: the destination keeps its pixels
     int dx = map.srcLeft - map.destLeft, dy = map.srcTop - map.destTop;
     ForEachClipped(state, Normalized(dest), [&](const Rect& r) {
+        if (oneRow) {
+            int from = std::max(r.left, available.left - dx), to = std::min(r.right, available.right - dx);
+            if (from < to && r.top < r.bottom)
+                RepeatColourRow(reinterpret_cast<std::uint8_t*>(FPixels.Row(r.top) + from), FPixels.stride,
+                                r.bottom - r.top, buffer.Row(map.srcTop) + from + dx, to - from);
+            return;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
+            int sy = y + dy;
+            if (sy < available.top || sy >= available.bottom)
+                continue;
             std::uint32_t* out = FPixels.Row(y);
-            if (oneRow) {
-                int from = std::max(r.left, available.left - dx),
-                    to = std::min(r.right, available.right - dx);
-                if (from < to)
-                    CopyColourRow(out + from, buffer.Row(map.srcTop) + from + dx, to - from);
-            } else {
-                int sy = y + dy;
-                if (sy < available.top || sy >= available.bottom)
-                    continue;
-                std::fill(out + r.left, out + r.right, buffer.Row(sy)[map.srcLeft] & White);
-            }
+            std::fill(out + r.left, out + r.right, buffer.Row(sy)[map.srcLeft] & White);
         }
     });
     return true;
