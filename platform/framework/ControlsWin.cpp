@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstdlib>
 
 #include "platform/framework/ControlsInternal.h"
@@ -13,6 +12,7 @@
 #include "platform/framework/Thread.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/RecentHandles.h"
 #include "platform/win32/winctrl.h"
 
 DEFINE_CLASS(TWinControl, PROPERTY(TabOrder).Default(-1), PROPERTY(TabStop).Default(false), EVENT(OnEnter),
@@ -25,32 +25,16 @@ const Char* const ControlProp = u"ZelmorControl";
 thread_local TWinControl* CreationControl = nullptr;
 
 // Every message a control's window receives finds the control through the window's property, so each
-// thread remembers the controls it found, one per slot chosen by the handle. Handles are never reused: a
-// remembered control stays right until some control lets go of its window, which bumps the generation.
+// thread remembers the controls it found until some control lets go of its window.
 std::atomic<unsigned> ControlsGeneration{0};
-
-struct RecentControls {
-    static constexpr std::uintptr_t Size = 16;
-    unsigned generation = 0;
-    HWND handles[Size] = {};
-    TWinControl* controls[Size] = {};
-    static std::uintptr_t Slot(HWND hwnd) { return (reinterpret_cast<std::uintptr_t>(hwnd) >> 2) % Size; }
-};
-
-thread_local RecentControls Recent;
+thread_local TRecentHandles<HWND, TWinControl*> RecentControls;
 
 TWinControl* ControlOf(HWND hwnd) {
-    unsigned generation = ControlsGeneration.load(std::memory_order_acquire);
-    if (Recent.generation != generation)
-        Recent = RecentControls{generation};
-    std::uintptr_t slot = RecentControls::Slot(hwnd);
-    if (Recent.handles[slot] == hwnd)
-        return Recent.controls[slot];
+    if (TWinControl* known = RecentControls.Find(ControlsGeneration, hwnd))
+        return known;
     auto* control = reinterpret_cast<TWinControl*>(GetPropW(hwnd, ControlProp));
-    if (control != nullptr) {
-        Recent.handles[slot] = hwnd;
-        Recent.controls[slot] = control;
-    }
+    if (control != nullptr)
+        RecentControls.Remember(ControlsGeneration, hwnd, control);
     return control;
 }
 

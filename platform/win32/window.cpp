@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/backend/windowing.h"
+#include "platform/rtl/RecentHandles.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/gdi_private.h"
 #include "platform/win32/win_private.h"
@@ -35,31 +36,10 @@ WindowTable& Table() {
     return table;
 }
 
-// Every message looks its window up several times, so each thread remembers its recent look-ups, one per
-// slot chosen by the handle: handles are handed out in steps of four, so a form and its children (up to
-// sixteen windows made one after the other) each keep a slot of their own. Handles are never reused, so a
-// remembered window stays right until some window leaves the table: that bumps the generation, and a
-// thread whose memory is of an older generation forgets it.
+// Every message looks its window up several times, so each thread remembers its recent look-ups until
+// some window leaves the table.
 std::atomic<unsigned> TableGeneration{0};
-
-struct RecentLookups {
-    static constexpr std::uintptr_t Size = 16;
-    unsigned generation = 0;
-    HWND handles[Size] = {};
-    Window* windows[Size] = {};
-    static std::uintptr_t Slot(HWND hwnd) { return (reinterpret_cast<std::uintptr_t>(hwnd) >> 2) % Size; }
-};
-
-thread_local RecentLookups Recent;
-
-void Remember(HWND hwnd, Window* window) {
-    unsigned generation = TableGeneration.load(std::memory_order_acquire);
-    if (Recent.generation != generation)
-        Recent = RecentLookups{generation};
-    std::uintptr_t slot = RecentLookups::Slot(hwnd);
-    Recent.handles[slot] = hwnd;
-    Recent.windows[slot] = window;
-}
+thread_local TRecentHandles<HWND, Window*> Recent;
 
 HWND NewHandle() {
     HWND handle = reinterpret_cast<HWND>(Table().nextHandle);
@@ -280,17 +260,14 @@ bool IsTopLevel(const Window* window) {
 Window* Lookup(HWND hwnd) {
     if (!hwnd)
         return nullptr;
-    if (Recent.generation == TableGeneration.load(std::memory_order_acquire)) {
-        std::uintptr_t slot = RecentLookups::Slot(hwnd);
-        if (Recent.handles[slot] == hwnd)
-            return Recent.windows[slot];
-    }
+    if (Window* known = Recent.Find(TableGeneration, hwnd))
+        return known;
     TreeGuard guard(TreeLock());
     Desktop();
     auto it = Table().windows.find(hwnd);
     if (it == Table().windows.end())
         return nullptr;
-    Remember(hwnd, it->second.get());
+    Recent.Remember(TableGeneration, hwnd, it->second.get());
     return it->second.get();
 }
 
