@@ -436,10 +436,18 @@ Font::GlyphMask Font::Capture(quint32 glyph) const {
         int top = static_cast<int>(std::floor(outline.top())) - margin;
         int width = static_cast<int>(std::ceil(outline.right())) + margin - left;
         int height = static_cast<int>(std::ceil(outline.bottom())) + margin - top;
-        QImage canvas(width, height, QImage::Format_RGB32);
-        canvas.fill(0xFF000000u);
+        if (FCanvas.width() < width || FCanvas.height() < height)
+            FCanvas = QImage(std::max(width, FCanvas.width()), std::max(height, FCanvas.height()),
+                             QImage::Format_RGB32);
+        const QImage& canvas = FCanvas;
         {
-            QPainter painter(&canvas);
+            QPainter painter(&FCanvas);
+            // Only the glyph's box is read: it is cleared, and the glyph is clipped to it as on an image
+            // of its own size.
+            painter.setClipRect(0, 0, width, height);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(0, 0, width, height, QColor(0, 0, 0));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.translate(-left, -top);
             painter.setRenderHint(QPainter::TextAntialiasing, request.antialiased);
             painter.setRenderHint(QPainter::Antialiasing, false);

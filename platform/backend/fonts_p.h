@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRawFont>
@@ -74,6 +75,9 @@ private:
 
     // Indexed by glyph; a slot stays empty until its glyph is drawn. Masks never move once made.
     mutable std::vector<std::unique_ptr<GlyphMask>> FMasks;
+    // Where glyphs are drawn to be captured, kept (under FMutex) with the painting engine an image makes
+    // the first time it is painted on: a new image per glyph costs more than drawing the glyph.
+    mutable QImage FCanvas;
 };
 
 struct TextRun;
