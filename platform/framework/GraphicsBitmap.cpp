@@ -314,9 +314,21 @@ void TBitmap::Recreate(Integer width, Integer height, TPixelFormat format,
             throw EOutOfMemory(Consts::SInvalidImageSize);
         FBits = static_cast<Byte*>(bits);
         FStride = ((width * (depth == 15 ? 16 : depth) + 31) / 32) * 4;
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
         // A picture that had no pixels (a zero width or height) keeps none.
         const int keptRows = old.empty() ? 0 : std::min(height, oldHeight);
+        if (depth == 32) {
+            // The rows go straight into the section, bottom row first, without a picture in between.
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(FBits + static_cast<size_t>(height - 1 - y) *
+                                                                         static_cast<size_t>(FStride));
+                int kept = y < keptRows ? std::min(width, oldWidth) : 0;
+                if (kept > 0)
+                    std::copy_n(&old[static_cast<size_t>(y) * static_cast<size_t>(oldWidth)], kept, row);
+                std::fill(row + kept, row + width, fill);
+            }
+            return;
+        }
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
         for (int y = 0; y < keptRows; ++y)
             std::copy_n(&old[static_cast<size_t>(y) * static_cast<size_t>(oldWidth)],
                         std::min(width, oldWidth),
