@@ -279,6 +279,14 @@ TEST(GraphicsPictureTest, BitmapSizeFormatAndHandles) {
     bitmap->SetSize(40, 10); // keeps what fits; the new part takes the brush
     EXPECT_EQ(bitmap->Canvas()->Pixels(31, 0), clLime);
     EXPECT_EQ(bitmap->Canvas()->Pixels(39, 9), clBlack);
+    // Rows stay where they were, whichever way the picture grows or shrinks.
+    auto tall = QuadrantBitmap();
+    tall->Canvas()->Brush()->SetColor(clBlack);
+    tall->SetSize(20, 40);
+    EXPECT_EQ(tall->Canvas()->Pixels(0, 15), kQuadrants[0]);
+    EXPECT_EQ(tall->Canvas()->Pixels(0, 16), kQuadrants[2]);
+    EXPECT_EQ(tall->Canvas()->Pixels(19, 31), kQuadrants[3]);
+    EXPECT_EQ(tall->Canvas()->Pixels(0, 32), clBlack);
     bitmap->SetPixelFormat(pf8bit);
     EXPECT_EQ(bitmap->HandleType(), bmDIB);
     EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), clRed);
