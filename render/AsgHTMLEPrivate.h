@@ -111,4 +111,28 @@ Integer LayRunPieces(std::vector<Run>& runs, size_t keep, bool ellipsis, bool ri
     return x;
 }
 
+// Lays out a whole line through layPieces (keep, ellipsis: the width, or -1 when the line needs no
+// reordering) and, for a line wider than room that does not wrap, the longest written start that fits
+// with an ellipsis; answers the width of what was laid out last.
+template <class Run, class LayPieces>
+Integer FitRunPieces(const std::vector<Run>& runs, Integer room, bool wordWrap, LayPieces layPieces) {
+    size_t total = 0;
+    for (const Run& run : runs)
+        total += run.IsObject() ? 1 : run.text.size();
+    Integer width = layPieces(total, false);
+    if (width > room && width >= 0 && !wordWrap) {
+        size_t low = 0, high = total - 1;
+        while (low < high) {
+            const size_t middle = (low + high + 1) / 2;
+            const Integer tried = layPieces(middle, true);
+            if (tried >= 0 && tried <= room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        width = layPieces(low, true);
+    }
+    return width;
+}
+
 } // namespace asghtmle

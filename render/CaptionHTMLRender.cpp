@@ -1152,23 +1152,8 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
 bool CaptionRenderer::PlaceRuns(Integer room) {
     if (FLineRuns.empty())
         return false;
-    size_t total = 0;
-    for (const LineRun& run : FLineRuns)
-        total += run.IsObject() ? 1 : run.text.size();
-    Integer width = LayPieces(total, false);
-    if (width > room && width >= 0 && !wordWrap) {
-        // The longest written start that fits with the ellipsis.
-        size_t low = 0, high = total - 1;
-        while (low < high) {
-            const size_t middle = (low + high + 1) / 2;
-            const Integer tried = LayPieces(middle, true);
-            if (tried >= 0 && tried <= room)
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        width = LayPieces(low, true);
-    }
+    const Integer width = asghtmle::FitRunPieces(
+        FLineRuns, room, wordWrap, [this](size_t keep, bool ellipsis) { return LayPieces(keep, ellipsis); });
     return width >= 0 && width <= room;
 }
 

@@ -204,6 +204,35 @@ struct Ink {
     }
 };
 
+// How a blit puts a source pixel on the surface: the source converted between colour and monochrome as
+// GDI converts it, then combined by the raster operation with the brush and the pixel already there.
+struct SourceRop {
+    unsigned rop;
+    bool usesPattern;
+    Ink ink;
+    Pixel text, background, sourceBackground;
+    bool sourceMonochrome, monochrome;
+
+    SourceRop(unsigned rop3, const BrushSpec& brush, const DrawState& state, const BlitSource& source,
+              bool mono)
+        : rop((rop3 >> 16) & 0xFF), usesPattern(RopUsesPattern(rop)), ink(brush, state, mono),
+          text(mono ? ToMonochrome(state.textColor) : state.textColor & White),
+          background(mono ? ToMonochrome(state.backgroundColor) : state.backgroundColor & White),
+          sourceBackground(source.backgroundColor & White), sourceMonochrome(source.monochrome),
+          monochrome(mono) {}
+
+    void Put(std::uint32_t* row, int x, int y, Pixel s) const {
+        if (sourceMonochrome && !monochrome)
+            s = (s & White) == 0 ? text : background;
+        else if (!sourceMonochrome && monochrome)
+            s = s == sourceBackground ? White : 0;
+        Pixel p = 0;
+        if (usesPattern && !ink.At(x, y, p))
+            p = row[x] & White;
+        row[x] = ApplyRop3(rop, p, s, row[x] & White);
+    }
+};
+
 // Pixels a thin line or a set of lines covers: how often the pen drew each one (as GDI draws every
 // segment on its own, a pixel two segments cross is combined twice), and the gaps of a styled pen
 // that the background colour fills.
@@ -869,8 +898,6 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
                          const Rect& sourceRect, std::uint32_t rop3, const BrushSpec& brush) {
     unsigned rop = (rop3 >> 16) & 0xFF;
     bool usesSource = RopUsesSource(rop) && source.pixels;
-    Ink ink(brush, state, FMonochrome);
-    bool usesPattern = RopUsesPattern(rop);
     if (!usesSource) {
         FillRegion(state, Region(Normalized(dest)), brush, rop3);
         return;
@@ -905,8 +932,7 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
         StretchLineCopy(state, dest, *source.pixels, map))
         return;
     SourceCopy copy = CopySource(*source.pixels, sourceRect, false);
-    Pixel text = Quantize(state.textColor), background = Quantize(state.backgroundColor);
-    Pixel sourceBackground = source.backgroundColor & White;
+    const SourceRop put(rop3, brush, state, source, FMonochrome);
     bool halftone = state.stretchMode == 4 && (std::abs(map.srcWidth) > std::abs(map.destWidth) ||
                                                std::abs(map.srcHeight) > std::abs(map.destHeight));
     ForEachClipped(state, Normalized(dest), [&](const Rect& r) {
@@ -934,14 +960,7 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
                     if (n)
                         s = static_cast<Pixel>(((rs / n) << 16) | ((gs / n) << 8) | (bs / n));
                 }
-                if (source.monochrome && !FMonochrome)
-                    s = (s & White) == 0 ? text : background;
-                else if (!source.monochrome && FMonochrome)
-                    s = s == sourceBackground ? White : 0;
-                Pixel p = 0;
-                if (usesPattern && !ink.At(x, y, p))
-                    p = row[x] & White;
-                row[x] = ApplyRop3(rop, p, s, row[x] & White);
+                put.Put(row, x, y, s);
             }
         }
     });
@@ -1099,11 +1118,7 @@ void Surface::TransformedBlt(const DrawState& state, const Affine& toDevice, con
                  i22 = toDevice.m11 / det;
     const double idx = -(toDevice.dx * i11 + toDevice.dy * i21),
                  idy = -(toDevice.dx * i12 + toDevice.dy * i22);
-    const unsigned rop = (combine.rop3 >> 16) & 0xFF;
-    const bool usesPattern = RopUsesPattern(rop);
-    Ink ink(brush, state, FMonochrome);
-    const Pixel text = Quantize(state.textColor), background = Quantize(state.backgroundColor);
-    const Pixel sourceBackground = source.backgroundColor & White;
+    const SourceRop put(combine.rop3, brush, state, source, FMonochrome);
     const auto constantAlpha = static_cast<std::uint32_t>(std::clamp(combine.constantAlpha, 0, 255));
     ForEachClipped(state, reach, [&](const Rect& r) {
         for (int y = r.top; y < r.bottom; ++y) {
@@ -1123,14 +1138,7 @@ void Surface::TransformedBlt(const DrawState& state, const Affine& toDevice, con
                     row[x] = FMonochrome ? ToMonochrome(out) : out;
                     continue;
                 }
-                if (source.monochrome && !FMonochrome)
-                    s = (s & White) == 0 ? text : background;
-                else if (!source.monochrome && FMonochrome)
-                    s = s == sourceBackground ? White : 0;
-                Pixel p = 0;
-                if (usesPattern && !ink.At(x, y, p))
-                    p = row[x] & White;
-                row[x] = ApplyRop3(rop, p, s, row[x] & White);
+                put.Put(row, x, y, s);
             }
         }
     });

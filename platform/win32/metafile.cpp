@@ -94,19 +94,25 @@ HRGN UnionOf(std::vector<HRGN> parts) {
     return parts.front();
 }
 
+// The header of a DIB of the pattern's size, its rows from the top.
+BITMAPINFOHEADER TopDownHeader(const PatternSpec& pattern, WORD bitCount) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = pattern.width;
+    header.biHeight = -pattern.height;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
 // A brush of palette indices, as GDI makes it from a DIB of 8 bits whose table holds the indices: the
 // palette selected into the DC where it paints gives its colours.
 HBRUSH MakePalettePatternBrush(const PatternSpec& pattern) {
     const auto width = static_cast<std::size_t>(pattern.width),
                height = static_cast<std::size_t>(pattern.height);
     const std::size_t count = pattern.paletteIndices.size(), stride = (width + 3) / 4 * 4;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = pattern.width;
-    header.biHeight = -pattern.height;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = TopDownHeader(pattern, 8);
     header.biClrUsed = static_cast<DWORD>(count);
     std::vector<std::uint8_t> packed(sizeof header + count * sizeof(WORD) + stride * height, 0);
     std::memcpy(packed.data(), &header, sizeof header);
@@ -141,13 +147,7 @@ HBRUSH MakePatternBrush(const PatternSpec& pattern) {
         ::DeleteObject(bitmap); // the brush keeps its own copy
         return brush;
     }
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = pattern.width;
-    header.biHeight = -pattern.height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
+    const BITMAPINFOHEADER header = TopDownHeader(pattern, 32);
     std::vector<std::uint8_t> packed(sizeof header + pattern.pixels.size() * 4);
     std::memcpy(packed.data(), &header, sizeof header);
     std::memcpy(packed.data() + sizeof header, pattern.pixels.data(), pattern.pixels.size() * 4);
@@ -1394,39 +1394,40 @@ void Player::DrawTurnedPart(const codecs::Image& image, int left, int top, int w
         ::DeleteObject(bitmap);
 }
 
-} // namespace metafile
-
-BOOL PlayMetafile(HDC dc, const codecs::Metafile& metafile, const RECT& rect) {
-    if (!dc || rect.right == rect.left || rect.bottom == rect.top)
-        return FALSE;
+// Plays on a DC that exists (a level of its state can be saved): false for another handle, and for a
+// metafile too large to play.
+template <class Play> BOOL PlayOnDC(HDC dc, Play play) {
     const int probe = SaveDC(dc);
     if (probe == 0)
         return FALSE;
     RestoreDC(dc, probe);
     try {
-        metafile::Player player(dc, metafile, &rect);
-        if (metafile.kind == codecs::MetafileKind::Enhanced)
-            metafile::PlayEnhanced(player, metafile);
-        else
-            metafile::PlayWindows(player, metafile);
+        play();
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
     return TRUE;
 }
 
+} // namespace metafile
+
+BOOL PlayMetafile(HDC dc, const codecs::Metafile& metafile, const RECT& rect) {
+    if (!dc || rect.right == rect.left || rect.bottom == rect.top)
+        return FALSE;
+    return metafile::PlayOnDC(dc, [&] {
+        metafile::Player player(dc, metafile, &rect);
+        if (metafile.kind == codecs::MetafileKind::Enhanced)
+            metafile::PlayEnhanced(player, metafile);
+        else
+            metafile::PlayWindows(player, metafile);
+    });
+}
+
 BOOL PlayMetafileInDCMapping(HDC dc, const codecs::Metafile& metafile) {
     if (!dc || metafile.kind != codecs::MetafileKind::Windows)
         return FALSE;
-    const int probe = SaveDC(dc);
-    if (probe == 0)
-        return FALSE;
-    RestoreDC(dc, probe);
-    try {
+    return metafile::PlayOnDC(dc, [&] {
         metafile::Player player(dc, metafile, nullptr);
         metafile::PlayWindows(player, metafile);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return TRUE;
+    });
 }
