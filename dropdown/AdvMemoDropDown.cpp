@@ -136,7 +136,8 @@ void TAdvMemoDropDown::Change() {
         FMemoText->SetText(Text());
         HookMemoText(true);
     }
-    FToldLines = FMemoText->Text();
+    if (FMemoText != nullptr)
+        FToldLines = FMemoText->Text();
     TAdvCustomDropDown::Change();
 }
 
