@@ -109,11 +109,16 @@ void TAdvCalculatorDropdown::DoBeforeDropDown() {
     FNewval = true;
     FDecim = 0;
     FCalcClosed = false;
+    FOpenText = GetText();
 }
 
 void TAdvCalculatorDropdown::DoHideDropDown(bool Cancel) {
     TAdvCustomDropDown::DoHideDropDown(Cancel);
     SetSigned(true);
+}
+
+void TAdvCalculatorDropdown::CancelChanges() {
+    SetText(FOpenText);
 }
 
 bool TAdvCalculatorDropdown::KeypadOpen() const {

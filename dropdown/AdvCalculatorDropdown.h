@@ -38,6 +38,8 @@ protected:
     void CreateDropDownForm() override;
     void DoBeforeDropDown() override;
     void DoHideDropDown(bool Cancel) override;
+    // A cancel puts back the value of the moment of opening; every key since went through SetText.
+    void CancelChanges() override;
     void DropDownKeyPress(Char& key) override;
     void DropDownKeyDown(Word& key, TShiftState shift) override;
     void WMKeyDown(TMessage& message) override;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<TButtonAppearance> FCalcButtonAppearance;
     long double FMVal = 0; // the memory
     bool FShowThousandSeparator = false;
+    String FOpenText; // the value text when the keypad opened, for a cancel
 };
 
 // Registers the calculator drop-down for streaming, once.

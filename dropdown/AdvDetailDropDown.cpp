@@ -252,6 +252,7 @@ void TAdvDetailDropDown::DoBeforeDropDown() {
     TAdvItemSelectorDropDown::DoBeforeDropDown();
     LoadItemSelector();
     FOldItemIndex = FItemIndex;
+    FOpenText = TCustomMaskEdit::GetText();
 }
 
 void TAdvDetailDropDown::DoShowDropDown() {
@@ -271,11 +272,14 @@ void TAdvDetailDropDown::UpdateDropDownSize() {
     TAdvItemSelectorDropDown::UpdateDropDownSize();
 }
 
-void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
-    const bool open = DropDownForm() != nullptr && DropDownForm()->Visible();
-    TAdvItemSelectorDropDown::DoHideDropDown(Cancel);
-    if (open && Cancel && FItemSelector != nullptr && FOldItemIndex != -1)
-        SetItemIndex(FOldItemIndex);
+// The text last set through SetText is not what the edit showed at the opening: a selection writes its
+// caption past SetText. The item comes back through SetItemIndex (no item included), and then the text
+// exactly as it was, which may be typed text that only starts the item's caption.
+void TAdvDetailDropDown::CancelChanges() {
+    SetItemIndex(FOldItemIndex);
+    if (FItemIndex != FOldItemIndex)
+        SetItemIndex(-1); // the item was removed while the window was open
+    SetTextQuiet(FOpenText);
 }
 
 void TAdvDetailDropDown::DropDownSizing() {

@@ -85,7 +85,8 @@ protected:
     void DoBeforeDropDown() override;
     void DoShowDropDown() override;
     void UpdateDropDownSize() override;
-    void DoHideDropDown(bool Cancel) override;
+    // A cancel puts back the text and the item of the moment of opening.
+    void CancelChanges() override;
     void DropDownSizing() override;
     void SelectNextItem() override;
     void SelectPreviousItem() override;
@@ -110,6 +111,7 @@ private:
     bool FMatchCase = false;
     bool FMatchStart = false;
     bool FCompleting = false; // the completion's own text change is no typing
+    String FOpenText;         // the edit's text when the window opened, for a cancel
 };
 
 // Registers the detail drop-down for streaming, once.

@@ -347,8 +347,11 @@ private:
     void GridClickSort(TObject* Sender, Integer ACol);
     void GridCheckBoxClick(TObject* Sender, Integer ACol, Integer ARow, bool State);
     void GridEndBlockFocus(TObject* Sender);
-    // The incremental lookup of a typed character; the item or list row it found, or -1.
-    Integer LookupKey(Char character);
+    // The incremental lookup of a typed character; the item or list row it found, or -1. A character
+    // typed into the edit has been handled by the edit already; one typed in the open list has not.
+    enum class TTypedIn { Edit, List };
+    Integer LookupKey(Char character, TTypedIn typedIn);
+    void ShortenTextInList();
     Integer NarrowDownKey();
     Integer LookupText(const String& text, Char character);
     void SizeColumnsToDropDown();

@@ -294,12 +294,14 @@ void TCustomAdvGridDropDown::Change() {
 
 // ---- The incremental lookup ----
 
-Integer TCustomAdvGridDropDown::LookupKey(Char character) {
+Integer TCustomAdvGridDropDown::LookupKey(Char character, TTypedIn typedIn) {
     if (FLookupMethod == lmNone)
         return -1;
     if (character == VK_BACK) {
         if (!FLookupEntry.empty())
             FLookupEntry.pop_back();
+        if (typedIn == TTypedIn::List)
+            ShortenTextInList();
         // Narrowing down follows the shortened text, so that deleting it all shows every row again.
         if (FLookupMethod == lmNarrowDown)
             return NarrowDownKey();
@@ -310,6 +312,20 @@ Integer TCustomAdvGridDropDown::LookupKey(Char character) {
     if (FLookupMethod == lmNarrowDown)
         return NarrowDownKey();
     return LookupText(Trim(FLookupEntry), character);
+}
+
+// Backspace typed in the open list never reaches the edit: the edit shows the shortened search, or
+// loses its selected part when it has one, with the caret at the end.
+void TCustomAdvGridDropDown::ShortenTextInList() {
+    String text = FLookupEntry;
+    if (SelLength() > 0) {
+        text = Text();
+        const size_t from = std::min(static_cast<size_t>(std::max<Integer>(SelStart(), 0)), text.size());
+        text.erase(from, static_cast<size_t>(SelLength()));
+    }
+    SetTextQuiet(text);
+    SetSelStart(static_cast<Integer>(text.size()));
+    SetSelLength(0);
 }
 
 // Narrows the list to the rows whose lookup cell contains the text; the result is the first data row, as
@@ -411,7 +427,7 @@ void TCustomAdvGridDropDown::WMChar(TMessage& message) {
     FTyping = typing;
     // Enter, Escape and Tab arrive as characters too; they look nothing up.
     if (character >= u' ' || character == VK_BACK)
-        LookupKey(character);
+        LookupKey(character, TTypedIn::Edit);
     if (FAutoShowDropDown)
         ShowDropDown();
 }
@@ -494,7 +510,7 @@ void TCustomAdvGridDropDown::ControlKeyPress(Char& key) {
     if ((passed && !AltDown()) || (list != nullptr && list->EditorMode())) {
         FLookupEntry.clear();
     } else {
-        Integer row = LookupKey(key);
+        Integer row = LookupKey(key, TTypedIn::List);
         if (row >= 0 && FUseItems && list != nullptr)
             row += list->FixedRows();
         if (list != nullptr && row >= list->FixedRows() && row < list->RowCount()) {

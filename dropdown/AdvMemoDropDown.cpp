@@ -136,6 +136,8 @@ void TAdvMemoDropDown::Change() {
         FMemoText->SetText(Text());
         HookMemoText(true);
     }
+    if (FMemoText != nullptr)
+        FToldLines = FMemoText->Text();
     TAdvCustomDropDown::Change();
 }
 
@@ -212,10 +214,14 @@ String TAdvMemoDropDown::DisplayText() {
     return shown;
 }
 
+// Every change of the lines is told once through Change: a new first line through the edit's own change
+// notification, any other change (a later line, or an edit without a window) here.
 void TAdvMemoDropDown::MemoTextChanged(TObject*) {
     String shown = DisplayText();
     FInternalUpdate = true;
     if (shown != TCustomMaskEdit::GetText())
         SetTextDirect(shown);
+    if (FMemoText->Text() != FToldLines)
+        Change();
     FInternalUpdate = false;
 }

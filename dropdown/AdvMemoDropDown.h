@@ -60,6 +60,7 @@ private:
     bool FInternalUpdate = false; // the control writes the edit text itself: Change leaves the lines alone
     bool FAutoDrop = false;
     String FOpenLines; // the lines of the moment of opening, which a cancelled close restores
+    String FToldLines; // the lines as the last Change told of them
 };
 
 // Registers the memo drop-down for streaming, once.

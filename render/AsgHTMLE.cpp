@@ -290,7 +290,8 @@ private:
         Integer subRoom = 0;
         Integer textRaise = 0;
         Integer trailing = 0;
-        Integer gh = 0; // height of "gh" at the start of the line
+        Integer painted = 0; // widths of the runs the painting pass drew, which width leaves out
+        Integer gh = 0;      // height of "gh" at the start of the line
         bool listItemSeen = false;
         bool done = false;
         bool full = false;
@@ -525,6 +526,7 @@ void TRenderer::HandleRun(TSource& source, bool first, bool measuring) {
         }
     } else {
         PaintRun(run, w, placed);
+        FLine.painted += w;
     }
 
     // The second pass takes every run the measuring pass gave it: its rectangle may be narrower
@@ -763,13 +765,19 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
         } else if (next == u'>') {
             FFont.style.Include(fsItalic);
         } else if (next == u'N') {
+            // The indent counts from the left of the rectangle, one pixel left of the line's own edge,
+            // and only ever moves on: short of what the line already holds it changes nothing. The
+            // painting pass adds no run widths to the line width, so it counts the runs it painted.
             Integer value;
-            if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value) && value > FLine.width) {
-                value = std::min(value, kMaxSize);
-                RecordObject(u'N', value - FLine.width);
-                PlacedObject(u'N');
-                FLine.width = value;
-                FX = FP.bounds.Left + value;
+            if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value)) {
+                const Integer target = std::min(value, kMaxSize) - 1;
+                const Integer at = measuring ? FLine.width : FLine.width + FLine.painted;
+                if (target > at) {
+                    RecordObject(u'N', target - at);
+                    PlacedObject(u'N');
+                    FLine.width += target - at;
+                    FX = FLine.rect.Left + target;
+                }
             }
         } else if (next == u'M') {
             Picture(tag, measuring);
@@ -1264,6 +1272,7 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FLine.rect = lineRect;
     FLine.rect.Bottom -= FLine.subRoom;
     FLine.width = 0;
+    FLine.painted = 0;
     FLine.trailing = 0;
     FLine.done = false;
     FLine.full = false;

@@ -227,3 +227,37 @@ TEST_F(CalculatorTest, ANonNumericDisplayReadsAsZero) {
     EXPECT_NO_THROW(Keys(edit, u"*"));
     EXPECT_EQ(edit->Text(), u"0.00");
 }
+
+// Escape on the open keypad puts back the value of the opening, whatever was typed or clicked since;
+// Enter keeps the result.
+TEST_F(CalculatorTest, EscapePutsBackTheValueOfTheOpening) {
+    TAdvCalculatorDropdown* edit = ShownCalculator();
+    edit->SetValue(8);
+    ASSERT_EQ(edit->Text(), u"8.00");
+    auto type = [](const char16_t* text) {
+        for (const char16_t* c = text; *c != 0; ++c)
+            win32::input::TypeCharacter(*c);
+        Pump();
+    };
+    PressAlt(VK_DOWN);
+    ASSERT_TRUE(edit->DroppedDown());
+    type(u"5");
+    ASSERT_EQ(edit->Text(), u"5.00");
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(edit->Text(), u"8.00");
+
+    PressAlt(VK_DOWN);
+    TCustomButtonPanel* panel = edit->ButtonPanel();
+    TPoint seven = Centre(panel, IndexOf(panel, u"7"));
+    ClickAt(panel, seven.X, seven.Y);
+    type(u"2");
+    Press(VK_ESCAPE);
+    EXPECT_EQ(edit->Text(), u"8.00");
+
+    PressAlt(VK_DOWN);
+    type(u"3");
+    Press(VK_RETURN);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(edit->Text(), u"3.00");
+}

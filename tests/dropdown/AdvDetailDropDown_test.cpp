@@ -125,6 +125,54 @@ TEST_F(DetailDropDownTest, TheOpenListMovesWithKeysAndPicksOnAClick) {
     EXPECT_EQ(edit->ItemIndex(), 1) << "a click outside cancels";
 }
 
+struct CancelCase {
+    const char* name;
+    Integer openingItem;
+    int moves; // Down presses in the open list before the cancel
+    bool escape;
+};
+
+const CancelCase kCancelCases[] = {
+    {"EscapeWithoutAMove", 0, 0, true},
+    {"ClickOutsideWithoutAMove", 0, 0, false},
+    {"EscapeAfterMovesFromNoItem", -1, 2, true},
+    {"ClickOutsideAfterMovesFromNoItem", -1, 2, false},
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DetailCancelTest : public DetailDropDownTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// A cancel, by Escape or by a click outside, puts back the text and the item the edit held when the list
+// opened, whatever the keys did in between; the next opening starts from there.
+TEST_P(DetailCancelTest, RestoresTheTextAndItemOfTheOpening) {
+    const CancelCase& c = GetParam();
+    TAdvDetailDropDown* edit = ShownDetail();
+    edit->SetItemIndex(c.openingItem);
+    const String opening = edit->Text();
+    for (int round = 0; round < 2; ++round) {
+        PressAlt(VK_DOWN);
+        ASSERT_TRUE(edit->DroppedDown());
+        for (int i = 0; i < c.moves; ++i)
+            Press(VK_DOWN);
+        if (c.escape)
+            Press(VK_ESCAPE);
+        else
+            ClickAt(FForm, 380, 250);
+        ASSERT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(edit->Text(), opening) << "round " << round;
+        EXPECT_EQ(edit->ItemIndex(), c.openingItem) << "round " << round;
+    }
+    PressAlt(VK_DOWN);
+    Press(VK_DOWN);
+    EXPECT_EQ(edit->ItemIndex(), c.openingItem + 1) << "the reopened list moves from the opening item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DetailCancelTest, ::testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DetailDropDownTest, TheOpenListSearchesTypedLetters) {
     TAdvDetailDropDown* edit = ShownDetail({u"Apple", u"Banana", u"Berry", u"Cherry"});
     edit->ShowDropDown();

@@ -154,6 +154,29 @@ TEST_F(GridDropDownTest, TheOpenListSearchesIncrementally) {
     EXPECT_EQ(edit->Text(), u"Mango");
 }
 
+// Backspace in the open list reaches the edit's text: it takes off the completed part the search
+// selected, or, with nothing selected (a list style selects nothing), the search's last character.
+TEST_F(GridDropDownTest, BackspaceInTheOpenListShortensTheText) {
+    struct Case {
+        TDropDownStyle style;
+        const char16_t* shown;
+    };
+    for (const Case& c : {Case{dsDropDown, u"Ma"}, Case{dsDropDownList, u"m"}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        TAdvGridDropDown* edit = Fruits();
+        edit->SetStyle(c.style);
+        Open(edit);
+        Type(u"ma");
+        ASSERT_EQ(edit->Text(), u"Mango");
+        Press(VK_BACK);
+        EXPECT_EQ(edit->Text(), c.shown);
+        EXPECT_EQ(edit->SelStart(), static_cast<Integer>(String(c.shown).size()));
+        EXPECT_EQ(edit->SelLength(), 0);
+        EXPECT_TRUE(edit->DroppedDown());
+        Press(VK_ESCAPE);
+    }
+}
+
 // A list style tries the character alone when the longer text starts nothing.
 TEST_F(GridDropDownTest, DropDownListFallsBackToTheLastCharacter) {
     TAdvGridDropDown* edit = Fruits();

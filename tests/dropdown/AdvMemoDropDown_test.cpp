@@ -120,3 +120,38 @@ TEST_F(MemoTest, AutoDropOpensOnFocusOnce) {
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(GetFocus(), edit->Handle());
 }
+
+// Every change of the lines fires OnChange once, on whichever line the user types; closing without a
+// change fires nothing.
+TEST_F(MemoTest, EveryChangeOfTheLinesFiresOnChangeOnce) {
+    TAdvMemoDropDown* edit = ShownMemo();
+    SetLines(edit, u"one\r\ntwo");
+    int changes = 0;
+    edit->OnChange = [&changes](TObject*) { ++changes; };
+    Press(VK_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    edit->Memo()->SetFocus();
+    Pump();
+    struct Step {
+        Integer caret;
+        Char typed;
+        const char16_t* lines;
+    };
+    const Step steps[] = {
+        {8, u'x', u"one\r\ntwox\r\n"},  // past the first line: the edit's text stays "one"
+        {3, u'y', u"oney\r\ntwox\r\n"}, // on the first line: the edit's text changes too
+    };
+    for (const Step& step : steps) {
+        changes = 0;
+        edit->Memo()->SetSelStart(step.caret);
+        win32::input::TypeCharacter(step.typed);
+        Pump();
+        EXPECT_EQ(edit->MemoText()->Text(), step.lines);
+        EXPECT_EQ(changes, 1) << "after typing " << char(step.typed);
+    }
+    changes = 0;
+    Press(VK_F4);
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(edit->Text(), u"oney");
+    EXPECT_EQ(changes, 0) << "closing changed nothing";
+}

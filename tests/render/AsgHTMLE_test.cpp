@@ -101,7 +101,7 @@ const TSizeCase kSizeCases[] = {
     {"PictureStretched", u"<img src=\"pic\" width=\"40\" height=\"30\">", 300, true, 40, 30},
     {"MissingPicture", u"<img src=\"nothing\">a", 300, true, 6, 16},
     {"PictureMovesToNextLine", u"aaaaa<img src=\"pic\">", 40, true, 30, 32},
-    {"IndentOnEmptyLine", u"<ind x=\"40\">a", 300, true, 46, 16},
+    {"IndentOnEmptyLine", u"<ind x=\"40\">a", 300, true, 45, 16},
     {"IndentAfterWiderText", u"aaaaaaaaaa<ind x=\"40\">a", 300, true, 66, 16},
     {"ListItems", u"<ul><li>a<li>b</ul>", 300, true, 18, 48},
     {"ButtonHeight", u"<control type=\"BUTTON\" id=\"b\" width=\"50\" height=\"40\">", 300, true, 50, 38},
@@ -524,6 +524,36 @@ TEST(HTMLAnchors, HitTestReportsCentredPositions) {
     EXPECT_TRUE(HitTest(text, 45, 8, params).hit);
     EXPECT_FALSE(HitTest(text, 5, 8, params).hit);
     EXPECT_EQ(HitTest(text, 45, 8, params).hoverRect.Left, 39);
+}
+
+// Text after an indent is painted where layout and hit test put it: an indent short of what the line
+// holds changes nothing, and one past it starts the text that many pixels right of the rectangle's left.
+TEST(HTMLAnchors, TextAfterAnIndentIsPaintedWhereItIsHit) {
+    struct Case {
+        const char* name;
+        const char16_t* before;
+        Integer left; // of the anchor text
+    };
+    const Case cases[] = {
+        {"EmptyLine", u"", 40},
+        {"ShorterText", u"aaa", 40},
+        {"WiderText", u"aaaaaaaaaa", 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String text = String(c.before) + u"<ind x=\"40\"><a href=\"h\">bb</a>";
+        THTMLTestHost host;
+        Paint(host, text);
+        ASSERT_FALSE(host.texts.empty());
+        EXPECT_EQ(host.texts.back().text, u"bb");
+        EXPECT_EQ(host.texts.back().rect.Left, c.left) << "painted";
+        EXPECT_EQ(Measure(text).textWidth, c.left + 12 - 1) << "measured from the line's left, x 1";
+        const THTMLRenderResult on = HitTest(text, c.left, 8);
+        EXPECT_TRUE(on.hit);
+        EXPECT_EQ(on.hoverRect, TRect(c.left, 0, c.left + 12, 16));
+        EXPECT_FALSE(HitTest(text, c.left - 1, 8).hit);
+        EXPECT_FALSE(HitTest(text, c.left + 13, 8).hit);
+    }
 }
 
 TEST(HTMLAnchors, HoverOnlyStylesOneAnchor) {

@@ -211,6 +211,30 @@ TEST_F(DropDownCellTest, TheMemoOpensWithTheCellsLinesAndEscapeRestoresTheCell) 
     EXPECT_EQ(GetFocus(), grid->Handle());
 }
 
+// Typing on the open memo's second line reaches OnEditChange once and the cell's text at once; Enter
+// keeps the new line and the grid stores the lines.
+TEST_F(DropDownCellTest, TheOpenMemoReportsEveryChangeToTheCell) {
+    UseKind(edMemoDropDown);
+    grid->SetCells(2, 3, u"one\r\ntwo");
+    std::vector<String> reported;
+    grid->OnEditChange = [&reported](TObject*, Integer, Integer, const String& value) {
+        reported.push_back(value);
+    };
+    EditAt(2, 3);
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    reported.clear();
+    memo->Memo()->SetSelStart(8);
+    Type(u"x");
+    EXPECT_EQ(reported, std::vector<String>{u"one"});
+    EXPECT_EQ(grid->Cells(2, 3), u"one\r\ntwox");
+    AltKey(VK_UP);
+    Press(VK_RETURN);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(grid->Cells(2, 3), u"one\r\ntwox");
+}
+
 // Enter completes the calculator's pending operation before the value is stored.
 TEST_F(DropDownCellTest, EnterFinishesTheCalculation) {
     UseKind(edCalculatorDropDown);
