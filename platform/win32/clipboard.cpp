@@ -492,8 +492,13 @@ std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::
                              return convert(block->format, block->memory);
                          }});
     };
-    if (Entry* text = TextSourceIn(entries); text && text->memory)
+    // Plain "text/plain" is what the desktop offers under the old X targets too (UTF8_STRING, and STRING
+    // and TEXT in Latin-1), which terminals and most readers ask for; the charset-named one is what
+    // newer readers look for first.
+    if (Entry* text = TextSourceIn(entries); text && text->memory) {
         offer("text/plain;charset=utf-8", *text, DesktopTextOf);
+        offer("text/plain", *text, DesktopTextOf);
+    }
     // Pictures go to the desktop as one BMP file, made from the DIB.
     if (const Entry* image = ImageSourceIn(entries)) {
         HGLOBAL dib =
