@@ -1,8 +1,8 @@
 // Drag and drop between programs through the desktop's drag protocol, the pointer driven through the X
 // server's test extension: a second process of this test program drags a file onto a grid here and the
-// file loads (--drag-file), and a grid's cells dragged from here arrive in a second process as text
-// (--take-drop), which prints what it got. A plain Qt program (tools/drag-peer) drags text, files, links
-// and rich text onto a grid, and takes a grid's cells.
+// file loads (--drag-file), and a grid's cells dragged from here arrive in a second process as text or as
+// cells (--take-drop), which prints what it got. A plain Qt program (tools/drag-peer) drags text, files,
+// links and rich text onto a grid, and takes a grid's cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "platform/backend/file.h"
 #include "platform/backend/process.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/ole/dragdrop.h"
 #include "tests/display/DisplayTesting.h"
@@ -45,6 +46,17 @@ std::string Hex(const String& text) {
     for (Char c : text)
         for (int shift = 12; shift >= 0; shift -= 4)
             hex += digits[(c >> shift) & 15];
+    return hex;
+}
+
+// Bytes in hex.
+std::string HexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
     return hex;
 }
 
@@ -216,19 +228,29 @@ TEST_F(DesktopDragTest, CellsDraggedFromTheGridArriveInAnotherProgramAsText) {
     EXPECT_EQ(StringToUtf8(FGrid->Cells(1, 1)), "a");
 }
 
+TEST_F(DesktopDragTest, CellsDraggedWithTheirFormatsArriveInAnotherProcessAsCells) {
+    FGrid->DragDropSettings()->SetOleDropSource(true);
+    FGrid->Navigation()->SetAllowFmtClipboard(true);
+    FGrid->SetCells(1, 1, u"a");
+    FGrid->SetCells(2, 1, u"b\u00e9");
+    FGrid->SetFontStyles(1, 1, TFontStyles{fsBold});
+    FGrid->SetSelection(TGridRect{1, 1, 2, 1});
+    TMemoryStream expected;
+    FGrid->SaveRectToBinStream(TRect(1, 1, 2, 1), &expected);
+
+    backend::ChildProcess child;
+    int error = 0;
+    ASSERT_TRUE(child.Start({gProgramPath, "--take-drop"}, &error)) << error;
+    ASSERT_EQ(LineStarting(child, "ready"), "ready");
+    const std::vector<std::string> lines = DragOutToTheRight(CellCentre(1, 1), child, "cells");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "cells " + HexOf(std::string(static_cast<const char*>(expected.Memory()),
+                                                         size_t(expected.Size()))));
+}
+
 // ---- A plain Qt program as the other side
 
 const char* const DragPeer = ZELMOR_DRAG_PEER;
-
-std::string HexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
 
 bool StartPeer(backend::ChildProcess& peer, std::vector<std::string> args) {
     args.insert(args.begin(), DragPeer);
@@ -382,7 +404,7 @@ LRESULT DragFileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-// A target that says when a drag comes over it and prints the Unicode text dropped.
+// A target that says when a drag comes over it and prints the Unicode text or the grid cells dropped.
 class TPrintingTarget : public AsgDD::TASGDropTarget {
 public:
     void DragMouseEnter() override {
@@ -407,6 +429,13 @@ public:
     }
     bool DropText(TPoint, const String& text) override {
         std::printf("text %s\n", Hex(text).c_str());
+        std::fflush(stdout);
+        gChildDone = true;
+        return true;
+    }
+    bool DropStream(TPoint, std::unique_ptr<TMemoryStream> stream) override {
+        const std::string bytes(static_cast<const char*>(stream->Memory()), size_t(stream->Size()));
+        std::printf("cells %s\n", HexOf(bytes).c_str());
         std::fflush(stdout);
         gChildDone = true;
         return true;
