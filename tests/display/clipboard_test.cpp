@@ -18,6 +18,7 @@
 #include "platform/backend/process.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/StdEdit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/clipboard.h"
@@ -164,6 +165,21 @@ TEST_F(XclipTest, EveryTextTargetCarriesTheCopiedText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(XclipOut(c.target), c.bytes) << c.target;
+}
+
+// An edit's copy (the grid's editors and the drop-downs' edits copy through it) goes the same way.
+TEST_F(XclipTest, AnEditsCopyReachesTheDesktop) {
+    FForm = new TForm(nullptr, 0);
+    auto* edit = new TEdit(FForm);
+    edit->SetParent(FForm);
+    edit->SetText(u"\u00e9\u20ac\u03a9");
+    FForm->Show();
+    display_testing::Settle(50);
+    edit->SelectAll();
+    SendMessageW(edit->Handle(), WM_COPY, 0, 0);
+
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "\xc3\xa9\xe2\x82\xac\xce\xa9");
+    EXPECT_EQ(XclipOut("STRING"), "\xe9??");
 }
 
 TEST_F(XclipTest, AnHtmlCopyOffersItsMarkup) {
