@@ -157,17 +157,35 @@ std::string UriListFromPaths(const std::vector<std::string>& paths) {
     return list;
 }
 
-std::vector<std::string> PathsFromUriList(const std::string& uriList) {
-    std::vector<std::string> paths;
+namespace {
+
+// Calls take(entry, url) for each entry of the list, comments and blank lines left out.
+template <typename Take> void ForEachUri(const std::string& uriList, Take take) {
     for (const QByteArray& line : QByteArray::fromStdString(uriList).split('\n')) {
         QByteArray entry = line.trimmed();
-        if (entry.isEmpty() || entry.startsWith('#'))
-            continue;
-        QUrl url = QUrl::fromEncoded(entry);
+        if (!entry.isEmpty() && !entry.startsWith('#'))
+            take(entry, QUrl::fromEncoded(entry));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> PathsFromUriList(const std::string& uriList) {
+    std::vector<std::string> paths;
+    ForEachUri(uriList, [&](const QByteArray&, const QUrl& url) {
         if (url.isLocalFile())
             paths.push_back(url.toLocalFile().toStdString());
-    }
+    });
     return paths;
+}
+
+std::vector<std::string> LinksFromUriList(const std::string& uriList) {
+    std::vector<std::string> links;
+    ForEachUri(uriList, [&](const QByteArray& entry, const QUrl& url) {
+        if (url.isValid() && !url.isLocalFile())
+            links.push_back(entry.toStdString());
+    });
+    return links;
 }
 
 } // namespace backend::clipboard

@@ -34,5 +34,7 @@ bool Readable();
 // that are not local files are left out).
 std::string UriListFromPaths(const std::vector<std::string>& paths);
 std::vector<std::string> PathsFromUriList(const std::string& uriList);
+// The entries of such a list that are not local files (links), as the list writes them.
+std::vector<std::string> LinksFromUriList(const std::string& uriList);
 
 } // namespace backend::clipboard

@@ -492,8 +492,13 @@ std::vector<backend::clipboard::Item> ExportItemsOf(ClipboardState& state, std::
                              return convert(block->format, block->memory);
                          }});
     };
-    if (Entry* text = TextSourceIn(entries); text && text->memory)
+    // Plain "text/plain" is what the desktop offers under the old X targets too (UTF8_STRING, and STRING
+    // and TEXT in Latin-1), which terminals and most readers ask for; the charset-named one is what
+    // newer readers look for first.
+    if (Entry* text = TextSourceIn(entries); text && text->memory) {
         offer("text/plain;charset=utf-8", *text, DesktopTextOf);
+        offer("text/plain", *text, DesktopTextOf);
+    }
     // Pictures go to the desktop as one BMP file, made from the DIB.
     if (const Entry* image = ImageSourceIn(entries)) {
         HGLOBAL dib =
@@ -546,6 +551,7 @@ std::vector<Entry> ImportEntries(ClipboardState& state, const std::vector<std::s
                                  const DesktopReader& read) {
     std::vector<Entry> entries;
     std::vector<std::uint8_t> data;
+    std::string link; // the first link of a URL list
     auto have = [&](UINT format) { return FindIn(entries, format) != nullptr; };
     for (const std::string& type : types) {
         if (type.rfind(NamedMime, 0) != 0 || type.size() < std::strlen(NamedMime) + 1)
@@ -574,11 +580,23 @@ std::vector<Entry> ImportEntries(ClipboardState& state, const std::vector<std::s
         else if (type == "image/bmp" && !have(CF_DIB) && !have(CF_BITMAP)) {
             if (HGLOBAL dib = DibOfBmpFile(data))
                 entries.push_back({CF_DIB, dib, false, nullptr});
-        } else if (type == "text/uri-list" && !have(CF_HDROP)) {
+        } else if (type == "text/uri-list") {
             std::vector<std::string> paths = backend::clipboard::PathsFromUriList(Utf8(data));
-            if (!paths.empty())
+            if (!paths.empty() && !have(CF_HDROP))
                 entries.push_back({CF_HDROP, DropFilesBlock(paths), false, nullptr});
+            // A link comes as Win32 programs carry one: its address in "UniformResourceLocator" (8-bit),
+            // and as the text when nothing else gives one.
+            std::vector<std::string> links = backend::clipboard::LinksFromUriList(Utf8(data));
+            if (!links.empty() && link.empty())
+                link = links.front();
         }
+    }
+    if (!link.empty()) {
+        const UINT locator = Register(state, u"UniformResourceLocator");
+        if (!have(locator))
+            entries.push_back({locator, NarrowBlock(link), false, nullptr});
+        if (!have(CF_UNICODETEXT))
+            entries.push_back({CF_UNICODETEXT, WideBlock(Utf8ToString(link)), false, nullptr});
     }
     return entries;
 }

@@ -270,6 +270,21 @@ TEST_F(Clipboard, DesktopContentComesIn) {
     EXPECT_TRUE(head.fWide);
     EXPECT_EQ(String(reinterpret_cast<const Char*>(drop.data() + head.pFiles)), u"/tmp/déjà");
     EXPECT_EQ(drop.size(), head.pFiles + (std::u16string(u"/tmp/déjà").size() + 2) * sizeof(Char));
+    // The link comes as a locator; the text stays what the text types gave.
+    EXPECT_EQ(NarrowText(GetClipboardData(RegisterClipboardFormatW(u"UniformResourceLocator"))),
+              "http://example.invalid/");
+    CloseClipboard();
+}
+
+// A list of links alone gives the first link as the locator and as the text, as Win32 programs read one.
+TEST_F(Clipboard, ALinkWithoutTextComesInAsALocatorAndItsText) {
+    const std::string list = "# a comment\r\nhttp://example.org/a?b=1\r\nhttp://example.org/c\r\n";
+    backend::clipboard::Publish({{"text/uri-list", std::vector<std::uint8_t>(list.begin(), list.end()), {}}});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(NarrowText(GetClipboardData(RegisterClipboardFormatW(u"UniformResourceLocator"))),
+              "http://example.org/a?b=1");
+    EXPECT_EQ(WideText(GetClipboardData(CF_UNICODETEXT)), u"http://example.org/a?b=1");
+    EXPECT_EQ(GetClipboardData(CF_HDROP), nullptr);
     CloseClipboard();
 }
 
