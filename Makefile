@@ -60,7 +60,8 @@ clean:
 # files), tests/platform/codecs/fuzz (pictures, with the format's extension), in the corpus itself (rtf,
 # gridfile, gridstream, workbook, csv) or under tests/fuzz/crashes/<name> (the other targets).
 FUZZ_TARGETS ?= binary text html rtf registry ini bmp gif ico jpeg png metafile gridfile gridstream workbook csv \
-	frame filter numfmt mask convert settings xml
+	frame filter numfmt mask convert settings xml picture richtext caption edit clipboard drop database docx \
+	visualprops fixed printsettings
 fuzz_program = $(if $(filter binary text,$(1)),framework_fuzz_$(1),$(if $(filter html,$(1)),render_fuzz_html,$(1)_fuzz))
 FUZZ_PAIRS = $(foreach name,$(FUZZ_TARGETS),$(name):$(call fuzz_program,$(name)))
 fuzz:
