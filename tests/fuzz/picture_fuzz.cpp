@@ -43,8 +43,9 @@ void LoadPictureControlPicture(const uint8_t* data, size_t size) {
     const Integer frames = picture.FrameCount();
     for (Integer frame = 2; frame <= frames && frame <= 4; ++frame) {
         (void)picture.GetFrameTime(frame);
-        picture.SetFrame(frame);
-        DrawOnBoard(picture);
+        // Each frame is decoded when it is shown, and one that does not decode raises.
+        if (fuzz_support::LoadIgnoringErrors([&] { picture.SetFrame(frame); }))
+            DrawOnBoard(picture);
     }
 }
 
