@@ -411,7 +411,7 @@ void TCustomColorSelector::GetItemsRect(TRect& rect) {
 }
 
 void TCustomColorSelector::GetColorBoxSize(TSize& size) {
-    size = TSize(FColorBoxWidth, FColorBoxHeight);
+    size = TSize{FColorBoxWidth, FColorBoxHeight};
 }
 
 void TCustomColorSelector::ArrangeItems() {

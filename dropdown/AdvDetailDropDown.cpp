@@ -307,7 +307,7 @@ void TAdvDetailDropDown::ItemSize(TObject*, TSize& size) {
     width -= 2 * GetSystemMetrics(SM_CXBORDER) + 4;
     if (FItemSelector != nullptr && FItemSelector->VertScrollBar()->IsScrollBarVisible())
         width -= GetSystemMetrics(SM_CXVSCROLL);
-    size = TSize(width, FItemHeight);
+    size = TSize{width, FItemHeight};
 }
 
 void TAdvDetailDropDown::DrawItem(TObject*, TCanvas* canvas, TRect rect, Integer index) {

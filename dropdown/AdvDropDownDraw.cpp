@@ -234,10 +234,10 @@ void DrawGlyphTransparent(TCanvas* canvas, TBitmap* bitmap, TColor background, T
 
 TSize GetTextSize(TCanvas* canvas, const String& text) {
     if (canvas == nullptr || text.empty())
-        return TSize(0, 0);
+        return TSize{0, 0};
     RECT r{0, 0, 1000, 500};
     DrawTextW(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    return TSize(r.right - r.left, r.bottom - r.top);
+    return TSize{r.right - r.left, r.bottom - r.top};
 }
 
 String TruncateText(TCanvas* canvas, const String& text, Integer maxWidth, bool ellipsis) {
@@ -255,14 +255,14 @@ String TruncateText(TCanvas* canvas, const String& text, Integer maxWidth, bool 
 
 void DrawHTMLText(TCanvas* canvas, const String& text, TRect rect, TSize& size, bool draw,
                   TCustomImageList* images) {
-    size = TSize(0, 0);
+    size = TSize{0, 0};
     if (canvas == nullptr || text.empty())
         return;
     THTMLRenderResult result;
     RenderMiniHTML(canvas, text, rect, images, 0, 0, -1, -1, 1, false, !draw, false, false, true, false, true,
                    false, String(), 1.0, clBlue, clNone, clNone, static_cast<TColor>(0x808080), result,
                    nullptr, nullptr, nullptr, bdLeftToRight);
-    size = TSize(result.textWidth, result.textHeight);
+    size = TSize{result.textWidth, result.textHeight};
 }
 
 bool IsRangeSeparator(Char ch) {

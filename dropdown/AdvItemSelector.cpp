@@ -388,14 +388,14 @@ void TCustomItemSelector::GetItemsArea(TRect& rect) {
 
 TSize TCustomItemSelector::ContentSize(TSelectorItem* item) const {
     if (FAdvItemSelector->SelectorType() == stColor)
-        return TSize(FAdvItemSelector->ColorBoxWidth(), FAdvItemSelector->ColorBoxHeight());
+        return TSize{FAdvItemSelector->ColorBoxWidth(), FAdvItemSelector->ColorBoxHeight()};
     if (!item->HasPicture()) {
         TCustomImageList* images = FAdvItemSelector->Images();
         if (images != nullptr && item->ImageIndex() >= 0)
-            return TSize(images->Width(), images->Height());
-        return TSize(0, 0);
+            return TSize{images->Width(), images->Height()};
+        return TSize{0, 0};
     }
-    return TSize(item->Image()->Width(), item->Image()->Height());
+    return TSize{item->Image()->Width(), item->Image()->Height()};
 }
 
 void TCustomItemSelector::GetItemSize(TSize& size) {
@@ -815,8 +815,8 @@ Integer TAdvCustomItemSelector::GetVisibleItemCount() const {
 
 TSize TAdvCustomItemSelector::GetPanelSize() const {
     if (FItemSelectorPanel == nullptr)
-        return TSize(100, 50);
-    return TSize(FItemSelectorPanel->Width(), FItemSelectorPanel->Height());
+        return TSize{100, 50};
+    return TSize{FItemSelectorPanel->Width(), FItemSelectorPanel->Height()};
 }
 
 void TAdvCustomItemSelector::ScrollItemInView(Integer index) {

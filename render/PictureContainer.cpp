@@ -211,7 +211,14 @@ void THTMLPicture::Draw(TCanvas* canvas, const TRect& rect) {
     if (image->GetFormat() == ifBMP) {
         TBitmap bitmap;
         FDatastream->SetPosition(0);
-        bitmap.LoadFromStream(*FDatastream);
+        // Bytes the framework's bitmap refuses are undecodable too, and those draw nothing: a raise here
+        // would come back with every paint of the text that shows the picture.
+        try {
+            bitmap.LoadFromStream(*FDatastream);
+        } catch (const EInvalidGraphic&) {
+            FDatastream->SetPosition(0);
+            return;
+        }
         FDatastream->SetPosition(0);
         bitmap.SetTransparentMode(tmAuto);
         bitmap.SetTransparent(true);

@@ -640,6 +640,12 @@ bool IsJoiner(char16_t c) {
     return c == 0x200C || c == 0x200D;
 }
 
+// The family of a glyph run's face. The face Qt draws characters with that no installed face has (as
+// boxes) has neither a family, which Qt would read past its end, nor any font table.
+QString FamilyOf(const QRawFont& face) {
+    return face.isValid() && !face.fontTable("head").isEmpty() ? face.familyName() : QString();
+}
+
 // A joiner (ZERO WIDTH JOINER or NON-JOINER) only chooses the forms of the letters beside it: its own
 // glyph, which the shaper may turn into a space, is no part of the line, nor is a mark that keeps it
 // with its letter. A cluster that holds a joiner
@@ -763,8 +769,7 @@ void ShapeLine(const Font& font, std::u16string_view text, bool rightToLeft, Sha
     const double baseline = textLine.ascent();
 
     auto fontOf = [&](const QGlyphRun& run) {
-        return fallback && ownFamily != fallbackFamily && run.rawFont().familyName() == fallbackFamily ? 1
-                                                                                                       : 0;
+        return fallback && ownFamily != fallbackFamily && FamilyOf(run.rawFont()) == fallbackFamily ? 1 : 0;
     };
     // Every glyph of the line with its design advance, then the glyphs each character was shaped into.
     std::map<LaidGlyph, int> laid;

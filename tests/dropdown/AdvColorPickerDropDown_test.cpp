@@ -193,7 +193,7 @@ TEST_F(ColorPickerTest, TheCubeAndTheSpectrumCloseOnTheirPick) {
     Pump();
     TAdvColorCubePanel* cube = picker->ColorCubePanel();
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(TSize(cube->Width(), cube->Height()), TSize(182, 160));
+    EXPECT_EQ((TSize{cube->Width(), cube->Height()}), (TSize{182, 160}));
     TPoint white = cube->CellCentre(64);
     ClickAt(cube, white.X, white.Y);
     EXPECT_FALSE(picker->DroppedDown());

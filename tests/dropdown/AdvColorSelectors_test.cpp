@@ -39,7 +39,7 @@ TEST(ColorCube, CellsFollowTheRowsOfTheHoneycomb) {
 TEST_F(ColorSelectorTest, TheCubeMarksHotAndPickedCellsAndAsksToHide) {
     auto* cube = Add<TAdvColorCubePanel>(10, 10, 10, 10);
     cube->ResetHot();
-    EXPECT_EQ(TSize(cube->Width(), cube->Height()), TSize(182, 160));
+    EXPECT_EQ((TSize{cube->Width(), cube->Height()}), (TSize{182, 160}));
     ShowForm();
     std::vector<std::string> log;
     cube->OnSelect = [&](TObject*) { log.push_back("select"); };
@@ -92,7 +92,7 @@ TEST_F(ColorSelectorTest, TheSpectrumSamplesItsImageAndAsksToHide) {
 TEST_F(ColorSelectorTest, ThePaletteJoinsItsShadeRows) {
     auto* palette = Add<TCustomColorSelector>(10, 10, 10, 10);
     palette->AddDefaultPalette();
-    EXPECT_EQ(TSize(palette->Width(), palette->Height()), TSize(165, 84));
+    EXPECT_EQ((TSize{palette->Width(), palette->Height()}), (TSize{165, 84}));
     EXPECT_EQ(palette->Items()->Items(0)->BoxRect(), TRect(4, 4, 16, 16));
     EXPECT_EQ(palette->Items()->Items(10)->BoxRect(), TRect(4, 20, 16, 32)) << "a gap under the single boxes";
     EXPECT_EQ(palette->Items()->Items(20)->BoxRect(), TRect(4, 32, 16, 44)) << "no gap inside the block";
@@ -104,7 +104,7 @@ TEST_F(ColorSelectorTest, ThePaletteJoinsItsShadeRows) {
 
     palette->Items()->Clear();
     palette->ArrangeItems();
-    EXPECT_EQ(TSize(palette->Width(), palette->Height()), TSize(100, 50));
+    EXPECT_EQ((TSize{palette->Width(), palette->Height()}), (TSize{100, 50}));
 }
 
 TEST_F(ColorSelectorTest, ThePaletteSelectsByColourMouseAndKeys) {

@@ -113,7 +113,7 @@ TEST(DropDownText, TruncateHexAndRanges) {
     EXPECT_EQ(HexDigitValue(u'g'), 0);
     EXPECT_TRUE(IsRangeSeparator(u';'));
     EXPECT_FALSE(IsRangeSeparator(u'.'));
-    EXPECT_EQ(GetTextSize(canvas, String()), TSize(0, 0));
+    EXPECT_EQ(GetTextSize(canvas, String()), (TSize{0, 0}));
 }
 
 // The window, header, footer and button colours follow the look; the looks without a colour set only

@@ -81,7 +81,7 @@ TEST_F(DropDownTest, OpensWithoutAStageAtZeroSize) {
     edit->HideDropDown(false);
     TDropDownForm* form = edit->DropDownForm();
     std::vector<TSize> sizes;
-    form->OnResize = [&](TObject*) { sizes.push_back(TSize(form->Width(), form->Height())); };
+    form->OnResize = [&](TObject*) { sizes.push_back(TSize{form->Width(), form->Height()}); };
     edit->ShowDropDown();
     EXPECT_TRUE(sizes.empty());
     EXPECT_EQ(WindowBounds(edit).Width(), 240);
@@ -90,7 +90,7 @@ TEST_F(DropDownTest, OpensWithoutAStageAtZeroSize) {
 
     edit->SetDropDownWidth(280);
     edit->ShowDropDown();
-    EXPECT_EQ(sizes, std::vector<TSize>{TSize(280, 150)});
+    EXPECT_EQ(sizes, (std::vector<TSize>{TSize{280, 150}}));
     EXPECT_EQ(form->Header()->Width(), 278);
     edit->HideDropDown(false);
     form->OnResize = nullptr;

@@ -93,12 +93,12 @@ TEST_F(ImagePickerTest, ItemsFromAFolderOnePerMatchingEntry) {
     std::map<String, TSize> pictures;
     for (Integer i = 0; i < picker->Items()->Count(); ++i) {
         TImageItem* item = picker->Items()->Items(i);
-        pictures[item->Caption()] = TSize(item->Image()->Width(), item->Image()->Height());
+        pictures[item->Caption()] = TSize{item->Image()->Width(), item->Image()->Height()};
     }
     EXPECT_EQ(picker->Items()->Count(), 4) << "the sub-folder and the damaged file stay as items";
-    EXPECT_EQ(pictures[u"a.bmp"], TSize(8, 6));
-    EXPECT_EQ(pictures[u"b.png"], TSize(8, 6));
-    EXPECT_EQ(pictures[u""], TSize(0, 0)) << "no picture and no caption for what did not load";
+    EXPECT_EQ(pictures[u"a.bmp"], (TSize{8, 6}));
+    EXPECT_EQ(pictures[u"b.png"], (TSize{8, 6}));
+    EXPECT_EQ(pictures[u""], (TSize{0, 0})) << "no picture and no caption for what did not load";
 
     picker->Items()->Clear();
     picker->AddImagesFromFolder(Utf8ToString((folder / "*.png").string()), false);

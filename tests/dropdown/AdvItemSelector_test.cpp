@@ -11,7 +11,7 @@ namespace {
 
 class ItemSelectorTest : public DropDownTest {
 protected:
-    TAdvCustomItemSelector* Selector(int count, int columns, TSize cell = TSize(30, 20)) {
+    TAdvCustomItemSelector* Selector(int count, int columns, TSize cell = TSize{30, 20}) {
         auto* selector = Add<TAdvCustomItemSelector>(10, 10, 200, 150);
         selector->OnItemSize = [cell](TObject*, TSize& size) { size = cell; };
         selector->SetColumns(columns);
@@ -29,7 +29,7 @@ TEST_F(ItemSelectorTest, LaysTenItemsOutInThreeColumns) {
     EXPECT_EQ(panel->GetItemRect(2), TRect(62, 2, 92, 22));
     EXPECT_EQ(panel->GetItemRect(3), TRect(2, 22, 32, 42));
     EXPECT_EQ(panel->GetItemRect(9), TRect(2, 62, 32, 82));
-    EXPECT_EQ(selector->GetPanelSize(), TSize(3 * 30 + 4, 4 * 20 + 4));
+    EXPECT_EQ(selector->GetPanelSize(), (TSize{3 * 30 + 4, 4 * 20 + 4}));
     EXPECT_EQ(panel->ItemAtPos(65, 25), 5);
     EXPECT_EQ(panel->ItemAtPos(65, 65), -1) << "no tenth cell in the last row's second column";
     EXPECT_EQ(panel->GetItemRect(10), TRect(-1, -1, -1, -1));
@@ -40,7 +40,7 @@ TEST_F(ItemSelectorTest, LaysTenItemsOutInThreeColumns) {
 
 TEST_F(ItemSelectorTest, AnEmptySelectorIsASmallPanelWithNothingToSelect) {
     TAdvCustomItemSelector* selector = Selector(0, 3);
-    EXPECT_EQ(selector->GetPanelSize(), TSize(100, 50));
+    EXPECT_EQ(selector->GetPanelSize(), (TSize{100, 50}));
     EXPECT_EQ(selector->GetVisibleItemCount(), 0);
     selector->SelectNext();
     selector->SelectLast();
@@ -50,7 +50,7 @@ TEST_F(ItemSelectorTest, AnEmptySelectorIsASmallPanelWithNothingToSelect) {
 
 // Cells of no height lay out without faults and show no whole item.
 TEST_F(ItemSelectorTest, CellsOfNoHeightShowNoWholeItem) {
-    TAdvCustomItemSelector* selector = Selector(4, 2, TSize(30, 0));
+    TAdvCustomItemSelector* selector = Selector(4, 2, TSize{30, 0});
     EXPECT_EQ(selector->GetVisibleItemCount(), 0);
     TAdvCustomItemSelector* normal = Selector(12, 2);
     EXPECT_EQ(normal->GetVisibleItemCount(), 150 / 20 * 2);

@@ -8,6 +8,8 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/Forms.h"
 #include "platform/rtl/Streams.h"
 
 namespace fuzz_support {
@@ -37,6 +39,30 @@ template <class Load> bool LoadIgnoringErrors(Load&& load) {
     } catch (const Exception&) {
         return false;
     }
+}
+
+// A shown form for the targets whose controls need windows, made at the first call. It is freed while
+// the thread's message queue can still serve what that posts: libFuzzer ends with exit(), which ends
+// the thread's own objects (the queue among them) before the functions given to atexit run.
+struct ShownForm {
+    ShownForm() {
+        form = new TForm(nullptr, 0);
+        form->SetBounds(10, 10, 400, 300);
+        form->Show();
+        Application->ProcessMessages();
+    }
+    ~ShownForm() {
+        form->Free();
+        Application->ProcessMessages();
+    }
+    ShownForm(const ShownForm&) = delete;
+    ShownForm& operator=(const ShownForm&) = delete;
+    TForm* form;
+};
+
+inline TForm* Form() {
+    static thread_local ShownForm shown;
+    return shown.form;
 }
 
 } // namespace fuzz_support
