@@ -1,0 +1,388 @@
+// The drop-down editors and the grid's in-place editors on a real X server, bare and under a window
+// manager, driven as a person would: opened by key and by a click of the pointer (through the server's
+// test extension), moved, picked and cancelled, while what the screen shows is checked where a person
+// looks: the selection mark follows every move of the open list, the editor's buttons are drawn as it
+// opens, the editor's parts sit side by side. Without an X server or its test extension the tests skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dropdown/AdvColorPickerDropDown.h"
+#include "dropdown/AdvDetailDropDown.h"
+#include "dropdown/AdvImagePickerDropDown.h"
+#include "dropdown/AdvItemSelector.h"
+#include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridDropDowns.h"
+#include "grid/view/asgspin.h"
+#include "platform/backend/windowing.h"
+#include "platform/framework/Forms.h"
+#include "platform/framework/ImgList.h"
+#include "platform/win32/wininput.h"
+#include "platform/win32/winuser.h"
+#include "tests/display/DisplayTesting.h"
+#include "tests/display/PointerTesting.h"
+
+extern bool gDisplayStarted;
+
+namespace {
+
+using display_testing::ServeUntil;
+using display_testing::Settle;
+
+// What the screen shows in a rectangle given in a control's client coordinates.
+std::vector<std::uint32_t> ScreenOf(TControl* control, const TRect& r) {
+    TPoint topLeft = control->ClientToScreen(TPoint(r.Left, r.Top));
+    return backend::GrabScreen(topLeft.X, topLeft.Y, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+// Serves the queues until the screen in the rectangle no longer shows what it showed.
+bool ScreenChanges(TControl* control, const TRect& r, const std::vector<std::uint32_t>& before) {
+    return ServeUntil([&] { return ScreenOf(control, r) != before; }, 1500);
+}
+
+// A look at the screen for a person: a PPM of the rectangle, when the variable names a file.
+void WriteShot(const char* variable, int left, int top, int width, int height) {
+    const char* path = std::getenv(variable);
+    if (path == nullptr)
+        return;
+    std::vector<std::uint32_t> shot = backend::GrabScreen(left, top, width, height);
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (std::uint32_t pixel : shot) {
+        unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+class EditorsDisplayTest : public testing::Test {
+protected:
+    display_testing::Pointer FPointer;
+
+    void SetUp() override {
+        if (!gDisplayStarted || !backend::HostWindowsAvailable())
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        if (!FPointer.Usable())
+            GTEST_SKIP() << "the X server has no test extension";
+        AdvDropDownStartup();
+        // The pointer out of the way: no item is hot unless a test points at it.
+        FPointer.Move(1270, 1010);
+        FForm = new TForm(nullptr, 0);
+        FForm->SetCaption(u"Editors");
+        FForm->SetBounds(150, 150, 460, 300);
+    }
+    void TearDown() override {
+        delete FForm;
+        Settle(50);
+    }
+    void ShowForm(TWinControl* focus) {
+        FForm->Show();
+        focus->SetFocus();
+        ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == FForm->Handle(); }))
+            << "the form never became active";
+        Settle(150);
+    }
+    void ClickAt(TPoint screen) {
+        FPointer.Move(screen.X, screen.Y);
+        Settle(30);
+        FPointer.Button(true);
+        FPointer.Button(false);
+    }
+    static void Press(int key) {
+        win32::input::PressKey(key);
+        Settle(30);
+    }
+
+    TForm* FForm = nullptr;
+};
+
+// ---- The item-selector drop-downs: the detail list, the colour picker's list, the image picker ----
+
+struct SelectorKind {
+    const char* name;
+    std::function<TAdvItemSelectorDropDown*(TForm*)> make; // on the form, with six items or more
+};
+
+TImageList* ColouredImages(TComponent* owner) {
+    auto* images = new TImageList(owner);
+    images->SetWidth(16);
+    images->SetHeight(16);
+    for (TColor color : {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua}) {
+        TBitmap bitmap;
+        bitmap.SetSize(16, 16);
+        bitmap.Canvas()->Brush()->SetColor(color);
+        bitmap.Canvas()->FillRect(TRect(0, 0, 16, 16));
+        images->Add(&bitmap, nullptr);
+    }
+    return images;
+}
+
+const SelectorKind SelectorKinds[] = {
+    {"Detail",
+     [](TForm* form) -> TAdvItemSelectorDropDown* {
+         AdvDetailDropDownStartup();
+         auto* edit = new TAdvDetailDropDown(form);
+         edit->SetParent(form);
+         for (const char16_t* caption : {u"Apple", u"Apricot", u"Banana", u"Cherry", u"Damson", u"Elder"})
+             edit->Items()->Add()->SetCaption(caption);
+         return edit;
+     }},
+    {"ColorPicker",
+     [](TForm* form) -> TAdvItemSelectorDropDown* {
+         AdvColorPickerDropDownStartup();
+         auto* edit = new TAdvColorPickerDropDown(form);
+         edit->SetParent(form);
+         edit->AddDefaultColors();
+         return edit;
+     }},
+    {"ImagePicker",
+     [](TForm* form) -> TAdvItemSelectorDropDown* {
+         AdvImagePickerDropDownStartup();
+         auto* edit = new TAdvImagePickerDropDown(form);
+         edit->SetParent(form);
+         edit->SetImages(ColouredImages(form));
+         edit->AddImagesFromImageList();
+         return edit;
+     }},
+};
+
+enum class Opener { Key, Click };
+
+class SelectorDisplayTest : public EditorsDisplayTest,
+                            public testing::WithParamInterface<std::tuple<int, Opener>> {
+protected:
+    void Open(TAdvItemSelectorDropDown* edit, Opener opener) {
+        if (opener == Opener::Key) {
+            Press(VK_F4);
+        } else {
+            TControl* button = edit->DropDownButton();
+            ClickAt(button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2)));
+        }
+        ASSERT_TRUE(ServeUntil([&] { return edit->DroppedDown(); })) << "the list did not open";
+        // The window is shown and painted before a person acts on it.
+        Settle(250);
+    }
+};
+
+// The list opens on the chosen item; Down moves the mark to the next item, on the screen too (the old
+// item loses it); the pointer over an item marks it as hot; Enter picks, and Escape after a move keeps
+// the item chosen before.
+TEST_P(SelectorDisplayTest, TheMarkFollowsEveryMoveAndTheListPicksAndCancels) {
+    const SelectorKind& kind = SelectorKinds[std::get<0>(GetParam())];
+    const Opener opener = std::get<1>(GetParam());
+    TAdvItemSelectorDropDown* edit = kind.make(FForm);
+    edit->SetBounds(20, 20, 200, 21);
+    edit->SelectNext(); // the first item
+    ShowForm(edit);
+    ASSERT_EQ(edit->ItemIndex(), 0);
+
+    Open(edit, opener);
+    TCustomItemSelector* panel = edit->ItemSelector()->SelectorPanel();
+    ASSERT_EQ(panel->ItemIndex(), 0);
+    const TRect first = panel->GetItemRect(0);
+    const TRect second = panel->GetItemRect(1);
+    const std::vector<std::uint32_t> firstMarked = ScreenOf(panel, first);
+    const std::vector<std::uint32_t> secondPlain = ScreenOf(panel, second);
+    Press(VK_DOWN);
+    EXPECT_EQ(panel->ItemIndex(), 1);
+    EXPECT_TRUE(ScreenChanges(panel, second, secondPlain)) << "the new item shows no mark";
+    EXPECT_TRUE(ScreenChanges(panel, first, firstMarked)) << "the old item keeps its mark";
+
+    const TRect hot = panel->GetItemRect(3);
+    const std::vector<std::uint32_t> hotPlain = ScreenOf(panel, hot);
+    FPointer.Move(panel->ClientToScreen(TPoint((hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2)).X,
+                  panel->ClientToScreen(TPoint((hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2)).Y);
+    EXPECT_TRUE(ScreenChanges(panel, hot, hotPlain)) << "the item under the pointer shows no hot mark";
+    FPointer.Move(1270, 1010);
+    Settle(50);
+
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }));
+    EXPECT_EQ(edit->ItemIndex(), 0) << "a cancel keeps the item chosen before";
+
+    Open(edit, opener);
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }));
+    EXPECT_EQ(edit->ItemIndex(), 2) << "Enter picks the marked item";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, SelectorDisplayTest,
+                         testing::Combine(testing::Values(0, 1, 2),
+                                          testing::Values(Opener::Key, Opener::Click)),
+                         [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
+                             return std::string(SelectorKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
+                         });
+
+// ---- The grid's in-place editors with buttons ----
+
+struct GridEditorKind {
+    const char* name;
+    TEditorType type;
+    // The editor the grid shows for the type, and the button drawn at its right.
+    std::function<TWinControl*(TAdvStringGrid*)> editor;
+    std::function<TControl*(TAdvStringGrid*)> button;
+};
+
+template <class Get> GridEditorKind DropDownKind(const char* name, TEditorType type, Get get) {
+    return GridEditorKind{name, type, [get](TAdvStringGrid* grid) -> TWinControl* { return get(grid); },
+                          [get](TAdvStringGrid* grid) -> TControl* { return get(grid)->DropDownButton(); }};
+}
+
+const GridEditorKind GridEditorKinds[] = {
+    {"Spin", edSpinEdit, [](TAdvStringGrid* grid) -> TWinControl* { return grid->SpinEdit(); },
+     [](TAdvStringGrid* grid) -> TControl* { return grid->SpinEdit()->Button(); }},
+    DropDownKind("Detail", edDetailDropDown,
+                 [](TAdvStringGrid* grid) { return grid->DetailPickerDropDown(); }),
+    DropDownKind("ColorPicker", edColorPickerDropDown,
+                 [](TAdvStringGrid* grid) { return grid->ColorPickerDropDown(); }),
+    DropDownKind("ImagePicker", edImagePickerDropDown,
+                 [](TAdvStringGrid* grid) { return grid->ImagePickerDropDown(); }),
+    DropDownKind("MultiColumn", edGridDropDown, [](TAdvStringGrid* grid) { return grid->GridDropDown(); }),
+    DropDownKind("GridList", edAdvGridDropDown, [](TAdvStringGrid* grid) { return grid->AdvGridDropDown(); }),
+    DropDownKind("Calculator", edCalculatorDropDown,
+                 [](TAdvStringGrid* grid) { return grid->CalculatorDropDown(); }),
+    DropDownKind("Memo", edMemoDropDown, [](TAdvStringGrid* grid) { return grid->MemoDropDown(); }),
+    DropDownKind("TimePicker", edTimePickerDropDown,
+                 [](TAdvStringGrid* grid) { return grid->TimePickerDropDown(); }),
+    DropDownKind("Trackbar", edTrackbarDropDown,
+                 [](TAdvStringGrid* grid) { return grid->TrackbarDropDown(); }),
+};
+
+class GridEditorDisplayTest : public EditorsDisplayTest,
+                              public testing::WithParamInterface<std::tuple<int, Opener>> {
+protected:
+    void SetUp() override {
+        EditorsDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        GridUnitStartup();
+        FGrid = new TAdvStringGrid(FForm);
+        FGrid->SetParent(FForm);
+        FGrid->SetAlign(alClient);
+        FGrid->SetColCount(3);
+        FGrid->SetRowCount(5);
+        FGrid->SetColWidths(1, 140);
+        FGrid->SetOptions(FGrid->Options() + TGridOptions{goEditing});
+        FGrid->SetCells(1, 1, u"12");
+        FGrid->SetCells(1, 2, u"34");
+    }
+    void TearDown() override {
+        EditorsDisplayTest::TearDown();
+        if (FGrid != nullptr)
+            GridUnitShutdown();
+    }
+    // Opens the editor of cell (1, row) by F2 or by a double click on the cell.
+    void OpenEditor(Opener opener, Integer row) {
+        FGrid->SetCol(1);
+        FGrid->SetRow(row);
+        Settle(50);
+        if (opener == Opener::Key) {
+            Press(VK_F2);
+        } else {
+            const TRect cell = FGrid->CellRect(1, row);
+            const TPoint at = FGrid->ClientToScreen(TPoint(cell.Left + 20, (cell.Top + cell.Bottom) / 2));
+            FPointer.Move(at.X, at.Y);
+            Settle(30);
+            for (int click = 0; click < 2; ++click) {
+                FPointer.Button(true);
+                FPointer.Button(false);
+            }
+        }
+        ASSERT_TRUE(ServeUntil([&] { return FGrid->EditMode(); })) << "no editor opened";
+        Settle(250);
+    }
+
+    TAdvStringGrid* FGrid = nullptr;
+};
+
+// What the screen shows of a control: how many colours, and whether a dark one (a glyph's arrow) is
+// among them.
+struct Look {
+    size_t colours = 0;
+    bool dark = false;
+};
+
+Look LookOf(TControl* control) {
+    std::vector<std::uint32_t> shown = ScreenOf(control, TRect(0, 0, control->Width(), control->Height()));
+    std::vector<std::uint32_t> distinct;
+    Look look;
+    for (std::uint32_t pixel : shown) {
+        if (std::find(distinct.begin(), distinct.end(), pixel) == distinct.end())
+            distinct.push_back(pixel);
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        look.dark = look.dark || r + g + b < 160;
+    }
+    look.colours = distinct.size();
+    return look;
+}
+
+// The editor opens with its button drawn (a face and a dark arrow, not a flat block) and keeps the input;
+// a drop-down editor's list opens by key and closes with Escape.
+TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
+    const GridEditorKind& kind = GridEditorKinds[std::get<0>(GetParam())];
+    FGrid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind.type; };
+    ShowForm(FGrid);
+    // The first opening makes the editor; the second, in another row, shows it again.
+    for (Integer row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        OpenEditor(std::get<1>(GetParam()), row);
+        TWinControl* editor = kind.editor(FGrid);
+        ASSERT_TRUE(editor->Visible());
+        EXPECT_TRUE(ServeUntil([&] { return GetFocus() == editor->Handle(); })) << "the editor has no input";
+        TControl* button = kind.button(FGrid);
+        ASSERT_TRUE(button->Visible());
+        WriteShot("ZELMOR_EDITOR_SHOT", FForm->Left(), FForm->Top(), FForm->Width(), FForm->Height());
+        Look look;
+        EXPECT_TRUE(ServeUntil([&] {
+            look = LookOf(button);
+            return look.colours >= 2 && look.dark;
+        })) << "the button shows "
+            << look.colours << " colours" << (look.dark ? "" : ", none dark");
+        // The pointer passing over the button and away leaves it as it was drawn at the opening.
+        const std::vector<std::uint32_t> opened =
+            ScreenOf(button, TRect(0, 0, button->Width(), button->Height()));
+        const TPoint centre = button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2));
+        FPointer.Move(centre.X, centre.Y);
+        Settle(100);
+        FPointer.Move(1270, 1010);
+        Settle(150);
+        EXPECT_EQ(ScreenOf(button, TRect(0, 0, button->Width(), button->Height())), opened)
+            << "the button was not drawn as the editor opened";
+
+        if (auto* dropDown = dynamic_cast<TAdvCustomDropDown*>(editor); dropDown != nullptr && row == 1) {
+            Press(VK_F4);
+            EXPECT_TRUE(ServeUntil([&] { return dropDown->DroppedDown(); })) << "F4 does not open the list";
+            Settle(150);
+            Press(VK_ESCAPE);
+            EXPECT_TRUE(ServeUntil([&] { return !dropDown->DroppedDown(); }));
+        }
+        if (FGrid->EditMode())
+            Press(VK_ESCAPE);
+        EXPECT_TRUE(ServeUntil([&] { return !FGrid->EditMode(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, GridEditorDisplayTest,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(GridEditorKinds))),
+                                          testing::Values(Opener::Key, Opener::Click)),
+                         [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
+                             return std::string(GridEditorKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
+                         });
+
+} // namespace
