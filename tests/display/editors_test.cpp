@@ -22,6 +22,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDropDowns.h"
+#include "grid/view/AdvGridSearch.h"
 #include "grid/view/asgspin.h"
 #include "platform/backend/windowing.h"
 #include "platform/framework/Forms.h"
@@ -361,7 +362,7 @@ TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
         Settle(100);
         FPointer.Move(1270, 1010);
         Settle(150);
-        EXPECT_EQ(ScreenOf(button, TRect(0, 0, button->Width(), button->Height())), opened)
+        EXPECT_TRUE(ScreenOf(button, TRect(0, 0, button->Width(), button->Height())) == opened)
             << "the button was not drawn as the editor opened";
 
         if (auto* dropDown = dynamic_cast<TAdvCustomDropDown*>(editor); dropDown != nullptr && row == 1) {
@@ -384,5 +385,45 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, GridEditorDisplayTest,
                              return std::string(GridEditorKinds[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
                          });
+
+// ---- The grid's search footer ----
+
+// Ctrl+F takes the input to the footer's edit, and every typed letter shows in it at once (the search it
+// starts redraws the grid): the screen shows the edit as a full repaint of it would.
+TEST_F(EditorsDisplayTest, TheSearchFooterShowsWhatIsTyped) {
+    GridUnitStartup();
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->SetAlign(alClient);
+    grid->SetRowCount(6);
+    for (Integer r = 1; r < 6; ++r)
+        grid->SetCells(1, r, r == 4 ? u"beetroot" : u"carrot");
+    grid->SearchFooter()->SetVisible(true);
+    ShowForm(grid);
+    TRetEdit* edit = grid->SearchPanel()->Edit();
+    ASSERT_TRUE(edit->Visible());
+    win32::input::Key(VK_CONTROL, true);
+    win32::input::PressKey('F');
+    win32::input::Key(VK_CONTROL, false);
+    ASSERT_TRUE(ServeUntil([&] { return GetFocus() == edit->Handle(); }))
+        << "Ctrl+F left the input in the grid";
+    const TRect whole(0, 0, edit->Width(), edit->Height());
+    for (int key : {'B', 'E', 'E'}) {
+        const std::vector<std::uint32_t> before = ScreenOf(edit, whole);
+        Press(key);
+        EXPECT_TRUE(ScreenChanges(edit, whole, before)) << "a typed letter does not show";
+    }
+    EXPECT_EQ(edit->Text(), u"bee");
+    EXPECT_EQ(grid->Row(), 4) << "the search found the cell";
+    // The caret off, so that only the text is compared.
+    HideCaret(nullptr);
+    Settle(100);
+    const std::vector<std::uint32_t> typed = ScreenOf(edit, whole);
+    WriteShot("ZELMOR_SEARCH_SHOT", FForm->Left(), FForm->Top(), FForm->Width(), FForm->Height());
+    RedrawWindow(edit->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    Settle(100);
+    EXPECT_TRUE(ScreenOf(edit, whole) == typed) << "the edit showed other than its text";
+    GridUnitShutdown();
+}
 
 } // namespace
