@@ -21,6 +21,7 @@
 #include "dropdown/AdvItemSelector.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
+#include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridSearch.h"
 #include "grid/view/asgspin.h"
@@ -425,5 +426,67 @@ TEST_F(EditorsDisplayTest, TheSearchFooterShowsWhatIsTyped) {
     EXPECT_TRUE(ScreenOf(edit, whole) == typed) << "the edit showed other than its text";
     GridUnitShutdown();
 }
+
+// ---- The grid's date-and-time editor ----
+
+class DateTimeEditorDisplayTest : public EditorsDisplayTest, public testing::WithParamInterface<int> {};
+
+// The editor lays its parts side by side within the cell: the date's text, then the time part, then the
+// date's button; a cell too narrow for all of them shows what fits, never one part over another.
+TEST_P(DateTimeEditorDisplayTest, ThePartsSitSideBySide) {
+    const int width = GetParam();
+    GridUnitStartup();
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->SetAlign(alClient);
+    grid->SetColWidths(1, width);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& editor) { editor = edDateTimeEdit; };
+    grid->SetCells(1, 1, u"15/06/2020 12:34:56");
+    grid->SetCol(1);
+    grid->SetRow(1);
+    ShowForm(grid);
+    Press(VK_F2);
+    ASSERT_TRUE(ServeUntil([&] { return grid->EditMode(); }));
+    Settle(200);
+    TGridDateTimePicker* picker = grid->DateAndTimePicker();
+    ASSERT_TRUE(picker->Visible());
+    TCustomDateTimePicker* time = picker->TimePicker();
+    ASSERT_NE(time, nullptr);
+    WriteShot("ZELMOR_DATETIME_SHOT", FForm->Left(), FForm->Top(), FForm->Width(), 80);
+
+    // The texts as the picker draws them, in its font; the date's from two pixels in.
+    HDC dc = GetDC(picker->Handle());
+    HGDIOBJ old = SelectObject(dc, picker->Font()->Handle());
+    auto widthOf = [dc](const String& text) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<Integer>(extent.cx);
+    };
+    const Integer dateRight = 2 + widthOf(picker->Text());
+    const Integer timeText = widthOf(time->Text());
+    SelectObject(dc, old);
+    ReleaseDC(picker->Handle(), dc);
+    const Integer buttonLeft = picker->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL);
+    const TRect timePart(time->Left(), time->Top(), time->Left() + time->Width(),
+                         time->Top() + time->Height());
+    EXPECT_GE(timePart.Left, 0);
+    EXPECT_LE(timePart.Right, buttonLeft) << "the time part lies over the date's button";
+    if (timePart.Right > timePart.Left) {
+        EXPECT_GE(timePart.Left, dateRight) << "the time part lies over the date";
+    }
+    if (width >= 240) {
+        EXPECT_GE(timePart.Right - timePart.Left, timeText + GetSystemMetrics(SM_CXVSCROLL))
+            << "a wide cell shows the time whole";
+    }
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(ServeUntil([&] { return !grid->EditMode(); }));
+    GridUnitShutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(CellWidths, DateTimeEditorDisplayTest, testing::Values(66, 150, 240),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Width" + std::to_string(info.param);
+                         });
 
 } // namespace
