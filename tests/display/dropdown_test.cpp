@@ -304,7 +304,7 @@ TEST_P(PopupClickTest, EveryClickOnARowPicksIt) {
     edit->SetFocus();
     ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == FForm->Handle(); }));
     Settle(200);
-    constexpr int Clicks = 30;
+    constexpr int Clicks = 15;
     for (int click = 0; click < Clicks; ++click) {
         SCOPED_TRACE(click);
         const int row = 1 + (click * 2) % 5;

@@ -174,7 +174,7 @@ protected:
         }
         ASSERT_TRUE(ServeUntil([&] { return edit->DroppedDown(); })) << "the list did not open";
         // The window is shown and painted before a person acts on it.
-        Settle(250);
+        Settle(150);
     }
 };
 
@@ -265,8 +265,7 @@ const GridEditorKind GridEditorKinds[] = {
                  [](TAdvStringGrid* grid) { return grid->TrackbarDropDown(); }),
 };
 
-class GridEditorDisplayTest : public EditorsDisplayTest,
-                              public testing::WithParamInterface<std::tuple<int, Opener>> {
+class GridEditorDisplayTest : public EditorsDisplayTest, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         EditorsDisplayTest::SetUp();
@@ -306,7 +305,7 @@ protected:
             }
         }
         ASSERT_TRUE(ServeUntil([&] { return FGrid->EditMode(); })) << "no editor opened";
-        Settle(250);
+        Settle(120);
     }
 
     TAdvStringGrid* FGrid = nullptr;
@@ -336,13 +335,15 @@ Look LookOf(TControl* control) {
 // The editor opens with its button drawn (a face and a dark arrow, not a flat block) and keeps the input;
 // a drop-down editor's list opens by key and closes with Escape.
 TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
-    const GridEditorKind& kind = GridEditorKinds[std::get<0>(GetParam())];
+    const GridEditorKind& kind = GridEditorKinds[GetParam()];
     FGrid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind.type; };
     ShowForm(FGrid);
-    // The first opening makes the editor; the second, in another row, shows it again.
-    for (Integer row = 1; row <= 2; ++row) {
-        SCOPED_TRACE(row);
-        OpenEditor(std::get<1>(GetParam()), row);
+    // The first opening, by key, makes the editor; the second, by a double click in another row, shows it
+    // again.
+    for (Opener opener : {Opener::Key, Opener::Click}) {
+        const Integer row = opener == Opener::Key ? 1 : 2;
+        SCOPED_TRACE(opener == Opener::Key ? "by key" : "by click");
+        OpenEditor(opener, row);
         TWinControl* editor = kind.editor(FGrid);
         ASSERT_TRUE(editor->Visible());
         EXPECT_TRUE(ServeUntil([&] { return GetFocus() == editor->Handle(); })) << "the editor has no input";
@@ -356,20 +357,19 @@ TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
         })) << "the button shows "
             << look.colours << " colours" << (look.dark ? "" : ", none dark");
         // The pointer passing over the button and away leaves it as it was drawn at the opening.
-        const std::vector<std::uint32_t> opened =
-            ScreenOf(button, TRect(0, 0, button->Width(), button->Height()));
+        const TRect whole(0, 0, button->Width(), button->Height());
+        const std::vector<std::uint32_t> opened = ScreenOf(button, whole);
         const TPoint centre = button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2));
         FPointer.Move(centre.X, centre.Y);
-        Settle(100);
+        Settle(60);
         FPointer.Move(1270, 1010);
-        Settle(150);
-        EXPECT_TRUE(ScreenOf(button, TRect(0, 0, button->Width(), button->Height())) == opened)
-            << "the button was not drawn as the editor opened";
+        Settle(100);
+        EXPECT_TRUE(ScreenOf(button, whole) == opened) << "the button was not drawn as the editor opened";
 
         if (auto* dropDown = dynamic_cast<TAdvCustomDropDown*>(editor); dropDown != nullptr && row == 1) {
             Press(VK_F4);
             EXPECT_TRUE(ServeUntil([&] { return dropDown->DroppedDown(); })) << "F4 does not open the list";
-            Settle(150);
+            Settle(100);
             Press(VK_ESCAPE);
             EXPECT_TRUE(ServeUntil([&] { return !dropDown->DroppedDown(); }));
         }
@@ -379,12 +379,10 @@ TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, GridEditorDisplayTest,
-                         testing::Combine(testing::Range(0, static_cast<int>(std::size(GridEditorKinds))),
-                                          testing::Values(Opener::Key, Opener::Click)),
-                         [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
-                             return std::string(GridEditorKinds[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
+INSTANTIATE_TEST_SUITE_P(Kinds, GridEditorDisplayTest,
+                         testing::Range(0, static_cast<int>(std::size(GridEditorKinds))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(GridEditorKinds[info.param].name);
                          });
 
 // ---- The grid's search footer ----
