@@ -2,7 +2,8 @@
 // manager, driven as a person would: opened by key and by a click of the pointer (through the server's
 // test extension), moved, picked and cancelled, while what the screen shows is checked where a person
 // looks: the selection mark follows every move of the open list, the editor's buttons are drawn as it
-// opens, the editor's parts sit side by side. Without an X server or its test extension the tests skip.
+// opens, the date-and-time editor's parts sit side by side, the search footer's edit shows what is
+// typed. Without an X server or its test extension the tests skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 
 #include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvDetailDropDown.h"
+#include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvItemSelector.h"
+#include "dropdown/AdvMultiColumnDropDown.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
@@ -112,9 +115,18 @@ protected:
 
 // ---- The item-selector drop-downs: the detail list, the colour picker's list, the image picker ----
 
+// A drop-down whose window lists items, and how a test finds them.
 struct SelectorKind {
     const char* name;
-    std::function<TAdvItemSelectorDropDown*(TForm*)> make; // on the form, with six items or more
+    // On the form, with six items or more, the first chosen.
+    std::function<TAdvCustomDropDown*(TForm*)> make;
+    // The item the drop-down has chosen, and the one its open list marks.
+    std::function<Integer(TAdvCustomDropDown*)> chosen;
+    std::function<Integer(TAdvCustomDropDown*)> marked;
+    // The control in the open window that shows the items, and an item's rectangle in it.
+    std::function<TControl*(TAdvCustomDropDown*)> list;
+    std::function<TRect(TAdvCustomDropDown*, Integer)> itemRect;
+    bool hotTracks; // the item under the pointer is marked as hot
 };
 
 TImageList* ColouredImages(TComponent* owner) {
@@ -131,33 +143,108 @@ TImageList* ColouredImages(TComponent* owner) {
     return images;
 }
 
+const char16_t* const Fruits[] = {u"Apple", u"Apricot", u"Banana", u"Cherry", u"Damson", u"Elder"};
+
+// The item-selector lists: the detail list, the colour picker's list and the image picker.
+template <class Make> SelectorKind ItemSelectorKind(const char* name, Make make) {
+    auto panel = [](TAdvCustomDropDown* edit) {
+        return static_cast<TAdvItemSelectorDropDown*>(edit)->ItemSelector()->SelectorPanel();
+    };
+    return SelectorKind{
+        name,
+        [make](TForm* form) -> TAdvCustomDropDown* {
+            TAdvItemSelectorDropDown* edit = make(form);
+            edit->SelectNext();
+            return edit;
+        },
+        [](TAdvCustomDropDown* edit) { return static_cast<TAdvItemSelectorDropDown*>(edit)->ItemIndex(); },
+        [panel](TAdvCustomDropDown* edit) { return panel(edit)->ItemIndex(); },
+        [panel](TAdvCustomDropDown* edit) -> TControl* { return panel(edit); },
+        [panel](TAdvCustomDropDown* edit, Integer index) { return panel(edit)->GetItemRect(index); },
+        true};
+}
+
+// The lists of rows: the grid drop-down and the multi-column drop-down; row 0 is the header.
+template <class Edit, class Grid>
+SelectorKind RowListKind(const char* name, std::function<Edit*(TForm*)> make, Grid* (*listOf)(Edit*)) {
+    auto list = [listOf](TAdvCustomDropDown* edit) { return listOf(static_cast<Edit*>(edit)); };
+    return SelectorKind{
+        name,
+        [make](TForm* form) -> TAdvCustomDropDown* {
+            Edit* edit = make(form);
+            edit->SetItemIndex(0);
+            return edit;
+        },
+        [](TAdvCustomDropDown* edit) { return static_cast<Edit*>(edit)->ItemIndex(); },
+        [list](TAdvCustomDropDown* edit) { return list(edit)->Row() - 1; },
+        [list](TAdvCustomDropDown* edit) -> TControl* { return list(edit); },
+        [list](TAdvCustomDropDown* edit, Integer index) { return list(edit)->CellRect(0, index + 1); },
+        false};
+}
+
+TAdvStringGrid* GridListOf(TAdvGridDropDown* edit) {
+    return edit->GetGrid();
+}
+
+AdvMultiColumnDropDown::DIveVadArer* MultiColumnListOf(TAdvMultiColumnDropDown* edit) {
+    return edit->List();
+}
+
 const SelectorKind SelectorKinds[] = {
-    {"Detail",
-     [](TForm* form) -> TAdvItemSelectorDropDown* {
-         AdvDetailDropDownStartup();
-         auto* edit = new TAdvDetailDropDown(form);
-         edit->SetParent(form);
-         for (const char16_t* caption : {u"Apple", u"Apricot", u"Banana", u"Cherry", u"Damson", u"Elder"})
-             edit->Items()->Add()->SetCaption(caption);
-         return edit;
-     }},
-    {"ColorPicker",
-     [](TForm* form) -> TAdvItemSelectorDropDown* {
-         AdvColorPickerDropDownStartup();
-         auto* edit = new TAdvColorPickerDropDown(form);
-         edit->SetParent(form);
-         edit->AddDefaultColors();
-         return edit;
-     }},
-    {"ImagePicker",
-     [](TForm* form) -> TAdvItemSelectorDropDown* {
-         AdvImagePickerDropDownStartup();
-         auto* edit = new TAdvImagePickerDropDown(form);
-         edit->SetParent(form);
-         edit->SetImages(ColouredImages(form));
-         edit->AddImagesFromImageList();
-         return edit;
-     }},
+    ItemSelectorKind("Detail",
+                     [](TForm* form) {
+                         AdvDetailDropDownStartup();
+                         auto* edit = new TAdvDetailDropDown(form);
+                         edit->SetParent(form);
+                         for (const char16_t* caption : Fruits)
+                             edit->Items()->Add()->SetCaption(caption);
+                         return edit;
+                     }),
+    ItemSelectorKind("ColorPicker",
+                     [](TForm* form) {
+                         AdvColorPickerDropDownStartup();
+                         auto* edit = new TAdvColorPickerDropDown(form);
+                         edit->SetParent(form);
+                         edit->AddDefaultColors();
+                         return edit;
+                     }),
+    ItemSelectorKind("ImagePicker",
+                     [](TForm* form) {
+                         AdvImagePickerDropDownStartup();
+                         auto* edit = new TAdvImagePickerDropDown(form);
+                         edit->SetParent(form);
+                         edit->SetImages(ColouredImages(form));
+                         edit->AddImagesFromImageList();
+                         return edit;
+                     }),
+    RowListKind<TAdvGridDropDown, TAdvStringGrid>(
+        "GridList",
+        [](TForm* form) {
+            AdvGridDropDownStartup();
+            auto* edit = new TAdvGridDropDown(form);
+            edit->SetParent(form);
+            edit->Columns()->Add()->SetHeader(u"Name");
+            for (const char16_t* caption : Fruits)
+                edit->Items()->Add()->Text()->Add(caption);
+            edit->SetDropDownHeight(200);
+            return edit;
+        },
+        GridListOf),
+    RowListKind<TAdvMultiColumnDropDown, AdvMultiColumnDropDown::DIveVadArer>(
+        "MultiColumn",
+        [](TForm* form) {
+            AdvMultiColumnDropDownStartup();
+            auto* edit = new TAdvMultiColumnDropDown(form);
+            edit->SetParent(form);
+            AdvMultiColumnDropDown::TDropDownColumn* column = edit->Columns()->Add();
+            column->SetHeader(u"Name");
+            column->SetWidth(120);
+            for (const char16_t* caption : Fruits)
+                edit->Items()->Add()->Text()->Add(caption);
+            edit->SetDropDownHeight(200);
+            return edit;
+        },
+        MultiColumnListOf),
 };
 
 enum class Opener { Key, Click };
@@ -165,7 +252,7 @@ enum class Opener { Key, Click };
 class SelectorDisplayTest : public EditorsDisplayTest,
                             public testing::WithParamInterface<std::tuple<int, Opener>> {
 protected:
-    void Open(TAdvItemSelectorDropDown* edit, Opener opener) {
+    void Open(TAdvCustomDropDown* edit, Opener opener) {
         if (opener == Opener::Key) {
             Press(VK_F4);
         } else {
@@ -184,46 +271,48 @@ protected:
 TEST_P(SelectorDisplayTest, TheMarkFollowsEveryMoveAndTheListPicksAndCancels) {
     const SelectorKind& kind = SelectorKinds[std::get<0>(GetParam())];
     const Opener opener = std::get<1>(GetParam());
-    TAdvItemSelectorDropDown* edit = kind.make(FForm);
+    TAdvCustomDropDown* edit = kind.make(FForm);
     edit->SetBounds(20, 20, 200, 21);
-    edit->SelectNext(); // the first item
     ShowForm(edit);
-    ASSERT_EQ(edit->ItemIndex(), 0);
+    ASSERT_EQ(kind.chosen(edit), 0);
 
     Open(edit, opener);
-    TCustomItemSelector* panel = edit->ItemSelector()->SelectorPanel();
-    ASSERT_EQ(panel->ItemIndex(), 0);
-    const TRect first = panel->GetItemRect(0);
-    const TRect second = panel->GetItemRect(1);
-    const std::vector<std::uint32_t> firstMarked = ScreenOf(panel, first);
-    const std::vector<std::uint32_t> secondPlain = ScreenOf(panel, second);
+    TControl* list = kind.list(edit);
+    ASSERT_EQ(kind.marked(edit), 0);
+    const TRect first = kind.itemRect(edit, 0);
+    const TRect second = kind.itemRect(edit, 1);
+    const std::vector<std::uint32_t> firstMarked = ScreenOf(list, first);
+    const std::vector<std::uint32_t> secondPlain = ScreenOf(list, second);
     Press(VK_DOWN);
-    EXPECT_EQ(panel->ItemIndex(), 1);
-    EXPECT_TRUE(ScreenChanges(panel, second, secondPlain)) << "the new item shows no mark";
-    EXPECT_TRUE(ScreenChanges(panel, first, firstMarked)) << "the old item keeps its mark";
+    EXPECT_EQ(kind.marked(edit), 1);
+    EXPECT_TRUE(ScreenChanges(list, second, secondPlain)) << "the new item shows no mark";
+    EXPECT_TRUE(ScreenChanges(list, first, firstMarked)) << "the old item keeps its mark";
 
-    const TRect hot = panel->GetItemRect(3);
-    const std::vector<std::uint32_t> hotPlain = ScreenOf(panel, hot);
-    FPointer.Move(panel->ClientToScreen(TPoint((hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2)).X,
-                  panel->ClientToScreen(TPoint((hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2)).Y);
-    EXPECT_TRUE(ScreenChanges(panel, hot, hotPlain)) << "the item under the pointer shows no hot mark";
-    FPointer.Move(1270, 1010);
-    Settle(50);
+    if (kind.hotTracks) {
+        const TRect hot = kind.itemRect(edit, 3);
+        const std::vector<std::uint32_t> hotPlain = ScreenOf(list, hot);
+        const TPoint centre =
+            list->ClientToScreen(TPoint((hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2));
+        FPointer.Move(centre.X, centre.Y);
+        EXPECT_TRUE(ScreenChanges(list, hot, hotPlain)) << "the item under the pointer shows no hot mark";
+        FPointer.Move(1270, 1010);
+        Settle(50);
+    }
 
     Press(VK_ESCAPE);
     ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }));
-    EXPECT_EQ(edit->ItemIndex(), 0) << "a cancel keeps the item chosen before";
+    EXPECT_EQ(kind.chosen(edit), 0) << "a cancel keeps the item chosen before";
 
     Open(edit, opener);
     Press(VK_DOWN);
     Press(VK_DOWN);
     Press(VK_RETURN);
     ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }));
-    EXPECT_EQ(edit->ItemIndex(), 2) << "Enter picks the marked item";
+    EXPECT_EQ(kind.chosen(edit), 2) << "Enter picks the marked item";
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, SelectorDisplayTest,
-                         testing::Combine(testing::Values(0, 1, 2),
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(SelectorKinds))),
                                           testing::Values(Opener::Key, Opener::Click)),
                          [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
                              return std::string(SelectorKinds[std::get<0>(info.param)].name) +
@@ -333,10 +422,22 @@ Look LookOf(TControl* control) {
 }
 
 // The editor opens with its button drawn (a face and a dark arrow, not a flat block) and keeps the input;
-// a drop-down editor's list opens by key and closes with Escape.
+// a drop-down editor's list opens by key, an item-selector list marks the item Down moves to, and Escape
+// closes the list.
 TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
     const GridEditorKind& kind = GridEditorKinds[GetParam()];
     FGrid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind.type; };
+    // The lists without items of their own get some, and the first cell names one of them.
+    if (auto* detail = dynamic_cast<TAdvDetailDropDown*>(kind.editor(FGrid))) {
+        for (const char16_t* caption : Fruits)
+            detail->Items()->Add()->SetCaption(caption);
+        FGrid->SetCells(1, 1, u"Apricot");
+    } else if (dynamic_cast<TAdvColorPickerDropDown*>(kind.editor(FGrid)) != nullptr) {
+        FGrid->SetColors(1, 1, 0x0000FF);
+    } else if (auto* images = dynamic_cast<TAdvImagePickerDropDown*>(kind.editor(FGrid))) {
+        images->SetImages(ColouredImages(FForm));
+        images->AddImagesFromImageList();
+    }
     ShowForm(FGrid);
     // The first opening, by key, makes the editor; the second, by a double click in another row, shows it
     // again.
@@ -370,6 +471,17 @@ TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
             Press(VK_F4);
             EXPECT_TRUE(ServeUntil([&] { return dropDown->DroppedDown(); })) << "F4 does not open the list";
             Settle(100);
+            // An item-selector list marks the item Down moves to from the cell's item, on the screen too.
+            auto* selector = dynamic_cast<TAdvItemSelectorDropDown*>(dropDown);
+            if (selector != nullptr && selector->ItemSelector()->ItemIndex() >= 0) {
+                TCustomItemSelector* panel = selector->ItemSelector()->SelectorPanel();
+                const Integer next = panel->ItemIndex() + 1;
+                const TRect item = panel->GetItemRect(next);
+                const std::vector<std::uint32_t> plain = ScreenOf(panel, item);
+                Press(VK_DOWN);
+                EXPECT_EQ(panel->ItemIndex(), next);
+                EXPECT_TRUE(ScreenChanges(panel, item, plain)) << "the new item shows no mark";
+            }
             Press(VK_ESCAPE);
             EXPECT_TRUE(ServeUntil([&] { return !dropDown->DroppedDown(); }));
         }
