@@ -16,12 +16,16 @@
 #include <tuple>
 #include <vector>
 
+#include "dropdown/AdvCalculatorDropdown.h"
 #include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvDetailDropDown.h"
 #include "dropdown/AdvGridDropDown.h"
 #include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvItemSelector.h"
+#include "dropdown/AdvMemoDropDown.h"
 #include "dropdown/AdvMultiColumnDropDown.h"
+#include "dropdown/AdvTimePickerDropDown.h"
+#include "dropdown/AdvTrackBarDropDown.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
@@ -316,6 +320,95 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, SelectorDisplayTest,
                                           testing::Values(Opener::Key, Opener::Click)),
                          [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
                              return std::string(SelectorKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
+                         });
+
+// ---- The other drop-downs: the calculator, the memo, the time picker, the track bar ----
+
+struct PanelKind {
+    const char* name;
+    std::function<TAdvCustomDropDown*(TForm*)> make; // on the form
+    int key;                                         // a key that changes what the open window shows
+};
+
+const PanelKind PanelKinds[] = {
+    {"Calculator",
+     [](TForm* form) -> TAdvCustomDropDown* {
+         AdvCalculatorDropdownStartup();
+         auto* edit = new TAdvCalculatorDropdown(form);
+         edit->SetParent(form);
+         return edit;
+     },
+     '7'},
+    {"Memo",
+     [](TForm* form) -> TAdvCustomDropDown* {
+         AdvMemoDropDownStartup();
+         auto* edit = new TAdvMemoDropDown(form);
+         edit->SetParent(form);
+         return edit;
+     },
+     'X'},
+    {"TimePicker",
+     [](TForm* form) -> TAdvCustomDropDown* {
+         AdvTimePickerDropDownStartup();
+         auto* edit = new TAdvTimePickerDropDown(form);
+         edit->SetParent(form);
+         return edit;
+     },
+     VK_PRIOR},
+    {"Trackbar",
+     [](TForm* form) -> TAdvCustomDropDown* {
+         AdvTrackBarDropDownStartup();
+         auto* edit = new TAdvTrackBarDropDown(form);
+         edit->SetParent(form);
+         return edit;
+     },
+     VK_RIGHT},
+};
+
+class PanelDisplayTest : public SelectorDisplayTest {};
+
+// The window opens by key and by a click on the button and the screen shows it as it painted it (one
+// look, after it settled: a later look would copy the window to the screen by itself); a key the window
+// takes changes what the screen shows; Escape closes it.
+TEST_P(PanelDisplayTest, OpensShowsWhatItPaintedTakesAKeyAndCloses) {
+    const PanelKind& kind = PanelKinds[std::get<0>(GetParam())];
+    TAdvCustomDropDown* edit = kind.make(FForm);
+    edit->SetBounds(20, 20, 200, 21);
+    ShowForm(edit);
+    Open(edit, std::get<1>(GetParam()));
+    TDropDownForm* window = edit->DropDownForm();
+    const TRect whole(0, 0, window->Width(), window->Height());
+    Settle(150);
+    const std::vector<std::uint32_t> shown = ScreenOf(window, whole);
+    // The window with its controls, as they painted it.
+    std::vector<std::uint32_t> painted;
+    HDC dc = GetDCEx(window->Handle(), nullptr, DCX_WINDOW | DCX_CACHE);
+    for (Integer y = 0; y < window->Height(); ++y)
+        for (Integer x = 0; x < window->Width(); ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            painted.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    ReleaseDC(window->Handle(), dc);
+    EXPECT_TRUE(shown == painted) << "the screen does not show the window as it painted it";
+
+    // The value shows in the window or in the edit.
+    const TRect editArea(0, 0, edit->Width(), edit->Height());
+    const std::vector<std::uint32_t> windowBefore = ScreenOf(window, whole);
+    const std::vector<std::uint32_t> editBefore = ScreenOf(edit, editArea);
+    Press(kind.key);
+    EXPECT_TRUE(ServeUntil([&] {
+        return ScreenOf(window, whole) != windowBefore || ScreenOf(edit, editArea) != editBefore;
+    })) << "the key changed nothing on the screen";
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); })) << "Escape did not close the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, PanelDisplayTest,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(PanelKinds))),
+                                          testing::Values(Opener::Key, Opener::Click)),
+                         [](const testing::TestParamInfo<std::tuple<int, Opener>>& info) {
+                             return std::string(PanelKinds[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
                          });
 
