@@ -289,6 +289,7 @@ TEST_P(SelectorDisplayTest, TheMarkFollowsEveryMoveAndTheListPicksAndCancels) {
     const std::vector<std::uint32_t> secondPlain = ScreenOf(list, second);
     Press(VK_DOWN);
     EXPECT_EQ(kind.marked(edit), 1);
+    WriteShot("ZELMOR_LIST_SHOT", FForm->Left(), FForm->Top(), FForm->Width(), 360);
     EXPECT_TRUE(ScreenChanges(list, second, secondPlain)) << "the new item shows no mark";
     EXPECT_TRUE(ScreenChanges(list, first, firstMarked)) << "the old item keeps its mark";
 
