@@ -427,10 +427,14 @@ void TAdvDateTimePicker::TimePickerLayout() {
         return;
     // Wide enough for its text in the picker's font, with room for its up-down part.
     const String text = FTimePicker->Text();
+    const String dateText = Text();
     RECT measure{0, 0, 1000, 255};
+    RECT dateMeasure{0, 0, 1000, 255};
     HDC dc = GetDC(Handle());
     HGDIOBJ old = SelectObject(dc, Font()->Handle());
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(dc, dateText.c_str(), static_cast<int>(dateText.size()), &dateMeasure,
+              DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
     const Integer W = measure.right - measure.left + 31;
@@ -455,7 +459,13 @@ void TAdvDateTimePicker::TimePickerLayout() {
         top = -2;
         height = Height();
     }
-    FTimePicker->SetBounds(left, top, W, height);
+    // The time part sits beside the date's text, never over it: the date's fields start two pixels in
+    // (after the check box when there is one), and a picker too narrow for both parts keeps the date and
+    // cuts the time part down to what is left before the button.
+    const Integer dateRight = (ShowCheckbox() ? 17 : 0) + 2 + (dateMeasure.right - dateMeasure.left) + 4;
+    const Integer right = left + W;
+    left = std::min(std::max(left, dateRight), right);
+    FTimePicker->SetBounds(left, top, right - left, height);
 }
 
 void TAdvDateTimePicker::FollowCheckBox() {

@@ -259,9 +259,9 @@ bool TCustomItemSelector::IsEnabledItem(Integer index) const {
     return index >= 0 && index < Count() && Item(index)->Enabled();
 }
 
+// The item's mark is drawn by the next paint, like every other part of the panel.
 void TCustomItemSelector::ItemFocusDraw(Integer index) {
-    if (HandleAllocated())
-        DrawItem(index, Canvas());
+    InvalidateItem(index);
 }
 
 void TCustomItemSelector::SetItemIndex(Integer value) {

@@ -153,8 +153,12 @@ void TAdvItemSelectorDropDown::SizeForList() {
     TAdvCustomDropDown::UpdateDropDownSize();
     if (FItemSelector->VertScrollBar()->IsScrollBarVisible() && DropDownForm() != nullptr) {
         TDropDownForm* form = DropDownForm();
-        form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL),
-                        form->Height());
+        // The window's border takes its part of the width as well: without it the items would be wider
+        // than the room beside the vertical bar, and the list would scroll sideways too.
+        Integer grow = GetSystemMetrics(SM_CXVSCROLL);
+        if (DropDownWidth() < 1)
+            grow += 2 * DropDownBorderWidth();
+        form->SetBounds(form->Left(), form->Top(), form->Width() + grow, form->Height());
     }
 }
 

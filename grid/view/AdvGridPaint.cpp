@@ -249,7 +249,9 @@ void TAdvStringGrid::EndUpdate() {
         return;
     FSelectionChangedFlag = false;
     SendMessage(WindowHandle(), WM_SETREDRAW, 1, 0);
-    InvalidateRect(WindowHandle(), nullptr, FALSE);
+    // Switching redrawing off dropped what the grid's own controls (the editor, the search footer) had
+    // still to paint, such as the letter just typed that started a search: they repaint with the grid.
+    RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     DrawGridBorder();
     RelayoutSearchFooter();
 }

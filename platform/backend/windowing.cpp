@@ -276,6 +276,12 @@ public:
             return;
         setFlag(Qt::WindowDoesNotAcceptFocus, FOptions.noActivate || !activate);
         setVisible(visible);
+        // A window hidden and shown again at once (a drop-down picked from and reopened) would ask the
+        // window manager to map it while the manager still withdraws it from the last hiding; the manager
+        // then drops the request and the window stays off the screen, clicks going to what lies behind.
+        // A bare popup gives its desktop window back when hidden, so each showing maps a new one.
+        if (!visible && !FOptions.framed)
+            destroy();
     }
     void SetState(bool minimized, bool maximized) {
         Qt::WindowStates state = Qt::WindowNoState;

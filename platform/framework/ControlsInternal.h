@@ -10,6 +10,11 @@ class TControl;
 // list, can close it when the user clicks elsewhere.
 void SendCancelMode(TControl* sender);
 
+// A control's window procedure brackets each message with these: the DCs its controls' canvases took
+// while handling it go back to their windows at the end, so what they drew reaches the screen.
+void EnterControlMessage();
+void LeaveControlMessage();
+
 // Runs step with flag in state, taking it out again whatever step does.
 template <class State, class Flag, class Step> void WithStateFlag(State& state, Flag flag, Step step) {
     state.Include(flag);

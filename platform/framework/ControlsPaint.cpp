@@ -2,6 +2,7 @@
 // under the sibling windows; TGraphicControl, TCustomControl and TControlCanvas.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/ControlsInternal.h"
@@ -199,6 +200,36 @@ void TCustomControl::PaintWindow(HDC dc) {
 
 // ---- TControlCanvas ----
 
+namespace {
+
+// A canvas that took a window's DC outside a paint, and how deep in control messages it took it.
+struct HeldCanvas {
+    TControlCanvas* canvas;
+    int depth;
+};
+thread_local std::vector<HeldCanvas> HeldCanvases;
+thread_local int ControlMessageDepth = 0;
+
+} // namespace
+
+void EnterControlMessage() {
+    ++ControlMessageDepth;
+}
+
+// What a control drew on its window outside a paint reaches the screen when the DC goes back, so the DCs
+// taken while a message was handled go back when it is done; one taken by an outer message stays for it.
+// A locked canvas is still drawing and keeps its DC.
+void LeaveControlMessage() {
+    const int depth = ControlMessageDepth;
+    std::vector<TControlCanvas*> done;
+    for (const HeldCanvas& held : HeldCanvases)
+        if ((held.depth >= depth || depth == 1) && held.canvas->LockCount() == 0)
+            done.push_back(held.canvas);
+    for (TControlCanvas* canvas : done)
+        canvas->FreeHandle();
+    --ControlMessageDepth;
+}
+
 TControlCanvas::~TControlCanvas() {
     FreeHandle();
 }
@@ -217,6 +248,7 @@ void TControlCanvas::FreeHandle() {
     ReleaseDC(FWindowHandle, FDeviceContext);
     FDeviceContext = nullptr;
     FWindowHandle = nullptr;
+    std::erase_if(HeldCanvases, [this](const HeldCanvas& held) { return held.canvas == this; });
 }
 
 void TControlCanvas::CreateHandle() {
@@ -235,6 +267,7 @@ void TControlCanvas::CreateHandle() {
         } else {
             return;
         }
+        HeldCanvases.push_back(HeldCanvas{this, ControlMessageDepth});
     }
     SetHandle(FDeviceContext);
     UpdateTextFlags();

@@ -56,11 +56,13 @@ LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetPropW(hwnd, ControlProp, reinterpret_cast<HANDLE>(control));
     }
     TMessage message{msg, wParam, lParam, 0};
+    EnterControlMessage();
     try {
         control->WindowProc(message);
     } catch (...) {
         ApplicationHandleException(control);
     }
+    LeaveControlMessage();
     if (msg == WM_NCDESTROY) {
         ForgetControl(hwnd);
         if (control->FHandle == hwnd)

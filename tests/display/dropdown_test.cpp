@@ -1,18 +1,27 @@
 // A drop-down edit's window on a real X server, bare and under a window manager: it opens below the edit
 // where the edit asked, keeps the activation while the desktop's focus events come and go, closes as a
 // cancel when the user clicks the owner form (through the server's test extension, as a mouse would),
-// and follows a drag of its footer's size grip. Without an X server or its test extension the tests skip.
+// and follows a drag of its footer's size grip; the rows of a list pop-up take every click, over another
+// form or over the desktop, however quickly the list is reopened. Without an X server or its test extension
+// the tests skip.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvGridDropDown.h"
+#include "dropdown/AdvMultiColumnDropDown.h"
 #include "platform/backend/windowing.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/Grids.h"
+#include "platform/rtl/Convert.h"
 #include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
@@ -178,5 +187,152 @@ TEST_F(DropDownDisplayTest, GrowingPastThePointerEndsWithTheRelease) {
         WriteShot(path, before.left, before.top, 400, 280);
     FEdit->HideDropDown(false);
 }
+
+// The screen shows what the window painted along a short line through the point (screen coordinates).
+bool ShowsOnScreen(HWND hwnd, TPoint at) {
+    POINT client{at.X, at.Y};
+    ScreenToClient(hwnd, &client);
+    std::vector<std::uint32_t> shown = backend::GrabScreen(at.X - 10, at.Y, 21, 1);
+    if (shown.size() != 21)
+        return false;
+    HDC dc = GetDC(hwnd);
+    bool same = true;
+    for (int i = 0; i < 21 && same; ++i) {
+        COLORREF c = GetPixel(dc, client.x - 10 + i, client.y);
+        same = shown[static_cast<size_t>(i)] ==
+               static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    }
+    ReleaseDC(hwnd, dc);
+    return same;
+}
+
+// Rows of an open list pop-up clicked one after the other, as a user would: the list opened over
+// another form of the program, or over the bare desktop. Every press and release is the list's: each
+// click picks its row and closes the list, and the window behind never hears of it.
+struct ListKind {
+    const char* name;
+    // Makes the drop-down on the form and fills it with rows; answers the drop-down.
+    std::function<TAdvColumnListDropDown*(TForm*)> make;
+    // The list control in the drop-down's window.
+    std::function<TCustomGrid*(TAdvColumnListDropDown*)> list;
+};
+
+const ListKind ListKinds[] = {
+    {"GridDropDown",
+     [](TForm* form) -> TAdvColumnListDropDown* {
+         AdvGridDropDownStartup();
+         auto* edit = new TAdvGridDropDown(form);
+         edit->SetParent(form);
+         edit->Columns()->Add()->SetHeader(u"Name");
+         edit->Columns()->Add()->SetHeader(u"Code");
+         for (int i = 0; i < 6; ++i) {
+             AdvGridDropDown::TDropDownItem* item = edit->Items()->Add();
+             item->Text()->Add(u"Row " + IntToStr(i));
+             item->Text()->Add(IntToStr(100 + i));
+         }
+         return edit;
+     },
+     [](TAdvColumnListDropDown* edit) -> TCustomGrid* {
+         return static_cast<TAdvGridDropDown*>(edit)->GetGrid();
+     }},
+    {"MultiColumnDropDown",
+     [](TForm* form) -> TAdvColumnListDropDown* {
+         AdvMultiColumnDropDownStartup();
+         auto* edit = new TAdvMultiColumnDropDown(form);
+         edit->SetParent(form);
+         for (const char16_t* header : {u"Name", u"Code"}) {
+             AdvMultiColumnDropDown::TDropDownColumn* column = edit->Columns()->Add();
+             column->SetHeader(header);
+             column->SetWidth(90);
+         }
+         for (int i = 0; i < 6; ++i) {
+             AdvMultiColumnDropDown::TDropDownItem* item = edit->Items()->Add();
+             item->Text()->Add(u"Row " + IntToStr(i));
+             item->Text()->Add(IntToStr(100 + i));
+         }
+         return edit;
+     },
+     [](TAdvColumnListDropDown* edit) -> TCustomGrid* {
+         return static_cast<TAdvMultiColumnDropDown*>(edit)->List();
+     }},
+};
+
+enum class Behind { AnotherForm, TheDesktop };
+
+class PopupClickTest : public testing::TestWithParam<std::tuple<int, Behind>> {
+protected:
+    display_testing::Pointer FPointer;
+
+    void SetUp() override {
+        if (!gDisplayStarted || !backend::HostWindowsAvailable())
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        if (!FPointer.Usable())
+            GTEST_SKIP() << "the X server has no test extension";
+    }
+    void TearDown() override {
+        delete FForm;
+        delete FOther;
+        Settle(50);
+    }
+
+    TForm* FForm = nullptr;
+    TForm* FOther = nullptr;
+};
+
+TEST_P(PopupClickTest, EveryClickOnARowPicksIt) {
+    const ListKind& kind = ListKinds[std::get<0>(GetParam())];
+    const Behind behind = std::get<1>(GetParam());
+    // The edit's form is short: the list hangs below it, over the other form or over the desktop.
+    if (behind == Behind::AnotherForm) {
+        FOther = new TForm(nullptr, 0);
+        FOther->SetCaption(u"Behind");
+        FOther->SetBounds(100, 260, 500, 400);
+        auto* grid = new TStringGrid(FOther);
+        grid->SetParent(FOther);
+        grid->SetAlign(alClient);
+        FOther->Show();
+        ASSERT_TRUE(ServeUntil([&] { return IsWindowVisible(FOther->Handle()) != FALSE; }));
+    }
+    FForm = new TForm(nullptr, 0);
+    FForm->SetCaption(u"Pop-up clicks");
+    FForm->SetBounds(150, 150, 320, 120);
+    TAdvColumnListDropDown* edit = kind.make(FForm);
+    edit->SetBounds(20, 20, 200, 21);
+    edit->SetDropDownWidth(220);
+    edit->SetDropDownHeight(260);
+    FForm->Show();
+    edit->SetFocus();
+    ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == FForm->Handle(); }));
+    Settle(200);
+    constexpr int Clicks = 15;
+    for (int click = 0; click < Clicks; ++click) {
+        SCOPED_TRACE(click);
+        const int row = 1 + (click * 2) % 5;
+        edit->ShowDropDown();
+        ASSERT_TRUE(edit->DroppedDown());
+        TCustomGrid* list = kind.list(edit);
+        const TRect cell = list->CellRect(0, row);
+        const TPoint at =
+            list->ClientToScreen(TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        // A person clicks what the screen shows.
+        ASSERT_TRUE(ServeUntil([&] { return ShowsOnScreen(list->Handle(), at); })) << "the list never showed";
+        FPointer.Move(at.X, at.Y);
+        Settle(30);
+        FPointer.Button(true);
+        FPointer.Button(false);
+        ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); })) << "the click never reached the list";
+        EXPECT_EQ(edit->ItemIndex(), row - 1) << "the click did not pick its row";
+        EXPECT_EQ(GetActiveWindow(), FForm->Handle()) << "the window behind took the click";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListsAndPlaces, PopupClickTest,
+                         testing::Combine(testing::Values(0, 1),
+                                          testing::Values(Behind::AnotherForm, Behind::TheDesktop)),
+                         [](const testing::TestParamInfo<std::tuple<int, Behind>>& info) {
+                             return std::string(ListKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Behind::AnotherForm ? "OverAnotherForm"
+                                                                                    : "OverTheDesktop");
+                         });
 
 } // namespace

@@ -212,4 +212,18 @@ TEST_F(ColorPickerTest, TheCubeAndTheSpectrumCloseOnTheirPick) {
     EXPECT_EQ(picker->SelectedColor(), clBlack);
 }
 
+// The list scrolls its sixteen colours up and down only: the window is wider by the vertical scroll bar,
+// so the items need no horizontal one.
+TEST_F(ColorPickerTest, TheOpenListScrollsOnlyUpAndDown) {
+    TAdvColorPickerDropDown* picker = ShownPicker();
+    picker->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(picker->DroppedDown());
+    TAdvCustomItemSelector* list = picker->ItemSelector();
+    EXPECT_TRUE(list->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(list->HorzScrollBar()->IsScrollBarVisible());
+    EXPECT_GE(list->ClientWidth(), list->GetPanelSize().cx);
+    picker->HideDropDown(true);
+}
+
 } // namespace
