@@ -4681,11 +4681,12 @@ public:
     void SaveToBinStream(TStream* Stream);
     void SaveToBinFile(const String& FileName);
     // Reads a cell stream from the stream's position to its end and places its cells with their first
-    // cell at Point (a whole-grid stream: at their own indexes from Point, after the grid took the
-    // stream's counts and sizes). Cells whose target lies outside the stored columns and rows are read
-    // and dropped. The whole stream is read before any cell changes: one that is not in the form raises
-    // the component reader's error, a whole-grid head whose counts or size lists do not hold raises
-    // EAdvGridError, and either leaves the grid as it was.
+    // cell at Point. A whole-grid stream loaded at (0, 0) first clears the grid and gives it the stream's
+    // counts and sizes, and its cells keep their own indexes; placed anywhere else it grows the grid to
+    // hold its block and clears nothing. Cells whose target lies outside the stored columns and rows are
+    // read and dropped. The whole stream is read before any cell changes: one that is not in the form
+    // raises the component reader's error, a whole-grid head whose counts or size lists do not hold
+    // raises EAdvGridError, and either leaves the grid as it was.
     void LoadAtPointFromBinStream(TPoint Point, TStream* Stream);
     // LoadAtPointFromBinStream at (0, 0), then counts the nodes of column 0.
     void LoadFromBinStream(TStream* Stream);
@@ -4714,9 +4715,17 @@ private:
     // Reads the stream from its position to its end; a stream that is not in the form raises the
     // component reader's error, and nothing in the grid changes.
     BinStreamScan ScanBinStream(TStream& Stream);
-    // Places a scanned stream as LoadAtPointFromBinStream does; a stream with property records is read
-    // again from Stream, which must be the one scanned, at the scan's start.
-    void PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream);
+    // Who places a cell stream. Only a load may replace the grid by a whole-grid stream; a paste grows
+    // the grid beforehand as far as its settings let it, and a drop never clears the grid it lands on.
+    enum class BinPlacement { Load, Paste, Drop };
+    // Reads and places a stream as LoadAtPointFromBinStream does, for Placement.
+    void PlaceBinStreamAt(TPoint Point, TStream* Stream, BinPlacement Placement);
+    // Places a scanned stream; a stream with property records is read again from Stream, which must be
+    // the one scanned, at the scan's start.
+    void PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream, BinPlacement Placement);
+    // Grows the grid to hold a whole-grid block of the head's counts from Point, when the stream carries
+    // as many cells as the counts say.
+    void GrowForBinBlock(TPoint Point, const TGridPropIO& Head, const BinCellsScan& Scan);
     void WriteBinHead(const TRect& Rect, TWriter& Writer);
     void WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer);
     void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TWriter& Writer);
