@@ -122,6 +122,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -3485,6 +3486,31 @@ protected:
     // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
     // the cell.
     virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
+    // What the open special editor holds, as its commit reads it: the text it writes; none for the kinds
+    // that write nothing and for the colour and image pickers.
+    std::optional<String> SpecialEditorValue();
+    // Takes down what the special editor just filled for the current cell shows.
+    void NoteEditorOpening();
+    // The special editor of the cell (ACol stored, the current cell of the edit) still holds what it
+    // showed once it was filled from the cell's text: the user changed nothing in it. Its value is then
+    // only what the editor made of that text (today for a text that is no date, Max for a position past
+    // it), and the cell keeps its own: this puts the text back where a live change of the edit replaced
+    // it and answers true, and the commit writes nothing. A validation of the editor's value validates
+    // the cell's text instead.
+    bool KeepsCellAsOpened(Integer ACol, Integer ARow);
+    // Takes down whether the user changed the special editor's value, before an editor's own rule
+    // (the spin editor's range) reshapes it for the commit.
+    void NoteEditorChange();
+
+    struct EditorOpening {
+        Integer col = -1; // stored column
+        Integer row = -1;
+        String value;         // SpecialEditorValue once the editor was filled
+        String cellText;      // the cell's text then (of its merged block's base cell)
+        bool kept = false;    // a validation found the editor so and kept the cell's text
+        bool changed = false; // the user changed the value, whatever an editor's own rule made of it
+    };
+    std::optional<EditorOpening> FEditorOpening;
 
 public:
     // ---- Cell selection change (grid/view/AdvGridSelectCell.cpp)
@@ -3912,6 +3938,9 @@ protected:
     // Escape.
     void EndDateEditor(Integer ACol, Integer ARow);
     void EndDateTimeEditor(Integer ACol, Integer ARow);
+    // The texts those commits write.
+    String DateEditorText(TGridDatePicker* Picker);
+    String DateTimeEditorText(TGridDateTimePicker* Picker);
     void HideDateEditor(TDateTimePicker* Picker);
     // The date a date cell's text S starts the picker at, inside the picker's range; never raises.
     TDateTime DateEditorStartValue(const String& S, const TDateTimePicker* picker);
@@ -3991,6 +4020,9 @@ protected:
                             const TEditorPlace& APlace);
     // Stores the kind's editor's value in the cell (ACol stored).
     void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
+    // The text that store writes for the kinds other than the colour and image pickers: the memo's
+    // lines as one text, or the editor's text.
+    String DropDownEditorValue(TAdvCustomDropDown* AEditor);
     // The detail item whose caption is the editor's text becomes the selected one, when there is one.
     void SelectDetailOfText();
     // An image-list or data-image cell gives the picker the grid's images and its index; the edit shows

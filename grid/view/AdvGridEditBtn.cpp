@@ -187,7 +187,8 @@ void TAdvStringGrid::EndEditBtnEditor(Integer ACol, Integer ARow) {
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    SetEditTextReal(ACol, ARow, editor->Text());
+    if (!KeepsCellAsOpened(ACol, ARow))
+        SetEditTextReal(ACol, ARow, editor->Text());
     HideEndedEditor(this, editor);
 }
 
@@ -197,7 +198,8 @@ void TAdvStringGrid::EndUnitEditBtnEditor(Integer ACol, Integer ARow) {
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    SetEditTextReal(ACol, ARow, editor->TextAndUnit());
+    if (!KeepsCellAsOpened(ACol, ARow))
+        SetEditTextReal(ACol, ARow, editor->TextAndUnit());
     HideEndedEditor(this, editor);
 }
 
