@@ -496,8 +496,11 @@ void TGridDateTimePicker::KeyDown(Word& key, TShiftState shift) {
         // them the focus moves inside the editor.
         if ((grid->EditorWantsTab() && timePartFocused && !shiftDown) || (shiftDown && !timePartFocused)) {
             const TDateTime value = DateTime();
+            // Left as it opened, the editor gives the cell nothing, here as at any other end.
+            const bool keep = grid->KeepsCellAsOpened(grid->RealColIndex(grid->Col()), grid->Row());
             grid_editor::ReturnToGrid(grid);
-            grid->SetCurrentCell(DateToStr(value) + u" " + TimeToStr(value));
+            if (!keep)
+                grid->SetCurrentCell(DateToStr(value) + u" " + TimeToStr(value));
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }

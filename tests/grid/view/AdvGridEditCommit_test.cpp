@@ -108,12 +108,14 @@ TEST_F(EditCommitTest, AnEditorLeftAsItOpenedLeavesTheCellAsItWas) {
         const char16_t* cell;
         const char16_t* typed; // nothing: the editor is left as it opened
         const char16_t* stored;
+        bool tabOut = false; // left with Tab from the time part, not with Enter
     };
     const Case cases[] = {
         {"a date the format cannot read", edDateEdit, u"15/06/2020", u"", u"15/06/2020"},
         {"a month typed over it", edDateEdit, u"15/06/2020", u"7", u"7/14/2031"},
         {"an empty date and time", edDateTimeEdit, u"", u"", u""},
         {"a month typed into it", edDateTimeEdit, u"", u"7", u"7/14/2031 9:26"},
+        {"an empty date and time left with Tab", edDateTimeEdit, u"", u"", u"", true},
         {"a track bar position past Max", edTrackbarDropDown, u"30", u"", u"30"},
         {"a position typed over it", edTrackbarDropDown, u"30", u"4", u"4"},
         {"a spin value past its range", edSpinEdit, u"150", u"", u"150"},
@@ -123,6 +125,8 @@ TEST_F(EditCommitTest, AnEditorLeftAsItOpenedLeavesTheCellAsItWas) {
     grid->OnCellValidate = [&](TObject*, Integer, Integer, String& value, bool&) {
         validated.push_back(Narrow(value));
     };
+    grid->SetOptions(grid->Options() + TGridOptions{goTabs});
+    grid->Navigation()->SetAdvanceAutoEdit(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TEditorType kind = c.kind;
@@ -134,7 +138,12 @@ TEST_F(EditCommitTest, AnEditorLeftAsItOpenedLeavesTheCellAsItWas) {
         EditAt(2, 3);
         ASSERT_TRUE(grid->EditMode());
         Type(c.typed);
-        Press(VK_RETURN);
+        if (c.tabOut) {
+            Press(VK_TAB);
+            Press(VK_TAB);
+        } else {
+            Press(VK_RETURN);
+        }
         EXPECT_FALSE(grid->EditMode());
         EXPECT_EQ(grid->Cells(2, 3), c.stored);
         if (std::u16string(c.typed).empty()) {
