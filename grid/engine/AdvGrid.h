@@ -4717,8 +4717,9 @@ public:
     // counts and sizes, and its cells keep their own indexes; placed anywhere else it grows the grid to
     // hold its block and clears nothing. Cells whose target lies outside the stored columns and rows are
     // read and dropped. The whole stream is read before any cell changes: one that is not in the form
-    // raises the component reader's error, a whole-grid head whose counts or size lists do not hold
-    // raises EAdvGridError, and either leaves the grid as it was.
+    // raises the component reader's error, a whole-grid head loaded at (0, 0) whose counts or size lists
+    // do not hold raises EAdvGridError, and either leaves the grid as it was; elsewhere such a head grows
+    // nothing.
     void LoadAtPointFromBinStream(TPoint Point, TStream* Stream);
     // LoadAtPointFromBinStream at (0, 0), then counts the nodes of column 0.
     void LoadFromBinStream(TStream* Stream);
