@@ -122,6 +122,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -3485,6 +3486,31 @@ protected:
     // The one route of an editor's value into a cell (ACol stored): the framework's edit-text path, then
     // the cell.
     virtual void SetEditTextReal(Integer ACol, Integer ARow, const String& Value);
+    // What the open special editor holds, as its commit reads it: the text it writes; none for the kinds
+    // that write nothing and for the colour and image pickers.
+    std::optional<String> SpecialEditorValue();
+    // Takes down what the special editor just filled for the current cell shows.
+    void NoteEditorOpening();
+    // The special editor of the cell (ACol stored, the current cell of the edit) still holds what it
+    // showed once it was filled from the cell's text: the user changed nothing in it. Its value is then
+    // only what the editor made of that text (today for a text that is no date, Max for a position past
+    // it), and the cell keeps its own: this puts the text back where a live change of the edit replaced
+    // it and answers true, and the commit writes nothing. A validation of the editor's value validates
+    // the cell's text instead.
+    bool KeepsCellAsOpened(Integer ACol, Integer ARow);
+    // Takes down whether the user changed the special editor's value, before an editor's own rule
+    // (the spin editor's range) reshapes it for the commit.
+    void NoteEditorChange();
+
+    struct EditorOpening {
+        Integer col = -1; // stored column
+        Integer row = -1;
+        String value;         // SpecialEditorValue once the editor was filled
+        String cellText;      // the cell's text then (of its merged block's base cell)
+        bool kept = false;    // a validation found the editor so and kept the cell's text
+        bool changed = false; // the user changed the value, whatever an editor's own rule made of it
+    };
+    std::optional<EditorOpening> FEditorOpening;
 
 public:
     // ---- Cell selection change (grid/view/AdvGridSelectCell.cpp)
@@ -3912,6 +3938,9 @@ protected:
     // Escape.
     void EndDateEditor(Integer ACol, Integer ARow);
     void EndDateTimeEditor(Integer ACol, Integer ARow);
+    // The texts those commits write.
+    String DateEditorText(TGridDatePicker* Picker);
+    String DateTimeEditorText(TGridDateTimePicker* Picker);
     void HideDateEditor(TDateTimePicker* Picker);
     // The date a date cell's text S starts the picker at, inside the picker's range; never raises.
     TDateTime DateEditorStartValue(const String& S, const TDateTimePicker* picker);
@@ -3991,6 +4020,9 @@ protected:
                             const TEditorPlace& APlace);
     // Stores the kind's editor's value in the cell (ACol stored).
     void StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor);
+    // The text that store writes for the kinds other than the colour and image pickers: the memo's
+    // lines as one text, or the editor's text.
+    String DropDownEditorValue(TAdvCustomDropDown* AEditor);
     // The detail item whose caption is the editor's text becomes the selected one, when there is one.
     void SelectDetailOfText();
     // An image-list or data-image cell gives the picker the grid's images and its index; the edit shows
@@ -4681,11 +4713,13 @@ public:
     void SaveToBinStream(TStream* Stream);
     void SaveToBinFile(const String& FileName);
     // Reads a cell stream from the stream's position to its end and places its cells with their first
-    // cell at Point (a whole-grid stream: at their own indexes from Point, after the grid took the
-    // stream's counts and sizes). Cells whose target lies outside the stored columns and rows are read
-    // and dropped. The whole stream is read before any cell changes: one that is not in the form raises
-    // the component reader's error, a whole-grid head whose counts or size lists do not hold raises
-    // EAdvGridError, and either leaves the grid as it was.
+    // cell at Point. A whole-grid stream loaded at (0, 0) first clears the grid and gives it the stream's
+    // counts and sizes, and its cells keep their own indexes; placed anywhere else it grows the grid to
+    // hold its block and clears nothing. Cells whose target lies outside the stored columns and rows are
+    // read and dropped. The whole stream is read before any cell changes: one that is not in the form
+    // raises the component reader's error, a whole-grid head loaded at (0, 0) whose counts or size lists
+    // do not hold raises EAdvGridError, and either leaves the grid as it was; elsewhere such a head grows
+    // nothing.
     void LoadAtPointFromBinStream(TPoint Point, TStream* Stream);
     // LoadAtPointFromBinStream at (0, 0), then counts the nodes of column 0.
     void LoadFromBinStream(TStream* Stream);
@@ -4714,9 +4748,17 @@ private:
     // Reads the stream from its position to its end; a stream that is not in the form raises the
     // component reader's error, and nothing in the grid changes.
     BinStreamScan ScanBinStream(TStream& Stream);
-    // Places a scanned stream as LoadAtPointFromBinStream does; a stream with property records is read
-    // again from Stream, which must be the one scanned, at the scan's start.
-    void PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream);
+    // Who places a cell stream. Only a load may replace the grid by a whole-grid stream; a paste grows
+    // the grid beforehand as far as its settings let it, and a drop never clears the grid it lands on.
+    enum class BinPlacement { Load, Paste, Drop };
+    // Reads and places a stream as LoadAtPointFromBinStream does, for Placement.
+    void PlaceBinStreamAt(TPoint Point, TStream* Stream, BinPlacement Placement);
+    // Places a scanned stream; a stream with property records is read again from Stream, which must be
+    // the one scanned, at the scan's start.
+    void PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream, BinPlacement Placement);
+    // Grows the grid to hold a whole-grid block of the head's counts from Point, when the stream carries
+    // as many cells as the counts say.
+    void GrowForBinBlock(TPoint Point, const TGridPropIO& Head, const BinCellsScan& Scan);
     void WriteBinHead(const TRect& Rect, TWriter& Writer);
     void WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer);
     void WriteBinCellObject(const TCellGraphic& Source, TCellType CarriedType, TWriter& Writer);

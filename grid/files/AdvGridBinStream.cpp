@@ -218,10 +218,14 @@ void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType Ca
 // ---- Reading
 
 void TAdvStringGrid::LoadAtPointFromBinStream(TPoint Point, TStream* Stream) {
+    PlaceBinStreamAt(Point, Stream, BinPlacement::Load);
+}
+
+void TAdvStringGrid::PlaceBinStreamAt(TPoint Point, TStream* Stream, BinPlacement Placement) {
     const Int64 start = Stream->Position();
     const BinStreamScan scan = ScanBinStream(*Stream);
     Stream->SetPosition(start);
-    PlaceBinStream(Point, scan, Stream);
+    PlaceBinStream(Point, scan, Stream, Placement);
 }
 
 // The whole stream is read once before any cell changes, so that a stream that breaks off or does not
@@ -259,13 +263,21 @@ TAdvStringGrid::BinStreamScan TAdvStringGrid::ScanBinStream(TStream& Stream) {
     return scan;
 }
 
-void TAdvStringGrid::PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream) {
+void TAdvStringGrid::PlaceBinStream(TPoint Point, const BinStreamScan& Scan, TStream* Stream,
+                                    BinPlacement Placement) {
     Int64 shiftCol = Int64(Point.X) - Scan.cells.first.X;
     Int64 shiftRow = Int64(Point.Y) - Scan.cells.first.Y;
     if (Scan.head->FullGrid()) {
-        ApplyBinHead(*Scan.head, Scan.cells);
-        shiftCol = Point.X;
-        shiftRow = Point.Y;
+        // Only a load at the origin makes the grid the stream's grid. Anywhere else the whole grid is a
+        // block put into this grid: taking the stream's counts there would clear this grid's cells and
+        // cut the block off where it was shifted past them.
+        if (Placement == BinPlacement::Load && Point.X == 0 && Point.Y == 0) {
+            ApplyBinHead(*Scan.head, Scan.cells);
+            shiftCol = 0;
+            shiftRow = 0;
+        } else if (Placement != BinPlacement::Paste) {
+            GrowForBinBlock(Point, *Scan.head, Scan.cells);
+        }
     }
     if (!Scan.plainOnly) {
         // Past the head, which the scan already read.
@@ -329,6 +341,20 @@ void TAdvStringGrid::ApplyBinHead(const TGridPropIO& Head, const BinCellsScan& S
         SetColWidths(first.X + i, widths[size_t(i)]);
     for (Integer i = 0; i < Head.RowCount(); ++i)
         SetRowHeights(first.Y + i, heights[size_t(i)]);
+}
+
+void TAdvStringGrid::GrowForBinBlock(TPoint Point, const TGridPropIO& Head, const BinCellsScan& Scan) {
+    // The counts are foreign: they count only as far as the stream carries the cells they claim.
+    const Int64 cols = Head.ColCount();
+    const Int64 rows = Head.RowCount();
+    if (cols < 1 || rows < 1 || cols * rows > Scan.cells || Point.X < 0 || Point.Y < 0)
+        return;
+    const Int64 needCols = std::min<Int64>(Int64(Point.X) + cols, MaxFileColCount);
+    const Int64 needRows = std::min<Int64>(Int64(Point.Y) + rows, MaxFileRowCount);
+    if (needCols > TotalColCount())
+        SetColCount(ColCount() + Integer(needCols - TotalColCount()));
+    if (needRows > RowCount())
+        SetRowCount(Integer(needRows));
 }
 
 TAdvStringGrid::BinCellsScan TAdvStringGrid::ReadBinCells(TStream& Stream, bool Store, Int64 ShiftCol,

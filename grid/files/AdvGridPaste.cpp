@@ -454,7 +454,7 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteScannedCells(Integer ACol, Int
     }
     ReadOnlyBytesStream stream(Data);
     try {
-        PlaceBinStream(TPoint(ACol, ARow), Scan, &stream);
+        PlaceBinStream(TPoint(ACol, ARow), Scan, &stream, BinPlacement::Paste);
     } catch (...) {
         if (inserted > 0)
             RemoveRows(ARow, inserted);

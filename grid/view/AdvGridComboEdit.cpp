@@ -111,7 +111,7 @@ void TAdvStringGrid::EndComboEditor(Integer ACol, Integer ARow) {
         FMouseActions->SetDirectComboClose(directComboClose);
     }
     FEditMode = false;
-    const bool write = !FComboCancelled;
+    const bool write = !FComboCancelled && !KeepsCellAsOpened(ACol, ARow);
     FComboCancelled = false;
     if (write)
         SetEditTextReal(ACol, ARow, combo->Text());

@@ -188,18 +188,20 @@ void TAdvStringGrid::EndDateEditor(Integer ACol, Integer ARow) {
     if (picker == nullptr)
         return;
     // Escape ends the edit with the cell as it was: the picker's value is then only what it showed.
-    const bool write = FEditMode && !FDateCancelled;
+    const bool write = FEditMode && !FDateCancelled && !KeepsCellAsOpened(ACol, ARow);
     FEditMode = false;
     FDateCancelled = false;
-    if (write) {
-        if (FEditControlType == edTimeEdit) {
-            const TLongTimeFormatOverride format(picker->Format());
-            SetEditTextReal(ACol, ARow, picker->Text());
-        } else {
-            SetEditTextReal(ACol, ARow, picker->Checked() ? picker->Text() : String());
-        }
-    }
+    if (write)
+        SetEditTextReal(ACol, ARow, DateEditorText(picker));
     HideDateEditor(picker);
+}
+
+String TAdvStringGrid::DateEditorText(TGridDatePicker* Picker) {
+    if (FEditControlType == edTimeEdit) {
+        const TLongTimeFormatOverride format(Picker->Format());
+        return Picker->Text();
+    }
+    return Picker->Checked() ? Picker->Text() : String();
 }
 
 void TAdvStringGrid::EndDateTimeEditor(Integer ACol, Integer ARow) {
@@ -208,17 +210,20 @@ void TAdvStringGrid::EndDateTimeEditor(Integer ACol, Integer ARow) {
     TGridDateTimePicker* picker = FEditDateTime.get();
     if (picker == nullptr)
         return;
-    const bool write = FEditMode && !FDateCancelled;
+    const bool write = FEditMode && !FDateCancelled && !KeepsCellAsOpened(ACol, ARow);
     FEditMode = false;
     FDateCancelled = false;
-    if (write) {
-        const TDateTime value = picker->DateTime();
-        SetEditTextReal(ACol, ARow,
-                        picker->Checked() ? FormatDateTime(FormatSettings.ShortDateFormat, value) + u" " +
-                                                FormatDateTime(FormatSettings.ShortTimeFormat, value)
-                                          : String());
-    }
+    if (write)
+        SetEditTextReal(ACol, ARow, DateTimeEditorText(picker));
     HideDateEditor(picker);
+}
+
+String TAdvStringGrid::DateTimeEditorText(TGridDateTimePicker* Picker) {
+    if (!Picker->Checked())
+        return String();
+    const TDateTime value = Picker->DateTime();
+    return FormatDateTime(FormatSettings.ShortDateFormat, value) + u" " +
+           FormatDateTime(FormatSettings.ShortTimeFormat, value);
 }
 
 void TAdvStringGrid::HideDateEditor(TDateTimePicker* Picker) {
@@ -491,8 +496,11 @@ void TGridDateTimePicker::KeyDown(Word& key, TShiftState shift) {
         // them the focus moves inside the editor.
         if ((grid->EditorWantsTab() && timePartFocused && !shiftDown) || (shiftDown && !timePartFocused)) {
             const TDateTime value = DateTime();
+            // Left as it opened, the editor gives the cell nothing, here as at any other end.
+            const bool keep = grid->KeepsCellAsOpened(grid->RealColIndex(grid->Col()), grid->Row());
             grid_editor::ReturnToGrid(grid);
-            grid->SetCurrentCell(DateToStr(value) + u" " + TimeToStr(value));
+            if (!keep)
+                grid->SetCurrentCell(DateToStr(value) + u" " + TimeToStr(value));
             grid->TabAdvance(GetKeyState(VK_SHIFT) < 0);
             return;
         }

@@ -538,7 +538,7 @@ bool TAdvStringGrid::OleDropStream(TPoint pt, TMemoryStream& Stream) {
     if (ACol < 0 || ARow < 0)
         return false;
     try {
-        LoadAtPointFromBinStream(TPoint(ACol, ARow), &Stream);
+        PlaceBinStreamAt(TPoint(ACol, ARow), &Stream, BinPlacement::Drop);
     } catch (Exception& error) {
         // A cell block another program made that is not in the form leaves the grid as it was; the drop
         // is refused, so that the source keeps its cells.

@@ -530,10 +530,9 @@ void TAdvStringGrid::FillAdvGridDropDown(const String& S) {
 }
 
 void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDropDown* AEditor) {
+    if (KeepsCellAsOpened(ACol, ARow))
+        return;
     switch (FEditControlType) {
-    case edMemoDropDown:
-        SetEditTextReal(ACol, ARow, MemoLinesAsCellText(FEditMemo->GetMemoText()));
-        break;
     case edColorPickerDropDown:
         StoreColorPick(ACol, ARow);
         break;
@@ -541,9 +540,15 @@ void TAdvStringGrid::StoreDropDownValue(Integer ACol, Integer ARow, TAdvCustomDr
         StoreImagePick(ACol, ARow);
         break;
     default:
-        SetEditTextReal(ACol, ARow, AEditor->GetText());
+        SetEditTextReal(ACol, ARow, DropDownEditorValue(AEditor));
         break;
     }
+}
+
+String TAdvStringGrid::DropDownEditorValue(TAdvCustomDropDown* AEditor) {
+    if (FEditControlType == edMemoDropDown)
+        return MemoLinesAsCellText(FEditMemo->GetMemoText());
+    return AEditor->GetText();
 }
 
 void TAdvStringGrid::StoreColorPick(Integer ACol, Integer ARow) {

@@ -187,7 +187,8 @@ void TAdvStringGrid::EndEditBtnEditor(Integer ACol, Integer ARow) {
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    SetEditTextReal(ACol, ARow, editor->Text());
+    if (!KeepsCellAsOpened(ACol, ARow))
+        SetEditTextReal(ACol, ARow, editor->Text());
     HideEndedEditor(this, editor);
 }
 
@@ -197,7 +198,8 @@ void TAdvStringGrid::EndUnitEditBtnEditor(Integer ACol, Integer ARow) {
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    SetEditTextReal(ACol, ARow, editor->TextAndUnit());
+    if (!KeepsCellAsOpened(ACol, ARow))
+        SetEditTextReal(ACol, ARow, editor->TextAndUnit());
     HideEndedEditor(this, editor);
 }
 
@@ -520,12 +522,11 @@ void TGridUnitEditBtn::KeyDown(Word& key, TShiftState shift) {
     if (IsCommitKey(key)) {
         const String value = TextAndUnit();
         grid->SetCurrentCell(value);
-        // A validation that does not run leaves the value as it is.
-        grid->FNewCellText = value;
         const bool valid = grid->ValidateCell(value);
-        // Refused or not, the editor shows the validated value split again: the value never takes the
-        // unit.
-        SetTextAndUnit(grid->FNewCellText);
+        // Refused or not, the editor shows the cell's value as it now stands, split again so that the
+        // value never takes the unit: a refusal has put back the value from before the edit, or the
+        // validation's correction.
+        SetTextAndUnit(grid->GetCurrentCell());
         if (!valid)
             return;
     }

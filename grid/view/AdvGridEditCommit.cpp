@@ -1,7 +1,9 @@
 // Ending an edit: the special editor's value goes back into the cell through one route and the editor
-// hides; Escape's cancel puts the cached text back.
+// hides, unless the user changed nothing in it; Escape's cancel puts the cached text back.
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridEditors.h"
+#include "grid/view/AdvGridRichEdit.h"
 #include "platform/rtl/FormatSettings.h"
 
 void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
@@ -79,12 +81,109 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
         break;
     }
 
+    // The editor is closed: what it showed at its opening means nothing to the next edit.
+    FEditorOpening.reset();
+
     if (FEditControlType != edNormal && FEditControlType != edCapital && FEditControlType != edValidChars &&
         FEditActive) {
         // Cleared first: the edit-done report ends the edit, which comes back here.
         FEditActive = false;
         EditDonePost(C, ARow);
     }
+}
+
+std::optional<String> TAdvStringGrid::SpecialEditorValue() {
+    switch (FEditControlType) {
+    case edCustom:
+        if (FEditLink != nullptr)
+            return FEditLink->GetEditorValue();
+        break;
+    case edRichEdit:
+        if (FInplaceRichEdit != nullptr)
+            return RichToString(FInplaceRichEdit.get());
+        break;
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit:
+        // The typed setters write the value the text stands for.
+        if (FEditSpin != nullptr)
+            return FEditSpin->Text();
+        break;
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+        if (FEditDate != nullptr)
+            return DateEditorText(FEditDate.get());
+        break;
+    case edDateTimeEdit:
+        if (FEditDateTime != nullptr)
+            return DateTimeEditorText(FEditDateTime.get());
+        break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+        if (EditBtn != nullptr)
+            return EditBtn->Text();
+        break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+        if (UnitEditBtn != nullptr)
+            return UnitEditBtn->TextAndUnit();
+        break;
+    case edComboEdit:
+    case edComboList:
+        if (EditCombo != nullptr)
+            return EditCombo->Text();
+        break;
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+        // They open on the cell's colour or image, not on a reading of its text, and their commit
+        // always stores the pick (through OnColorSelected and OnImageSelected).
+        break;
+    default:
+        if (TAdvCustomDropDown* editor = DropDownEditorOfKind(false))
+            return DropDownEditorValue(editor);
+        break;
+    }
+    return std::nullopt;
+}
+
+void TAdvStringGrid::NoteEditorOpening() {
+    FEditorOpening.reset();
+    if (!FEditMode)
+        return;
+    // The commit and the validation name the current cell; the text is the one its wrapper's store
+    // overwrites.
+    if (std::optional<String> value = SpecialEditorValue())
+        FEditorOpening = EditorOpening{RealColIndex(Col()), Row(), std::move(*value), GetCurrentCellRaw()};
+}
+
+bool TAdvStringGrid::KeepsCellAsOpened(Integer ACol, Integer ARow) {
+    if (!FEditorOpening || FEditorOpening->col != ACol || FEditorOpening->row != ARow ||
+        FEditorOpening->changed)
+        return false;
+    if (!FEditorOpening->kept) {
+        const std::optional<String> value = SpecialEditorValue();
+        if (!value || *value != FEditorOpening->value)
+            return false;
+        // Once kept, the editor may be reloaded from the cell (today again, for a text that is no date)
+        // without that being a change.
+        FEditorOpening->kept = true;
+    }
+    if (GetCurrentCellRaw() != FEditorOpening->cellText)
+        SetCurrentCell(FEditorOpening->cellText);
+    return true;
+}
+
+void TAdvStringGrid::NoteEditorChange() {
+    if (!FEditorOpening || FEditorOpening->kept)
+        return;
+    const std::optional<String> value = SpecialEditorValue();
+    if (value && *value != FEditorOpening->value)
+        FEditorOpening->changed = true;
 }
 
 void TAdvStringGrid::RestoreCellCache() {

@@ -65,7 +65,8 @@ void TAdvStringGrid::EndEditLinkEditor(Integer ACol, Integer ARow) {
     TEditLink* link = FEditLink;
     if (link == nullptr)
         return;
-    SetEditTextReal(ACol, ARow, link->GetEditorValue());
+    if (!KeepsCellAsOpened(ACol, ARow))
+        SetEditTextReal(ACol, ARow, link->GetEditorValue());
     if (link->EditStyle() != esPopup)
         link->SetVisible(false);
     link->RestoreWinProc();

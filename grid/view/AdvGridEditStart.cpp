@@ -251,6 +251,7 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
         break;
     }
     FStartEditChar = 0;
+    NoteEditorOpening();
 }
 
 // ---- The editor set-up event

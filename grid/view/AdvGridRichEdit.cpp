@@ -81,8 +81,10 @@ void TAdvStringGrid::EndRichEditor(Integer ACol, Integer ARow) {
     RAviRidaVadi* editor = FInplaceRichEdit.get();
     if (editor == nullptr)
         return;
+    const bool write = !KeepsCellAsOpened(ACol, ARow);
     FEditMode = false;
-    SetEditTextReal(ACol, ARow, RichToString(editor));
+    if (write)
+        SetEditTextReal(ACol, ARow, RichToString(editor));
     // An edit ended by the grid leaves the focus with the grid, not with a hidden editor.
     if (editor->HandleAllocated() && GetFocus() == editor->WindowHandle() && CanFocus())
         SetFocus();

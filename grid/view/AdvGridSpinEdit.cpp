@@ -100,7 +100,7 @@ void TAdvStringGrid::EndSpinEditor(Integer ACol, Integer ARow) {
         return;
     // A second end of the same edit, or an end after Escape, leaves the cell as it is: the hidden
     // editor's value is stale by then.
-    const bool write = FEditMode && !FSpinCancelled;
+    const bool write = FEditMode && !FSpinCancelled && !KeepsCellAsOpened(ACol, ARow);
     FEditMode = false;
     FSpinCancelled = false;
     if (write) {
@@ -260,6 +260,9 @@ void TGridSpin::KeyDown(Word& key, TShiftState shift) {
     case VK_RETURN:
     case VK_UP:
     case VK_DOWN: {
+        // A value typed past the range is a change even where the range brings it back to the value
+        // the editor opened with.
+        grid->NoteEditorChange();
         ClampRange();
         grid->SetCurrentCell(Text());
         if (!grid->ValidateCell(Text())) {
@@ -328,6 +331,7 @@ void TGridSpin::Change() {
 void TGridSpin::DoExit() {
     TAdvStringGrid* grid = Grid();
     if (!grid_editor::FocusLostToTeardown(this, grid)) {
+        grid->NoteEditorChange();
         ClampRange();
         grid->HideInplaceEdit();
     }

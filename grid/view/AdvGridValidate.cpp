@@ -63,7 +63,7 @@ void TAdvStringGrid::ShowInvalidEntryBalloon() {
     SendMessageW(window, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
 }
 
-bool TAdvStringGrid::ValidateCell(const String& NewValue) {
+bool TAdvStringGrid::ValidateCell(const String& Offered) {
     if (!FEditing || FValidating)
         return true;
     FEditing = false;
@@ -73,6 +73,10 @@ bool TAdvStringGrid::ValidateCell(const String& NewValue) {
     const bool oldModified = FOldModifiedValue;
     const Integer ACol = RealColIndex(FOldCol);
     const Integer ARow = FOldRow;
+    // A special editor left as it opened offers only what it made of the cell's text, and its wrapper
+    // has already stored that: the cell gets its own text back, and that text is what is validated.
+    const String NewValue =
+        FSpecialEditor && KeepsCellAsOpened(ACol, ARow) ? FEditorOpening->cellText : Offered;
     FNewCellText = NewValue;
     {
         // Whatever happens, the snapshot follows the current cell and validation can run again.

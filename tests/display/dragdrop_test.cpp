@@ -24,6 +24,7 @@
 #include "platform/backend/file.h"
 #include "platform/backend/process.h"
 #include "platform/framework/Forms.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/ole/dragdrop.h"
@@ -368,6 +369,83 @@ TEST_F(DesktopDragTest, CellsDraggedFromTheGridArriveInAPlainQtProgram) {
     EXPECT_TRUE(ServeUntil([&] { return stopped != -1; }, 2000));
     EXPECT_EQ(stopped, static_cast<Integer>(DROPEFFECT_COPY));
     EXPECT_EQ(StringToUtf8(FGrid->Cells(1, 1)), "a");
+}
+
+// A whole grid's data cells dragged onto a cell of another grid land from that cell on; the grid they
+// land on keeps its size and every cell outside the block.
+TEST_F(DesktopDragTest, AWholeGridDroppedOnACellLandsFromThereAndClearsNothing) {
+    FForm->SetBounds(100, 100, 760, 300);
+    FGrid->SetBounds(0, 0, 360, 260);
+    FGrid->SetColCount(4);
+    FGrid->SetRowCount(4);
+    FGrid->SetSaveFixedCells(false);
+    FGrid->Navigation()->SetAllowFmtClipboard(true);
+    FGrid->DragDropSettings()->SetOleDropSource(true);
+    for (Integer r = 0; r < 4; ++r)
+        for (Integer c = 0; c < 4; ++c)
+            FGrid->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    FGrid->SetSelection(TGridRect{1, 1, 3, 3});
+    auto* target = new TAdvStringGrid(FForm);
+    target->SetParent(FForm);
+    target->SetBounds(380, 0, 360, 260);
+    target->SetColCount(6);
+    target->SetRowCount(6);
+    for (Integer r = 0; r < 6; ++r)
+        for (Integer c = 0; c < 6; ++c)
+            target->SetCells(c, r, u"o");
+    target->DragDropSettings()->SetOleDropTarget(true);
+    std::atomic<bool> over{false};
+    target->OnOleDragOver = [&](TObject*, Integer, Integer, bool&) { over = true; };
+    Settle(200);
+
+    const TPoint from = CellCentre(2, 2);
+    const TRect cell = target->CellRect(2, 2);
+    const TPoint to =
+        target->ClientToScreen(TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    Pointer pointer;
+    pointer.Move(from.X, from.Y);
+    Settle(200);
+    pointer.Button(true);
+    Settle(100);
+    // Once the drag runs this thread is inside its loop: another one carries the pointer over the
+    // target and lets go once the target heard it.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false;
+    FGrid->OnOleDragStart = [&](TObject*, Integer, Integer) {
+        std::lock_guard<std::mutex> guard(lock);
+        started = true;
+        changed.notify_all();
+    };
+    std::atomic<bool> done{false};
+    std::thread script([&] {
+        Pointer driver;
+        driver.Move(from.X + 6, from.Y);
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait_for(guard, std::chrono::seconds(5), [&] { return started; });
+        }
+        for (int i = 0; i < 400 && !over; ++i) {
+            driver.Move(to.X + i % 2, to.Y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        driver.Move(to.X, to.Y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        driver.Button(false);
+        done = true;
+    });
+    ServeUntil([&] { return done.load() && target->Cells(2, 2) != u"o"; }, 20000);
+    script.join();
+    Settle(100);
+    EXPECT_TRUE(over) << "the target never heard the drag";
+    EXPECT_EQ(target->ColCount(), 6);
+    EXPECT_EQ(target->RowCount(), 6);
+    for (Integer r = 0; r < 6; ++r)
+        for (Integer c = 0; c < 6; ++c) {
+            const bool dropped = c >= 2 && c <= 4 && r >= 2 && r <= 4;
+            const String expected = dropped ? IntToStr(c - 1) + u"," + IntToStr(r - 1) : u"o";
+            EXPECT_EQ(StringToUtf8(target->Cells(c, r)), StringToUtf8(expected)) << c << "," << r;
+        }
 }
 
 // ---- The second process's sides

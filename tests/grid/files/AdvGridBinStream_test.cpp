@@ -266,6 +266,51 @@ TEST_F(AdvGridBinStreamTest, AWholeGridTakesItsSizesAndClearsTheReceiverFirst) {
     }
 }
 
+// Away from (0, 0) a whole-grid stream is a block like any other: it lands from the point on, the
+// receiver grows to hold it and keeps its own cells and sizes.
+TEST_F(AdvGridBinStreamTest, AWholeGridLoadedAtAPointLandsThereAndGrowsTheReceiver) {
+    struct Case {
+        bool saveFixedCells;
+        Integer first; // the first carried column and row of the source
+        Integer size;  // the carried block, square
+    };
+    for (const Case& c : {Case{true, 0, 3}, Case{false, 1, 2}}) {
+        SCOPED_TRACE(c.saveFixedCells);
+        TAdvStringGrid source(nullptr);
+        source.SetColCount(3);
+        source.SetRowCount(3);
+        source.SetColWidths(1, 33);
+        source.SetSaveFixedCells(c.saveFixedCells);
+        for (Integer r = 0; r < 3; ++r)
+            for (Integer col = 0; col < 3; ++col)
+                source.SetCells(col, r, IntToStr(col) + u"," + IntToStr(r));
+        TMemoryStream stream;
+        source.SaveToBinStream(&stream);
+        stream.SetPosition(0);
+        ASSERT_TRUE(HeadOf(stream)->FullGrid());
+
+        TAdvStringGrid target(nullptr);
+        target.SetColCount(4);
+        target.SetRowCount(4);
+        target.SetColWidths(3, 50);
+        for (Integer r = 0; r < 4; ++r)
+            for (Integer col = 0; col < 4; ++col)
+                target.SetCells(col, r, u"o");
+        target.LoadAtPointFromBinStream(TPoint(3, 5), &stream);
+        EXPECT_EQ(target.ColCount(), 3 + c.size);
+        EXPECT_EQ(target.RowCount(), 5 + c.size);
+        for (Integer r = 0; r < target.RowCount(); ++r)
+            for (Integer col = 0; col < target.ColCount(); ++col) {
+                const bool loaded = col >= 3 && r >= 5;
+                const String expected = loaded             ? source.Cells(col - 3 + c.first, r - 5 + c.first)
+                                        : col < 4 && r < 4 ? u"o"
+                                                           : u"";
+                EXPECT_EQ(target.Cells(col, r), expected) << col << "," << r;
+            }
+        EXPECT_EQ(target.ColWidths(3), 50);
+    }
+}
+
 TEST_F(AdvGridBinStreamTest, ABrokenOrHostileStreamLeavesTheGridAsItWas) {
     TAdvStringGrid source(nullptr);
     source.SetColCount(4);

@@ -13,6 +13,7 @@
 #include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridCarriers.h"
 #include "platform/framework/Filer.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
@@ -507,6 +508,66 @@ TEST_F(CellsPasteTest, APasteIntoTheSameGridMarksTheRowsWithTheCopysTopLeft) {
     EXPECT_TRUE(FGrid->GetRowModified(5));
     EXPECT_TRUE(FGrid->GetRowModified(6));
     EXPECT_FALSE(FGrid->GetRowModified(7));
+}
+
+// A grid's cells named by their place: "c,r".
+void NumberCells(TAdvStringGrid& grid) {
+    for (Integer r = 0; r < grid.RowCount(); ++r)
+        for (Integer c = 0; c < grid.ColCount(); ++c)
+            grid.SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+}
+
+TEST_F(CellsPasteTest, AWholeGridPastedAtACellLandsFromThereAndClearsNothing) {
+    FGrid->SetColCount(4);
+    FGrid->SetRowCount(4);
+    NumberCells(*FGrid);
+    FGrid->CopyToClipBoard();
+
+    struct Case {
+        TPoint at;
+        Integer cols; // the target's counts after the paste
+        Integer rows;
+    };
+    for (const Case& c : {Case{{2, 2}, 6, 6}, Case{{4, 3}, 8, 7}}) {
+        SCOPED_TRACE(c.at.X * 10 + c.at.Y);
+        target->SetColCount(6);
+        target->SetRowCount(6);
+        for (Integer r = 0; r < 6; ++r)
+            for (Integer col = 0; col < 6; ++col)
+                target->SetCells(col, r, u"o");
+        target->SetSelection(TGridRect{c.at.X, c.at.Y, c.at.X, c.at.Y});
+        target->PasteSelectionFromClipboard();
+        ASSERT_EQ(target->ColCount(), c.cols);
+        ASSERT_EQ(target->RowCount(), c.rows);
+        for (Integer r = 0; r < c.rows; ++r)
+            for (Integer col = 0; col < c.cols; ++col) {
+                const bool pasted = col >= c.at.X && col < c.at.X + 4 && r >= c.at.Y && r < c.at.Y + 4;
+                const String expected = pasted             ? FGrid->Cells(col - c.at.X, r - c.at.Y)
+                                        : col < 6 && r < 6 ? u"o"
+                                                           : u"";
+                EXPECT_EQ(target->Cells(col, r), expected) << col << "," << r;
+            }
+    }
+}
+
+// Select all, copy and paste at the first data cell give the grid back as it was, its fixed cells too.
+TEST_F(CellsPasteTest, CtrlACtrlCCtrlVOfAllCellsLeavesTheGridAsItWas) {
+    FGrid->SetColCount(4);
+    FGrid->SetRowCount(4);
+    FGrid->SetSaveFixedCells(false);
+    // Without editing: Ctrl+A's click on the last cell would open its editor.
+    FGrid->SetOptions(FGrid->Options() - TGridOptions{goEditing} + TGridOptions{goRangeSelect});
+    NumberCells(*FGrid);
+    Press(u'A', TShiftState{ssCtrl});
+    ASSERT_EQ(FGrid->Selection().Right, 3);
+    Press(u'C', TShiftState{ssCtrl});
+    FGrid->SetSelection(TGridRect{1, 1, 1, 1});
+    Press(u'V', TShiftState{ssCtrl});
+    EXPECT_EQ(FGrid->ColCount(), 4);
+    EXPECT_EQ(FGrid->RowCount(), 4);
+    for (Integer r = 0; r < 4; ++r)
+        for (Integer c = 0; c < 4; ++c)
+            EXPECT_EQ(FGrid->Cells(c, r), IntToStr(c) + u"," + IntToStr(r));
 }
 
 TEST_F(CellsPasteTest, AHeadCountingMoreCellsThanTheStreamCarriesGrowsNothing) {

@@ -368,22 +368,38 @@ TEST_F(UnitEditTest, TheValueAndThePickedUnitAreStoredTogether) {
     EXPECT_EQ(grid->Cells(2, 2), u"12cm");
 }
 
-TEST_F(UnitEditTest, ARefusedValueShowsTheValueAndItsUnitApart) {
+// A refusal keeps editing on the cell's value as it now stands, split into value and unit: the value from
+// before the edit, or the one the validation put in its place.
+TEST_F(UnitEditTest, ARefusedValueShowsTheCellsValueAndItsUnitApart) {
     UseKind(edUnitEditBtn);
-    grid->OnCellValidate = [](TObject*, Integer, Integer, String&, bool& valid) { valid = false; };
-    grid->SetCells(2, 2, u"7m");
-    EditAt(2, 2);
-    Unit()->SelectAll();
-    Type(u"12");
-    PickUnit(2);
-    Press(VK_RETURN);
-    EXPECT_TRUE(Shown(Unit()));
-    EXPECT_EQ(Unit()->Text(), u"12");
-    EXPECT_EQ(Unit()->UnitID(), u"cm");
-    EXPECT_EQ(grid->Cells(2, 2), u"7m");
-    Press(VK_ESCAPE);
-    EXPECT_FALSE(Shown(Unit()));
-    EXPECT_EQ(grid->Cells(2, 2), u"7m");
+    struct Case {
+        const char16_t* correction; // what the validation puts in the refused value's place, if anything
+        const char16_t* value;      // the editor after the refusal
+        const char16_t* unit;
+        const char16_t* cell;
+    };
+    for (const Case& c : {Case{nullptr, u"12", u"cm", u"12cm"}, Case{u"3mm", u"3", u"mm", u"3mm"}}) {
+        SCOPED_TRACE(c.correction != nullptr ? "corrected" : "refused as typed");
+        grid->OnCellValidate = [&](TObject*, Integer, Integer, String& value, bool& valid) {
+            if (c.correction != nullptr)
+                value = c.correction;
+            valid = false;
+        };
+        grid->SetCells(2, 2, u"12cm");
+        EditAt(2, 2);
+        Unit()->SelectAll();
+        Type(u"20");
+        PickUnit(3);
+        Press(VK_RETURN);
+        EXPECT_TRUE(Shown(Unit()));
+        EXPECT_EQ(Unit()->Text(), c.value);
+        EXPECT_EQ(Unit()->UnitID(), c.unit);
+        EXPECT_EQ(grid->Cells(2, 2), c.cell);
+        grid->OnCellValidate = nullptr;
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(Shown(Unit()));
+        EXPECT_EQ(grid->Cells(2, 2), c.cell);
+    }
 }
 
 TEST_F(UnitEditTest, ANumericValueTakesOnlyNumbersTypedOrPasted) {

@@ -6,6 +6,8 @@
 #include "tests/grid/view/GridEditTesting.h"
 
 #include "grid/view/AdvGridEditors.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
 
 namespace {
 
@@ -88,6 +90,68 @@ TEST_F(EditCommitTest, RestoreCellCachePutsBackTheTextTheCellBecameCurrentWith) 
     grid->SetCells(3, 4, u"changed by code");
     grid->RestoreCellCache();
     EXPECT_EQ(grid->Cells(3, 4), u"first");
+}
+
+// An editor shows what it can make of the cell's text: a date it cannot read as today, an empty date
+// and time as now, a position past Max as Max, a spin value past its range as the range's end. Left as
+// it opened, it gives the cell nothing of that: the cell keeps its text, nothing validates it and nothing
+// marks it changed. A real change still goes in.
+TEST_F(EditCommitTest, AnEditorLeftAsItOpenedLeavesTheCellAsItWas) {
+    Clock::UseManualClock(EncodeDateTime(2031, 3, 14, 9, 26, 53, 0));
+    FormatSettings.DateSeparator = u'/';
+    FormatSettings.ShortDateFormat = u"M/d/yyyy";
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.ShortTimeFormat = u"h:nn";
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        const char16_t* cell;
+        const char16_t* typed; // nothing: the editor is left as it opened
+        const char16_t* stored;
+        bool tabOut = false; // left with Tab from the time part, not with Enter
+    };
+    const Case cases[] = {
+        {"a date the format cannot read", edDateEdit, u"15/06/2020", u"", u"15/06/2020"},
+        {"a month typed over it", edDateEdit, u"15/06/2020", u"7", u"7/14/2031"},
+        {"an empty date and time", edDateTimeEdit, u"", u"", u""},
+        {"a month typed into it", edDateTimeEdit, u"", u"7", u"7/14/2031 9:26"},
+        {"an empty date and time left with Tab", edDateTimeEdit, u"", u"", u"", true},
+        {"a track bar position past Max", edTrackbarDropDown, u"30", u"", u"30"},
+        {"a position typed over it", edTrackbarDropDown, u"30", u"4", u"4"},
+        {"a spin value past its range", edSpinEdit, u"150", u"", u"150"},
+        {"a value typed past it", edSpinEdit, u"150", u"170", u"100"},
+    };
+    std::vector<std::string> validated;
+    grid->OnCellValidate = [&](TObject*, Integer, Integer, String& value, bool&) {
+        validated.push_back(Narrow(value));
+    };
+    grid->SetOptions(grid->Options() + TGridOptions{goTabs});
+    grid->Navigation()->SetAdvanceAutoEdit(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TEditorType kind = c.kind;
+        grid->OnGetEditorType = [kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind; };
+        grid->SetCells(2, 3, c.cell);
+        grid->SetRowModified(3, false);
+        grid->SetGridModified(false);
+        validated.clear();
+        EditAt(2, 3);
+        ASSERT_TRUE(grid->EditMode());
+        Type(c.typed);
+        if (c.tabOut) {
+            Press(VK_TAB);
+            Press(VK_TAB);
+        } else {
+            Press(VK_RETURN);
+        }
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Cells(2, 3), c.stored);
+        if (std::u16string(c.typed).empty()) {
+            EXPECT_TRUE(validated.empty());
+            EXPECT_FALSE(grid->GetRowModified(3));
+            EXPECT_FALSE(grid->GridModified());
+        }
+    }
 }
 
 TEST(LongTimeFormatOverride, TheFormatComesBackOnEveryWayOut) {
