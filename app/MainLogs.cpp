@@ -20,6 +20,23 @@ Integer LastFilledRow(TAdvStringGrid* log) {
     return 0;
 }
 
+// Puts the rows of a loaded file in place of everything the log held. The old rows are emptied before
+// the count shrinks: the grid keeps the cells of rows past its count, and a later tick would bring them
+// back.
+void ShowLoadedLog(TAdvStringGrid* log, TAdvStringGrid& loaded) {
+    log->BeginUpdate();
+    log->ClearRect(0, 0, log->ColCount() - 1, log->RowCount() - 1);
+    log->SetColCount(loaded.ColCount());
+    log->SetRowCount(loaded.RowCount());
+    for (Integer c = 0; c < loaded.ColCount(); ++c)
+        log->SetColWidths(c, loaded.ColWidths(c));
+    for (Integer r = 0; r < loaded.RowCount(); ++r)
+        for (Integer c = 0; c < loaded.ColCount(); ++c)
+            if (const String text = loaded.Cells(c, r); !text.empty())
+                log->SetCells(c, r, text);
+    log->EndUpdate();
+}
+
 } // namespace
 
 void TMain::MeasureTimerTimer(TObject*) {
@@ -64,7 +81,17 @@ void TMain::OpenClick(TObject*) {
     TAdvStringGrid* log = PickedLog();
     if (log == nullptr)
         return;
-    log->LoadFromFile(OpenDialog1->FileName());
+    // The grid's load keeps every cell the file does not name, and the file names no empty cell: the
+    // file is read into a grid of its own first, so that the log shows exactly its rows, and a file the
+    // grid refuses leaves the log as it was.
+    TAdvStringGrid loaded(nullptr);
+    loaded.SetColCount(log->ColCount());
+    loaded.SetRowCount(log->RowCount());
+    loaded.SetFixedRows(log->FixedRows());
+    loaded.SetFixedCols(log->FixedCols());
+    loaded.SetSaveFixedCells(log->SaveFixedCells());
+    loaded.LoadFromFile(OpenDialog1->FileName());
+    ShowLoadedLog(log, loaded);
     // The loaded rows are kept: the next tick appends after the last of them.
     LogCounter(Logs->ItemIndex() + 1) = LastFilledRow(log);
 }

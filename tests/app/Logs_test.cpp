@@ -121,6 +121,44 @@ TEST_F(Logs, SaveOpenAndTicksAppend) {
     EXPECT_EQ(Main->Log2->Cells(0, 0), u"Date");
 }
 
+// Open shows the file and nothing of what the log held before: a log longer than the file loses its
+// further rows, and the next tick appends right after the file's rows.
+TEST_F(Logs, OpenShowsExactlyTheFilesRows) {
+    Tick(1);
+    LogTick();
+    Pick(0);
+    const String file = Path("short.log");
+    FDialogs->AnswerFile({file});
+    Main->SaveAsClick(Main->SaveAs);
+    LogTick();
+    LogTick();
+    ASSERT_EQ(Main->Log1->RowCount(), 5);
+
+    FDialogs->AnswerFile({file});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->Log1->RowCount(), 3);
+    EXPECT_EQ(Main->LogCounter(1), 1);
+    EXPECT_EQ(Main->Log1->Cells(0, 0), u"Date");
+    EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
+    for (Integer r = 2; r <= 4; ++r)
+        EXPECT_EQ(Main->Log1->Cells(2, r), u"") << r;
+    Main->Module1Data->SetCells(1, 1, u"777");
+    LogTick();
+    EXPECT_EQ(Main->Log1->RowCount(), 4);
+    EXPECT_EQ(Main->Log1->Cells(2, 2), u"777");
+    EXPECT_EQ(Main->Log1->Cells(2, 3), u"");
+
+    // Saved again, the log writes the file's rows and the new one only.
+    const String again = Path("again.log");
+    FDialogs->AnswerFile({again});
+    Main->SaveAsClick(Main->SaveAs);
+    Main->ClrLogClick(Main->ClrLog);
+    FDialogs->AnswerFile({again});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->Log1->RowCount(), 4);
+    EXPECT_EQ(Main->LogCounter(1), 2);
+}
+
 // The export writes a workbook in which the logged values are numbers and the headers and times text, and
 // which the grid reads back as it was.
 TEST_F(Logs, ExportWritesAWorkbookWithNumbersAsNumbers) {
