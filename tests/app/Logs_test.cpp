@@ -206,7 +206,20 @@ TEST_F(Logs, AFileThatIsNoLogIsRefusedAndLeavesTheLogAlone) {
         byte = static_cast<char>(generator() & 0xFF);
     std::ofstream(folder + "/random.log", std::ios::binary) << random;
     std::ofstream(folder + "/garbled.log", std::ios::binary) << "32x\r\ncw 0,64\r\n";
+    std::ofstream(folder + "/empty.log", std::ios::binary).flush();
     std::filesystem::create_directory(folder + "/folder.log");
+    // The log saved and then cut in its last value, between lines of UTF-16 units and inside one.
+    FDialogs->AnswerFile({Utf8ToString(folder + "/whole.log")});
+    Main->SaveAsClick(Main->SaveAs);
+    std::stringstream whole;
+    whole << std::ifstream(folder + "/whole.log", std::ios::binary).rdbuf();
+    const std::string saved = whole.str();
+    ASSERT_EQ(saved.substr(saved.size() - 10), std::string("1\0"
+                                                           "2\0"
+                                                           "8\0\r\0\n\0",
+                                                           10));
+    std::ofstream(folder + "/cut.log", std::ios::binary) << saved.substr(0, saved.size() - 6);
+    std::ofstream(folder + "/odd.log", std::ios::binary) << saved.substr(0, saved.size() - 1);
 
     const String corrupt = u"File contains no data or corrupt file ";
     const std::vector<std::pair<std::string, String>> cases = {
@@ -215,6 +228,9 @@ TEST_F(Logs, AFileThatIsNoLogIsRefusedAndLeavesTheLogAlone) {
         {"fifo.log", u"Cannot open file \"" + Utf8ToString(fifo) + u"\". The request is not supported."},
         {"random.log", corrupt + Utf8ToString(folder + "/random.log")},
         {"garbled.log", corrupt + Utf8ToString(folder + "/garbled.log")},
+        {"empty.log", corrupt + Utf8ToString(folder + "/empty.log")},
+        {"cut.log", corrupt + Utf8ToString(folder + "/cut.log")},
+        {"odd.log", corrupt + Utf8ToString(folder + "/odd.log")},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
