@@ -139,6 +139,8 @@ public:
     ModuleControls Module(int m);
     // The log grid the Logs group picks; null with nothing picked.
     TAdvStringGrid* PickedLog();
+    // The picked log for a command to work on; with none picked, says so and answers null.
+    TAdvStringGrid* LogToWorkOn();
     Integer& LogCounter(int m) { return *Module(m).logCounter; }
     Integer HeardCount(int m) const { return con_chk_cnt[m - 1]; }
     // The LED, the connect button's caption and colour for a connected or disconnected port.

@@ -39,6 +39,15 @@ void ShowLoadedLog(TAdvStringGrid* log, TAdvStringGrid& loaded) {
 
 } // namespace
 
+// The commands on the picked log say so at once when none is picked, before any dialog: an operator who
+// went through a dialog would take the silence for done work.
+TAdvStringGrid* TMain::LogToWorkOn() {
+    TAdvStringGrid* log = PickedLog();
+    if (log == nullptr)
+        ShowMessage(u"No log is picked. Pick a log first.");
+    return log;
+}
+
 void TMain::MeasureTimerTimer(TObject*) {
     const String date = DateToStr(Date());
     const String time = TimeToStr(Time());
@@ -74,13 +83,13 @@ void TMain::LogsClick(TObject*) {
 }
 
 void TMain::OpenClick(TObject*) {
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr)
+        return;
     if (!OpenDialog1->Execute())
         return;
     if (!FileExists(OpenDialog1->FileName()))
         throw Exception(u"File does not exist.");
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
-        return;
     // The grid's load keeps every cell the file does not name, and the file names no empty cell: the
     // file is read into a grid of its own first, so that the log shows exactly its rows, and a file the
     // grid refuses leaves the log as it was.
@@ -97,38 +106,39 @@ void TMain::OpenClick(TObject*) {
 }
 
 void TMain::SaveAsClick(TObject*) {
-    if (!SaveDialog1->Execute())
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !SaveDialog1->Execute())
         return;
-    if (TAdvStringGrid* log = PickedLog())
-        log->SaveToFile(SaveDialog1->FileName(), true);
+    log->SaveToFile(SaveDialog1->FileName(), true);
 }
 
-void TMain::SaveClick(TObject*) {
-    // The file of the last "Save as", without asking; empty before the first one.
-    if (TAdvStringGrid* log = PickedLog())
+void TMain::SaveClick(TObject* Sender) {
+    // The file of the last "Save as", without asking. Before the first one there is no file to save
+    // to, and Save asks for one as "Save as" does.
+    if (SaveDialog1->FileName().empty()) {
+        SaveAsClick(Sender);
+        return;
+    }
+    if (TAdvStringGrid* log = LogToWorkOn())
         log->SaveToFile(SaveDialog1->FileName(), true);
 }
 
 void TMain::PrintClick(TObject*) {
-    if (!PrintDialog1->Execute())
-        return;
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !PrintDialog1->Execute())
         return;
     log->Print();
 }
 
 void TMain::ExportClick(TObject*) {
-    if (!SaveDialog2->Execute())
-        return;
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !SaveDialog2->Execute())
         return;
     log->SaveToXLS(SaveDialog2->FileName(), true);
 }
 
 void TMain::ClrLogClick(TObject*) {
-    TAdvStringGrid* log = PickedLog();
+    TAdvStringGrid* log = LogToWorkOn();
     if (log == nullptr)
         return;
     log->ClearNormalCells();

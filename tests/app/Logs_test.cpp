@@ -297,20 +297,52 @@ TEST_F(Logs, PrintWritesThePickedLogToThePdfPrinter) {
     }
 }
 
-// With no log picked the file commands do nothing after their dialog.
-TEST_F(Logs, NothingPickedNothingDone) {
+// With no log picked, each command on the picked log says so in one message and runs no dialog; the
+// logs stay as they were and no file is written.
+TEST_F(Logs, NothingPickedIsSaidBeforeAnyDialog) {
     Tick(1);
     LogTick();
+    ASSERT_EQ(Main->Logs->ItemIndex(), -1);
     const String file = Path("unpicked.log");
+    const std::vector<std::pair<const char*, void (TMain::*)(TObject*)>> commands = {
+        {"Open", &TMain::OpenClick},   {"Save as", &TMain::SaveAsClick}, {"Save", &TMain::SaveClick},
+        {"Print", &TMain::PrintClick}, {"Export", &TMain::ExportClick},  {"Clear", &TMain::ClrLogClick},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        FDialogs->Clear();
+        FDialogs->AnswerFile({file});
+        FDialogs->AnswerPrint([](win32::PrintRequest&) {});
+        (Main->*command)(Main->Conect);
+        ASSERT_EQ(FDialogs->Records().size(), 1u) << "no dialog runs";
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"No log is picked. Pick a log first."}));
+        EXPECT_FALSE(std::filesystem::exists(StringToUtf8(file)));
+        EXPECT_EQ(Main->Log1->RowCount(), 3);
+        EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
+    }
+}
+
+// Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.
+TEST_F(Logs, TheFirstSaveAsksForTheFile) {
+    Tick(3);
+    LogTick();
+    Pick(2);
+    const String file = Path("first.log");
     FDialogs->AnswerFile({file});
-    Main->SaveAsClick(Main->SaveAs);
-    EXPECT_FALSE(std::filesystem::exists(StringToUtf8(file)));
-    const String workbook = Path("unpicked.xls");
-    FDialogs->AnswerFile({workbook});
-    Main->ExportClick(Main->Export);
-    EXPECT_FALSE(std::filesystem::exists(StringToUtf8(workbook)));
+    Main->SaveClick(Main->Save);
+    ASSERT_EQ(FDialogs->Records().size(), 1u);
+    EXPECT_EQ(FDialogs->Records()[0].file.kind, win32::FileRequest::Kind::Save);
+    EXPECT_TRUE(FDialogs->Records()[0].file.overwritePrompt);
+    ASSERT_TRUE(std::filesystem::exists(StringToUtf8(file)));
+
+    LogTick();
+    FDialogs->Clear();
+    Main->SaveClick(Main->Save);
+    EXPECT_TRUE(FDialogs->Records().empty());
     Main->ClrLogClick(Main->ClrLog);
-    EXPECT_EQ(Main->Log1->RowCount(), 3);
+    FDialogs->AnswerFile({file});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->LogCounter(3), 2) << "the second save wrote both rows";
 }
 
 } // namespace
