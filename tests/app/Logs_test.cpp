@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/printers.h"
@@ -295,6 +296,54 @@ TEST_F(Logs, PrintWritesThePickedLogToThePdfPrinter) {
         bytes << in.rdbuf();
         EXPECT_EQ(bytes.str().rfind("%PDF", 0), 0u) << "a PDF file was written: " << StringToUtf8(printed);
     }
+}
+
+// A PDF file that cannot be written is named in the message, with the reason in words; nothing is left
+// behind.
+TEST_F(Logs, APdfFileThatCannotBeWrittenIsNamedWithTheReason) {
+    TPrinter* previous = SetPrinter(new TPrinter());
+    Tick(1);
+    LogTick();
+    Pick(0);
+    const std::string folder = testing_support::MakeTestFolder("logs-print");
+    std::ofstream(folder + "/file.txt") << "a file";
+    std::filesystem::create_directory(folder + "/folder.pdf");
+    std::filesystem::create_directory(folder + "/locked");
+    std::filesystem::permissions(folder + "/locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string path;
+        const char16_t* reason;
+    };
+    std::vector<Case> cases = {
+        {folder + "/folder.pdf", u"Access is denied."},
+        {folder + "/file.txt/log.pdf", u"The system cannot find the path specified."},
+        {folder + "/missing/log.pdf", u"The system cannot find the path specified."},
+    };
+    if (::geteuid() != 0) // permissions do not hold back the superuser
+        cases.push_back({folder + "/locked/log.pdf", u"Access is denied."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FDialogs->AnswerPrint([&](win32::PrintRequest& request) {
+            request.printer = static_cast<size_t>(std::find(request.printers.begin(), request.printers.end(),
+                                                            Utf8ToString(backend::printers::PdfPrinterName)) -
+                                                  request.printers.begin());
+            request.outputFile = Utf8ToString(c.path);
+        });
+        try {
+            Main->PrintClick(Main->Print);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"Cannot create file \"" + Utf8ToString(c.path) + u"\". " + c.reason);
+        }
+    }
+    delete SetPrinter(previous);
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"file.txt", "folder.pdf", "locked"}));
 }
 
 // With no log picked, each command on the picked log says so in one message and runs no dialog; the

@@ -15,6 +15,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/windraw.h"
+#include "platform/win32/winerror.h"
 #include "platform/win32/winspool.h"
 #include "tests/support/TestSupport.h"
 
@@ -162,6 +163,17 @@ TEST_F(PrinterJobs, MisuseRaisesTheFrameworksTexts) {
     raises([&] { missing.BeginDoc(); }, u"Printer selected is not valid");
     TPrinter none(std::vector<String>{}, -1);
     raises([&] { none.Handle(); }, u"There is no default printer currently selected");
+}
+
+// Whatever stops a job, the operator reads its reason in words: every error the print calls set, and
+// every system error a device reports, has its text.
+TEST(PrintErrors, HaveTheirTexts) {
+    std::vector<DWORD> errors = {ERROR_PRINT_CANCELLED, ERROR_INVALID_PRINTER_NAME, ERROR_INVALID_HANDLE,
+                                 ERROR_NOT_SUPPORTED};
+    for (int error = 1; error < 134; ++error)
+        errors.push_back(Win32ErrorFromErrno(error));
+    for (DWORD error : errors)
+        EXPECT_EQ(StringToUtf8(Win32ErrorText(error)).rfind("Unknown error", 0), std::string::npos) << error;
 }
 
 TEST_F(PrinterJobs, TheOrientationChosenBeforeAJobTurnsThePage) {
