@@ -123,6 +123,8 @@ public:
 
     // Auxiliary commands.
     void VirtualUsbClick(TObject* Sender);
+    // The port-setup dialog of ComPort1; choosing another port while connected disconnects.
+    void RunPortSetup();
     void SetupClick(TObject* Sender);
     void MeasureSettingsClick(TObject* Sender);
     void SaveIOsettingsClick(TObject* Sender);

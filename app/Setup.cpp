@@ -19,7 +19,10 @@ void TForm2::FormClose(TObject*, TCloseAction&) {
 }
 
 void TForm2::VirtualPortClick(TObject*) {
-    ComPort1->ShowSetupDialog();
+    if (Main)
+        Main->RunPortSetup();
+    else
+        ComPort1->ShowSetupDialog();
 }
 
 void TForm2::StoreClick(TObject*) {
