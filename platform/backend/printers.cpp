@@ -212,7 +212,11 @@ public:
             FPrinter.setOutputFormat(QPrinter::PdfFormat);
             FPrinter.setResolution(600);
             FPrinter.setPageSize(QPageSize(QPageSize::A4));
-            FPrinter.setFullPage(true);
+            // As on a printer of the system, the page is the printable area within the paper's edges
+            // (a quarter inch here): what a program puts at the page's origin is not cut off when the
+            // file goes to paper.
+            FPrinter.setFullPage(false);
+            FPrinter.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
         } else {
             FPrinter.setPrinterName(QString::fromStdString(name));
         }

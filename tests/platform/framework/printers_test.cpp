@@ -215,6 +215,28 @@ TEST(PdfPrinter, IsAlwaysListedAndWritesItsPagesToTheChosenFile) {
         << "a temporary file was left beside the PDF";
 }
 
+// As on the system's printers, the PDF printer's page starts at its printable area, a usual margin in
+// from the paper's edges, in either orientation: a printout placed at the page's origin is not cut off
+// when the PDF goes to paper.
+TEST(PdfPrinter, ThePageIsThePrintableAreaWithinAMargin) {
+    for (const TPrinterOrientation orientation : {poPortrait, poLandscape}) {
+        SCOPED_TRACE(orientation);
+        TPrinter printer;
+        printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+        printer.SetOrientation(orientation);
+        HDC dc = printer.Handle();
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        const int left = GetDeviceCaps(dc, PHYSICALOFFSETX);
+        const int top = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        EXPECT_GE(left, dpi / 5);
+        EXPECT_GE(top, dpi / 5);
+        EXPECT_LE(left, dpi / 2);
+        EXPECT_LE(top, dpi / 2);
+        EXPECT_EQ(printer.PageWidth() + 2 * left, GetDeviceCaps(dc, PHYSICALWIDTH));
+        EXPECT_EQ(printer.PageHeight() + 2 * top, GetDeviceCaps(dc, PHYSICALHEIGHT));
+    }
+}
+
 TEST(PdfPrinter, AnAbortedJobKeepsTheOldFile) {
     TPrinter printer;
     printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
