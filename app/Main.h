@@ -301,6 +301,10 @@ extern String AutosaveDir;
 // The index last picked in each module's data-name list.
 extern std::array<Integer, kModuleCount> PickedDataIndex;
 
+// Makes a secondary window of the console owned by the main window: the desktop keeps an owned window
+// above its owner, so one click on the main window does not lose it (there is no taskbar to find it by).
+void OwnByMainWindow(TCreateParams& params);
+
 // Registers the console's classes and forms for streaming; once.
 void RegisterConsoleClasses();
 // The program's end after its message loop: the windows freed with their components, then the units'

@@ -43,3 +43,8 @@ void TForm2::ComPort1Error(TObject*, TComErrors Errors) {
     if (Errors.Contains(ceIO) && Main)
         Main->PortLost();
 }
+
+void TForm2::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    OwnByMainWindow(params);
+}
