@@ -57,8 +57,9 @@ HFONT DialogFont() {
 }
 
 // The client width that shows a caption whole in the window's frame: its text in the caption font, made
-// bold as frames commonly draw titles, beside room for the frame's icon and three caption buttons. A
-// caption wider than the screen is cut by the frame as it must be.
+// bold as frames commonly draw titles, with a quarter more for a desktop whose frames use a larger or
+// wider title font, beside room for the frame's icon and three caption buttons. A caption wider than the
+// screen is cut by the frame as it must be.
 int CaptionWidth(HDC dc, const String& caption) {
     if (caption.empty())
         return 0;
@@ -73,7 +74,7 @@ int CaptionWidth(HDC dc, const String& caption) {
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
     SelectObject(dc, old);
     DeleteObject(font);
-    const int width = text.cx + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * Margin;
+    const int width = text.cx * 5 / 4 + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * Margin;
     return std::min(width, GetSystemMetrics(SM_CXSCREEN) - 4 * Margin);
 }
 
