@@ -8,6 +8,7 @@
 #include "platform/backend/commondialogs.h"
 #include "platform/backend/file.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/KeyboardTesting.h"
 
@@ -51,8 +52,8 @@ protected:
     display_testing::Keyboard FKeyboard;
 };
 
-// A full path, or one relative to the folder shown, typed and entered is taken, in the folder it names
-// as in another.
+// A full path, or one relative to the folder shown, typed and entered in a dialog over its owner window is
+// taken, in the folder it names as in another, and after an earlier choice.
 TEST_F(FileDialogTyping, APathTypedIntoTheNameBoxIsTaken) {
     const std::string folder = backend::MakeTemporaryDirectory("zelmor-typed-");
     std::filesystem::create_directories(folder + "/sub");
@@ -73,11 +74,15 @@ TEST_F(FileDialogTyping, APathTypedIntoTheNameBoxIsTaken) {
         {"full path after an earlier choice", folder, folder + "/other.log", folder + "/other.log",
          folder + "/log.log"},
     };
+    HWND owner = CreateWindowExW(0, u"Static", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
+    display_testing::Settle(300);
     for (const Case& c : cases)
         for (const bool save : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (save ? ", save" : ", open"));
             backend::FileDialogOptions options;
             options.save = save;
+            options.owner = reinterpret_cast<std::uintptr_t>(owner);
             options.fileMustExist = !save;
             options.initialDir = Utf8ToString(c.shown);
             options.fileName = Utf8ToString(c.preset);
@@ -85,6 +90,7 @@ TEST_F(FileDialogTyping, APathTypedIntoTheNameBoxIsTaken) {
             ASSERT_TRUE(TypeAndAccept(options, c.typed));
             EXPECT_EQ(options.files, std::vector<String>{Utf8ToString(c.expected)});
         }
+    DestroyWindow(owner);
     std::filesystem::remove_all(folder);
 }
 
