@@ -223,7 +223,8 @@ public:
         FPrinter.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     ~QtPrinterDevice() override {
-        if (FPainter.isActive())
+        // A job started and never ended leaves neither its pages nor its file behind.
+        if (FStarted)
             AbortDoc();
     }
 
@@ -271,6 +272,8 @@ public:
         if (FPages == 0) {
             if (!FPainter.begin(&FPrinter)) {
                 FStarted = false;
+                if (FPdf)
+                    QFile::remove(FTemporary);
                 return false;
             }
         } else if (!FPrinter.newPage()) {
