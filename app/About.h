@@ -11,6 +11,11 @@ class TForm1 : public TForm {
 public:
     using TForm::TForm;
 
+protected:
+    // Owned by the main window, which the desktop then keeps it above.
+    void CreateParams(TCreateParams& params) override;
+
+public:
     TShape* Picture = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;

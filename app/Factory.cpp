@@ -1,6 +1,7 @@
 // The factory settings window.
 #include "app/Factory.h"
 
+#include "app/Main.h"
 #include "app/RegHelpers.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/rtl/Convert.h"
@@ -64,4 +65,9 @@ void TFactorySettings::SaveCorrectionsClick(TObject*) {
         Temp2Corr,  SolarVerr, BatteryVerr, LoadVerr,   SolarAerr, RegAerr,      BatAerr,   LoadAerr};
     for (const TAdvEdit* edit : order)
         (void)StrToFloat(edit->Text());
+}
+
+void TFactorySettings::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    OwnByMainWindow(params);
 }

@@ -102,6 +102,11 @@ ModuleControls TMain::Module(int m) {
     return {panels[i], grids[i], logs[i], strengths[i], names[i], edits[i], headerColors[i], counters[i]};
 }
 
+void OwnByMainWindow(TCreateParams& params) {
+    if (Main != nullptr)
+        params.WndParent = Main->Handle();
+}
+
 TAdvStringGrid* TMain::PickedLog() {
     const Integer index = Logs->ItemIndex();
     return index >= 0 && index < kModuleCount ? Module(index + 1).log : nullptr;

@@ -123,6 +123,8 @@ public:
 
     // Auxiliary commands.
     void VirtualUsbClick(TObject* Sender);
+    // The port-setup dialog of ComPort1; choosing another port while connected disconnects.
+    void RunPortSetup();
     void SetupClick(TObject* Sender);
     void MeasureSettingsClick(TObject* Sender);
     void SaveIOsettingsClick(TObject* Sender);
@@ -139,6 +141,8 @@ public:
     ModuleControls Module(int m);
     // The log grid the Logs group picks; null with nothing picked.
     TAdvStringGrid* PickedLog();
+    // The picked log for a command to work on; with none picked, says so and answers null.
+    TAdvStringGrid* LogToWorkOn();
     Integer& LogCounter(int m) { return *Module(m).logCounter; }
     Integer HeardCount(int m) const { return con_chk_cnt[m - 1]; }
     // The LED, the connect button's caption and colour for a connected or disconnected port.
@@ -296,6 +300,10 @@ extern TMain* Main;
 extern String AutosaveDir;
 // The index last picked in each module's data-name list.
 extern std::array<Integer, kModuleCount> PickedDataIndex;
+
+// Makes a secondary window of the console owned by the main window: the desktop keeps an owned window
+// above its owner, so one click on the main window does not lose it (there is no taskbar to find it by).
+void OwnByMainWindow(TCreateParams& params);
 
 // Registers the console's classes and forms for streaming; once.
 void RegisterConsoleClasses();

@@ -22,7 +22,28 @@ constexpr Integer kWorkbookOfOneSheet = -4167;
 } // namespace
 
 void TMain::VirtualUsbClick(TObject*) {
-    Form2->ComPort1->ShowSetupDialog();
+    RunPortSetup();
+}
+
+void TMain::RunPortSetup() {
+    TComPort* port = Form2->ComPort1;
+    const bool wasConnected = port->Connected();
+    const String previousPort = port->Port();
+    try {
+        port->ShowSetupDialog();
+    } catch (const EComPort&) {
+        // The port reopens under its new name at once and may fail to; the operator asked for another
+        // port, not for a connection, and pressing the button says why it cannot connect.
+        if (!wasConnected || port->Port() == previousPort || port->Connected())
+            throw;
+    }
+    // Another port while connected: the connection to the old one ends here, and the button shows it,
+    // rather than saying "Connected" to a port that nothing polls.
+    if (wasConnected && port->Port() != previousPort) {
+        if (port->Connected())
+            port->Close();
+        ShowDisconnected();
+    }
 }
 
 void TMain::SetupClick(TObject*) {

@@ -20,7 +20,33 @@ Integer LastFilledRow(TAdvStringGrid* log) {
     return 0;
 }
 
+// Puts the rows of a loaded file in place of everything the log held. The old rows are emptied before
+// the count shrinks: the grid keeps the cells of rows past its count, and a later tick would bring them
+// back.
+void ShowLoadedLog(TAdvStringGrid* log, TAdvStringGrid& loaded) {
+    log->BeginUpdate();
+    log->ClearRect(0, 0, log->ColCount() - 1, log->RowCount() - 1);
+    log->SetColCount(loaded.ColCount());
+    log->SetRowCount(loaded.RowCount());
+    for (Integer c = 0; c < loaded.ColCount(); ++c)
+        log->SetColWidths(c, loaded.ColWidths(c));
+    for (Integer r = 0; r < loaded.RowCount(); ++r)
+        for (Integer c = 0; c < loaded.ColCount(); ++c)
+            if (const String text = loaded.Cells(c, r); !text.empty())
+                log->SetCells(c, r, text);
+    log->EndUpdate();
+}
+
 } // namespace
+
+// The commands on the picked log say so at once when none is picked, before any dialog: an operator who
+// went through a dialog would take the silence for done work.
+TAdvStringGrid* TMain::LogToWorkOn() {
+    TAdvStringGrid* log = PickedLog();
+    if (log == nullptr)
+        ShowMessage(u"No log is picked. Pick a log first.");
+    return log;
+}
 
 void TMain::MeasureTimerTimer(TObject*) {
     const String date = DateToStr(Date());
@@ -57,51 +83,62 @@ void TMain::LogsClick(TObject*) {
 }
 
 void TMain::OpenClick(TObject*) {
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr)
+        return;
     if (!OpenDialog1->Execute())
         return;
     if (!FileExists(OpenDialog1->FileName()))
         throw Exception(u"File does not exist.");
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
-        return;
-    log->LoadFromFile(OpenDialog1->FileName());
+    // The grid's load keeps every cell the file does not name, and the file names no empty cell: the
+    // file is read into a grid of its own first, so that the log shows exactly its rows, and a file the
+    // grid refuses leaves the log as it was.
+    TAdvStringGrid loaded(nullptr);
+    loaded.SetColCount(log->ColCount());
+    loaded.SetRowCount(log->RowCount());
+    loaded.SetFixedRows(log->FixedRows());
+    loaded.SetFixedCols(log->FixedCols());
+    loaded.SetSaveFixedCells(log->SaveFixedCells());
+    loaded.LoadFromFile(OpenDialog1->FileName());
+    ShowLoadedLog(log, loaded);
     // The loaded rows are kept: the next tick appends after the last of them.
     LogCounter(Logs->ItemIndex() + 1) = LastFilledRow(log);
 }
 
 void TMain::SaveAsClick(TObject*) {
-    if (!SaveDialog1->Execute())
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !SaveDialog1->Execute())
         return;
-    if (TAdvStringGrid* log = PickedLog())
-        log->SaveToFile(SaveDialog1->FileName(), true);
+    log->SaveToFile(SaveDialog1->FileName(), true);
 }
 
-void TMain::SaveClick(TObject*) {
-    // The file of the last "Save as", without asking; empty before the first one.
-    if (TAdvStringGrid* log = PickedLog())
+void TMain::SaveClick(TObject* Sender) {
+    // The file of the last "Save as", without asking. Before the first one there is no file to save
+    // to, and Save asks for one as "Save as" does.
+    if (SaveDialog1->FileName().empty()) {
+        SaveAsClick(Sender);
+        return;
+    }
+    if (TAdvStringGrid* log = LogToWorkOn())
         log->SaveToFile(SaveDialog1->FileName(), true);
 }
 
 void TMain::PrintClick(TObject*) {
-    if (!PrintDialog1->Execute())
-        return;
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !PrintDialog1->Execute())
         return;
     log->Print();
 }
 
 void TMain::ExportClick(TObject*) {
-    if (!SaveDialog2->Execute())
-        return;
-    TAdvStringGrid* log = PickedLog();
-    if (log == nullptr)
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr || !SaveDialog2->Execute())
         return;
     log->SaveToXLS(SaveDialog2->FileName(), true);
 }
 
 void TMain::ClrLogClick(TObject*) {
-    TAdvStringGrid* log = PickedLog();
+    TAdvStringGrid* log = LogToWorkOn();
     if (log == nullptr)
         return;
     log->ClearNormalCells();

@@ -114,3 +114,8 @@ void TModulesDataSet::FormCloseClick(TObject*) {
         WriteSetting(kSensKey, ModuleValue(m, u"sens or data"), SensData(m)->Checked() ? u"-1" : u"0");
     Close();
 }
+
+void TModulesDataSet::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    OwnByMainWindow(params);
+}

@@ -14,6 +14,11 @@ class TModulesDataSet : public TForm {
 public:
     using TForm::TForm;
 
+protected:
+    // Owned by the main window, which the desktop then keeps it above.
+    void CreateParams(TCreateParams& params) override;
+
+public:
     void FormCreate(TObject* Sender);
     void Mod1SaveClick(TObject* Sender);
     void Mod2SaveClick(TObject* Sender);

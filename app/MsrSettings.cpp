@@ -143,3 +143,8 @@ void TMsrSetings::MeasureSettingsClick(TObject*) {
 
 // Bound in the window's description; picking a range needs no action until the save.
 void TMsrSetings::V1RangeClick(TObject*) {}
+
+void TMsrSetings::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    OwnByMainWindow(params);
+}

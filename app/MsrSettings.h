@@ -15,6 +15,11 @@ class TMsrSetings : public TForm {
 public:
     using TForm::TForm;
 
+protected:
+    // Owned by the main window, which the desktop then keeps it above.
+    void CreateParams(TCreateParams& params) override;
+
+public:
     void FormCreate(TObject* Sender);
     void AcDcV1Click(TObject* Sender);
     void AcDcV2Click(TObject* Sender);

@@ -19,7 +19,10 @@ void TForm2::FormClose(TObject*, TCloseAction&) {
 }
 
 void TForm2::VirtualPortClick(TObject*) {
-    ComPort1->ShowSetupDialog();
+    if (Main)
+        Main->RunPortSetup();
+    else
+        ComPort1->ShowSetupDialog();
 }
 
 void TForm2::StoreClick(TObject*) {
@@ -39,4 +42,9 @@ void TForm2::ComPort1Error(TObject*, TComErrors Errors) {
     // Other line errors (framing, parity, overruns) spoil a frame at most; its checksum tells.
     if (Errors.Contains(ceIO) && Main)
         Main->PortLost();
+}
+
+void TForm2::CreateParams(TCreateParams& params) {
+    TForm::CreateParams(params);
+    OwnByMainWindow(params);
 }

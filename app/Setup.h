@@ -15,6 +15,11 @@ class TForm2 : public TForm {
 public:
     using TForm::TForm;
 
+protected:
+    // Owned by the main window, which the desktop then keeps it above.
+    void CreateParams(TCreateParams& params) override;
+
+public:
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void VirtualPortClick(TObject* Sender);

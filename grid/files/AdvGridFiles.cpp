@@ -13,7 +13,6 @@
 #include "grid/files/AdvGridFileSpan.h"
 #include "grid/files/AdvGridTextIO.h"
 #include "platform/framework/Application.h"
-#include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -275,9 +274,11 @@ void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName)
     TFileLineReader reader(Stream);
     // A line of many pieces keeps the program responsive while it is read.
     reader.OnPiece = [&] { pumpDue(true); };
+    // The file form ends every line with its line end, the last one too: a file without it (an empty
+    // one, or one cut short by a copy broken off or a full disk) would load a cut value without a word.
     StringView line;
-    if (!reader.ReadLine(line))
-        throw EStringListError(Consts::SListIndexError, {0});
+    if (!reader.EndsWithLineEnd() || !reader.ReadLine(line))
+        throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
 
     // The header and the widths are read up to the first cell line before the grid changes, so that a
     // file which is not the grid's leaves the grid as it was.

@@ -92,16 +92,20 @@ void TLineWriter::WriteMark() {
 // ---- Reading
 
 TFileLineReader::TFileLineReader(TStream& stream, TTextForm unmarked) : FStream(stream) {
+    FTextStart = FStream.Position();
     Byte head[3] = {};
     const Integer n = FStream.Read(head, 3);
     if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
         FKind = Kind::Utf16LE;
         FPending.assign(head + 2, head + n);
+        FTextStart += 2;
     } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
         FKind = Kind::Utf16BE;
         FPending.assign(head + 2, head + n);
+        FTextStart += 2;
     } else if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
         FKind = Kind::Utf8;
+        FTextStart += 3;
     } else {
         FKind = unmarked == TTextForm::Oem ? Kind::Oem : Kind::Ansi;
         FPending.assign(head, head + std::max(n, 0));
@@ -114,14 +118,17 @@ TFileLineReader::TFileLineReader(TStream& stream, TEncoding* encoding) : FStream
             : codePage == 1201  ? Kind::Utf16BE
             : codePage == 20127 ? Kind::Ascii
                                 : Kind::Utf8;
+    FTextStart = FStream.Position();
     const TBytes mark = encoding->GetPreamble();
     if (mark.empty())
         return;
     FPending.resize(mark.size());
     const Integer n = FStream.Read(FPending.data(), static_cast<Integer>(mark.size()));
     FPending.resize(static_cast<size_t>(std::max(n, 0)));
-    if (FPending.size() == mark.size() && std::equal(mark.begin(), mark.end(), FPending.begin()))
+    if (FPending.size() == mark.size() && std::equal(mark.begin(), mark.end(), FPending.begin())) {
         FPending.clear();
+        FTextStart += static_cast<Int64>(mark.size());
+    }
 }
 
 void TFileLineReader::LimitLineLength(size_t maxChars, std::function<void()> raise) {
@@ -155,6 +162,25 @@ bool TFileLineReader::ReadLine(StringView& line) {
         if (OnPiece)
             OnPiece();
     }
+}
+
+bool TFileLineReader::EndsWithLineEnd() {
+    const bool wide = FKind == Kind::Utf16LE || FKind == Kind::Utf16BE;
+    const Int64 bytes = FStream.Size() - FTextStart;
+    const Int64 unit = wide ? 2 : 1;
+    if (bytes < unit || bytes % unit != 0)
+        return false;
+    const Int64 position = FStream.Position();
+    Byte last[2] = {};
+    FStream.Seek(-unit, soEnd);
+    const Integer n = FStream.Read(last, static_cast<Integer>(unit));
+    FStream.SetPosition(position);
+    if (n != unit)
+        return false;
+    const unsigned code = !wide                    ? last[0]
+                          : FKind == Kind::Utf16LE ? unsigned(last[0] | last[1] << 8)
+                                                   : unsigned(last[0] << 8 | last[1]);
+    return code == '\r' || code == '\n';
 }
 
 // Decodes the next piece of the file behind the unread text.

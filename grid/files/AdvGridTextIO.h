@@ -60,6 +60,10 @@ public:
 
     // The next line, or false at the end of the file. The view lasts until the next call.
     bool ReadLine(StringView& line);
+    // Whether the text ends as a saved file ends: with a line end (CR or LF) that is a whole character.
+    // False for a file of no text, a last line without its end, or UTF-16 that ends inside a unit.
+    // Looks at the stream's last bytes and puts the stream's position back.
+    bool EndsWithLineEnd();
 
 private:
     enum class Kind { Ansi, Oem, Utf8, Utf16LE, Utf16BE, Ascii };
@@ -69,6 +73,7 @@ private:
 
     TStream& FStream;
     Kind FKind = Kind::Ansi;
+    Int64 FTextStart = 0;       // where the text begins in the stream, after its byte-order mark
     std::vector<Byte> FPending; // bytes read and not yet decoded
     String FText;               // decoded text; lines start at FPos
     size_t FPos = 0;

@@ -6,10 +6,19 @@
 
 namespace backend {
 
-// Serial ports of this machine: USB and modem (ACM) adapters, platform UARTs, and a legacy ttyS*
-// port only when its UART is really there. Sorted by kind, then by number (ttyUSB2 before ttyUSB10).
+// Where the machine keeps its device files and the kernel's tty class. Tests point them at trees of
+// their own, laid out the same way.
+struct DeviceFolders {
+    std::string dev = "/dev";
+    std::string ttyClass = "/sys/class/tty";
+};
+DeviceFolders GetDeviceFolders();
+void SetDeviceFolders(const DeviceFolders& folders);
+
+// Serial ports of this machine: the character devices of the device folder that are USB and modem (ACM)
+// adapters, platform UARTs (ttyAMA) or legacy ports (ttyS), a legacy port only when the tty class does
+// not say that no UART answers there. Sorted by kind, then by number (ttyUSB2 before ttyUSB10).
 std::vector<std::string> ListSerialDevices();
-// The same, read from another tree laid out like /sys/class/tty (for tests).
-std::vector<std::string> ListSerialDevices(const std::string& ttyClassFolder);
+std::vector<std::string> ListSerialDevices(const DeviceFolders& folders);
 
 } // namespace backend

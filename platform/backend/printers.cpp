@@ -18,11 +18,15 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/backend/fonts_p.h"
@@ -208,14 +212,19 @@ public:
             FPrinter.setOutputFormat(QPrinter::PdfFormat);
             FPrinter.setResolution(600);
             FPrinter.setPageSize(QPageSize(QPageSize::A4));
-            FPrinter.setFullPage(true);
+            // As on a printer of the system, the page is the printable area within the paper's edges
+            // (a quarter inch here): what a program puts at the page's origin is not cut off when the
+            // file goes to paper.
+            FPrinter.setFullPage(false);
+            FPrinter.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
         } else {
             FPrinter.setPrinterName(QString::fromStdString(name));
         }
         FPrinter.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     ~QtPrinterDevice() override {
-        if (FPainter.isActive())
+        // A job started and never ended leaves neither its pages nor its file behind.
+        if (FStarted)
             AbortDoc();
     }
 
@@ -236,6 +245,7 @@ public:
     }
 
     bool StartDoc(const std::u16string& title, const std::u16string& output) override {
+        FErrno = 0;
         if (FStarted)
             return false;
         FPrinter.setDocName(QString::fromStdU16String(title));
@@ -244,6 +254,9 @@ public:
             FReplace = !output.empty();
             FTarget = FReplace ? QString::fromStdU16String(output) : UnusedName(DefaultPdfFile());
             FTemporary = FTarget + QStringLiteral(".part");
+            // A file that cannot be made is told now, with its reason, before anything is drawn.
+            if (!CanMakeOutput())
+                return false;
             FPrinter.setOutputFileName(FTemporary);
         } else if (!output.empty()) {
             FPrinter.setOutputFileName(QString::fromStdU16String(output));
@@ -259,6 +272,8 @@ public:
         if (FPages == 0) {
             if (!FPainter.begin(&FPrinter)) {
                 FStarted = false;
+                if (FPdf)
+                    QFile::remove(FTemporary);
                 return false;
             }
         } else if (!FPrinter.newPage()) {
@@ -279,6 +294,7 @@ public:
     }
 
     bool EndDoc() override {
+        FErrno = 0;
         if (!FStarted)
             return false;
         FStarted = false;
@@ -626,13 +642,42 @@ public:
         return false;
     }
 
+    int LastErrno() const override { return FErrno; }
+
 private:
+    // Whether the job's file can be made: the temporary file is created (the painter writes it again),
+    // and the target is no folder, which the finished file could not replace. Keeps the reason when
+    // not.
+    bool CanMakeOutput() {
+        const QByteArray target = QFile::encodeName(FTarget);
+        struct stat info {};
+        if (::stat(target.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            FErrno = EISDIR;
+            return false;
+        }
+        const int fd =
+            ::open(QFile::encodeName(FTemporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            // Making a file fails with ENOENT only where a folder of its path is missing, which the
+            // system calls a path not found.
+            FErrno = errno == ENOENT ? ENOTDIR : errno;
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+
     // Puts the finished file in its place: over the chosen file at once, or under a name still free,
     // taken again should another program have made the one picked at the start meanwhile.
     bool PlaceOutput() {
-        if (FReplace)
-            return std::rename(QFile::encodeName(FTemporary).constData(),
-                               QFile::encodeName(FTarget).constData()) == 0;
+        if (FReplace) {
+            if (std::rename(QFile::encodeName(FTemporary).constData(),
+                            QFile::encodeName(FTarget).constData()) == 0)
+                return true;
+            FErrno = errno;
+            QFile::remove(FTemporary);
+            return false;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (QFile::rename(FTemporary, FTarget))
                 return true;
@@ -731,6 +776,7 @@ private:
     };
     std::optional<PlacedImage> FLastImage;
     QString FTemporary; // where it is written until the job ends
+    int FErrno = 0;     // the system error of the last call that failed
 };
 
 } // namespace

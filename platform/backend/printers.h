@@ -23,6 +23,9 @@ public:
     virtual bool EndDoc() = 0;
     // Drops the job: nothing is printed, and a file being written is removed.
     virtual bool AbortDoc() = 0;
+    // The system error (an errno value) behind the last call that answered false, such as a PDF file
+    // that cannot be made; 0 when that failure has no such cause.
+    virtual int LastErrno() const { return 0; }
 };
 
 namespace printers {

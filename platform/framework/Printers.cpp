@@ -4,6 +4,7 @@
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winspool.h"
@@ -182,11 +183,11 @@ void TPrinter::BeginDoc() {
     info.lpszDocName = FTitle.c_str();
     info.lpszOutput = FOutputFile.empty() ? nullptr : FOutputFile.c_str();
     if (StartDocW(dc, &info) <= 0)
-        throw EPrinter(Win32ErrorText(GetLastError()));
+        throw EPrinter(JobErrorText(GetLastError()));
     if (::StartPage(dc) <= 0) {
         DWORD error = GetLastError();
         AbortDoc(dc);
-        throw EPrinter(Win32ErrorText(error));
+        throw EPrinter(JobErrorText(error));
     }
     FPrinting = true;
     FAborted = false;
@@ -215,7 +216,12 @@ void TPrinter::EndDoc() {
     FPageNumber = 0;
     // A job the printer could not finish is a failure, never a quiet success.
     if (failed)
-        throw EPrinter(Win32ErrorText(error));
+        throw EPrinter(JobErrorText(error));
+}
+
+String TPrinter::JobErrorText(DWORD error) const {
+    const String reason = Win32ErrorText(error);
+    return FOutputFile.empty() ? reason : Format(Consts::SFCreateErrorEx, {FOutputFile, reason});
 }
 
 void TPrinter::Abort() {

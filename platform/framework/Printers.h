@@ -66,7 +66,8 @@ public:
     void GetPrinter(String& ADevice, String& ADriver, String& APort, HANDLE& ADeviceMode);
 
     // Starts a job with its first page; "Printing in progress" when one runs. A printer that refuses the
-    // job raises EPrinter with the system's error text, and no job runs.
+    // job raises EPrinter with the system's error text (for a job written to OutputFile, as the file
+    // routines say it: 'Cannot create file "name". ' and the text), and no job runs.
     void BeginDoc();
     // Ends the page and starts the next; "Printer is not currently printing" outside a job.
     void NewPage();
@@ -81,6 +82,8 @@ public:
 
 private:
     void CheckPrinting(bool value) const;
+    // The text of a job that failed with a Win32 error; a job written to a file names the file.
+    String JobErrorText(DWORD error) const;
     // Drops the DC, so that the next use makes one for the current printer and orientation.
     void FreeHandle();
 

@@ -226,6 +226,100 @@ String Win32ErrorText(DWORD error) {
     case ERROR_TIMEOUT:
         text = "This operation returned because the timeout period expired.";
         break;
+    case ERROR_NO_MORE_FILES:
+        text = "There are no more files.";
+        break;
+    case ERROR_BAD_UNIT:
+        text = "The system cannot find the device specified.";
+        break;
+    case ERROR_BAD_COMMAND:
+        text = "The device does not recognize the command.";
+        break;
+    case ERROR_CRC:
+        text = "Data error (cyclic redundancy check).";
+        break;
+    case ERROR_BAD_LENGTH:
+        text = "The program issued a command but the command length is incorrect.";
+        break;
+    case ERROR_HANDLE_DISK_FULL:
+        text = "The disk is full.";
+        break;
+    case ERROR_PRINT_CANCELLED:
+        text = "Your file waiting to be printed was deleted.";
+        break;
+    case ERROR_INVALID_LEVEL:
+        text = "The system call level is not correct.";
+        break;
+    case ERROR_MOD_NOT_FOUND:
+        text = "The specified module could not be found.";
+        break;
+    case ERROR_PROC_NOT_FOUND:
+        text = "The specified procedure could not be found.";
+        break;
+    case ERROR_NEGATIVE_SEEK:
+        text = "An attempt was made to move the file pointer before the beginning of the file.";
+        break;
+    case ERROR_NOACCESS:
+        text = "Invalid access to memory location.";
+        break;
+    case ERROR_REGISTRY_RECOVERED:
+        text = "One of the files in the registry database had to be recovered by use of a log or alternate "
+               "copy. The recovery was successful.";
+        break;
+    case ERROR_CHILD_MUST_BE_VOLATILE:
+        text = "Cannot create a stable subkey under a volatile parent key.";
+        break;
+    case ERROR_INVALID_CURSOR_HANDLE:
+        text = "Invalid cursor handle.";
+        break;
+    case ERROR_INVALID_HOOK_HANDLE:
+        text = "Invalid hook handle.";
+        break;
+    case ERROR_TLW_WITH_WSCHILD:
+        text = "Cannot create a top-level child window.";
+        break;
+    case ERROR_CANNOT_FIND_WND_CLASS:
+        text = "Cannot find window class.";
+        break;
+    case ERROR_WINDOW_OF_OTHER_THREAD:
+        text = "Invalid window; it belongs to other thread.";
+        break;
+    case ERROR_CLASS_ALREADY_EXISTS:
+        text = "Class already exists.";
+        break;
+    case ERROR_CLASS_DOES_NOT_EXIST:
+        text = "Class does not exist.";
+        break;
+    case ERROR_CLASS_HAS_WINDOWS:
+        text = "Class still has open windows.";
+        break;
+    case ERROR_INVALID_INDEX:
+        text = "Invalid index.";
+        break;
+    case ERROR_INVALID_ICON_HANDLE:
+        text = "Invalid icon handle.";
+        break;
+    case ERROR_INVALID_HOOK_FILTER:
+        text = "Invalid hook procedure type.";
+        break;
+    case ERROR_INVALID_THREAD_ID:
+        text = "Invalid thread identifier.";
+        break;
+    case ERROR_NO_SCROLLBARS:
+        text = "The window does not have scroll bars.";
+        break;
+    case ERROR_INVALID_PRINTER_NAME:
+        text = "The printer name is invalid.";
+        break;
+    case ERROR_RESOURCE_DATA_NOT_FOUND:
+        text = "The specified image file did not contain a resource section.";
+        break;
+    case ERROR_RESOURCE_TYPE_NOT_FOUND:
+        text = "The specified resource type cannot be found in the image file.";
+        break;
+    case ERROR_RESOURCE_NAME_NOT_FOUND:
+        text = "The specified resource name cannot be found in the image file.";
+        break;
     default:
         break;
     }

@@ -56,9 +56,33 @@ HFONT DialogFont() {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-// Lays the parts out once from the texts and the font; painting and hit testing use the result.
-void Layout(DialogState& state) {
+// The client width that shows a caption whole in the window's frame: its text in the caption font, made
+// bold as frames commonly draw titles, with a quarter more for a desktop whose frames use a larger or
+// wider title font, beside room for the frame's icon and three caption buttons. A caption wider than the
+// screen is cut by the frame as it must be.
+int CaptionWidth(HDC dc, const String& caption) {
+    if (caption.empty())
+        return 0;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    metrics.lfCaptionFont.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    const int width = text.cx * 5 / 4 + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * Margin;
+    return std::min(width, GetSystemMetrics(SM_CXSCREEN) - 4 * Margin);
+}
+
+// Lays the parts out once from the texts and the font; painting and hit testing use the result. The box
+// is as wide as its caption needs, so that the frame shows the caption whole.
+void Layout(DialogState& state, const String& caption) {
     HDC dc = GetDC(nullptr);
+    const int captionWidth = CaptionWidth(dc, caption);
     HGDIOBJ oldFont = SelectObject(dc, DialogFont());
     int x = Margin;
     int y = Margin;
@@ -85,7 +109,7 @@ void Layout(DialogState& state) {
         y += EditHeight + Margin;
     }
     int rowWidth = static_cast<int>(state.buttons.size()) * (ButtonWidth + ButtonGap) - ButtonGap;
-    width = std::max(width, Margin + rowWidth) + Margin;
+    width = std::max({width + Margin, Margin + rowWidth + Margin, captionWidth});
     // Buttons sit centred under a message and at the right under edit fields.
     int bx = state.fields.empty() ? (width - rowWidth) / 2 : width - Margin - rowWidth;
     for (size_t i = 0; i < state.buttons.size(); ++i) {
@@ -284,7 +308,7 @@ bool RegisterDialogClass() {
 bool RunModal(HWND owner, bool taskModal, const String& caption, DialogState& state) {
     if (!RegisterDialogClass())
         return false;
-    Layout(state);
+    Layout(state, caption);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, state.clientSize.cx, state.clientSize.cy};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);

@@ -26,10 +26,13 @@ backend::PrinterDevice* PrinterOf(HDC handle) {
     return printer;
 }
 
-int Result(bool ok) {
+// A job call's answer; a failure sets the last error from the device's reason, or says the job was
+// cancelled when the device gives none.
+int Result(const backend::PrinterDevice& printer, bool ok) {
     if (ok)
         return 1;
-    SetLastError(ERROR_PRINT_CANCELLED);
+    const int reason = printer.LastErrno();
+    SetLastError(reason != 0 ? Win32ErrorFromErrno(reason) : ERROR_PRINT_CANCELLED);
     return SP_ERROR;
 }
 
@@ -53,27 +56,27 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
         return SP_ERROR;
     std::u16string title = lpdi->lpszDocName ? std::u16string(lpdi->lpszDocName) : std::u16string();
     std::u16string output = lpdi->lpszOutput ? std::u16string(lpdi->lpszOutput) : std::u16string();
-    return Result(printer->StartDoc(title, output));
+    return Result(*printer, printer->StartDoc(title, output));
 }
 
 int StartPage(HDC hdc) {
     backend::PrinterDevice* printer = PrinterOf(hdc);
-    return printer ? Result(printer->StartPage()) : SP_ERROR;
+    return printer ? Result(*printer, printer->StartPage()) : SP_ERROR;
 }
 
 int EndPage(HDC hdc) {
     backend::PrinterDevice* printer = PrinterOf(hdc);
-    return printer ? Result(printer->EndPage()) : SP_ERROR;
+    return printer ? Result(*printer, printer->EndPage()) : SP_ERROR;
 }
 
 int EndDoc(HDC hdc) {
     backend::PrinterDevice* printer = PrinterOf(hdc);
-    return printer ? Result(printer->EndDoc()) : SP_ERROR;
+    return printer ? Result(*printer, printer->EndDoc()) : SP_ERROR;
 }
 
 int AbortDoc(HDC hdc) {
     backend::PrinterDevice* printer = PrinterOf(hdc);
-    return printer ? Result(printer->AbortDoc()) : SP_ERROR;
+    return printer ? Result(*printer, printer->AbortDoc()) : SP_ERROR;
 }
 
 int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR, const DEVMODEW*) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/printers.h"
@@ -121,6 +122,44 @@ TEST_F(Logs, SaveOpenAndTicksAppend) {
     EXPECT_EQ(Main->Log2->Cells(0, 0), u"Date");
 }
 
+// Open shows the file and nothing of what the log held before: a log longer than the file loses its
+// further rows, and the next tick appends right after the file's rows.
+TEST_F(Logs, OpenShowsExactlyTheFilesRows) {
+    Tick(1);
+    LogTick();
+    Pick(0);
+    const String file = Path("short.log");
+    FDialogs->AnswerFile({file});
+    Main->SaveAsClick(Main->SaveAs);
+    LogTick();
+    LogTick();
+    ASSERT_EQ(Main->Log1->RowCount(), 5);
+
+    FDialogs->AnswerFile({file});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->Log1->RowCount(), 3);
+    EXPECT_EQ(Main->LogCounter(1), 1);
+    EXPECT_EQ(Main->Log1->Cells(0, 0), u"Date");
+    EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
+    for (Integer r = 2; r <= 4; ++r)
+        EXPECT_EQ(Main->Log1->Cells(2, r), u"") << r;
+    Main->Module1Data->SetCells(1, 1, u"777");
+    LogTick();
+    EXPECT_EQ(Main->Log1->RowCount(), 4);
+    EXPECT_EQ(Main->Log1->Cells(2, 2), u"777");
+    EXPECT_EQ(Main->Log1->Cells(2, 3), u"");
+
+    // Saved again, the log writes the file's rows and the new one only.
+    const String again = Path("again.log");
+    FDialogs->AnswerFile({again});
+    Main->SaveAsClick(Main->SaveAs);
+    Main->ClrLogClick(Main->ClrLog);
+    FDialogs->AnswerFile({again});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->Log1->RowCount(), 4);
+    EXPECT_EQ(Main->LogCounter(1), 2);
+}
+
 // The export writes a workbook in which the logged values are numbers and the headers and times text, and
 // which the grid reads back as it was.
 TEST_F(Logs, ExportWritesAWorkbookWithNumbersAsNumbers) {
@@ -168,7 +207,20 @@ TEST_F(Logs, AFileThatIsNoLogIsRefusedAndLeavesTheLogAlone) {
         byte = static_cast<char>(generator() & 0xFF);
     std::ofstream(folder + "/random.log", std::ios::binary) << random;
     std::ofstream(folder + "/garbled.log", std::ios::binary) << "32x\r\ncw 0,64\r\n";
+    std::ofstream(folder + "/empty.log", std::ios::binary).flush();
     std::filesystem::create_directory(folder + "/folder.log");
+    // The log saved and then cut in its last value, between lines of UTF-16 units and inside one.
+    FDialogs->AnswerFile({Utf8ToString(folder + "/whole.log")});
+    Main->SaveAsClick(Main->SaveAs);
+    std::stringstream whole;
+    whole << std::ifstream(folder + "/whole.log", std::ios::binary).rdbuf();
+    const std::string saved = whole.str();
+    ASSERT_EQ(saved.substr(saved.size() - 10), std::string("1\0"
+                                                           "2\0"
+                                                           "8\0\r\0\n\0",
+                                                           10));
+    std::ofstream(folder + "/cut.log", std::ios::binary) << saved.substr(0, saved.size() - 6);
+    std::ofstream(folder + "/odd.log", std::ios::binary) << saved.substr(0, saved.size() - 1);
 
     const String corrupt = u"File contains no data or corrupt file ";
     const std::vector<std::pair<std::string, String>> cases = {
@@ -177,6 +229,9 @@ TEST_F(Logs, AFileThatIsNoLogIsRefusedAndLeavesTheLogAlone) {
         {"fifo.log", u"Cannot open file \"" + Utf8ToString(fifo) + u"\". The request is not supported."},
         {"random.log", corrupt + Utf8ToString(folder + "/random.log")},
         {"garbled.log", corrupt + Utf8ToString(folder + "/garbled.log")},
+        {"empty.log", corrupt + Utf8ToString(folder + "/empty.log")},
+        {"cut.log", corrupt + Utf8ToString(folder + "/cut.log")},
+        {"odd.log", corrupt + Utf8ToString(folder + "/odd.log")},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
@@ -243,20 +298,100 @@ TEST_F(Logs, PrintWritesThePickedLogToThePdfPrinter) {
     }
 }
 
-// With no log picked the file commands do nothing after their dialog.
-TEST_F(Logs, NothingPickedNothingDone) {
+// A PDF file that cannot be written is named in the message, with the reason in words; nothing is left
+// behind.
+TEST_F(Logs, APdfFileThatCannotBeWrittenIsNamedWithTheReason) {
+    TPrinter* previous = SetPrinter(new TPrinter());
     Tick(1);
     LogTick();
+    Pick(0);
+    const std::string folder = testing_support::MakeTestFolder("logs-print");
+    std::ofstream(folder + "/file.txt") << "a file";
+    std::filesystem::create_directory(folder + "/folder.pdf");
+    std::filesystem::create_directory(folder + "/locked");
+    std::filesystem::permissions(folder + "/locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string path;
+        const char16_t* reason;
+    };
+    std::vector<Case> cases = {
+        {folder + "/folder.pdf", u"Access is denied."},
+        {folder + "/file.txt/log.pdf", u"The system cannot find the path specified."},
+        {folder + "/missing/log.pdf", u"The system cannot find the path specified."},
+    };
+    if (::geteuid() != 0) // permissions do not hold back the superuser
+        cases.push_back({folder + "/locked/log.pdf", u"Access is denied."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FDialogs->AnswerPrint([&](win32::PrintRequest& request) {
+            request.printer = static_cast<size_t>(std::find(request.printers.begin(), request.printers.end(),
+                                                            Utf8ToString(backend::printers::PdfPrinterName)) -
+                                                  request.printers.begin());
+            request.outputFile = Utf8ToString(c.path);
+        });
+        try {
+            Main->PrintClick(Main->Print);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"Cannot create file \"" + Utf8ToString(c.path) + u"\". " + c.reason);
+        }
+    }
+    delete SetPrinter(previous);
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"file.txt", "folder.pdf", "locked"}));
+}
+
+// With no log picked, each command on the picked log says so in one message and runs no dialog; the
+// logs stay as they were and no file is written.
+TEST_F(Logs, NothingPickedIsSaidBeforeAnyDialog) {
+    Tick(1);
+    LogTick();
+    ASSERT_EQ(Main->Logs->ItemIndex(), -1);
     const String file = Path("unpicked.log");
+    const std::vector<std::pair<const char*, void (TMain::*)(TObject*)>> commands = {
+        {"Open", &TMain::OpenClick},   {"Save as", &TMain::SaveAsClick}, {"Save", &TMain::SaveClick},
+        {"Print", &TMain::PrintClick}, {"Export", &TMain::ExportClick},  {"Clear", &TMain::ClrLogClick},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        FDialogs->Clear();
+        FDialogs->AnswerFile({file});
+        FDialogs->AnswerPrint([](win32::PrintRequest&) {});
+        (Main->*command)(Main->Conect);
+        ASSERT_EQ(FDialogs->Records().size(), 1u) << "no dialog runs";
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"No log is picked. Pick a log first."}));
+        EXPECT_FALSE(std::filesystem::exists(StringToUtf8(file)));
+        EXPECT_EQ(Main->Log1->RowCount(), 3);
+        EXPECT_EQ(Main->Log1->Cells(2, 1), u"101");
+    }
+}
+
+// Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.
+TEST_F(Logs, TheFirstSaveAsksForTheFile) {
+    Tick(3);
+    LogTick();
+    Pick(2);
+    const String file = Path("first.log");
     FDialogs->AnswerFile({file});
-    Main->SaveAsClick(Main->SaveAs);
-    EXPECT_FALSE(std::filesystem::exists(StringToUtf8(file)));
-    const String workbook = Path("unpicked.xls");
-    FDialogs->AnswerFile({workbook});
-    Main->ExportClick(Main->Export);
-    EXPECT_FALSE(std::filesystem::exists(StringToUtf8(workbook)));
+    Main->SaveClick(Main->Save);
+    ASSERT_EQ(FDialogs->Records().size(), 1u);
+    EXPECT_EQ(FDialogs->Records()[0].file.kind, win32::FileRequest::Kind::Save);
+    EXPECT_TRUE(FDialogs->Records()[0].file.overwritePrompt);
+    ASSERT_TRUE(std::filesystem::exists(StringToUtf8(file)));
+
+    LogTick();
+    FDialogs->Clear();
+    Main->SaveClick(Main->Save);
+    EXPECT_TRUE(FDialogs->Records().empty());
     Main->ClrLogClick(Main->ClrLog);
-    EXPECT_EQ(Main->Log1->RowCount(), 3);
+    FDialogs->AnswerFile({file});
+    Main->OpenClick(Main->Open);
+    EXPECT_EQ(Main->LogCounter(3), 2) << "the second save wrote both rows";
 }
 
 } // namespace

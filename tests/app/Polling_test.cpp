@@ -11,8 +11,11 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/process.h"
 #include "platform/backend/serialdevice.h"
+#include "platform/framework/Application.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/win32/wininput.h"
+#include "serial/CPortSetup.h"
 #include "tests/support/TestSupport.h"
 #include "tools/module-sim/ModuleSim.h"
 
@@ -241,6 +244,66 @@ TEST_F(FakePortRoad, OpenFailureKeepsTheButtonDisconnected) {
     EXPECT_EQ(Main->Conect->Caption(), u"DisConnected");
     EXPECT_FALSE(Main->CmdMaster->Enabled());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
+}
+
+// Runs the window's "Set virtual port" and, once the setup dialog is up, picks the port of that name in
+// it (listed for the test, as a fake port is not among the machine's), or cancels.
+void ChangePortInSetupDialog(TMain* window, const String& name, bool ok = true) {
+    bool shown = false;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        done = false;
+        for (Integer i = 0; i < Screen()->FormCount() && !shown; ++i)
+            if (auto* dialog = dynamic_cast<TComSetupFrm*>(Screen()->Forms(i))) {
+                shown = true;
+                dialog->Combo1->Items()->Add(name);
+                dialog->Combo1->SetFocus();
+                win32::input::PressKey(VK_END);
+                win32::input::PressKey(ok ? VK_RETURN : VK_ESCAPE);
+            }
+    };
+    struct Restore {
+        ~Restore() { Application->OnIdle = nullptr; }
+    } restore;
+    window->VirtualUsbClick(window->VirtualUsb);
+    EXPECT_TRUE(shown);
+}
+
+void ExpectDisconnectedState();
+
+// Another port chosen while connected: the old one closes and the button says "DisConnected", so that
+// it never says "Connected" while nothing is polled; pressing it connects to the new port. A cancelled
+// dialog keeps the connection.
+TEST_F(FakePortRoad, AnotherPortChosenWhileConnectedDisconnects) {
+    std::shared_ptr<backend::FakeSerialPort> other = backend::RegisterFakeSerialPort("FAKE_other");
+    Main->ConectClick(Main->Conect);
+    ASSERT_TRUE(Form2->ComPort1->Connected());
+    Answer(MakeFrame(2, {125}, 0xFF, 0xA6));
+    ChangePortInSetupDialog(Main, u"FAKE_other", false);
+    EXPECT_TRUE(Form2->ComPort1->Connected()) << "cancelled";
+    EXPECT_EQ(Main->Conect->Caption(), u"Connected");
+
+    ChangePortInSetupDialog(Main, u"FAKE_other");
+    EXPECT_EQ(Form2->ComPort1->Port(), u"FAKE_other");
+    ExpectDisconnectedState();
+    Advance(1500);
+    EXPECT_TRUE(other->TakeSent().empty()) << "nothing polls the new port";
+    EXPECT_TRUE(Messages().empty());
+
+    Main->ConectClick(Main->Conect);
+    ASSERT_TRUE(Form2->ComPort1->Connected());
+    EXPECT_EQ(Main->Conect->Caption(), u"Connected");
+    Advance(750);
+    const std::vector<std::uint8_t> poll = other->TakeSent();
+    EXPECT_EQ(std::string(poll.begin(), poll.end()), "123|");
+
+    // A port that cannot be opened: the connection is gone all the same, and pressing the button says
+    // why, as it does for any port it cannot open.
+    ChangePortInSetupDialog(Main, u"NO_SUCH_PORT");
+    ExpectDisconnectedState();
+    EXPECT_TRUE(Messages().empty());
+    Main->ConectClick(Main->Conect);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Comport is NOT connected ! Atach cable !"}));
+    backend::UnregisterFakeSerialPort("FAKE_other");
 }
 
 // What the window shows once the line to the master is gone: the state a disconnect leaves, with the

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/About.h"
 #include "app/Factory.h"
 #include "app/ModSettings.h"
 #include "app/MsrSettings.h"
+#include "app/Setup.h"
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Convert.h"
@@ -191,6 +193,24 @@ TEST_F(AuxiliaryCommands, DataSettingsOpensTheModulesWindow) {
     EXPECT_TRUE(ModulesDataSet->Visible());
     Main->MeasureSettingsClick(nullptr);
     EXPECT_TRUE(MsrSetings->Visible());
+}
+
+// The console's secondary windows are owned by the main window, so that the desktop keeps them above it
+// while they are open, also when the main window is clicked.
+TEST_F(AuxiliaryCommands, SecondaryWindowsAreOwnedByTheMainWindow) {
+    StartConsole();
+    Main->Show();
+    Main->SetupClick(Main->Setup);
+    Main->MeasureSettingsClick(nullptr);
+    FactorySettings->Show();
+    Form1->Show();
+    Form2->Show();
+    for (TForm* form :
+         std::initializer_list<TForm*>{ModulesDataSet, MsrSetings, FactorySettings, Form1, Form2}) {
+        SCOPED_TRACE(StringToUtf8(form->Caption()));
+        EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), Main->Handle());
+    }
+    EXPECT_EQ(GetWindow(Main->Handle(), GW_OWNER), nullptr);
 }
 
 // The workbook test writes a one-sheet workbook with its greeting into the autosave folder, which the

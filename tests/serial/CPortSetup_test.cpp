@@ -1,11 +1,17 @@
 // The combo boxes bound to a port's settings and the port-setup dialog: value lists, showing and
 // applying a port's values, the dialog's OK and Cancel, and a port that fails while settings apply.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "platform/backend/devices.h"
+#include "platform/backend/file.h"
 #include "platform/framework/Application.h"
 #include "platform/win32/wininput.h"
 #include "serial/CPortSetup.h"
 #include "tests/serial/SerialTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -63,6 +69,55 @@ TEST(ComComboBox, EachPropertyListsItsValueTextsAndShowsThePortsValue) {
     }
     port->Free();
     form->Free();
+}
+
+// The port box offers the machine's serial devices, whatever their kind, and the device the port names
+// where the machine does not list it; a device picked there opens.
+TEST(ComComboBox, ThePortBoxOffersTheMachinesSerialDevices) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing_support::MakeTestFolder("serial-devices"));
+    const backend::DeviceFolders folders{(root / "dev").string(), (root / "tty").string()};
+    fs::create_directories(folders.dev);
+    fs::create_directories(fs::path(folders.ttyClass) / "ttyS0");
+    std::ofstream(fs::path(folders.ttyClass) / "ttyS0" / "type") << "4\n";
+    backend::PseudoTerminal adapter;
+    backend::PseudoTerminal other;
+    int error = 0;
+    ASSERT_TRUE(backend::OpenPseudoTerminal(adapter, &error)) << error;
+    ASSERT_TRUE(backend::OpenPseudoTerminal(other, &error)) << error;
+    fs::create_symlink(adapter.path, fs::path(folders.dev) / "ttyUSB0");
+    for (const char* name : {"ttyACM0", "ttyS0", "ttyAMA0"})
+        fs::create_symlink("/dev/null", fs::path(folders.dev) / name);
+    const backend::DeviceFolders machine = backend::GetDeviceFolders();
+    backend::SetDeviceFolders(folders);
+
+    auto* form = new TForm(nullptr, 0);
+    auto* port = new TComPort(nullptr);
+    port->SetPort(Utf8ToString(other.path));
+    auto* box = new TComComboBox(form);
+    box->SetParent(form);
+    box->SetComPort(port);
+    box->SetComProperty(cpPort);
+    EXPECT_EQ(box->Items()->CommaText(), u"ttyACM0,ttyAMA0,ttyS0,ttyUSB0," + Utf8ToString(other.path));
+    EXPECT_EQ(box->Text(), Utf8ToString(other.path));
+
+    form->Show();
+    box->SetFocus();
+    win32::input::PressKey(VK_HOME);
+    for (int i = 0; i < 3; ++i)
+        win32::input::PressKey(VK_DOWN);
+    Application->ProcessMessages();
+    EXPECT_EQ(box->Text(), u"ttyUSB0");
+    box->ApplySettings();
+    EXPECT_EQ(port->Port(), u"ttyUSB0");
+    port->Open();
+    EXPECT_TRUE(port->Connected());
+    port->Close();
+    port->Free();
+    form->Free();
+    backend::SetDeviceFolders(machine);
+    backend::CloseFile(adapter.masterFd, nullptr);
+    backend::CloseFile(other.masterFd, nullptr);
 }
 
 TEST(ComComboBox, AChosenValueReachesThePortOnApplyOrAtOnceWithAutoApply) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/backend/devices.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/comm/comm_private.h"
 #include "platform/win32/sync.h"
@@ -53,7 +54,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
             if (deviceName.empty() || deviceName.find('/') != std::string::npos)
                 error = ENOENT;
             else
-                device = backend::OpenTermiosDevice("/dev/" + deviceName, &error);
+                device =
+                    backend::OpenTermiosDevice(backend::GetDeviceFolders().dev + "/" + deviceName, &error);
         }
     } else {
         device = backend::OpenTermiosDevice(name, &error);

@@ -208,6 +208,19 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
         {",2\r\n1,1,a\r\n", "a header without its column count"},
         {"3,2\r\ncw 1,30\r\n\x01\x02 binary\r\n1,1,a\r\n", "a stray line before the cells"},
         {"3,2\r\nstray, text, here\r\n", "a line that is no cell line before the cells"},
+        // A file cut short (a copy broken off, a full disk) would load a cut value without a word.
+        {"3,2\r\ncw 1,30\r\n1,1,a\r\n2,1,1", "a last line without its line end"},
+        {"\xFF\xFE" + Utf16Bytes(u"3,2\r\n1,1,a\r\n2,1,1"), "a UTF-16 last line without its line end"},
+        {"\xFF\xFE" + Utf16Bytes(u"3,2\r\n1,1,a\r\n2,1,12\r\n").substr(0, 31), "a cut UTF-16 unit"},
+        {"\xFE\xFF" + std::string("\0"
+                                  "3\0,\0"
+                                  "2\0\r\0\n\0",
+                                  11),
+         "a cut big-endian UTF-16 unit"},
+        {"", "an empty file"},
+        {"\xFF\xFE", "a byte-order mark alone"},
+        {"\xFE\xFF", "a big-endian byte-order mark alone"},
+        {"\xEF\xBB\xBF", "a UTF-8 byte-order mark alone"},
     };
     for (const Case& c : corrupt) {
         SCOPED_TRACE(c.what);
@@ -239,10 +252,11 @@ TEST_F(AdvGridFilesTest, FilesThatAreNotTheGridsAreRefusedAndLeaveTheGridAsItWas
     EXPECT_EQ(grid.ColWidths(1), 30);
     EXPECT_EQ(grid.Cells(1, 1), u"a");
 
-    // A file of a byte-order mark alone is as empty as a file of nothing.
-    for (const std::string bytes : {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
-        Write(PathOf("empty.log"), bytes);
-        EXPECT_THROW(grid.LoadFromFile(PathOf("empty.log")), EStringListError) << bytes.size();
+    // Any line end ends the last line.
+    for (const std::string bytes : {"3,2\n1,1,b\n", "3,2\r1,1,b\r"}) {
+        Write(PathOf("valid.log"), bytes);
+        grid.LoadFromFile(PathOf("valid.log"));
+        EXPECT_EQ(grid.Cells(1, 1), u"b");
     }
     EXPECT_THROW(grid.LoadFromFile(PathOf("missing.log")), EFOpenError);
 }

@@ -15,6 +15,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/windraw.h"
+#include "platform/win32/winerror.h"
 #include "platform/win32/winspool.h"
 #include "tests/support/TestSupport.h"
 
@@ -164,6 +165,17 @@ TEST_F(PrinterJobs, MisuseRaisesTheFrameworksTexts) {
     raises([&] { none.Handle(); }, u"There is no default printer currently selected");
 }
 
+// Whatever stops a job, the operator reads its reason in words: every error the print calls set, and
+// every system error a device reports, has its text.
+TEST(PrintErrors, HaveTheirTexts) {
+    std::vector<DWORD> errors = {ERROR_PRINT_CANCELLED, ERROR_INVALID_PRINTER_NAME, ERROR_INVALID_HANDLE,
+                                 ERROR_NOT_SUPPORTED};
+    for (int error = 1; error < 134; ++error)
+        errors.push_back(Win32ErrorFromErrno(error));
+    for (DWORD error : errors)
+        EXPECT_EQ(StringToUtf8(Win32ErrorText(error)).rfind("Unknown error", 0), std::string::npos) << error;
+}
+
 TEST_F(PrinterJobs, TheOrientationChosenBeforeAJobTurnsThePage) {
     TPrinter printer({Utf8ToString(kRecording)}, 0);
     EXPECT_EQ(printer.PageWidth(), 2400);
@@ -201,6 +213,28 @@ TEST(PdfPrinter, IsAlwaysListedAndWritesItsPagesToTheChosenFile) {
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "a temporary file was left beside the PDF";
+}
+
+// As on the system's printers, the PDF printer's page starts at its printable area, a usual margin in
+// from the paper's edges, in either orientation: a printout placed at the page's origin is not cut off
+// when the PDF goes to paper.
+TEST(PdfPrinter, ThePageIsThePrintableAreaWithinAMargin) {
+    for (const TPrinterOrientation orientation : {poPortrait, poLandscape}) {
+        SCOPED_TRACE(orientation);
+        TPrinter printer;
+        printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+        printer.SetOrientation(orientation);
+        HDC dc = printer.Handle();
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        const int left = GetDeviceCaps(dc, PHYSICALOFFSETX);
+        const int top = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        EXPECT_GE(left, dpi / 5);
+        EXPECT_GE(top, dpi / 5);
+        EXPECT_LE(left, dpi / 2);
+        EXPECT_LE(top, dpi / 2);
+        EXPECT_EQ(printer.PageWidth() + 2 * left, GetDeviceCaps(dc, PHYSICALWIDTH));
+        EXPECT_EQ(printer.PageHeight() + 2 * top, GetDeviceCaps(dc, PHYSICALHEIGHT));
+    }
 }
 
 TEST(PdfPrinter, AnAbortedJobKeepsTheOldFile) {

@@ -106,6 +106,37 @@ TEST(DesktopDialogs, OpenStartsInTheFolderOfTheNameAndSelectsSeveral) {
     EXPECT_EQ(options.files, (std::vector<String>{folder + u"/sub/x.txt", folder + u"/sub/y.txt"}));
 }
 
+// A full path, or a path relative to the folder shown, typed into the name box is taken in every
+// folder: the folder shown, another one, and below or beside the folder shown.
+TEST(DesktopDialogs, APathTypedIntoTheNameIsTaken) {
+    const String folder = ToString(MakeFiles("typed", {"log.log", "sub/inner.log", "other/beside.log"}));
+    struct Case {
+        const char* name;
+        String shown;
+        String typed;
+        String expected;
+    };
+    const Case cases[] = {
+        {"full path in the folder shown", folder, folder + u"/log.log", folder + u"/log.log"},
+        {"full path elsewhere", folder + u"/sub", folder + u"/log.log", folder + u"/log.log"},
+        {"full path below", folder, folder + u"/sub/inner.log", folder + u"/sub/inner.log"},
+        {"relative path below", folder, u"sub/inner.log", folder + u"/sub/inner.log"},
+        {"relative path beside", folder + u"/sub", u"../other/beside.log", folder + u"/other/beside.log"},
+    };
+    for (const Case& c : cases)
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? ", save" : ", open"));
+            backend::FileDialogOptions options;
+            options.save = save;
+            options.fileMustExist = !save;
+            options.initialDir = c.shown;
+            options.filters = {{u"Log files", u"*.log"}};
+            EXPECT_TRUE(backend::RunFileDialog(options, Typing(c.typed)));
+            EXPECT_EQ(options.files, std::vector<String>{c.expected});
+            backend::FinishOpenDialog(false);
+        }
+}
+
 TEST(DesktopDialogs, CancelledOrQuittingLeavesTheRequestAsItWas) {
     String folder = ToString(MakeFiles("cancel", {}));
     backend::FileDialogOptions options;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/rtl/UString.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/wininput.h"
@@ -82,6 +83,32 @@ TEST(MessageBoxWindow, TextKeepsItsMarginFromTheEdges) {
             EXPECT_GE(width - 1 - rightmost, 10) << "the text ends at " << rightmost << " of " << width;
         }
     }
+}
+
+// A box with a short text and a long title is as wide as its title, with room for the caption's
+// buttons, so that the desktop's frame shows the title whole.
+TEST(MessageBoxWindow, IsAtLeastAsWideAsItsTitle) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    for (const Char* title : {u"Error", u"Cannot create file \"/home/operator/logs/module-3/print.pdf\""}) {
+        SCOPED_TRACE(StringToUtf8(title));
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE text{};
+        GetTextExtentPoint32W(dc, title, static_cast<int>(std::u16string_view(title).size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        win32::MessageRequest request;
+        request.caption = title;
+        request.text = u"Saved.";
+        request.buttons = {win32::DialogButton::Ok};
+        RECT box{};
+        WithMessageBox(request, [&](HWND hwnd) { GetWindowRect(hwnd, &box); });
+        EXPECT_GE(box.right - box.left, text.cx + 2 * GetSystemMetrics(SM_CXSIZE));
+    }
+    DeleteObject(font);
 }
 
 // A box centred on an owner at the edge of the screen, or wider than its owner, stays on the work area.

@@ -390,27 +390,50 @@ TEST_F(Registry, SerialPortsAreListedReadOnly) {
     RegCloseKey(key);
 }
 
-TEST_F(Registry, SerialDevicesAreRealPortsOnly) {
-    // A copy of the tty class's layout: a port has a device behind it, and a serial-core port whose
-    // UART is missing says type 0.
+// The serial devices are the machine's device files of the serial kinds, found also without sysfs (as
+// in a container given one device), less the legacy ports where the tty class says no UART answers.
+TEST_F(Registry, SerialDevicesAreTheSerialDeviceFilesPresent) {
     namespace fs = std::filesystem;
-    const fs::path classFolder = fs::path(FFolder) / "tty";
-    auto port = [&](const char* name, const char* type) {
-        fs::create_directories(classFolder / name / "device");
-        if (type)
-            std::ofstream(classFolder / name / "type") << type << "\n";
+    const backend::DeviceFolders folders{(fs::path(FFolder) / "dev").string(),
+                                         (fs::path(FFolder) / "tty").string()};
+    fs::create_directories(folders.dev);
+    // A character device stands in for each port; a link counts as the device it leads to.
+    for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0", "ttyS1", "ttyS2", "ttyAMA0", "tty0",
+                             "ttyprintk", "ttyUSB", "console", "ptmx"})
+        fs::create_symlink("/dev/null", fs::path(folders.dev) / name);
+    std::ofstream(fs::path(folders.dev) / "ttyUSB3") << "a file, no device";
+    fs::create_directories(fs::path(folders.dev) / "ttyACM1");
+    auto tty = [&](const char* name, const char* type) {
+        fs::create_directories(fs::path(folders.ttyClass) / name / "device");
+        std::ofstream(fs::path(folders.ttyClass) / name / "type") << type << "\n";
     };
-    port("ttyUSB10", nullptr);
-    port("ttyUSB2", nullptr);
-    port("ttyACM0", nullptr);
-    port("ttyS0", "4");
-    port("ttyS1", "0");
-    port("ttyAMA0", "91");
-    fs::create_directories(classFolder / "tty0"); // a console: no device
-    fs::create_directories(classFolder / "ptmx");
-    EXPECT_EQ(backend::ListSerialDevices(classFolder.string()),
-              (std::vector<std::string>{"ttyACM0", "ttyAMA0", "ttyS0", "ttyUSB2", "ttyUSB10"}));
-    EXPECT_TRUE(backend::ListSerialDevices((classFolder / "missing").string()).empty());
+    tty("ttyS0", "4");
+    tty("ttyS1", "0");
+    const std::vector<std::string> ports = {"ttyACM0", "ttyAMA0", "ttyS0", "ttyS2", "ttyUSB2", "ttyUSB10"};
+    EXPECT_EQ(backend::ListSerialDevices(folders), ports);
+    EXPECT_TRUE(
+        backend::ListSerialDevices({(fs::path(FFolder) / "missing").string(), folders.ttyClass}).empty());
+
+    // The synthesised key lists what the folders hold, as the machine has it now.
+    const backend::DeviceFolders machine = backend::GetDeviceFolders();
+    backend::SetDeviceFolders(folders);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    std::vector<std::string> listed;
+    for (DWORD i = 0;; ++i) {
+        Char name[256];
+        Char data[256];
+        DWORD length = 256;
+        DWORD size = sizeof data;
+        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size) !=
+            ERROR_SUCCESS)
+            break;
+        listed.push_back(StringToUtf8(String(data)));
+    }
+    RegCloseKey(key);
+    backend::SetDeviceFolders(machine);
+    EXPECT_EQ(listed, ports);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+// The X server's keyboard through its test extension, for tests whose other headers cannot live beside
+// the X headers.
+#pragma once
+
+#include <string>
+
+namespace display_testing {
+
+class Keyboard {
+public:
+    Keyboard();
+    ~Keyboard();
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    // There is an X server and it has the test extension.
+    bool Usable();
+    // Presses and releases the keys of the text's printable ASCII characters, with Shift where the
+    // character needs it, as a user types them into the window that has the focus.
+    void Type(const std::string& text);
+    void Return();
+
+private:
+    void Key(unsigned long keysym, bool shifted);
+    void* FDisplay; // the connection, null without a server
+};
+
+} // namespace display_testing
