@@ -127,15 +127,23 @@ String Utf8ToString(std::string_view utf8) {
 std::string StringToUtf8(StringView text) {
     std::string out;
     const size_t n = text.size();
-    // The ASCII head, the whole text as a rule, is narrowed in one step.
+    // The ASCII head, the whole text as a rule, is narrowed as it is checked, eight characters at a time.
+    out.resize(n);
     size_t head = 0;
-    while (head < n && text[head] < 0x80)
-        ++head;
-    out.resize(head);
-    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head), out.begin(),
-                   [](Char c) { return static_cast<char>(c); });
+    for (; head + 8 <= n; head += 8) {
+        Char any = 0;
+        for (size_t k = 0; k < 8; ++k)
+            any |= text[head + k];
+        if (any >= 0x80)
+            break;
+        for (size_t k = 0; k < 8; ++k)
+            out[head + k] = static_cast<char>(text[head + k]);
+    }
+    for (; head < n && text[head] < 0x80; ++head)
+        out[head] = static_cast<char>(text[head]);
     if (head == n)
         return out;
+    out.resize(head);
     out.reserve(n + (n - head) * 2);
     for (size_t i = head; i < n; ++i) {
         char32_t cp = text[i];
