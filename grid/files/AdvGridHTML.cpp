@@ -55,6 +55,17 @@ bool IsBlank(StringView text) {
     return std::all_of(text.begin(), text.end(), [](Char c) { return c <= u' '; });
 }
 
+// Whether the page shows a saved text as it is, whatever the settings convert: printable ASCII without
+// blanks, the characters markup and entities use, or the colon every link holds.
+bool ShowsAsIs(StringView text) {
+    if (text.empty())
+        return false;
+    for (const Char c : text)
+        if (c <= u' ' || c >= 0x7F || c == u'&' || c == u'"' || c == u'<' || c == u'>' || c == u':')
+            return false;
+    return true;
+}
+
 bool HasColor(TColor color) {
     return color != NoColor && color != clNone;
 }
@@ -254,7 +265,11 @@ bool MakeLink(const String& shown, const String& raw, bool full,
 
 String TAdvStringGrid::HTMLExport::CellText(TAdvStringGrid& grid, Integer RCol, Integer ARow,
                                             bool Header) const {
-    const String text = grid.SaveCell(RCol, ARow);
+    String owned;
+    const StringView saved = grid.SaveCellView(RCol, ARow, owned);
+    if (ShowsAsIs(saved))
+        return String(saved);
+    const String text(saved);
     const THTMLSettings* html = settings;
     const auto convert = [html, Header](const String& part) {
         return Header ? CRToBreakTag(part) : ConvertBodyText(part, html);
