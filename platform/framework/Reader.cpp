@@ -750,7 +750,7 @@ void TReader::ReadProperty(TPersistent* instance) {
             std::size_t start = 0;
             for (;;) {
                 std::size_t dot = propPath.find(u'.', start);
-                FPropName = propPath.substr(start, dot == String::npos ? String::npos : dot - start);
+                FPropName.assign(propPath, start, dot == String::npos ? String::npos : dot - start);
                 if (dot == String::npos)
                     break;
                 const TPropInfo* prop = target->ClassType()->FindProperty(FPropName);

@@ -93,9 +93,24 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 String Utf8ToString(std::string_view utf8) {
-    String out;
-    out.reserve(utf8.size());
+    // The ASCII head, the whole text as a rule, is widened as it is checked, eight bytes at a time.
+    const size_t n = utf8.size();
+    String out(n, u'\0');
     size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned char any = 0;
+        for (size_t k = 0; k < 8; ++k)
+            any |= static_cast<unsigned char>(utf8[i + k]);
+        if (any >= 0x80)
+            break;
+        for (size_t k = 0; k < 8; ++k)
+            out[i + k] = static_cast<Char>(static_cast<unsigned char>(utf8[i + k]));
+    }
+    for (; i < n && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
+        out[i] = static_cast<Char>(static_cast<unsigned char>(utf8[i]));
+    if (i == n)
+        return out;
+    out.resize(i);
     while (i < utf8.size()) {
         // Most text is ASCII: a run of it is widened in one step.
         size_t run = i;
