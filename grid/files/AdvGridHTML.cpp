@@ -158,6 +158,9 @@ struct TAdvStringGrid::HTMLExport {
     std::vector<String> styleLines;
     CellLook lastLook;
     Integer lastClass = -1;
+    // The opening of a cell's tag up to its class, for the class of the cell before: neighbours share it.
+    String tagStart;
+    Integer tagClass = -1;
 
     // The cell look's objects, made once for the whole page.
     std::unique_ptr<TFont> font = std::make_unique<TFont>();
@@ -414,9 +417,11 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
     const Integer number = Export.CellClass(*this, ACol, ARow, Header, wordWrap);
 
     String& out = Export.table;
-    out += u"<td class=\"c";
-    out += IntToStr(number);
-    out += u'"';
+    if (number != Export.tagClass) {
+        Export.tagStart = u"<td class=\"c" + IntToStr(number) + u'"';
+        Export.tagClass = number;
+    }
+    out += Export.tagStart;
     const TPoint span = CellSpan(R, ARow);
     if (span.X > 0) {
         out += u' ';
@@ -427,7 +432,7 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
         AppendQuoted(out, u"rowspan", span.Y + 1);
     }
     if (!wordWrap)
-        out += u" nowrap=\"nowrap\"";
+        out += StringView(u" nowrap=\"nowrap\"");
     // The widths go on the header row when there is one, else on every body row.
     const Integer widthIndex = Header ? ACol : ACol - Export.startCol;
     const TIntList* widths = Export.settings->ColWidths();
@@ -435,7 +440,7 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
         out += u" width=" + IntToStr(widths->Items(widthIndex));
     out += u'>';
     out += content;
-    out += upperEndTag ? u"</TD>\r\n" : u"</td>\r\n";
+    out += upperEndTag ? StringView(u"</TD>\r\n") : StringView(u"</td>\r\n");
 }
 
 bool TAdvStringGrid::HTMLCellContent(HTMLExport& Export, Integer RCol, Integer ARow, String& Content) {
