@@ -2,6 +2,9 @@
 #include "platform/rtl/UString.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -145,14 +148,22 @@ std::string StringToUtf8(StringView text) {
     // The ASCII head, the whole text as a rule, is narrowed as it is checked, eight characters at a time.
     out.resize(n);
     size_t head = 0;
+    // Each half of a block is four units in a word: checked at once, and narrowed by folding each
+    // unit's low byte down next to the one before (the units lie in the word lowest first).
+    static_assert(std::endian::native == std::endian::little);
+    auto narrow = [](std::uint64_t units) {
+        units = (units | (units >> 8)) & 0x0000FFFF0000FFFFull;
+        return static_cast<std::uint32_t>(units | (units >> 16));
+    };
     for (; head + 8 <= n; head += 8) {
-        Char any = 0;
-        for (size_t k = 0; k < 8; ++k)
-            any |= text[head + k];
-        if (any >= 0x80)
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, text.data() + head, 8);
+        std::memcpy(&high, text.data() + head + 4, 8);
+        if ((low | high) & 0xFF80FF80FF80FF80ull)
             break;
-        for (size_t k = 0; k < 8; ++k)
-            out[head + k] = static_cast<char>(text[head + k]);
+        const std::uint32_t bytes[2] = {narrow(low), narrow(high)};
+        std::memcpy(out.data() + head, bytes, 8);
     }
     for (; head < n && text[head] < 0x80; ++head)
         out[head] = static_cast<char>(text[head]);
