@@ -44,8 +44,11 @@ build-bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELMOR_TESTS=OFF -DZELMOR_BENCH=ON -DZELMOR_UNITY_LIBS=OFF
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 
+# Each program appends its bounded figures to one results file; the run ends with how many are within.
 bench: build-bench
-	@set -e; for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; results=$(abspath $(BUILD_BENCH))/bench-results.tsv; rm -f "$$results"; \
+	for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; ZELMOR_BENCH_RESULTS="$$results" $$b; done; \
+	sh scripts/bench-summary "$$results"
 
 clean:
 	rm -rf build

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
@@ -30,6 +32,26 @@ template <class Call> double SecondsOf(Call&& call) {
     const auto start = std::chrono::steady_clock::now();
     call();
     return SecondsSince(start);
+}
+
+// A ratio that has a bound, as printed beside its times: "ratio 1.80 (bound 2)". When ZELMOR_BENCH_RESULTS
+// names a file (`make bench` sets it), the figure is also appended to it as "figure<TAB>ratio<TAB>bound", so
+// the whole run can end with one line saying which figures are over their bounds.
+inline std::string Bounded(const std::string& figure, double ratio, double bound) {
+    if (const char* results = std::getenv("ZELMOR_BENCH_RESULTS"); results && *results) {
+        if (std::FILE* file = std::fopen(results, "a")) {
+            std::fprintf(file, "%s\t%.3f\t%g\n", figure.c_str(), ratio, bound);
+            std::fclose(file);
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "ratio %5.2f (bound %g)", ratio, bound);
+    return text;
+}
+
+// A bounded figure on a line of its own, for the benchmarks whose times are reported as counters.
+inline void ReportBounded(const std::string& figure, double ratio, double bound) {
+    std::printf("%-72s %s\n", figure.c_str(), Bounded(figure, ratio, bound).c_str());
 }
 
 } // namespace bench

@@ -102,6 +102,10 @@ void BM_ContractAllExpandAllAgainstHideRowList(benchmark::State& state) {
     state.counters["unhiderowlist_ms"] = unhideBest * 1000;
     state.counters["contractall_over_hiderowlist"] = hideBest > 0 ? contractBest / hideBest : 0;
     state.counters["expandall_over_unhiderowlist"] = unhideBest > 0 ? expandBest / unhideBest : 0;
+    bench::ReportBounded("ContractAll against HideRowList", state.counters["contractall_over_hiderowlist"],
+                         3);
+    bench::ReportBounded("ExpandAll against UnHideRowList", state.counters["expandall_over_unhiderowlist"],
+                         3);
 }
 BENCHMARK(BM_ContractAllExpandAllAgainstHideRowList)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "grid/engine/BaseGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
@@ -90,6 +91,8 @@ void BM_CellPath(benchmark::State& state) {
     state.counters["framework_ms"] = frameworkBest * 1000;
     state.counters["base_ms"] = baseBest * 1000;
     state.counters["base_over_framework"] = frameworkBest > 0 ? baseBest / frameworkBest : 0;
+    bench::ReportBounded("SetCellEx/GetCellEx against the framework grid's Cells",
+                         state.counters["base_over_framework"], 1.2);
     state.counters["bytes_per_plain_cell"] = static_cast<double>(baseBytes) / (double(Rows) * Columns);
 }
 BENCHMARK(BM_CellPath)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -142,6 +145,8 @@ void BM_MergedWritesTopAndBottom(benchmark::State& state) {
     state.counters["top_us"] = topBest * 1e6;
     state.counters["bottom_us"] = bottomBest * 1e6;
     state.counters["bottom_over_top"] = topBest > 0 ? bottomBest / topBest : 0;
+    bench::ReportBounded("merged-cells grid, writes at the bottom against the top",
+                         state.counters["bottom_over_top"], 1.2);
 }
 BENCHMARK(BM_MergedWritesTopAndBottom)->Iterations(1)->Unit(benchmark::kMillisecond);
 

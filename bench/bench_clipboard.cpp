@@ -27,9 +27,9 @@ using bench::SecondsSince;
 constexpr Integer Columns = 32;
 constexpr Integer Rows = 100000;
 
-void Report(const char* what, double seconds, double plainSeconds) {
-    std::printf("%-60s %9.1f ms   plain code %9.1f ms   ratio %5.2f\n", what, seconds * 1e3,
-                plainSeconds * 1e3, seconds / plainSeconds);
+void Report(const char* what, double seconds, double plainSeconds, double bound) {
+    std::printf("%-60s %9.1f ms   plain code %9.1f ms   %s\n", what, seconds * 1e3, plainSeconds * 1e3,
+                bench::Bounded(what, seconds / plainSeconds, bound).c_str());
 }
 
 // Short log values, the same on every run.
@@ -74,7 +74,7 @@ void HTMLExportAgainstPlainCode() {
     const double plainSeconds = SecondsSince(start);
     if (page.size() < plain.size() / 2)
         std::abort();
-    Report("HTML export, 100,000 x 32 short texts", exported, plainSeconds);
+    Report("HTML export, 100,000 x 32 short texts", exported, plainSeconds, 4);
 }
 
 // A grid of the figure's size holding the short texts, or empty, that may be pasted into everywhere.
@@ -116,7 +116,7 @@ void TextCopyAndPasteAgainstPlainCode() {
     start = std::chrono::steady_clock::now();
     const String plain = PlainTabText(texts);
     const double plainCopy = SecondsSince(start);
-    Report("text copy, 100,000 x 32 short texts", copied, plainCopy);
+    Report("text copy, 100,000 x 32 short texts", copied, plainCopy, 2);
 
     auto target = ClipboardGrid(nullptr);
     target->SetSelection(TGridRect{0, 0, 0, 0});
@@ -146,7 +146,7 @@ void TextCopyAndPasteAgainstPlainCode() {
         fieldStart = i + 1;
     }
     const double plainPaste = SecondsSince(start);
-    Report("text paste into an empty grid, 100,000 x 32", pasted, plainPaste);
+    Report("text paste into an empty grid, 100,000 x 32", pasted, plainPaste, 3);
 }
 
 void CellsFormatAgainstPlainCode() {
@@ -188,7 +188,7 @@ void CellsFormatAgainstPlainCode() {
     const double plain = SecondsSince(start);
     if (readBack.back() != source->Cells(Columns - 1, Rows - 1))
         std::abort();
-    Report("cells-format copy and paste, 100,000 x 32", both, plain);
+    Report("cells-format copy and paste, 100,000 x 32", both, plain, 6);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/ModSettings.h"
 #include "app/MsrSettings.h"
 #include "app/Setup.h"
+#include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
@@ -105,6 +106,8 @@ void BM_FrameAgainstDirectWrites(benchmark::State& state) {
     state.counters["frame_us"] = consoleBest * 1e6;
     state.counters["direct_30_cells_us"] = directBest * 1e6;
     state.counters["frame_over_direct"] = consoleBest / directBest;
+    bench::ReportBounded("frame into a module grid against direct cell writes",
+                         state.counters["frame_over_direct"], 3);
     direct->Free();
 }
 BENCHMARK(BM_FrameAgainstDirectWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -150,6 +153,8 @@ void BM_LogTickOnAMillionRows(benchmark::State& state) {
     state.counters["tick_us"] = consoleTime * 1e6;
     state.counters["direct_row_us"] = directTime * 1e6;
     state.counters["tick_over_direct"] = consoleTime / directTime;
+    bench::ReportBounded("log tick on 1,000,000 rows against direct cell writes",
+                         state.counters["tick_over_direct"], 3);
     state.counters["log_rows"] = log->RowCount();
     direct->Free();
 }

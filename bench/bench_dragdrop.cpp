@@ -29,9 +29,9 @@ constexpr Integer TextLines = 100000;
 constexpr Integer MovedRows = 10000;
 constexpr Integer MovedCols = 8;
 
-void Report(const char* what, double seconds, double plainSeconds) {
-    std::printf("%-60s %9.1f ms   own routines %9.1f ms   ratio %5.2f\n", what, seconds * 1e3,
-                plainSeconds * 1e3, seconds / plainSeconds);
+void Report(const char* what, double seconds, double plainSeconds, double bound) {
+    std::printf("%-60s %9.1f ms   own routines %9.1f ms   %s\n", what, seconds * 1e3, plainSeconds * 1e3,
+                bench::Bounded(what, seconds / plainSeconds, bound).c_str());
 }
 
 // The grid's drag start, which the mouse move calls.
@@ -83,13 +83,13 @@ String LinesOfText() {
 }
 
 // The fastest of three turns of each side.
-template <class A, class B> void ByTurns(const char* what, A a, B b) {
+template <class A, class B> void ByTurns(const char* what, double bound, A a, B b) {
     double best[2] = {1e30, 1e30};
     for (int turn = 0; turn < 3; ++turn) {
         best[0] = std::min(best[0], a());
         best[1] = std::min(best[1], b());
     }
-    Report(what, best[0], best[1]);
+    Report(what, best[0], best[1], bound);
 }
 
 double TextDrop(const String& text) {
@@ -174,8 +174,8 @@ int main() {
     bench::StartPlatformOnce();
     const String text = LinesOfText();
     ByTurns(
-        "text drop of 100,000 lines through the drag loop", [&] { return TextDrop(text); },
+        "text drop of 100,000 lines through the drag loop", 1.3, [&] { return TextDrop(text); },
         [&] { return TextPaste(text); });
-    ByTurns("move of 10,000 x 8 cells inside a grid", CellMove, CellStreamRoutines);
+    ByTurns("move of 10,000 x 8 cells inside a grid", 1.3, CellMove, CellStreamRoutines);
     return EXIT_SUCCESS;
 }

@@ -165,8 +165,8 @@ void BenchWatch(TForm* owner) {
     full /= WatchRounds;
     hands /= WatchRounds;
     fill /= WatchRounds;
-    std::printf("watch 180 x 180: full paint %8.1f us, hands only %8.1f us   ratio %5.2f (limit 0.33)\n",
-                full * 1e6, hands * 1e6, hands / full);
+    std::printf("watch 180 x 180: full paint %8.1f us, hands only %8.1f us   %s\n", full * 1e6, hands * 1e6,
+                bench::Bounded("watch hands repainted against a full paint", hands / full, 0.33).c_str());
     std::printf("watch 180 x 180: full paint against one FillRect of its area: %8.1f x\n", full / fill);
     delete watch;
 }
@@ -204,8 +204,9 @@ void BenchColorItems(TForm* owner) {
     }
     double layout = LayoutPass(picker->ItemSelector());
     std::printf("2,000 colour items added to the selector:   %8.1f us\n", adding * 1e6);
-    std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
-                layout * 1e6, adding / layout);
+    std::printf(
+        "one layout pass over them:                  %8.1f us   %s\n", layout * 1e6,
+        bench::Bounded("2,000 colour items added against one layout pass", adding / layout, 2).c_str());
     delete picker;
 }
 
@@ -230,8 +231,10 @@ void BenchImageItems(TForm* owner) {
     }
     double layout = LayoutPass(selector);
     std::printf("1,000 images of an image list added:        %8.1f us\n", adding * 1e6);
-    std::printf("one layout pass over them:                  %8.1f us   ratio %5.2f (limit 2)\n",
-                layout * 1e6, adding / layout);
+    std::printf(
+        "one layout pass over them:                  %8.1f us   %s\n", layout * 1e6,
+        bench::Bounded("1,000 images of an image list added against one layout pass", adding / layout, 2)
+            .c_str());
     delete selector;
 }
 
@@ -355,17 +358,20 @@ void BenchGridDropDown(TForm* owner) {
     delete withoutItems;
     std::printf("plain grid of 100,000 x 3 cells: fill and paint %8.1f ms, one paint on screen %8.3f ms\n",
                 fillAndPaint * 1e3, paint * 1e3);
-    std::printf("grid drop-down, 100,000 items:     open and paint %8.1f ms   ratio %5.2f (limit 2)\n",
-                openItems * 1e3, openItems / fillAndPaint);
-    std::printf("grid drop-down, grid filled:       open and paint %8.3f ms   ratio %5.2f (limit 3)\n",
-                openGrid * 1e3, openGrid / paint);
+    std::printf("grid drop-down, 100,000 items:     open and paint %8.1f ms   %s\n", openItems * 1e3,
+                bench::Bounded("grid drop-down of 100,000 items against filling and painting a grid",
+                               openItems / fillAndPaint, 2)
+                    .c_str());
+    std::printf(
+        "grid drop-down, grid filled:       open and paint %8.3f ms   %s\n", openGrid * 1e3,
+        bench::Bounded("grid drop-down, grid filled, against one paint", openGrid / paint, 3).c_str());
     std::printf("                          first opening: open and paint %8.3f ms   ratio %5.2f\n",
                 firstOpen * 1e3, firstOpen / paint);
     double keystroke = 0, direct = 0;
     NarrowDownKeystroke(owner, keystroke, direct);
-    std::printf("narrow-down keystroke over 100,000 rows: %8.2f ms   NarrowDown %8.2f ms   ratio %5.2f "
-                "(limit 1.5)\n",
-                keystroke * 1e3, direct * 1e3, keystroke / direct);
+    std::printf("narrow-down keystroke over 100,000 rows: %8.2f ms   NarrowDown %8.2f ms   %s\n",
+                keystroke * 1e3, direct * 1e3,
+                bench::Bounded("narrow-down keystroke against NarrowDown", keystroke / direct, 1.5).c_str());
 }
 
 // ---- The multi-column drop-down ----
@@ -473,13 +479,15 @@ void BenchMultiColumn(TForm* owner) {
     std::printf(
         "multi-column drop-down, 100,000 items: open and paint %8.1f us   its list repainted %8.1f us\n",
         opening * 1e6, listPaint * 1e6);
-    std::printf("string grid of 100,001 rows, its size: paint          %8.1f us   ratio %5.2f (limit 2)\n",
-                paint * 1e6, opening / paint);
+    std::printf(
+        "string grid of 100,001 rows, its size: paint          %8.1f us   %s\n", paint * 1e6,
+        bench::Bounded("multi-column drop-down of 100,000 items against a grid paint", opening / paint, 2)
+            .c_str());
     double keystroke = 0, scan = 0;
     MultiColumnKeystroke(edit, keystroke, scan);
     std::printf("completion keystroke over 100,000 lookup strings: %8.1f us\n", keystroke * 1e6);
-    std::printf("plain prefix scan of the folded strings:          %8.1f us   ratio %5.2f (limit 3)\n",
-                scan * 1e6, keystroke / scan);
+    std::printf("plain prefix scan of the folded strings:          %8.1f us   %s\n", scan * 1e6,
+                bench::Bounded("completion keystroke against a prefix scan", keystroke / scan, 3).c_str());
     delete edit;
 }
 
@@ -507,13 +515,15 @@ int main() {
     double dropDown = OpenDropDown(edit);
     double plain = ShowPlainForm();
     std::printf("drop-down 300 x 200, header and footer: open and paint %8.1f us\n", dropDown * 1e6);
-    std::printf("plain borderless form 300 x 200:        show and paint %8.1f us   ratio %5.2f (limit 2)\n",
-                plain * 1e6, dropDown / plain);
+    std::printf(
+        "plain borderless form 300 x 200:        show and paint %8.1f us   %s\n", plain * 1e6,
+        bench::Bounded("drop-down opening against a plain borderless form", dropDown / plain, 2).c_str());
     double display = 0, measure = 0;
     MemoDisplay(owner, display, measure);
-    std::printf("memo display of a 5,000-character line:  %8.1f us   one measurement %8.1f us   ratio %5.2f "
-                "(limit 20)\n",
-                display * 1e6, measure * 1e6, display / measure);
+    std::printf(
+        "memo display of a 5,000-character line:  %8.1f us   one measurement %8.1f us   %s\n", display * 1e6,
+        measure * 1e6,
+        bench::Bounded("memo display of a long line against one measurement", display / measure, 20).c_str());
     double paint = 0, fill = 0;
     KeypadPaint(owner, paint, fill);
     std::printf(

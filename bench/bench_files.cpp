@@ -81,14 +81,25 @@ std::unique_ptr<TAdvStringGrid> TextGrid(Integer rows) {
 }
 
 // The counters of a grid's save and load against plain code doing the same.
-void CountAgainstPlain(benchmark::State& state, double plainSave, double gridSave, double plainLoad,
-                       double gridLoad) {
+// The bounds are for the save and the load, each against its plain code.
+struct Bounds {
+    const char* what;
+    double save;
+    double load;
+};
+
+void CountAgainstPlain(benchmark::State& state, const Bounds& bounds, double plainSave, double gridSave,
+                       double plainLoad, double gridLoad) {
     state.counters["plain_save_ms"] = plainSave * 1000;
     state.counters["save_ms"] = gridSave * 1000;
     state.counters["save_over_plain"] = gridSave / plainSave;
     state.counters["plain_load_ms"] = plainLoad * 1000;
     state.counters["load_ms"] = gridLoad * 1000;
     state.counters["load_over_plain"] = gridLoad / plainLoad;
+    bench::ReportBounded(std::string(bounds.what) + " save against plain code", gridSave / plainSave,
+                         bounds.save);
+    bench::ReportBounded(std::string(bounds.what) + " load against plain code", gridLoad / plainLoad,
+                         bounds.load);
 }
 
 void Append(String& out, Integer value) {
@@ -189,7 +200,8 @@ void BM_NativeFileAgainstPlainCode(benchmark::State& state) {
             kept != size_t(Rows) * Columns)
             state.SkipWithError("the files did not load back");
         // The loaded grid is left to the end of the program.
-        CountAgainstPlain(state, plainSave, gridSave, plainLoad, gridLoad);
+        CountAgainstPlain(state, {"native file of 1,000,000 x 32:", 2, 2}, plainSave, gridSave, plainLoad,
+                          gridLoad);
     }
 }
 BENCHMARK(BM_NativeFileAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -260,6 +272,8 @@ void BM_SpreadsheetExportAgainstNativeSave(benchmark::State& state) {
         state.counters["export_s"] = exportSeconds;
         state.counters["export_over_plain"] = exportSeconds / plainExport;
         state.counters["export_over_native"] = exportSeconds / nativeSave;
+        bench::ReportBounded("spreadsheet export of 100,000 x 32 against libxlsxwriter",
+                             state.counters["export_over_plain"], 1.2);
         state.counters["rss_before_mb"] = before;
         state.counters["peak_rss_mb"] = StatusMegabytes("VmHWM");
         state.counters["workbook_mb"] =
@@ -308,10 +322,12 @@ void BM_XmlAndJsonSaveAgainstFwrite(benchmark::State& state) {
         state.counters["xml_save_ms"] = xmlSave * 1000;
         state.counters["xml_fwrite_ms"] = xmlPlain * 1000;
         state.counters["xml_over_fwrite"] = xmlSave / xmlPlain;
+        bench::ReportBounded("XML save against fwrite of its bytes", state.counters["xml_over_fwrite"], 3);
         state.counters["json_mb"] = double(std::filesystem::file_size(jsonPath)) / 1048576;
         state.counters["json_save_ms"] = jsonSave * 1000;
         state.counters["json_fwrite_ms"] = jsonPlain * 1000;
         state.counters["json_over_fwrite"] = jsonSave / jsonPlain;
+        bench::ReportBounded("JSON save against fwrite of its bytes", state.counters["json_over_fwrite"], 3);
     }
     std::filesystem::remove(xmlPath);
     std::filesystem::remove(jsonPath);
@@ -362,6 +378,7 @@ void BM_XmlLoadAgainstLibxml2(benchmark::State& state) {
         state.counters["libxml2_ms"] = plain * 1000;
         state.counters["load_ms"] = load * 1000;
         state.counters["load_over_libxml2"] = load / plain;
+        bench::ReportBounded("XML load against libxml2 alone", state.counters["load_over_libxml2"], 2);
     }
     std::filesystem::remove(path);
 }
@@ -422,7 +439,7 @@ void BM_CSVAgainstPlainCode(benchmark::State& state) {
         if (target->Cells(Columns - 1, Rows - 1) != grid->Cells(Columns - 1, Rows - 1) ||
             kept != size_t(Rows) * Columns)
             state.SkipWithError("the files did not load back");
-        CountAgainstPlain(state, plainSave, gridSave, plainLoad, gridLoad);
+        CountAgainstPlain(state, {"CSV of 1,000,000 x 32:", 3, 3}, plainSave, gridSave, plainLoad, gridLoad);
     }
 }
 BENCHMARK(BM_CSVAgainstPlainCode)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -513,6 +530,8 @@ void BM_DatabaseLoadAgainstPlainStepLoop(benchmark::State& state) {
         state.counters["plain_load_ms"] = plain * 1000;
         state.counters["load_ms"] = load * 1000;
         state.counters["load_over_plain"] = load / plain;
+        bench::ReportBounded("database load of 100,000 x 8 against a sqlite3 step loop",
+                             state.counters["load_over_plain"], 2);
     }
 }
 BENCHMARK(BM_DatabaseLoadAgainstPlainStepLoop)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -84,6 +84,8 @@ void BM_ApplyFilterAgainstMatcherLoop(benchmark::State& state) {
     state.counters["matcher_loop_ms"] = loopBest * 1000;
     state.counters["applyfilter_ms"] = filterBest * 1000;
     state.counters["applyfilter_over_loop"] = loopBest > 0 ? filterBest / loopBest : 0;
+    bench::ReportBounded("ApplyFilter against the matcher in a loop", state.counters["applyfilter_over_loop"],
+                         3);
 }
 BENCHMARK(BM_ApplyFilterAgainstMatcherLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -142,6 +144,8 @@ void BM_OpenValueListAgainstDistinctSort(benchmark::State& state) {
     state.counters["distinct_sort_ms"] = plainBest * 1000;
     state.counters["open_list_ms"] = openBest * 1000;
     state.counters["open_over_plain"] = plainBest > 0 ? openBest / plainBest : 0;
+    bench::ReportBounded("value list of 1,000,000 rows against a sorted distinct list",
+                         state.counters["open_over_plain"], 3);
 }
 BENCHMARK(BM_OpenValueListAgainstDistinctSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 // Find: FindNext over 1,000,000 cells (8 columns of 125,000 rows) to a hit in the last cell of the
 // column-by-column walk, against a plain scan making the same case-insensitive test over the same texts
 // in walk order, and against a QString::contains loop over them.
+// Fresh find: FindFirst on a newly filled grid of the same cells, its only hit in the last cell of the
+// walk, against the QString::contains loop over the same texts from the first.
 // Keystroke: one character typed into the search footer of a shown grid of the same cells, finding the
 // only match in the last cell, against the plain scan to that match.
 // Highlight: one paint of a screen whose matches of the footer's text are highlighted, against the same
@@ -121,10 +123,43 @@ void BM_FindNextAgainstPlainScan(benchmark::State& state) {
     state.counters["plain_scan_ms"] = scanBest * 1000;
     state.counters["findnext_ms"] = findBest * 1000;
     state.counters["findnext_over_scan"] = scanBest > 0 ? findBest / scanBest : 0;
+    bench::ReportBounded("FindNext over 1,000,000 cells against a plain scan",
+                         state.counters["findnext_over_scan"], 2);
     state.counters["qt_contains_ms"] = qtBest * 1000;
     state.counters["findnext_over_qt"] = qtBest > 0 ? findBest / qtBest : 0;
 }
 BENCHMARK(BM_FindNextAgainstPlainScan)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each round fills a new grid, so that nothing a find leaves behind helps the next one.
+void BM_FreshFindFirstAgainstQtContains(benchmark::State& state) {
+    bench::StartPlatformOnce();
+    double findBest = 0;
+    double qtBest = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            auto* grid = new TAdvStringGrid(nullptr);
+            const std::vector<String> walk = FillCells(grid, false);
+            const auto start = std::chrono::steady_clock::now();
+            const TPoint hit = grid->FindFirst(Needle, {});
+            const double find = SecondsSince(start);
+            if (hit.X != Columns || hit.Y != Rows)
+                std::abort();
+            grid->Free();
+
+            const bench::qt::QtTexts qtTexts(walk);
+            double qt = 0;
+            if (qtTexts.FirstContaining(Needle, 0, qt) != walk.size() - 1)
+                std::abort();
+            findBest = round == 0 ? find : std::min(findBest, find);
+            qtBest = round == 0 ? qt : std::min(qtBest, qt);
+        }
+    }
+    state.counters["findfirst_ms"] = findBest * 1000;
+    state.counters["qt_contains_ms"] = qtBest * 1000;
+    bench::ReportBounded("FindFirst from a fresh start against a QString::contains loop", findBest / qtBest,
+                         1);
+}
+BENCHMARK(BM_FreshFindFirstAgainstQtContains)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A shown grid of the bench's cells filling a form, with its search footer.
 struct ShownGrid {
@@ -188,6 +223,8 @@ void BM_SearchFooterKeystrokeAgainstPlainScan(benchmark::State& state) {
     state.counters["plain_scan_ms"] = scanBest * 1000;
     state.counters["keystroke_ms"] = keyBest * 1000;
     state.counters["keystroke_over_scan"] = scanBest > 0 ? keyBest / scanBest : 0;
+    bench::ReportBounded("search-footer keystroke against a plain scan",
+                         state.counters["keystroke_over_scan"], 2);
 }
 BENCHMARK(BM_SearchFooterKeystrokeAgainstPlainScan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -244,6 +281,8 @@ void BM_HighlightedScreenAgainstPlain(benchmark::State& state) {
         state.counters["plain_ms"] = plain * 1000;
         state.counters["highlighted_ms"] = highlighted * 1000;
         state.counters["highlighted_over_plain"] = plain > 0 ? highlighted / plain : 0;
+        bench::ReportBounded("highlighted screen against the plain screen",
+                             state.counters["highlighted_over_plain"], 1.3);
         state.counters["cells_marked_pct"] = shownCells > 0 ? 100.0 * marked / shownCells : 0;
     }
 }

@@ -102,6 +102,8 @@ void BM_EditMillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("edit cycle, 1,000,000 rows against 100", state.counters["large_over_small"],
+                             1.2);
     }
 }
 BENCHMARK(BM_EditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -125,6 +127,8 @@ void BM_EditButtonMillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("edit-button cell cycle, 1,000,000 rows against 100",
+                             state.counters["large_over_small"], 1.2);
     }
 }
 BENCHMARK(BM_EditButtonMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -151,6 +155,8 @@ void BM_ComboEditMillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("combo cell cycle, 1,000,000 rows against 100",
+                             state.counters["large_over_small"], 1.2);
     }
 }
 BENCHMARK(BM_ComboEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -203,6 +209,8 @@ void BM_DateEditMillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("date cell cycle, 1,000,000 rows against 100",
+                             state.counters["large_over_small"], 1.2);
     }
     FormatSettings = saved;
     GridUnitShutdown();
@@ -234,6 +242,8 @@ void BM_RichEditMillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("rich-text cell cycle, 1,000,000 rows against 100",
+                             state.counters["large_over_small"], 1.2);
     }
 }
 BENCHMARK(BM_RichEditMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -292,6 +302,8 @@ void BM_OpenRichCellAgainstRichEditLoad(benchmark::State& state) {
         state.counters["richedit_load_ms"] = loaded * 1000;
         state.counters["cell_open_ms"] = opened * 1000;
         state.counters["open_over_load"] = loaded > 0 ? opened / loaded : 0;
+        bench::ReportBounded("opening a 20 KB rich cell against a TRichEdit load",
+                             state.counters["open_over_load"], 1.3);
     }
 }
 BENCHMARK(BM_OpenRichCellAgainstRichEditLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -340,6 +352,8 @@ void BM_SizeDropDownWidthAgainstMeasuring(benchmark::State& state) {
         state.counters["plain_ms"] = plain * 1000;
         state.counters["sized_ms"] = sized * 1000;
         state.counters["sized_over_plain"] = plain > 0 ? sized / plain : 0;
+        bench::ReportBounded("SizeDropDownWidth over 10,000 items against measuring",
+                             state.counters["sized_over_plain"], 1.5);
     }
 }
 BENCHMARK(BM_SizeDropDownWidthAgainstMeasuring)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -377,6 +391,8 @@ void BM_CompletionAgainstPrefixScan(benchmark::State& state) {
         state.counters["plain_ms"] = plain * 1000;
         state.counters["completion_ms"] = completed * 1000;
         state.counters["completion_over_plain"] = plain > 0 ? completed / plain : 0;
+        bench::ReportBounded("completion per key over 10,000 items against a prefix scan",
+                             state.counters["completion_over_plain"], 2);
     }
 }
 BENCHMARK(BM_CompletionAgainstPrefixScan)->Iterations(1)->Unit(benchmark::kMillisecond);

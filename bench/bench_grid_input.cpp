@@ -109,10 +109,11 @@ struct InputGrid {
     }
 };
 
-void Report(benchmark::State& state, const char* name, double small, double large) {
+void Report(benchmark::State& state, const char* name, const char* figure, double small, double large) {
     state.counters[std::string(name) + "_rows100_ms"] = small * 1000;
     state.counters[std::string(name) + "_rows1000000_ms"] = large * 1000;
     state.counters[std::string(name) + "_large_over_small"] = small > 0 ? large / small : 0;
+    bench::ReportBounded(figure, state.counters[std::string(name) + "_large_over_small"], 1.2);
 }
 
 void BM_PageDown(benchmark::State& state) {
@@ -122,7 +123,7 @@ void BM_PageDown(benchmark::State& state) {
         const double smallBest = small.PageDown();
         InputGrid large(1000000);
         const double largeBest = large.PageDown();
-        Report(state, "page_down", smallBest, largeBest);
+        Report(state, "page_down", "Page Down, 1,000,000 rows against 100", smallBest, largeBest);
     }
 }
 BENCHMARK(BM_PageDown)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -134,7 +135,7 @@ void BM_CtrlEnd(benchmark::State& state) {
         const double smallBest = small.CtrlEnd();
         InputGrid large(1000000);
         const double largeBest = large.CtrlEnd();
-        Report(state, "ctrl_end", smallBest, largeBest);
+        Report(state, "ctrl_end", "Ctrl+End, 1,000,000 rows against 100", smallBest, largeBest);
     }
 }
 BENCHMARK(BM_CtrlEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -146,7 +147,8 @@ void BM_MouseAlongRow(benchmark::State& state) {
         const double smallBest = small.MouseAlongRow();
         InputGrid large(1000000);
         const double largeBest = large.MouseAlongRow();
-        Report(state, "mouse_move", smallBest, largeBest);
+        Report(state, "mouse_move", "mouse move along a row, 1,000,000 rows against 100", smallBest,
+               largeBest);
     }
 }
 BENCHMARK(BM_MouseAlongRow)->Iterations(1)->Unit(benchmark::kMillisecond);

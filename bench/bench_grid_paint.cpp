@@ -127,6 +127,7 @@ void BM_MillionRowsAgainstHundred(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("paint, 1,000,000 rows against 100", state.counters["large_over_small"], 1.1);
     }
 }
 BENCHMARK(BM_MillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -141,6 +142,8 @@ void BM_MillionRowsProportional(benchmark::State& state) {
         state.counters["rows100_ms"] = smallBest * 1000;
         state.counters["rows1000000_ms"] = largeBest * 1000;
         state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+        bench::ReportBounded("paint with ScrollProportional, 1,000,000 rows against 100",
+                             state.counters["large_over_small"], 1.1);
     }
 }
 BENCHMARK(BM_MillionRowsProportional)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -177,6 +180,8 @@ void BM_PageDownAgainstFullPaint(benchmark::State& state) {
         state.counters["full_paint_ms"] = fullBest * 1000;
         state.counters["page_down_ms"] = pageBest * 1000;
         state.counters["page_over_full"] = fullBest > 0 ? pageBest / fullBest : 0;
+        bench::ReportBounded("Page Down with its repaint against a full paint",
+                             state.counters["page_over_full"], 1.5);
     }
 }
 BENCHMARK(BM_PageDownAgainstFullPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -217,6 +222,8 @@ void BM_TextScreenAgainstFillRect(benchmark::State& state) {
         state.counters["bare_text_ms"] = text * 1000;
         state.counters["fillrect_ms"] = fill * 1000;
         state.counters["paint_over_fillrect"] = fill > 0 ? paint / fill : 0;
+        bench::ReportBounded("a screen of text against one FillRect", state.counters["paint_over_fillrect"],
+                             10);
         state.counters["cells"] = shown.VisibleCells();
     }
 }

@@ -5,12 +5,16 @@
 // UnHideRowsAll against the framework grid's block delete of 100,000 rows there; RemoveRows of 100,000
 // rows amid 1,000,000 against RemoveRows of one row there; RealRowIndex and DisplRowIndex with
 // 100,000 rows hidden against 10; and the floating footer's sum over 1,000,000 rows with 1,000 of them
-// hidden against ColumnSum over the same stored rows. Each reports the two times and their ratio.
+// hidden against ColumnSum over the same stored rows; and a grid of 1,000,000 x 32 made and filled with
+// Cells against a vector<u16string> of as many texts made and filled. Each reports the two times and
+// their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -84,6 +88,8 @@ void BM_AddRowAgainstFrameworkRowCount(benchmark::State& state) {
     state.counters["framework_rowcount_ms"] = frameworkBest * 1000;
     state.counters["addrow_ms"] = gridBest * 1000;
     state.counters["addrow_over_framework"] = frameworkBest > 0 ? gridBest / frameworkBest : 0;
+    bench::ReportBounded("AddRow x 1,000,000 against the framework grid's RowCount",
+                         state.counters["addrow_over_framework"], 2);
 }
 BENCHMARK(BM_AddRowAgainstFrameworkRowCount)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -119,6 +125,8 @@ void BM_InsertRowsBlockAgainstOneRow(benchmark::State& state) {
     state.counters["one_row_ms"] = oneBest * 1000;
     state.counters["block_ms"] = blockBest * 1000;
     state.counters["block_over_one_row"] = oneBest > 0 ? blockBest / oneBest : 0;
+    bench::ReportBounded("InsertRows of 100,000 amid 1,000,000 against one row",
+                         state.counters["block_over_one_row"], 2);
     // The first block also pays for the row index growing past its capacity (doubling, once).
     state.counters["first_block_ms"] = blockFirst * 1000;
 }
@@ -161,6 +169,8 @@ void BM_RemoveRowsBlockAgainstOneRow(benchmark::State& state) {
     state.counters["one_row_ms"] = oneBest * 1000;
     state.counters["block_ms"] = blockBest * 1000;
     state.counters["block_over_one_row"] = oneBest > 0 ? blockBest / oneBest : 0;
+    bench::ReportBounded("RemoveRows of 100,000 amid 1,000,000 against one row",
+                         state.counters["block_over_one_row"], 2);
     // The first block also pays for the storage list of emptied rows growing to take it (once).
     state.counters["first_block_ms"] = blockFirst * 1000;
 }
@@ -234,9 +244,16 @@ void BM_HideRowsAgainstBlockDelete(benchmark::State& state) {
     state.counters["hiderowlist_ms"] = listBest * 1000;
     state.counters["unhiderowsall_ms"] = allBest * 1000;
     state.counters["hide_over_delete"] = over(hideBest);
+    bench::ReportBounded("HideRows of 100,000 against a block delete", state.counters["hide_over_delete"], 3);
     state.counters["unhide_over_delete"] = over(unhideBest);
+    bench::ReportBounded("UnHideRows of 100,000 against a block delete", state.counters["unhide_over_delete"],
+                         3);
     state.counters["hiderowlist_over_delete"] = over(listBest);
+    bench::ReportBounded("HideRowList of every tenth row against a block delete",
+                         state.counters["hiderowlist_over_delete"], 3);
     state.counters["unhiderowsall_over_delete"] = over(allBest);
+    bench::ReportBounded("UnHideRowsAll against a block delete", state.counters["unhiderowsall_over_delete"],
+                         3);
 }
 BENCHMARK(BM_HideRowsAgainstBlockDelete)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -276,6 +293,7 @@ void BM_RowMappingManyHiddenAgainstFew(benchmark::State& state) {
     state.counters["few_hidden_ms"] = fewBest * 1000;
     state.counters["many_hidden_ms"] = manyBest * 1000;
     state.counters["many_over_few"] = fewBest > 0 ? manyBest / fewBest : 0;
+    bench::ReportBounded("row mapping with 100,000 hidden against 10", state.counters["many_over_few"], 2);
 }
 BENCHMARK(BM_RowMappingManyHiddenAgainstFew)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -317,5 +335,45 @@ void BM_FooterSumWithHiddenRowsAgainstColumnSum(benchmark::State& state) {
     state.counters["footer_over_column_sum"] = sumBest > 0 ? footerBest / sumBest : 0;
 }
 BENCHMARK(BM_FooterSumWithHiddenRowsAgainstColumnSum)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Both sides warm: a first untimed round of each leaves the memory they take mapped, so what compares is
+// the filling, not how fast the system hands out fresh pages. Each side is timed from making its store to
+// its last cell written; the best of the timed rounds.
+void BM_WarmFillAgainstVector(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    double vectorBest = 0;
+    double gridBest = 0;
+    for (auto _ : state) {
+        for (int round = 0; round <= Rounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            auto cells = std::make_unique<std::vector<std::u16string>>(static_cast<size_t>(Rows) * Columns);
+            for (Integer r = 0; r < Rows; ++r)
+                for (Integer c = 0; c < Columns; ++c)
+                    (*cells)[static_cast<size_t>(r) * Columns + static_cast<size_t>(c)] = f.TextOf(c, r);
+            const double plain = SecondsSince(start);
+            benchmark::DoNotOptimize(cells->data());
+            cells.reset();
+
+            start = std::chrono::steady_clock::now();
+            auto* grid = new TAdvStringGrid(nullptr);
+            grid->SetColCount(Columns);
+            grid->SetRowCount(Rows);
+            for (Integer r = 0; r < Rows; ++r)
+                for (Integer c = 0; c < Columns; ++c)
+                    grid->SetCells(c, r, f.TextOf(c, r));
+            const double filled = SecondsSince(start);
+            grid->Free();
+            if (round == 0)
+                continue;
+            vectorBest = round == 1 ? plain : std::min(vectorBest, plain);
+            gridBest = round == 1 ? filled : std::min(gridBest, filled);
+        }
+    }
+    state.counters["vector_ms"] = vectorBest * 1000;
+    state.counters["grid_ms"] = gridBest * 1000;
+    bench::ReportBounded("warm fill of 1,000,000 x 32 cells against a vector<u16string>",
+                         gridBest / vectorBest, 1.5);
+}
+BENCHMARK(BM_WarmFillAgainstVector)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

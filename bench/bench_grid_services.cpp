@@ -69,6 +69,8 @@ void BM_RegisterChangeBoundedAgainstUnbounded(benchmark::State& state) {
     state.counters["maxlevel0_ms"] = unboundedBest * 1000;
     state.counters["maxlevel100000_ms"] = boundedBest * 1000;
     state.counters["bounded_over_unbounded"] = unboundedBest > 0 ? boundedBest / unboundedBest : 0;
+    bench::ReportBounded("RegisterChange x 1,000,000, MaxLevel 100,000 against 0",
+                         state.counters["bounded_over_unbounded"], 1.5);
 }
 BENCHMARK(BM_RegisterChangeBoundedAgainstUnbounded)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +116,8 @@ void BM_UndoSequenceLargeGridAgainstSmall(benchmark::State& state) {
     state.counters["rows100000_ms"] = smallBest * 1000;
     state.counters["rows1000000_ms"] = largeBest * 1000;
     state.counters["large_over_small"] = smallBest > 0 ? largeBest / smallBest : 0;
+    bench::ReportBounded("Undo of a 100,000-change sequence, 1,000,000 rows against 100,000",
+                         state.counters["large_over_small"], 12);
 }
 BENCHMARK(BM_UndoSequenceLargeGridAgainstSmall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -175,6 +179,7 @@ void BM_ZoomMillionRowsAgainstHundredThousand(benchmark::State& state) {
     state.counters["zoom_100k_ms"] = small.seconds * 1000;
     state.counters["zoom_1m_ms"] = large.seconds * 1000;
     state.counters["zoom_1m_over_100k"] = small.seconds > 0 ? large.seconds / small.seconds : 0;
+    bench::ReportBounded("Zoom(1), 1,000,000 rows against 100,000", state.counters["zoom_1m_over_100k"], 12);
     state.counters["paints_per_zoom"] = large.paints;
 }
 BENCHMARK(BM_ZoomMillionRowsAgainstHundredThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -217,7 +222,8 @@ Measured OnShownGrid(Integer rows, Integer columns, const std::function<void(TPa
 // Runs the operation on the smaller grid first, then on the larger. Each size runs once untimed before:
 // the memory the timed run takes is then mapped already, so the times compare the work on the cells, not
 // how fast the system hands out fresh pages, which varies much from run to run on a virtual machine.
-void Compare(benchmark::State& state, const std::function<void(TPaintCountingGrid*)>& fill,
+void Compare(benchmark::State& state, const char* figure,
+             const std::function<void(TPaintCountingGrid*)>& fill,
              const std::function<void(TPaintCountingGrid*)>& run, Integer columns) {
     const Measured smallCold = OnShownGrid(SmallRows, columns, fill, run);
     const Measured small = OnShownGrid(SmallRows, columns, fill, run);
@@ -228,6 +234,7 @@ void Compare(benchmark::State& state, const std::function<void(TPaintCountingGri
     state.counters["rows_100k_ms"] = small.seconds * 1000;
     state.counters["rows_1m_ms"] = big.seconds * 1000;
     state.counters["1m_over_100k"] = small.seconds > 0 ? big.seconds / small.seconds : 0;
+    bench::ReportBounded(figure, state.counters["1m_over_100k"], 12);
     state.counters["paints_100k"] = small.paints;
     state.counters["paints_1m"] = big.paints;
 }
@@ -252,7 +259,7 @@ void FillRuns(TPaintCountingGrid* grid) {
 void BM_TrimAll(benchmark::State& state) {
     const auto trim = [](TPaintCountingGrid* grid) { grid->TrimAll(); };
     for (auto _ : state)
-        Compare(state, FillPadded, trim, RangeColumns);
+        Compare(state, "TrimAll, 1,000,000 rows against 100,000", FillPadded, trim, RangeColumns);
 }
 BENCHMARK(BM_TrimAll)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -262,14 +269,14 @@ void BM_ColorRect(benchmark::State& state) {
         grid->ColorRect(1, 1, grid->ColCount() - 1, grid->RowCount() - 1, clYellow);
     };
     for (auto _ : state)
-        Compare(state, none, colour, RangeColumns);
+        Compare(state, "ColorRect, 1,000,000 rows against 100,000", none, colour, RangeColumns);
 }
 BENCHMARK(BM_ColorRect)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MergeColumnCells(benchmark::State& state) {
     const auto merge = [](TPaintCountingGrid* grid) { grid->MergeColumnCells(1, true); };
     for (auto _ : state)
-        Compare(state, FillRuns, merge, RangeColumns);
+        Compare(state, "MergeColumnCells, 1,000,000 rows against 100,000", FillRuns, merge, RangeColumns);
 }
 BENCHMARK(BM_MergeColumnCells)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ---- The wheel
@@ -328,6 +335,7 @@ void BM_WheelNotchMillionRowsAgainstHundred(benchmark::State& state) {
     state.counters["us_per_notch_100"] = smallBest / WheelNotches * 1e6;
     state.counters["us_per_notch_1M"] = largeBest / WheelNotches * 1e6;
     state.counters["notch_1M_over_100"] = smallBest > 0 ? largeBest / smallBest : 0;
+    bench::ReportBounded("wheel notch, 1,000,000 rows against 100", state.counters["notch_1M_over_100"], 1.2);
 }
 BENCHMARK(BM_WheelNotchMillionRowsAgainstHundred)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -156,6 +156,8 @@ void BM_PrintLogAgainstDirectDrawing(benchmark::State& state) {
         state.counters["print_ms_per_page"] = printPerPage * 1000;
         state.counters["direct_ms_per_page"] = directPerPage * 1000;
         state.counters["print_over_direct"] = directPerPage > 0 ? printPerPage / directPerPage : 0;
+        bench::ReportBounded("printing a 10,000-row log against drawing it directly",
+                             state.counters["print_over_direct"], 2);
     }
     std::filesystem::remove_all(folder);
 }

@@ -77,7 +77,8 @@ Fixture& TheFixture() {
 
 // The grid's sort and the plain one take turns, the grid returning to its shuffled order in between.
 template <class Key, class Extract>
-void CompareWithStableSort(benchmark::State& state, Integer column, Extract extract) {
+void CompareWithStableSort(benchmark::State& state, const char* figure, double bound, Integer column,
+                           Extract extract) {
     TAdvStringGrid* grid = TheFixture().grid;
     double plainBest = 0;
     double gridBest = 0;
@@ -109,20 +110,23 @@ void CompareWithStableSort(benchmark::State& state, Integer column, Extract extr
     state.counters["stable_sort_ms"] = plainBest * 1000;
     state.counters["qsort_ms"] = gridBest * 1000;
     state.counters["qsort_over_stable_sort"] = plainBest > 0 ? gridBest / plainBest : 0;
+    bench::ReportBounded(figure, state.counters["qsort_over_stable_sort"], bound);
 }
 
 void BM_QSortRealsAgainstStableSort(benchmark::State& state) {
-    CompareWithStableSort<double>(state, NumberColumn, [](StringView text) {
-        Extended value = 0;
-        Integer code = 0;
-        Val(text, value, code);
-        return value;
-    });
+    CompareWithStableSort<double>(state, "QSort of 1,000,000 rows by reals against std::stable_sort", 1.5,
+                                  NumberColumn, [](StringView text) {
+                                      Extended value = 0;
+                                      Integer code = 0;
+                                      Val(text, value, code);
+                                      return value;
+                                  });
 }
 BENCHMARK(BM_QSortRealsAgainstStableSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_QSortWordsAgainstStableSort(benchmark::State& state) {
-    CompareWithStableSort<StringView>(state, WordColumn, [](StringView text) { return text; });
+    CompareWithStableSort<StringView>(state, "QSort of 1,000,000 rows by words against std::stable_sort", 2,
+                                      WordColumn, [](StringView text) { return text; });
 }
 BENCHMARK(BM_QSortWordsAgainstStableSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2927,8 +2927,13 @@ public:
     // is assigned, so an override that changes texts beyond those must also make that read a copy.
     virtual String GetFormattedCell(Integer ACol, Integer ARow);
     // The text the file writers save: displayed or raw, check-box words for empty check-box cells,
-    // tags and rich-text codes kept or dropped, then OnSaveCell.
+    // tags and rich-text codes kept or dropped, then OnSaveCell. The writers read the stored text in
+    // place instead (SaveCellView) where none of those changes it, so an override that changes texts
+    // beyond those must also make that read a copy.
     virtual String SaveCell(Integer ACol, Integer ARow);
+    // SaveCell's text: the stored text read in place where saving leaves it as it is, else SaveCell's
+    // answer kept in owned. Valid until a cell of the grid is written or owned changes.
+    StringView SaveCellView(Integer ACol, Integer ARow, String& owned);
     // The cell text; descendants answer a computed value.
     virtual void GetSaveCellText(Integer ACol, Integer ARow, String& Value);
     // Fires OnLoadCell, then stores the text raw, without the change handling.
@@ -4798,7 +4803,9 @@ private:
     String ClipboardText(const TGridRect& Rect, bool Disjunct);
     // In a disjunct copy only the selected rows are taken.
     bool ClipboardRowTaken(Integer ARow, bool Disjunct);
-    String ClipboardCellText(Integer ACol, Integer ARow);
+    // The clipboard's form of a cell's saved text: wide text decoded, line breaks quoted, tags or rich
+    // text as the navigation settings ask.
+    String ClipboardCellText(Integer RealCol, Integer ARow, String Text);
     void CopyRectToClipboard(const TGridRect& Rect, bool Disjunct);
     TGridRect SelectionWithMergedBlocks();
     TGridRect SaveRange() const;

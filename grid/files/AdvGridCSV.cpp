@@ -57,12 +57,21 @@ struct TFieldForm {
 // Two cases are quoted beyond the classic form, so that the grid's own loader reads every field back:
 // in the one-line form a field holding the delimiter, which would otherwise split in two; and a field
 // starting with a blank, whose blanks the loader drops unless they stand inside quotes.
-void AppendField(String& out, const String& text, const TFieldForm& form) {
+void AppendField(String& out, StringView text, const TFieldForm& form) {
     if (text.empty()) {
         if (form.alwaysQuotes || (!form.java && form.quoteEmpty))
             out += u"\"\"";
         else if (form.java)
             out += u'^';
+        return;
+    }
+    // Most fields hold nothing the form marks: no quote, delimiter, line break or blank (each at most a
+    // double quote's code, or the delimiter). Those go in as they are unless every field is quoted.
+    bool marked = form.alwaysQuotes;
+    for (size_t i = 0; i < text.size() && !marked; ++i)
+        marked = text[i] <= kQuote || text[i] == form.delimiter;
+    if (!marked) {
+        out += text;
         return;
     }
     bool hasQuote = false;
@@ -333,12 +342,13 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
     ExportNotification(esExportStart, startRow);
     Integer previous = -1;
     String& line = out.Line();
+    String owned;
     for (Integer r = startRow; r <= endRow; ++r) {
         ExportNotification(esExportNextRow, r);
         for (Integer c = startCol; c <= endCol; ++c) {
             if (c > startCol)
                 line += form.delimiter;
-            gridcsv::AppendField(line, SaveCell(FSaveHiddenCells ? c : RealColIndex(c), r), form);
+            gridcsv::AppendField(line, SaveCellView(FSaveHiddenCells ? c : RealColIndex(c), r, owned), form);
         }
         out.EndLine();
         if (OnFileProgress)

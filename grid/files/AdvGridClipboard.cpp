@@ -27,6 +27,14 @@ bool Holds(const String& text, const Char* part) {
     return text.find(part) != String::npos;
 }
 
+// Whether the clipboard takes a saved text as it is: nothing in it is decoded, quoted or converted.
+bool ClipboardTakesAsIs(StringView text) {
+    for (const Char c : text)
+        if (c == u'\r' || c == u'|' || c == u'<' || c == u'{')
+            return false;
+    return true;
+}
+
 // Hands a copy of size bytes to the open clipboard under format; a block the clipboard refuses is freed.
 bool PutClipboardBlock(UINT format, const void* data, size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(size, 1));
@@ -152,6 +160,7 @@ String TAdvStringGrid::ClipboardText(const TGridRect& Rect, bool Disjunct) {
         ExportNotification(partRows ? esExportSelRow : esExportNewRow, r);
 
     String text;
+    String owned;
     for (Integer r = Rect.Top; r <= Rect.Bottom; ++r) {
         ExportNotification(esExportNewRow, r);
         if (!ClipboardRowTaken(r, Disjunct))
@@ -159,7 +168,12 @@ String TAdvStringGrid::ClipboardText(const TGridRect& Rect, bool Disjunct) {
         for (Integer c = Rect.Left; c <= Rect.Right; ++c) {
             if (Disjunct && FMouseActions->DisjunctColSelect() && !GetColSelect(c))
                 continue;
-            text += ClipboardCellText(c, r);
+            const Integer realCol = RealColIndex(c);
+            const StringView saved = SaveCellView(realCol, r, owned);
+            if (ClipboardTakesAsIs(saved))
+                text += saved;
+            else
+                text += ClipboardCellText(realCol, r, String(saved));
             if (c != Rect.Right)
                 text += u'\t';
         }
@@ -176,9 +190,7 @@ bool TAdvStringGrid::ClipboardRowTaken(Integer ARow, bool Disjunct) {
     return GetRowSelect(RowSelectIndex(ARow));
 }
 
-String TAdvStringGrid::ClipboardCellText(Integer ACol, Integer ARow) {
-    const Integer realCol = RealColIndex(ACol);
-    String text = SaveCell(realCol, ARow);
+String TAdvStringGrid::ClipboardCellText(Integer realCol, Integer ARow, String text) {
     if (text.starts_with(u"|\\"))
         text = DecodeWideText(text);
     // A line break inside a quoted field: the receiving spreadsheet keeps the cell together.

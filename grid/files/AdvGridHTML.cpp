@@ -55,6 +55,17 @@ bool IsBlank(StringView text) {
     return std::all_of(text.begin(), text.end(), [](Char c) { return c <= u' '; });
 }
 
+// Whether the page shows a saved text as it is, whatever the settings convert: printable ASCII without
+// blanks, the characters markup and entities use, or the colon every link holds.
+bool ShowsAsIs(StringView text) {
+    if (text.empty())
+        return false;
+    for (const Char c : text)
+        if (c <= u' ' || c >= 0x7F || c == u'&' || c == u'"' || c == u'<' || c == u'>' || c == u':')
+            return false;
+    return true;
+}
+
 bool HasColor(TColor color) {
     return color != NoColor && color != clNone;
 }
@@ -147,6 +158,9 @@ struct TAdvStringGrid::HTMLExport {
     std::vector<String> styleLines;
     CellLook lastLook;
     Integer lastClass = -1;
+    // The opening of a cell's tag up to its class, for the class of the cell before: neighbours share it.
+    String tagStart;
+    Integer tagClass = -1;
 
     // The cell look's objects, made once for the whole page.
     std::unique_ptr<TFont> font = std::make_unique<TFont>();
@@ -254,7 +268,11 @@ bool MakeLink(const String& shown, const String& raw, bool full,
 
 String TAdvStringGrid::HTMLExport::CellText(TAdvStringGrid& grid, Integer RCol, Integer ARow,
                                             bool Header) const {
-    const String text = grid.SaveCell(RCol, ARow);
+    String owned;
+    const StringView saved = grid.SaveCellView(RCol, ARow, owned);
+    if (ShowsAsIs(saved))
+        return String(saved);
+    const String text(saved);
     const THTMLSettings* html = settings;
     const auto convert = [html, Header](const String& part) {
         return Header ? CRToBreakTag(part) : ConvertBodyText(part, html);
@@ -399,9 +417,11 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
     const Integer number = Export.CellClass(*this, ACol, ARow, Header, wordWrap);
 
     String& out = Export.table;
-    out += u"<td class=\"c";
-    out += IntToStr(number);
-    out += u'"';
+    if (number != Export.tagClass) {
+        Export.tagStart = u"<td class=\"c" + IntToStr(number) + u'"';
+        Export.tagClass = number;
+    }
+    out += Export.tagStart;
     const TPoint span = CellSpan(R, ARow);
     if (span.X > 0) {
         out += u' ';
@@ -412,7 +432,7 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
         AppendQuoted(out, u"rowspan", span.Y + 1);
     }
     if (!wordWrap)
-        out += u" nowrap=\"nowrap\"";
+        out += StringView(u" nowrap=\"nowrap\"");
     // The widths go on the header row when there is one, else on every body row.
     const Integer widthIndex = Header ? ACol : ACol - Export.startCol;
     const TIntList* widths = Export.settings->ColWidths();
@@ -420,7 +440,7 @@ void TAdvStringGrid::WriteHTMLCell(HTMLExport& Export, Integer ACol, Integer ARo
         out += u" width=" + IntToStr(widths->Items(widthIndex));
     out += u'>';
     out += content;
-    out += upperEndTag ? u"</TD>\r\n" : u"</td>\r\n";
+    out += upperEndTag ? StringView(u"</TD>\r\n") : StringView(u"</td>\r\n");
 }
 
 bool TAdvStringGrid::HTMLCellContent(HTMLExport& Export, Integer RCol, Integer ARow, String& Content) {

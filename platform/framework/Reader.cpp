@@ -95,6 +95,18 @@ void TReader::Fill() {
 
 void TReader::Read(void* buffer, Integer count) {
     Byte* out = static_cast<Byte*>(buffer);
+    // Most reads are a few bytes the buffer holds already: a value's type, a length, a short name.
+    if (count > 0 && count <= FBufEnd - FBufPos) {
+        const Byte* in = FBuffer.data() + FBufPos;
+        if (count <= 8) {
+            for (Integer i = 0; i < count; ++i)
+                out[i] = in[i];
+        } else {
+            std::memcpy(out, in, static_cast<std::size_t>(count));
+        }
+        FBufPos += count;
+        return;
+    }
     while (count > 0) {
         if (FBufPos == FBufEnd) {
             Fill();
@@ -110,6 +122,8 @@ void TReader::Read(void* buffer, Integer count) {
 }
 
 Byte TReader::ReadByte() {
+    if (FBufPos < FBufEnd)
+        return FBuffer[static_cast<std::size_t>(FBufPos++)];
     Byte b;
     Read(&b, 1);
     return b;
@@ -736,7 +750,7 @@ void TReader::ReadProperty(TPersistent* instance) {
             std::size_t start = 0;
             for (;;) {
                 std::size_t dot = propPath.find(u'.', start);
-                FPropName = propPath.substr(start, dot == String::npos ? String::npos : dot - start);
+                FPropName.assign(propPath, start, dot == String::npos ? String::npos : dot - start);
                 if (dot == String::npos)
                     break;
                 const TPropInfo* prop = target->ClassType()->FindProperty(FPropName);

@@ -24,6 +24,18 @@ TWriter::~TWriter() {
 void TWriter::Write(const void* buffer, Integer count) {
     const Byte* in = static_cast<const Byte*>(buffer);
     Integer capacity = static_cast<Integer>(FBuffer.size());
+    // Most writes are a few bytes that fit the buffer: a value's type, a length, a short name.
+    if (count > 0 && count <= capacity - FBufPos) {
+        Byte* out = FBuffer.data() + FBufPos;
+        if (count <= 8) {
+            for (Integer i = 0; i < count; ++i)
+                out[i] = in[i];
+        } else {
+            std::memcpy(out, in, static_cast<std::size_t>(count));
+        }
+        FBufPos += count;
+        return;
+    }
     while (count > 0) {
         if (FBufPos == capacity)
             FlushBuffer();

@@ -95,12 +95,26 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
     return FAllProps;
 }
 
+namespace {
+
+// Whether the terminated name spells text exactly; most names differ in their first character, so this
+// stops there rather than measuring the name first.
+bool Spells(const Char* name, StringView text) {
+    size_t i = 0;
+    for (; i < text.size(); ++i)
+        if (name[i] == 0 || name[i] != text[i])
+            return false;
+    return name[i] == 0;
+}
+
+} // namespace
+
 const TPropInfo* TClassInfo::FindProperty(StringView name) const {
     // Streams spell names as they were declared, and a case-sensitive compare is far cheaper; at most
     // one property matches without case, so the first pass finds the same one when it finds any.
     const std::vector<const TPropInfo*>& props = Properties();
     for (const TPropInfo* prop : props)
-        if (StringView(prop->name) == name)
+        if (Spells(prop->name, name))
             return prop;
     for (const TPropInfo* prop : props)
         if (SameText(prop->name, name))

@@ -2,6 +2,9 @@
 #include "platform/rtl/UString.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -93,9 +96,24 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 String Utf8ToString(std::string_view utf8) {
-    String out;
-    out.reserve(utf8.size());
+    // The ASCII head, the whole text as a rule, is widened as it is checked, eight bytes at a time.
+    const size_t n = utf8.size();
+    String out(n, u'\0');
     size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned char any = 0;
+        for (size_t k = 0; k < 8; ++k)
+            any |= static_cast<unsigned char>(utf8[i + k]);
+        if (any >= 0x80)
+            break;
+        for (size_t k = 0; k < 8; ++k)
+            out[i + k] = static_cast<Char>(static_cast<unsigned char>(utf8[i + k]));
+    }
+    for (; i < n && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
+        out[i] = static_cast<Char>(static_cast<unsigned char>(utf8[i]));
+    if (i == n)
+        return out;
+    out.resize(i);
     while (i < utf8.size()) {
         // Most text is ASCII: a run of it is widened in one step.
         size_t run = i;
@@ -127,15 +145,31 @@ String Utf8ToString(std::string_view utf8) {
 std::string StringToUtf8(StringView text) {
     std::string out;
     const size_t n = text.size();
-    // The ASCII head, the whole text as a rule, is narrowed in one step.
+    // The ASCII head, the whole text as a rule, is narrowed as it is checked, eight characters at a time.
+    out.resize(n);
     size_t head = 0;
-    while (head < n && text[head] < 0x80)
-        ++head;
-    out.resize(head);
-    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head), out.begin(),
-                   [](Char c) { return static_cast<char>(c); });
+    // Each half of a block is four units in a word: checked at once, and narrowed by folding each
+    // unit's low byte down next to the one before (the units lie in the word lowest first).
+    static_assert(std::endian::native == std::endian::little);
+    auto narrow = [](std::uint64_t units) {
+        units = (units | (units >> 8)) & 0x0000FFFF0000FFFFull;
+        return static_cast<std::uint32_t>(units | (units >> 16));
+    };
+    for (; head + 8 <= n; head += 8) {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, text.data() + head, 8);
+        std::memcpy(&high, text.data() + head + 4, 8);
+        if ((low | high) & 0xFF80FF80FF80FF80ull)
+            break;
+        const std::uint32_t bytes[2] = {narrow(low), narrow(high)};
+        std::memcpy(out.data() + head, bytes, 8);
+    }
+    for (; head < n && text[head] < 0x80; ++head)
+        out[head] = static_cast<char>(text[head]);
     if (head == n)
         return out;
+    out.resize(head);
     out.reserve(n + (n - head) * 2);
     for (size_t i = head; i < n; ++i) {
         char32_t cp = text[i];

@@ -2,6 +2,7 @@
 // guessing, the load's limits and placement, and exchange with Python's csv module.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,66 @@ TEST_F(AdvGridCSVTest, FieldFormsAreWrittenAsTheFormatSays) {
         grid.SetQuoteEmptyCells(c.quoteEmpty);
         grid.SaveToCSV(PathOf("fields.csv"));
         EXPECT_EQ(Bytes(PathOf("fields.csv")), c.line);
+    }
+}
+
+// The writers read a stored text in place where saving leaves it as it is; whatever the settings and
+// events, each cell's field is still the text SaveCell answers.
+TEST_F(AdvGridCSVTest, EveryFieldIsTheTextSaveCellAnswers) {
+    struct Case {
+        const char* name;
+        std::function<void(TAdvStringGrid&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", [](TAdvStringGrid&) {}},
+        {"tags dropped", [](TAdvStringGrid& g) { g.SetSaveWithHTML(false); }},
+        {"stored cells", [](TAdvStringGrid& g) { g.SetSaveVirtCells(false); }},
+        {"display event",
+         [](TAdvStringGrid& g) {
+             g.OnGetDisplText = [](TObject*, Integer, Integer, String& v) { v += u"+"; };
+         }},
+        {"number format",
+         [](TAdvStringGrid& g) {
+             g.OnGetFloatFormat = [](TObject*, Integer, Integer, bool& isFloat, String& format) {
+                 isFloat = true;
+                 format = u"%.2f";
+             };
+         }},
+        {"save event",
+         [](TAdvStringGrid& g) { g.OnSaveCell = [](TObject*, Integer, Integer, String& v) { v += u"!"; }; }},
+        {"links in text", [](TAdvStringGrid& g) { g.SetURLShowInText(true); }},
+    };
+    // The field a text makes: empty ones and those with a quote or comma quoted, quotes doubled.
+    auto Field = [](const std::string& text) {
+        if (!text.empty() && text.find_first_of("\",") == std::string::npos)
+            return text;
+        std::string quoted = "\"";
+        for (const char ch : text)
+            quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        return quoted + "\"";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAdvStringGrid grid(nullptr);
+        // A plain text, a number, a merged block's base and its other cell, an empty check box, tags,
+        // rich text and an address.
+        Fill(grid, {{u"plain", u"2.5", u"base", u"", u"", u"<b>bold</b>", u"{\\rtf1\r\nrich}",
+                     u"www.example.com"}});
+        grid.MergeCells(2, 0, 2, 1);
+        grid.AddCheckBox(4, 0, true, false);
+        // Rich text is saved as its codes, without its line breaks (the conversion to plain text needs
+        // a window).
+        grid.SetSaveWithRTF(true);
+        c.set(grid);
+        std::string line;
+        String owned;
+        for (Integer col = 0; col < grid.ColCount(); ++col) {
+            const String saved = grid.SaveCell(col, 0);
+            EXPECT_EQ(StringToUtf8(String(grid.SaveCellView(col, 0, owned))), StringToUtf8(saved)) << col;
+            line += (col > 0 ? "," : "") + Field(StringToUtf8(saved));
+        }
+        grid.SaveToCSV(PathOf("saved.csv"));
+        EXPECT_EQ(Bytes(PathOf("saved.csv")), line + "\r\n");
     }
 }
 

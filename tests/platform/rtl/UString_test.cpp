@@ -28,6 +28,12 @@ TEST(UStringTest, Utf8RoundTrip) {
         {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
         {u"a\u00e9\u20ac\U0001D11Ez", "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9Ez"},
         {u"nul\0inside", "nul"}, // only what the literal pointer shows
+        // ASCII is taken eight units at a time: a wider character inside, at the edge of and after such
+        // a block.
+        {u"1234567\u00e9tail", "1234567\xC3\xA9tail"},
+        {u"12345678\u00e9", "12345678\xC3\xA9"},
+        {u"a longer head of ASCII \u20ac, then ASCII again",
+         "a longer head of ASCII \xE2\x82\xAC, then ASCII again"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
