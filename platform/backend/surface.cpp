@@ -376,8 +376,8 @@ Qt::PenJoinStyle QtJoin(LineJoin join) {
     return Qt::RoundJoin;
 }
 
-// The pixels a wide pen covers along a path given in pixel-centre coordinates.
-Region StrokeRegion(const QPainterPath& path, const PenSpec& pen) {
+// The pixels a wide pen covers along a path given in pixel-centre coordinates, within the rectangle.
+Region StrokeRegion(const QPainterPath& path, const PenSpec& pen, const Rect& within) {
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(1, pen.width));
     stroker.setCapStyle(QtCap(pen.cap));
@@ -390,7 +390,7 @@ Region StrokeRegion(const QPainterPath& path, const PenSpec& pen) {
         stroker.setDashPattern(pattern);
     }
     QPainterPath stroke = stroker.createStroke(path);
-    return ScanPolygons(stroke.toSubpathPolygons(), true);
+    return ScanPolygons(stroke.toSubpathPolygons(), true, within);
 }
 
 QPainterPath CentrePath(std::span<const Point> points, bool closed) {
@@ -465,6 +465,10 @@ public:
 
 private:
     Rect Bounds() const { return Rect{0, 0, FPixels.width, FPixels.height}; }
+    // What a drawing can change: the surface within the clip's bounds. Shapes are scanned only there.
+    Rect Visible(const DrawState& state) const {
+        return state.clip ? Bounds().Intersected(state.clip->Bounds()) : Bounds();
+    }
     Pixel Quantize(Pixel c) const { return FMonochrome ? ToMonochrome(c) : c & White; }
 
     // Calls visit(rect) for each piece of area (a rectangle) inside the clip and the surface.
@@ -630,7 +634,7 @@ bool Surface::StraightCopyLines(const DrawState& state, const PenSpec& pen, std:
 }
 
 void Surface::WideLines(const DrawState& state, const PenSpec& pen, const QPainterPath& path) {
-    PaintRegion(state, StrokeRegion(path, pen), Ink(Quantize(pen.color)), state.rop2);
+    PaintRegion(state, StrokeRegion(path, pen, Visible(state)), Ink(Quantize(pen.color)), state.rop2);
 }
 
 void Surface::Outline(const DrawState& state, const PenSpec& pen, std::span<const Point> points,
@@ -650,7 +654,7 @@ void Surface::Polyline(const DrawState& state, const PenSpec& pen, std::span<con
 void Surface::Polygons(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                        std::span<const Point> points, std::span<const int> counts) {
     if (brush.kind != BrushKind::Null)
-        PaintRegion(state, Region::Polygons(points, counts, state.windingFill),
+        PaintRegion(state, Region::Polygons(points, counts, state.windingFill, Visible(state)),
                     Ink(brush, state, FMonochrome), state.rop2);
     size_t index = 0;
     for (int count : counts) {
@@ -725,11 +729,14 @@ void Surface::RoundRect(const DrawState& state, const PenSpec& pen, const BrushS
     int inner = width - outerGrow;
     Rect outerRect = Inflated(rect, outerGrow);
     Rect innerRect = Inflated(rect, -inner);
-    Region outer = Region::RoundRect(outerRect, ellipseWidth + 2 * outerGrow, ellipseHeight + 2 * outerGrow);
-    Region interior = Region::RoundRect(innerRect, ellipseWidth - 2 * inner, ellipseHeight - 2 * inner);
+    const Rect visible = Visible(state);
+    Region outer =
+        Region::RoundRect(outerRect, ellipseWidth + 2 * outerGrow, ellipseHeight + 2 * outerGrow, visible);
+    Region interior =
+        Region::RoundRect(innerRect, ellipseWidth - 2 * inner, ellipseHeight - 2 * inner, visible);
     if (pen.null)
         interior = Region::RoundRect(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, ellipseWidth,
-                                     ellipseHeight);
+                                     ellipseHeight, visible);
     if (brush.kind != BrushKind::Null)
         PaintRegion(state, interior, Ink(brush, state, FMonochrome), state.rop2);
     if (!pen.null)
@@ -743,9 +750,11 @@ void Surface::Ellipse(const DrawState& state, const PenSpec& pen, const BrushSpe
     int width = pen.null ? 0 : std::max(1, pen.width);
     int outerGrow = (pen.null || pen.insideFrame || width == 1) ? 0 : width / 2;
     int inner = width - outerGrow;
-    Region outer = Region::Ellipse(Inflated(rect, outerGrow));
-    Region interior = pen.null ? Region::Ellipse(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1})
-                               : Region::Ellipse(Inflated(rect, -inner));
+    const Rect visible = Visible(state);
+    Region outer = Region::Ellipse(Inflated(rect, outerGrow), visible);
+    Region interior =
+        pen.null ? Region::Ellipse(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, visible)
+                 : Region::Ellipse(Inflated(rect, -inner), visible);
     if (brush.kind != BrushKind::Null)
         PaintRegion(state, interior, Ink(brush, state, FMonochrome), state.rop2);
     if (!pen.null)
@@ -776,7 +785,8 @@ void Surface::Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& b
         if (kind == ArcKind::Pie)
             edge.emplace_back(cx, cy);
         QList<QPolygonF> polygons{QPolygonF(QList<QPointF>(edge.begin(), edge.end()))};
-        PaintRegion(state, ScanPolygons(polygons, false), Ink(brush, state, FMonochrome), state.rop2);
+        PaintRegion(state, ScanPolygons(polygons, false, Visible(state)), Ink(brush, state, FMonochrome),
+                    state.rop2);
     }
     if (pen.null)
         return;
@@ -1267,8 +1277,8 @@ void Surface::GradientTriangles(const DrawState& state, std::span<const Gradient
             continue;
         // A gradient triangle keeps its vertices at pixel corners: coverage samples each pixel at the
         // same point (x + 0.5, y + 0.5) at which its colour is mixed.
-        Region inside =
-            ScanPolygons({QPolygonF({QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)})}, false);
+        Region inside = ScanPolygons({QPolygonF({QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)})},
+                                     false, Visible(state));
         for (const Rect& piece : inside.Rects())
             ForEachClipped(state, piece, [&](const Rect& r) {
                 for (int y = r.top; y < r.bottom; ++y) {
@@ -1314,7 +1324,7 @@ void Surface::Text(const DrawState& state, const TextRun& run) {
         // Upright, the cell is a rectangle of whole pixels: exactly the pixels whose centres it holds.
         Region cells = angle == 0 ? Region(Rect{run.origin.x, run.origin.y - m.ascent,
                                                 run.origin.x + run.width, run.origin.y - m.ascent + m.height})
-                                  : ScanPolygons({turn.map(QPolygonF(cell))}, false);
+                                  : ScanPolygons({turn.map(QPolygonF(cell))}, false, Visible(clipped));
         PaintRegion(clipped, cells, Ink(background), R2CopyPen);
     }
     if (run.underlinesOnly && run.prefixUnderlines.empty())

@@ -1,6 +1,8 @@
 // GDI's pixel rules on tiny bitmaps: line ends, rectangle edges, styled and wide pens, raster
 // operations, clipping, map modes, the DC state stack and object lifetimes.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <functional>
 #include <random>
 #include <set>
@@ -241,6 +243,24 @@ TEST(GdiPrimitives, WidePensAreCentredOnTheLineAndFlatCapsStopAtTheEnds) {
     SelectObject(c.dc(), GetStockObject(BLACK_PEN));
     DeleteObject(flat);
     DeleteObject(round);
+}
+
+// A pen as wide as a width can say, on shapes whose outline lies far off the bitmap: the pen covers the
+// bitmap, and drawing costs what the bitmap shows.
+TEST(GdiPrimitives, PensOfAnyWidthDrawQuickly) {
+    Canvas c(12, 7);
+    HPEN widest = CreatePen(PS_SOLID, INT_MAX, RGB(0, 0, 0));
+    SelectObject(c.dc(), widest);
+    SelectObject(c.dc(), GetStockObject(NULL_BRUSH));
+    const POINT far[] = {{-200000000, 3}, {200000000, 3}, {0, 400000000}};
+    const auto start = std::chrono::steady_clock::now();
+    Polygon(c.dc(), far, 3);
+    Ellipse(c.dc(), -1000000, -1000000, 1000000, 1000000);
+    RoundRect(c.dc(), -400000000, 3, 400000000, 400000000, 1000, 1000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(c.Ink(), 12 * 7);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(widest);
 }
 
 // Every binary raster operation, checked on pen bits 1100 and destination bits 1010 in each channel.
