@@ -1491,11 +1491,9 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
     Pixel blendsDest = 0xFFFFFFFFu; // no pixel's colour: the first blended pixel looks its table up
     if (!run.underlinesOnly) {
         // Blends one glyph's coverage with its origin at x, dy from the run's origin.
-        auto drawMask = [&](const Font::GlyphMask* glyphMask, int x, int dy) {
-            // Control characters and the second half of pairs (glyph 0) draw nothing.
-            if (glyphMask == nullptr || glyphMask->coverage.empty())
+        auto blendMask = [&](const Font::GlyphMask& mask, int x, int dy) {
+            if (mask.coverage.empty())
                 return;
-            const Font::GlyphMask& mask = *glyphMask;
             Rect glyphRect{ox + x + mask.left, oy + dy + mask.top, 0, 0};
             glyphRect.right = glyphRect.left + mask.width;
             glyphRect.bottom = glyphRect.top + mask.height;
@@ -1549,14 +1547,31 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                 }
             }
         };
+        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy) {
+            // Control characters and the second half of pairs (glyph 0) draw nothing.
+            if (mask == nullptr)
+                return;
+            if (!mask->partial) {
+                blendMask(*mask, x, dy);
+                return;
+            }
+            // A glyph too large to keep: only the part of it this drawing shows is captured.
+            const Rect glyphBox{ox + x + mask->left, oy + dy + mask->top, ox + x + mask->left + mask->width,
+                                oy + dy + mask->top + mask->height};
+            const Rect shown = glyphBox.Intersected(box);
+            if (!shown.Empty())
+                blendMask(owner.CapturePart(mask->glyph, QRect(shown.left - ox - x, shown.top - oy - dy,
+                                                               shown.Width(), shown.Height())),
+                          x, dy);
+        };
         if (run.glyphs.empty()) {
             thread_local std::vector<const Font::GlyphMask*> masks;
             font.MasksOf(run.text, masks);
             for (size_t i = 0; i < masks.size(); ++i)
-                drawMask(masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
+                drawMask(font, masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
         } else {
             for (const PlacedGlyph& glyph : run.glyphs)
-                drawMask(glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);
+                drawMask(*glyph.font, glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);
         }
         if (m.underlined)
             fill(Rect{ox, oy + m.underlinePosition, ox + run.width,
