@@ -299,6 +299,16 @@ struct DashWalker {
         if (!dashes.empty())
             left = dashes[0];
     }
+    // Passes over count pixels as Next would, one period of the pattern at most.
+    void Skip(std::int64_t count) {
+        if (dashes.empty() || count <= 0)
+            return;
+        std::int64_t period = 0;
+        for (int d : dashes)
+            period += d;
+        for (count %= period; count > 0; --count)
+            Next();
+    }
     // True for a pixel of the pen, false for a gap.
     bool Next() {
         if (dashes.empty())
@@ -312,24 +322,62 @@ struct DashWalker {
     }
 };
 
-// Bresenham's line without its last pixel, as LineTo draws it.
-template <class Plot> void WalkLine(Point a, Point b, Plot&& plot) {
-    int x = a.x, y = a.y;
-    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    while (x != b.x || y != b.y) {
-        plot(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
+// Bresenham's line without its last pixel, as LineTo draws it, plotting only the pixels within bounds:
+// the k-th pixel of the walk (k from 0) lies k steps along the major axis and, along the minor one, the
+// steps the error term has taken by then, floor((2 * minor * k + major) / (2 * major)), so the pixels in
+// bounds are found without walking to them. passed(count) is told of the pixels before and after them,
+// so that a dash pattern keeps its phase.
+template <class Plot, class Passed>
+void WalkLine(Point a, Point b, const Rect& bounds, Plot&& plot, Passed&& passed) {
+    using I64 = std::int64_t;
+    const I64 dx = std::abs(I64{b.x} - a.x), dy = std::abs(I64{b.y} - a.y);
+    const I64 sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const I64 major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const I64 pixels = major; // the walk stops on b without plotting it
+    if (pixels == 0)
+        return;
+    // In 128 bits: both factors may be near 2^32.
+    auto minorSteps = [&](I64 k) {
+        return static_cast<I64>((__int128{2} * minor * k + major) / (2 * major));
+    };
+    auto along = [&](I64 k) {
+        return std::pair<I64, I64>{xMajor ? k : minorSteps(k), xMajor ? minorSteps(k) : k};
+    };
+    // The steps along an axis that keep the coordinate within [low, high), as a range of step counts.
+    auto stepRange = [](I64 start, I64 sign, I64 low, I64 high) {
+        return sign > 0 ? std::pair<I64, I64>{low - start, high - 1 - start}
+                        : std::pair<I64, I64>{start - (high - 1), start - low};
+    };
+    const auto [xLow, xHigh] = stepRange(a.x, sx, bounds.left, bounds.right);
+    const auto [yLow, yHigh] = stepRange(a.y, sy, bounds.top, bounds.bottom);
+    // The first k in [0, pixels] for which the test holds; steps only grow with k, so each test turns true
+    // once and stays so.
+    auto first = [&](auto&& test) {
+        I64 low = 0, high = pixels;
+        while (low < high) {
+            const I64 mid = low + (high - low) / 2;
+            if (test(mid))
+                high = mid;
+            else
+                low = mid + 1;
         }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+        return test(low) ? low : pixels;
+    };
+    const I64 from = std::max(first([&](I64 k) { return along(k).first >= xLow; }),
+                              first([&](I64 k) { return along(k).second >= yLow; }));
+    const I64 to = std::min(first([&](I64 k) { return along(k).first > xHigh; }),
+                            first([&](I64 k) { return along(k).second > yHigh; }));
+    if (from >= to) {
+        passed(pixels);
+        return;
     }
+    passed(from);
+    for (I64 k = from; k < to; ++k) {
+        const auto [stepsX, stepsY] = along(k);
+        plot(static_cast<int>(a.x + sx * stepsX), static_cast<int>(a.y + sy * stepsY));
+    }
+    passed(pixels - to);
 }
 
 Rect BoundsOf(std::span<const Point> points) {
@@ -581,10 +629,11 @@ void Surface::ThinLines(const DrawState& state, const PenSpec& pen, std::span<co
     Mask mask(bounds);
     DashWalker dashes(DashesOf(pen));
     auto plot = [&](int x, int y) { mask.Set(x, y, dashes.Next()); };
+    auto passed = [&](std::int64_t count) { dashes.Skip(count); };
     for (size_t i = 0; i + 1 < points.size(); ++i)
-        WalkLine(points[i], points[i + 1], plot);
+        WalkLine(points[i], points[i + 1], mask.bounds, plot, passed);
     if (closed && points.size() > 1)
-        WalkLine(points.back(), points.front(), plot);
+        WalkLine(points.back(), points.front(), mask.bounds, plot, passed);
     // The gaps of a styled pen take the background colour only in opaque mode.
     Pixel gap = Quantize(state.backgroundColor);
     if (!state.opaqueBackground)

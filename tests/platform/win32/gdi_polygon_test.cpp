@@ -193,6 +193,11 @@ const CutShape CutShapes[] = {
          SetPolyFillMode(dc, WINDING);
          Polygon(dc, points, 6);
      }},
+    {"dashed thin lines, steep and shallow", PS_DASHDOT, 1,
+     [](HDC dc) {
+         const POINT points[] = {{0, 60}, {199, 85}, {70, 0}, {95, 199}, {0, 199}, {199, 0}};
+         Polyline(dc, points, 6);
+     }},
     {"slanted wide line", PS_SOLID, 13,
      [](HDC dc) {
          MoveToEx(dc, 0, 70, nullptr);

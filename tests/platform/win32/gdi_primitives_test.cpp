@@ -263,6 +263,23 @@ TEST(GdiPrimitives, PensOfAnyWidthDrawQuickly) {
     DeleteObject(widest);
 }
 
+// A thin dashed line hundreds of millions of pixels long across a small bitmap: drawing it costs what
+// the bitmap shows.
+TEST(GdiPrimitives, ThinLinesOfAnyLengthDrawQuickly) {
+    Canvas c(32, 24);
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    SelectObject(c.dc(), dashed);
+    const auto start = std::chrono::steady_clock::now();
+    MoveToEx(c.dc(), -400000000, -300000000, nullptr);
+    LineTo(c.dc(), 400000000, 300000000);
+    MoveToEx(c.dc(), 16, -400000000, nullptr);
+    LineTo(c.dc(), 17, 400000000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_GT(c.Ink(), 0);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(dashed);
+}
+
 // Every binary raster operation, checked on pen bits 1100 and destination bits 1010 in each channel.
 TEST(GdiPrimitives, EachBinaryRasterOperationCombinesPenAndDestination) {
     const BYTE P = 0xF0, D = 0xAA;
