@@ -463,6 +463,68 @@ void ArcPoints(double cx, double cy, double rx, double ry, double t0, double t1,
     }
 }
 
+// The points ArcPoints gives, for a curve that reaches outside near: the samples within near exactly as
+// ArcPoints computes them (with one more on either side, held to near's edge), and for each stretch of
+// the curve outside near only the corners of near it passes round, so that the path winds round near as
+// the whole curve does. The first and last samples come first and last as they are, for the straight
+// edges that close a chord or a pie. Consecutive samples lie within two pixels of each other, so that
+// inside near shrunk by more than that, and by the reach of a pen, a fill or a stroke of these points
+// covers the pixels of the whole curve's; the cost follows the curve's part in near, not its length.
+void ArcPointsNear(double cx, double cy, double rx, double ry, double t0, double t1, const QRectF& near,
+                   std::vector<QPointF>& out) {
+    using I64 = std::int64_t;
+    const double sweep = t1 - t0;
+    const I64 steps = std::max<I64>(8, static_cast<I64>(std::ceil(std::abs(sweep) * std::max(rx, ry) / 2.0)));
+    auto at = [&](double t) { return QPointF(cx + rx * std::cos(t), cy - ry * std::sin(t)); };
+    auto sample = [&](I64 i) { return at(t0 + sweep * static_cast<double>(i) / static_cast<double>(steps)); };
+    auto held = [&](QPointF p) {
+        return QPointF(std::clamp(p.x(), near.left(), near.right()),
+                       std::clamp(p.y(), near.top(), near.bottom()));
+    };
+    // Where the curve crosses the lines of near's sides, in samples from the first.
+    constexpr double TwoPi = 2 * std::numbers::pi;
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+    std::vector<double> marks{0, static_cast<double>(steps)};
+    auto mark = [&](double base) {
+        for (double k = std::ceil((lo - base) / TwoPi); base + k * TwoPi <= hi; ++k)
+            marks.push_back((base + k * TwoPi - t0) / sweep * static_cast<double>(steps));
+    };
+    for (double x : {near.left(), near.right()})
+        if (const double c = (x - cx) / rx; std::abs(c) <= 1) {
+            mark(std::acos(c));
+            mark(-std::acos(c));
+        }
+    for (double y : {near.top(), near.bottom()})
+        if (const double v = (cy - y) / ry; std::abs(v) <= 1) {
+            mark(std::asin(v));
+            mark(std::numbers::pi - std::asin(v));
+        }
+    std::sort(marks.begin(), marks.end());
+    out.push_back(sample(0));
+    out.push_back(held(sample(0)));
+    I64 next = 0; // the first sample not yet given
+    for (size_t m = 0; m + 1 < marks.size(); ++m) {
+        const double from = std::clamp(marks[m], 0.0, static_cast<double>(steps));
+        const double to = std::clamp(marks[m + 1], 0.0, static_cast<double>(steps));
+        if (!(from < to))
+            continue;
+        const QPointF middle = at(t0 + sweep * ((from + to) / 2) / static_cast<double>(steps));
+        const bool insideX = middle.x() >= near.left() && middle.x() <= near.right();
+        const bool insideY = middle.y() >= near.top() && middle.y() <= near.bottom();
+        if (insideX && insideY) {
+            const I64 last = std::min(steps, static_cast<I64>(std::ceil(to)) + 1);
+            for (I64 i = std::max(next, static_cast<I64>(std::floor(from)) - 1); i <= last; ++i)
+                out.push_back(held(sample(i)));
+            next = std::max(next, last + 1);
+        } else if (!insideX && !insideY) {
+            out.emplace_back(middle.x() < near.left() ? near.left() : near.right(),
+                             middle.y() < near.top() ? near.top() : near.bottom());
+        }
+    }
+    out.push_back(held(sample(steps)));
+    out.push_back(sample(steps));
+}
+
 // ---- The surface ----
 
 struct StretchMap;
@@ -828,9 +890,23 @@ void Surface::Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& b
         while (t1 <= t0)
             t1 += TwoPi;
     }
+    // A curve reaching outside what the drawing shows is sampled only where it shows (see ArcPointsNear):
+    // within the margin, and a pen's reach, the pixels stay those of the whole curve.
+    const Rect visible = Visible(state);
+    auto nearBy = [&](double reach) {
+        return QRectF(QPointF(visible.left - 4 - reach, visible.top - 4 - reach),
+                      QPointF(visible.right + 4 + reach, visible.bottom + 4 + reach));
+    };
+    auto within = [](const QRectF& near, double x0, double y0, double x1, double y1) {
+        return x0 >= near.left() && y0 >= near.top() && x1 <= near.right() && y1 <= near.bottom();
+    };
     if (kind != ArcKind::Arc && brush.kind != BrushKind::Null) {
         std::vector<QPointF> edge;
-        ArcPoints(cx, cy, rx, ry, t0, t1, edge);
+        const QRectF near = nearBy(0);
+        if (within(near, rect.left, rect.top, rect.right, rect.bottom))
+            ArcPoints(cx, cy, rx, ry, t0, t1, edge);
+        else
+            ArcPointsNear(cx, cy, rx, ry, t0, t1, near, edge);
         if (kind == ArcKind::Pie)
             edge.emplace_back(cx, cy);
         QList<QPolygonF> polygons{QPolygonF(QList<QPointF>(edge.begin(), edge.end()))};
@@ -841,7 +917,15 @@ void Surface::Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& b
         return;
     // The outline runs through pixel centres, on the ellipse one pixel inside the bounds.
     std::vector<QPointF> curve;
-    ArcPoints(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, curve);
+    // A dashed pen counts its pattern along the whole curve, so only a curve too long to walk leaves
+    // its hidden stretches out.
+    const double reach = 2.0 * std::max(1, pen.width);
+    const QRectF near = nearBy(reach);
+    const bool walkable = std::abs(t1 - t0) * std::max(rx, ry) < (1 << 21);
+    if (within(near, rect.left, rect.top, rect.right, rect.bottom) || (!DashesOf(pen).empty() && walkable))
+        ArcPoints(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, curve);
+    else
+        ArcPointsNear(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, near, curve);
     std::vector<Point> points;
     if (kind == ArcKind::Pie)
         points.push_back(

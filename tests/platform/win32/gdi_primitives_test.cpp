@@ -280,6 +280,31 @@ TEST(GdiPrimitives, ThinLinesOfAnyLengthDrawQuickly) {
     DeleteObject(dashed);
 }
 
+// Chords, pies and arcs hundreds of millions of pixels tall drawn straight through GDI: drawing costs
+// what the bitmap shows, and the bitmap shows the shape there. The ellipse is 16 pixels wide and stands
+// on the middle of its height, so the bitmap's rows meet it at its widest.
+TEST(GdiPrimitives, HugeCurvesDrawQuickly) {
+    Canvas c(32, 24);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+    SelectObject(c.dc(), red);
+    const auto start = std::chrono::steady_clock::now();
+    Chord(c.dc(), 0, -400000000, 16, 400000000, 16, 12, 0, 12);
+    SelectObject(c.dc(), wide);
+    Arc(c.dc(), 0, -400000000, 16, 400000000, 16, 0, 16, 0);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    Pie(c.dc(), 16, -400000000, 32, 400000000, 32, 0, 16, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const std::string picture = c.Picture({{RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'}});
+    // The top row: the chord's fill between the arc's wide bands, and the pie's edge along its centre
+    // row; the bottom row: below the chord and the pie, the bands alone.
+    EXPECT_EQ(picture.substr(0, 33), "bbbrrrrrrrrrrbbbbb..############\n");
+    EXPECT_EQ(picture.substr(33 * 23), "bbb..........bbbbb..............\n");
+    SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(wide);
+}
+
 // Every binary raster operation, checked on pen bits 1100 and destination bits 1010 in each channel.
 TEST(GdiPrimitives, EachBinaryRasterOperationCombinesPenAndDestination) {
     const BYTE P = 0xF0, D = 0xAA;
