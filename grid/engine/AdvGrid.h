@@ -156,6 +156,7 @@ class TForm;
 class TCustomListBox;
 struct THintInfo;
 class TCustomIniFile;
+class Variant;
 
 // The identifier of the window timer that drives blinking and hover; it runs while the window exists.
 inline constexpr UINT_PTR GridTimerID = 111;
@@ -4490,6 +4491,7 @@ public:
 private:
     void SaveXLS(const String& Filename, const String& SheetName, bool CreateNewSheet);
     void LoadXLS(const String& Filename, const String& SheetName);
+    void LoadWorkbookBlock(const Variant& values, Integer fc, Integer fr);
 
 public:
     // ---- XML and JSON files (grid/files/AdvGridXML.cpp)

@@ -2,8 +2,11 @@
 // colours as the decimal value of the 32-bit colour, font styles as bits (bold, italic, underline,
 // strike-out) and enumerations as their ordinals. The file is written through the INI store's UpdateFile,
 // which replaces it only with a complete copy.
+#include <algorithm>
+
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/win32/richedit.h"
 
 using namespace AdvGrid;
 
@@ -42,7 +45,8 @@ void WriteFont(TCustomIniFile& ini, const String& section, const String& prefix,
 // font's style as it was.
 void ReadFont(TCustomIniFile& ini, const String& section, const String& prefix, TFont* font) {
     font->SetName(ini.ReadString(section, prefix + u"Name", u"Arial"));
-    font->SetSize(ini.ReadInteger(section, prefix + u"Size", 10));
+    font->SetSize(std::clamp<Integer>(ini.ReadInteger(section, prefix + u"Size", 10), -LargestReadFontPoints,
+                                      LargestReadFontPoints));
     const Integer bits = ini.ReadInteger(section, prefix + u"Style", 0);
     TFontStyles style = font->Style();
     if (bits & 1)

@@ -1,5 +1,6 @@
 // TAdvStringGrid's look (colours, fonts, selection, bands, grouping, background, control look) as a text
 // file of "key=value" lines, so that an application can keep a user's colour scheme apart from the data.
+#include <algorithm>
 #include <memory>
 
 #include "grid/engine/AdvGrid.h"
@@ -10,6 +11,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/richedit.h"
 
 using namespace AdvGrid;
 
@@ -99,7 +101,8 @@ public:
     void Font(const String& prefix, TFont* font) const {
         font->SetColor(ColourOf(prefix + u".Color"));
         font->SetStyle(Style(prefix + u".Style"));
-        font->SetSize(StrToInt(FLines.Values(prefix + u".Size")));
+        font->SetSize(std::clamp<Integer>(StrToInt(FLines.Values(prefix + u".Size")), -LargestReadFontPoints,
+                                          LargestReadFontPoints));
         font->SetName(FLines.Values(prefix + u".Name"));
     }
     // Sets value to the enumeration member the key names, compared without regard to case; a name no

@@ -1,6 +1,8 @@
 // The grid's exchange with spreadsheet workbooks through the spreadsheet server, late-bound: the grid
 // hands over and takes back cell texts; the server owns the workbook and its file.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/ComObj.h"
@@ -235,6 +237,48 @@ void TAdvStringGrid::SaveXLS(const String& Filename, const String& SheetName, bo
         workbook.Call(u"SaveAs", {Filename});
 }
 
+// The cells of a block the server handed over land from column fc and row fr on, element (1, 1) of the
+// array first; an array that does not reach the block's last cell is no workbook's. Every element the
+// array holds is loaded, in rows from the top. A sparse array holds only the workbook's cells and the
+// block's other cells are empty: of those only the ones that hold a text in the grid are loaded
+// (emptied), so that the cost follows what the workbook and the grid hold, not the block's area.
+void TAdvStringGrid::LoadWorkbookBlock(const Variant& values, Integer fc, Integer fr) {
+    const Integer rows = RowCount() - fr;
+    const Integer cols = ColCount() - fc;
+    if (rows <= 0 || cols <= 0)
+        return;
+    if (VarArrayDimCount(values) != 2 || VarArrayLowBound(values, 1) > 1 || VarArrayLowBound(values, 2) > 1 ||
+        VarArrayHighBound(values, 1) < rows || VarArrayHighBound(values, 2) < cols)
+        throw Exception(u"Incorrect XLS file");
+    auto inBlock = [&](Integer i, Integer j) { return i >= 1 && i <= rows && j >= 1 && j <= cols; };
+    auto load = [&](Integer i, Integer j, const Variant& element) {
+        String text;
+        if (WorkbookCellText(element, text))
+            LoadCell(fc + j - 1, fr + i - 1, text);
+    };
+    std::vector<std::pair<Integer, Integer>> places; // array indexes of the cells to load
+    if (VarArrayIsSparse(values))
+        ForEachStoredCell(fc, fr, fc + cols - 1, fr + rows - 1, [&](Integer ACol, Integer ARow) {
+            if (!GridCells(ACol, ARow).empty())
+                places.emplace_back(ARow - fr + 1, ACol - fc + 1);
+        });
+    if (places.empty()) {
+        VarArrayForEachHeld(values, [&](Integer i, Integer j, const Variant& element) {
+            if (inBlock(i, j))
+                load(i, j, element);
+        });
+        return;
+    }
+    VarArrayForEachHeld(values, [&](Integer i, Integer j, const Variant&) {
+        if (inBlock(i, j))
+            places.emplace_back(i, j);
+    });
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (const auto& [i, j] : places)
+        load(i, j, values.Element(i, j));
+}
+
 void TAdvStringGrid::LoadFromXLS(const String& Filename) {
     LoadXLS(Filename, String());
 }
@@ -306,18 +350,7 @@ void TAdvStringGrid::LoadXLS(const String& Filename, const String& SheetName) {
             if (WorkbookCellText(values, text))
                 LoadCell(fc, fr, text);
         } else {
-            for (Integer i = 1; i <= RowCount() - fr; ++i)
-                for (Integer j = 1; j <= ColCount() - fc; ++j) {
-                    String text;
-                    bool store = false;
-                    try {
-                        store = WorkbookCellText(values.Element(i, j), text);
-                    } catch (const Exception&) {
-                        throw Exception(u"Incorrect XLS file");
-                    }
-                    if (store)
-                        LoadCell(fc + j - 1, fr + i - 1, text);
-                }
+            LoadWorkbookBlock(values, fc, fr);
         }
         workbook.Call(u"Close", {}, {NamedArg(u"SaveChanges", false)});
     } catch (const Exception&) {

@@ -425,12 +425,95 @@ void Font::Shape(std::u16string_view text, QVector<quint32>* glyphs, std::vector
     }
 }
 
+void Font::PaintGlyph(QImage& canvas, quint32 glyph, int left, int top, int width, int height) const {
+    QPainter painter(&canvas);
+    // Only the glyph's box is read: it is cleared, and the glyph is clipped to it as on an image of its
+    // own size.
+    painter.setClipRect(0, 0, width, height);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, width, height, QColor(0, 0, 0));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.translate(-left, -top);
+    painter.setRenderHint(QPainter::TextAntialiasing, request.antialiased);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QGlyphRun run;
+    run.setRawFont(rawFont);
+    run.setGlyphIndexes(QVector<quint32>{glyph});
+    run.setPositions(QVector<QPointF>{QPointF(0, 0)});
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
+namespace {
+
+// The mask of the ink in the top-left width x height of canvas, whose pixel (0, 0) stands at (left,
+// top) from the glyph's origin; empty when there is no ink. inkBox receives the ink's box on the canvas.
+Font::GlyphMask MaskOfCanvas(const QImage& canvas, int left, int top, int width, int height, QRect& inkBox) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y) {
+        auto row = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x] & 0xFF) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    Font::GlyphMask mask;
+    inkBox = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    if (x1 < 0)
+        return mask;
+    mask.left = left + x0;
+    mask.top = top + y0;
+    mask.width = x1 - x0 + 1;
+    mask.height = y1 - y0 + 1;
+    mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+        auto row = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y0 + y));
+        for (int x = 0; x < mask.width; ++x)
+            mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)] =
+                static_cast<std::uint8_t>(row[x0 + x] & 0xFF);
+    }
+    mask.spans.resize(static_cast<size_t>(mask.height));
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.coverage.data() + static_cast<size_t>(y) * mask.width;
+        int from = 0, to = mask.width;
+        while (from < to && row[from] == 0)
+            ++from;
+        while (to > from && row[to - 1] == 0)
+            --to;
+        if (from == to)
+            from = to = 0;
+        mask.spans[static_cast<size_t>(y)] = {static_cast<std::uint16_t>(from),
+                                              static_cast<std::uint16_t>(to)};
+    }
+    return mask;
+}
+
+} // namespace
+
 // Draws the glyph in white on black through the same QPainter path the surface used to draw text with,
 // so that the captured grey levels are the coverage QPainter blends with. The canvas starts at the
 // glyph's outline box with a margin and grows while ink touches its edge.
 Font::GlyphMask Font::Capture(quint32 glyph) const {
     QRectF outline = rawFont.boundingRect(glyph);
     int margin = 4 + static_cast<int>(std::ceil(std::max(outline.width(), outline.height()) / 8));
+    if (!(outline.width() <= LargestKeptGlyph && outline.height() <= LargestKeptGlyph)) {
+        // Kept whole, a huge glyph would hold an image of its size for the font's life (and capturing
+        // it would paint all of it); only where its ink may lie is kept, with the widest margin the
+        // captures below allow.
+        GlyphMask mask;
+        mask.partial = true;
+        mask.glyph = glyph;
+        const double reach = std::min(std::max(outline.width(), outline.height()), 1e6);
+        const int spare = (4 + static_cast<int>(std::ceil(reach / 8))) * 32;
+        mask.left = static_cast<int>(std::floor(std::max(outline.left(), -1e6))) - spare;
+        mask.top = static_cast<int>(std::floor(std::max(outline.top(), -1e6))) - spare;
+        mask.width = static_cast<int>(std::ceil(std::min(outline.right(), 1e6))) + spare - mask.left;
+        mask.height = static_cast<int>(std::ceil(std::min(outline.bottom(), 1e6))) + spare - mask.top;
+        return mask;
+    }
     for (int attempt = 0; attempt < 6; ++attempt, margin *= 2) {
         int left = static_cast<int>(std::floor(outline.left())) - margin;
         int top = static_cast<int>(std::floor(outline.top())) - margin;
@@ -439,68 +522,32 @@ Font::GlyphMask Font::Capture(quint32 glyph) const {
         if (FCanvas.width() < width || FCanvas.height() < height)
             FCanvas = QImage(std::max(width, FCanvas.width()), std::max(height, FCanvas.height()),
                              QImage::Format_RGB32);
-        const QImage& canvas = FCanvas;
-        {
-            QPainter painter(&FCanvas);
-            // Only the glyph's box is read: it is cleared, and the glyph is clipped to it as on an image
-            // of its own size.
-            painter.setClipRect(0, 0, width, height);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(0, 0, width, height, QColor(0, 0, 0));
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.translate(-left, -top);
-            painter.setRenderHint(QPainter::TextAntialiasing, request.antialiased);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            QGlyphRun run;
-            run.setRawFont(rawFont);
-            run.setGlyphIndexes(QVector<quint32>{glyph});
-            run.setPositions(QVector<QPointF>{QPointF(0, 0)});
-            painter.setPen(QColor(255, 255, 255));
-            painter.drawGlyphRun(QPointF(0, 0), run);
-        }
-        int x0 = width, y0 = height, x1 = -1, y1 = -1;
-        for (int y = 0; y < height; ++y) {
-            auto row = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                if (row[x] & 0xFF) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        }
-        GlyphMask mask;
-        if (x1 < 0)
+        // An image the memory could not hold is null: there is nothing to read.
+        if (FCanvas.isNull())
+            return GlyphMask{};
+        PaintGlyph(FCanvas, glyph, left, top, width, height);
+        QRect ink;
+        GlyphMask mask = MaskOfCanvas(FCanvas, left, top, width, height, ink);
+        if (mask.coverage.empty())
             return mask;
-        if ((x0 == 0 || y0 == 0 || x1 == width - 1 || y1 == height - 1) && attempt < 5)
+        if ((ink.left() == 0 || ink.top() == 0 || ink.right() == width - 1 || ink.bottom() == height - 1) &&
+            attempt < 5)
             continue;
-        mask.left = left + x0;
-        mask.top = top + y0;
-        mask.width = x1 - x0 + 1;
-        mask.height = y1 - y0 + 1;
-        mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
-        for (int y = 0; y < mask.height; ++y) {
-            auto row = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y0 + y));
-            for (int x = 0; x < mask.width; ++x)
-                mask.coverage[static_cast<size_t>(y * mask.width + x)] =
-                    static_cast<std::uint8_t>(row[x0 + x] & 0xFF);
-        }
-        mask.spans.resize(static_cast<size_t>(mask.height));
-        for (int y = 0; y < mask.height; ++y) {
-            const std::uint8_t* row = mask.coverage.data() + static_cast<size_t>(y) * mask.width;
-            int from = 0, to = mask.width;
-            while (from < to && row[from] == 0)
-                ++from;
-            while (to > from && row[to - 1] == 0)
-                --to;
-            if (from == to)
-                from = to = 0;
-            mask.spans[static_cast<size_t>(y)] = {static_cast<std::uint16_t>(from),
-                                                  static_cast<std::uint16_t>(to)};
-        }
         return mask;
     }
     return GlyphMask{};
+}
+
+Font::GlyphMask Font::CapturePart(quint32 glyph, const QRect& area) const {
+    if (area.isEmpty())
+        return GlyphMask{};
+    QImage canvas(area.width(), area.height(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return GlyphMask{};
+    std::lock_guard lock(FMutex);
+    PaintGlyph(canvas, glyph, area.left(), area.top(), area.width(), area.height());
+    QRect ink;
+    return MaskOfCanvas(canvas, area.left(), area.top(), area.width(), area.height(), ink);
 }
 
 const Font::GlyphMask& Font::MaskLocked(quint32 glyph) const {

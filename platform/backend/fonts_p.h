@@ -39,7 +39,10 @@ public:
 
     // The coverage of one glyph drawn upright at a whole-pixel baseline origin, exactly as QPainter
     // draws it on RGB32 pixels: 0 leaves a pixel alone, 255 sets it to the ink, and the values between
-    // blend linearly. Made at first use and kept for the font's life; pointers to it stay valid.
+    // blend linearly. Made at first use and kept for the font's life; pointers to it stay valid. A glyph
+    // larger than LargestKeptGlyph either way is not kept: its mask holds only where its ink may lie
+    // (partial is set, coverage is empty), and a drawing captures the part it shows with CapturePart.
+    static constexpr int LargestKeptGlyph = 512;
     struct GlyphMask {
         int left = 0; // of the coverage box, from the origin
         int top = 0;  // of the coverage box, from the baseline (negative above it)
@@ -53,12 +56,17 @@ public:
             std::uint16_t to = 0;
         };
         std::vector<Span> spans;
+        bool partial = false; // too large to keep: the box above bounds the ink, and CapturePart draws it
+        quint32 glyph = 0;    // the glyph, for CapturePart
     };
     // The mask of each UTF-16 unit's glyph, as Shape gives the glyphs, in one pass under one lock; glyph
     // 0 (drawn as nothing) gives null.
     void MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& masks) const;
     // The mask of one glyph of the face, as a shaper gave it; null for glyph 0.
     const GlyphMask* MaskOfGlyph(quint32 glyph) const;
+    // The coverage of the part of a glyph within area (relative to its origin), made for one drawing and
+    // not kept; empty when it has no ink there or its image cannot be made.
+    GlyphMask CapturePart(quint32 glyph, const QRect& area) const;
 
 private:
     struct Glyph {
@@ -67,6 +75,9 @@ private:
     };
     Glyph Lookup(char32_t c) const;
     GlyphMask Capture(quint32 glyph) const;
+    // Draws the glyph in white on black over the top-left width x height of canvas, with its origin at
+    // (-left, -top).
+    void PaintGlyph(QImage& canvas, quint32 glyph, int left, int top, int width, int height) const;
 
     mutable std::mutex FMutex;
     mutable std::array<Glyph, 256> FLatin{};

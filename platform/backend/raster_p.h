@@ -9,8 +9,9 @@
 
 namespace backend {
 
-// The pixels of polygons under GDI's fill rule: a pixel is inside when its centre is.
-Region ScanPolygons(const QList<QPolygonF>& polygons, bool winding);
+// The pixels of polygons under GDI's fill rule (a pixel is inside when its centre is) that lie within
+// the rectangle; the cost follows the rows of the rectangle the polygons cross, not their extent.
+Region ScanPolygons(const QList<QPolygonF>& polygons, bool winding, const Rect& within = AllPixels);
 
 QRegion ToQRegion(const Region& region);
 

@@ -38,40 +38,62 @@ struct Crossing {
 } // namespace
 
 // Scan conversion with pixel centres as the sampling points, as GDI fills: pixel (x, y) is inside when
-// (x + 0.5, y + 0.5) is. Rows with the same runs are merged into one band.
-Region ScanPolygons(const QList<QPolygonF>& polygons, bool winding) {
+// (x + 0.5, y + 0.5) is. Rows with the same runs are merged into one band. Only the rows and columns of
+// within are scanned, so a shape far larger than what is drawn of it costs what is drawn: the edges that
+// reach those rows are picked once, and crossings beyond within's sides are held just outside it.
+Region ScanPolygons(const QList<QPolygonF>& polygons, bool winding, const Rect& within) {
+    Region result;
+    if (within.Empty())
+        return result;
     double top = 1e18, bottom = -1e18;
     for (const QPolygonF& polygon : polygons)
         for (const QPointF& p : polygon) {
             top = std::min(top, p.y());
             bottom = std::max(bottom, p.y());
         }
-    Region result;
-    if (top > bottom)
+    // In floating point, so that a shape beyond the integers (or not a number) gives no row.
+    const double first = std::max(std::ceil(top - 0.5), static_cast<double>(within.top));
+    const double last = std::min(std::ceil(bottom - 0.5) - 1, static_cast<double>(within.bottom) - 1);
+    if (!(first <= last))
         return result;
-    int firstRow = static_cast<int>(std::ceil(top - 0.5));
-    int lastRow = static_cast<int>(std::ceil(bottom - 0.5)) - 1;
+    const int firstRow = static_cast<int>(first), lastRow = static_cast<int>(last);
+    struct Edge {
+        QPointF a, b;
+    };
+    std::vector<Edge> edges;
+    for (const QPolygonF& polygon : polygons) {
+        qsizetype n = polygon.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            QPointF a = polygon[i];
+            QPointF b = polygon[(i + 1) % n];
+            double y0 = std::min(a.y(), b.y()), y1 = std::max(a.y(), b.y());
+            if (a.y() != b.y() && y1 > firstRow + 0.5 && y0 <= lastRow + 0.5)
+                edges.push_back(Edge{a, b});
+        }
+    }
+    const double leftmost = static_cast<double>(within.left) - 1;
+    const double rightmost = static_cast<double>(within.right) + 1;
     std::vector<Crossing> crossings;
     std::vector<std::pair<int, int>> runs, previousRuns;
     size_t bandStart = 0;
     for (int y = firstRow; y <= lastRow; ++y) {
         double yc = y + 0.5;
         crossings.clear();
-        for (const QPolygonF& polygon : polygons) {
-            qsizetype n = polygon.size();
-            for (qsizetype i = 0; i < n; ++i) {
-                QPointF a = polygon[i];
-                QPointF b = polygon[(i + 1) % n];
-                if (a.y() == b.y())
-                    continue;
-                bool down = b.y() > a.y();
-                double y0 = down ? a.y() : b.y();
-                double y1 = down ? b.y() : a.y();
-                if (yc < y0 || yc >= y1)
-                    continue;
-                double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-                crossings.push_back({x, down ? 1 : -1});
-            }
+        for (const Edge& edge : edges) {
+            const QPointF& a = edge.a;
+            const QPointF& b = edge.b;
+            bool down = b.y() > a.y();
+            double y0 = down ? a.y() : b.y();
+            double y1 = down ? b.y() : a.y();
+            if (yc < y0 || yc >= y1)
+                continue;
+            double x = a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            // Held in order, so the runs inside within come out as they would unheld.
+            if (!(x >= leftmost))
+                x = leftmost;
+            else if (x > rightmost)
+                x = rightmost;
+            crossings.push_back({x, down ? 1 : -1});
         }
         std::sort(crossings.begin(), crossings.end(),
                   [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
@@ -82,8 +104,8 @@ Region ScanPolygons(const QList<QPolygonF>& polygons, bool winding) {
             bool inside = winding ? count != 0 : (count % 2) != 0;
             if (!inside)
                 continue;
-            int x0 = static_cast<int>(std::ceil(crossings[i].x - 0.5));
-            int x1 = static_cast<int>(std::ceil(crossings[i + 1].x - 0.5));
+            int x0 = std::max(static_cast<int>(std::ceil(crossings[i].x - 0.5)), within.left);
+            int x1 = std::min(static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)), within.right);
             if (x1 <= x0)
                 continue;
             if (!runs.empty() && runs.back().second >= x0)
@@ -111,51 +133,53 @@ QRegion ToQRegion(const Region& region) {
 
 namespace {
 
-Region FromPath(const QPainterPath& path, bool winding) {
-    return ScanPolygons(path.toSubpathPolygons(), winding);
+Region FromPath(const QPainterPath& path, bool winding, const Rect& within) {
+    return ScanPolygons(path.toSubpathPolygons(), winding, within);
 }
 
 } // namespace
 
-Region Region::Ellipse(const Rect& bounds) {
+Region Region::Ellipse(const Rect& bounds, const Rect& within) {
     if (bounds.Empty())
         return Region();
     QPainterPath path;
     path.addEllipse(QRectF(bounds.left, bounds.top, bounds.Width(), bounds.Height()));
-    return FromPath(path, false);
+    return FromPath(path, false, within);
 }
 
-Region Region::RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight) {
+Region Region::RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight, const Rect& within) {
     if (bounds.Empty())
         return Region();
     double rx = std::min(std::abs(ellipseWidth), bounds.Width()) / 2.0;
     double ry = std::min(std::abs(ellipseHeight), bounds.Height()) / 2.0;
     if (rx < 1 || ry < 1)
-        return Region(bounds);
+        return Region(bounds.Intersected(within));
     // Controls paint the same rounded shapes at the same places over and over (a button's face and its
     // shadow at every paint), and scanning the curves costs far more than the copy: the last few stay.
     struct Cached {
         Rect bounds;
         int ellipseWidth;
         int ellipseHeight;
+        Rect within;
         Region region;
     };
     constexpr size_t CacheSize = 8;
     thread_local std::vector<Cached> cache;
     for (const Cached& entry : cache)
         if (entry.bounds == bounds && entry.ellipseWidth == ellipseWidth &&
-            entry.ellipseHeight == ellipseHeight)
+            entry.ellipseHeight == ellipseHeight && entry.within == within)
             return entry.region;
     QPainterPath path;
     path.addRoundedRect(QRectF(bounds.left, bounds.top, bounds.Width(), bounds.Height()), rx, ry);
-    Region region = FromPath(path, false);
+    Region region = FromPath(path, false, within);
     if (cache.size() == CacheSize)
         cache.erase(cache.begin());
-    cache.push_back(Cached{bounds, ellipseWidth, ellipseHeight, region});
+    cache.push_back(Cached{bounds, ellipseWidth, ellipseHeight, within, region});
     return region;
 }
 
-Region Region::Polygons(std::span<const Point> points, std::span<const int> counts, bool winding) {
+Region Region::Polygons(std::span<const Point> points, std::span<const int> counts, bool winding,
+                        const Rect& within) {
     QPainterPath path;
     size_t index = 0;
     for (int count : counts) {
@@ -176,7 +200,7 @@ Region Region::Polygons(std::span<const Point> points, std::span<const int> coun
     }
     if (path.isEmpty())
         return Region();
-    return FromPath(path, winding);
+    return FromPath(path, winding, within);
 }
 
 Region Region::FromRows(std::vector<Rect> rows) {

@@ -33,6 +33,9 @@ struct Rect {
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
+// Every pixel a shape can name: the shapes below are scanned within it unless told a smaller part.
+inline constexpr Rect AllPixels{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
 // The rectangles of a region. Most regions are one rectangle (a clip box, a cell, a fill), and that one is
 // kept in place: making, copying and intersecting such regions, which a paint does per cell, takes no
 // memory from the heap.
@@ -112,11 +115,15 @@ public:
         if (!rect.Empty())
             FRects.push_back(rect);
     }
-    static Region Ellipse(const Rect& bounds);
-    static Region RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight);
+    // The shapes give their pixels inside within only, and cost what lies there: a painter passes what
+    // it can show (its surface and clip), so that a shape far larger than that is not scanned whole.
+    static Region Ellipse(const Rect& bounds, const Rect& within = AllPixels);
+    static Region RoundRect(const Rect& bounds, int ellipseWidth, int ellipseHeight,
+                            const Rect& within = AllPixels);
     // Polygons with the pixel-centre rule of GDI fills, where pixel (x, y) is inside when the point
     // (x, y) is (left and top edges in, right and bottom ones out); winding selects the non-zero rule.
-    static Region Polygons(std::span<const Point> points, std::span<const int> counts, bool winding);
+    static Region Polygons(std::span<const Point> points, std::span<const int> counts, bool winding,
+                           const Rect& within = AllPixels);
     // Rectangles one row high, in any order and not overlapping.
     static Region FromRows(std::vector<Rect> rows);
 

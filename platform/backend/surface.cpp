@@ -299,6 +299,16 @@ struct DashWalker {
         if (!dashes.empty())
             left = dashes[0];
     }
+    // Passes over count pixels as Next would, one period of the pattern at most.
+    void Skip(std::int64_t count) {
+        if (dashes.empty() || count <= 0)
+            return;
+        std::int64_t period = 0;
+        for (int d : dashes)
+            period += d;
+        for (count %= period; count > 0; --count)
+            Next();
+    }
     // True for a pixel of the pen, false for a gap.
     bool Next() {
         if (dashes.empty())
@@ -312,24 +322,62 @@ struct DashWalker {
     }
 };
 
-// Bresenham's line without its last pixel, as LineTo draws it.
-template <class Plot> void WalkLine(Point a, Point b, Plot&& plot) {
-    int x = a.x, y = a.y;
-    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    while (x != b.x || y != b.y) {
-        plot(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
+// Bresenham's line without its last pixel, as LineTo draws it, plotting only the pixels within bounds:
+// the k-th pixel of the walk (k from 0) lies k steps along the major axis and, along the minor one, the
+// steps the error term has taken by then, floor((2 * minor * k + major) / (2 * major)), so the pixels in
+// bounds are found without walking to them. passed(count) is told of the pixels before and after them,
+// so that a dash pattern keeps its phase.
+template <class Plot, class Passed>
+void WalkLine(Point a, Point b, const Rect& bounds, Plot&& plot, Passed&& passed) {
+    using I64 = std::int64_t;
+    const I64 dx = std::abs(I64{b.x} - a.x), dy = std::abs(I64{b.y} - a.y);
+    const I64 sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const I64 major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const I64 pixels = major; // the walk stops on b without plotting it
+    if (pixels == 0)
+        return;
+    // In 128 bits: both factors may be near 2^32.
+    auto minorSteps = [&](I64 k) {
+        return static_cast<I64>((__int128{2} * minor * k + major) / (2 * major));
+    };
+    auto along = [&](I64 k) {
+        return std::pair<I64, I64>{xMajor ? k : minorSteps(k), xMajor ? minorSteps(k) : k};
+    };
+    // The steps along an axis that keep the coordinate within [low, high), as a range of step counts.
+    auto stepRange = [](I64 start, I64 sign, I64 low, I64 high) {
+        return sign > 0 ? std::pair<I64, I64>{low - start, high - 1 - start}
+                        : std::pair<I64, I64>{start - (high - 1), start - low};
+    };
+    const auto [xLow, xHigh] = stepRange(a.x, sx, bounds.left, bounds.right);
+    const auto [yLow, yHigh] = stepRange(a.y, sy, bounds.top, bounds.bottom);
+    // The first k in [0, pixels] for which the test holds; steps only grow with k, so each test turns true
+    // once and stays so.
+    auto first = [&](auto&& test) {
+        I64 low = 0, high = pixels;
+        while (low < high) {
+            const I64 mid = low + (high - low) / 2;
+            if (test(mid))
+                high = mid;
+            else
+                low = mid + 1;
         }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+        return test(low) ? low : pixels;
+    };
+    const I64 from = std::max(first([&](I64 k) { return along(k).first >= xLow; }),
+                              first([&](I64 k) { return along(k).second >= yLow; }));
+    const I64 to = std::min(first([&](I64 k) { return along(k).first > xHigh; }),
+                            first([&](I64 k) { return along(k).second > yHigh; }));
+    if (from >= to) {
+        passed(pixels);
+        return;
     }
+    passed(from);
+    for (I64 k = from; k < to; ++k) {
+        const auto [stepsX, stepsY] = along(k);
+        plot(static_cast<int>(a.x + sx * stepsX), static_cast<int>(a.y + sy * stepsY));
+    }
+    passed(pixels - to);
 }
 
 Rect BoundsOf(std::span<const Point> points) {
@@ -376,8 +424,8 @@ Qt::PenJoinStyle QtJoin(LineJoin join) {
     return Qt::RoundJoin;
 }
 
-// The pixels a wide pen covers along a path given in pixel-centre coordinates.
-Region StrokeRegion(const QPainterPath& path, const PenSpec& pen) {
+// The pixels a wide pen covers along a path given in pixel-centre coordinates, within the rectangle.
+Region StrokeRegion(const QPainterPath& path, const PenSpec& pen, const Rect& within) {
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(1, pen.width));
     stroker.setCapStyle(QtCap(pen.cap));
@@ -390,7 +438,7 @@ Region StrokeRegion(const QPainterPath& path, const PenSpec& pen) {
         stroker.setDashPattern(pattern);
     }
     QPainterPath stroke = stroker.createStroke(path);
-    return ScanPolygons(stroke.toSubpathPolygons(), true);
+    return ScanPolygons(stroke.toSubpathPolygons(), true, within);
 }
 
 QPainterPath CentrePath(std::span<const Point> points, bool closed) {
@@ -413,6 +461,68 @@ void ArcPoints(double cx, double cy, double rx, double ry, double t0, double t1,
         double t = t0 + sweep * i / steps;
         out.emplace_back(cx + rx * std::cos(t), cy - ry * std::sin(t));
     }
+}
+
+// The points ArcPoints gives, for a curve that reaches outside near: the samples within near exactly as
+// ArcPoints computes them (with one more on either side, held to near's edge), and for each stretch of
+// the curve outside near only the corners of near it passes round, so that the path winds round near as
+// the whole curve does. The first and last samples come first and last as they are, for the straight
+// edges that close a chord or a pie. Consecutive samples lie within two pixels of each other, so that
+// inside near shrunk by more than that, and by the reach of a pen, a fill or a stroke of these points
+// covers the pixels of the whole curve's; the cost follows the curve's part in near, not its length.
+void ArcPointsNear(double cx, double cy, double rx, double ry, double t0, double t1, const QRectF& near,
+                   std::vector<QPointF>& out) {
+    using I64 = std::int64_t;
+    const double sweep = t1 - t0;
+    const I64 steps = std::max<I64>(8, static_cast<I64>(std::ceil(std::abs(sweep) * std::max(rx, ry) / 2.0)));
+    auto at = [&](double t) { return QPointF(cx + rx * std::cos(t), cy - ry * std::sin(t)); };
+    auto sample = [&](I64 i) { return at(t0 + sweep * static_cast<double>(i) / static_cast<double>(steps)); };
+    auto held = [&](QPointF p) {
+        return QPointF(std::clamp(p.x(), near.left(), near.right()),
+                       std::clamp(p.y(), near.top(), near.bottom()));
+    };
+    // Where the curve crosses the lines of near's sides, in samples from the first.
+    constexpr double TwoPi = 2 * std::numbers::pi;
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+    std::vector<double> marks{0, static_cast<double>(steps)};
+    auto mark = [&](double base) {
+        for (double k = std::ceil((lo - base) / TwoPi); base + k * TwoPi <= hi; ++k)
+            marks.push_back((base + k * TwoPi - t0) / sweep * static_cast<double>(steps));
+    };
+    for (double x : {near.left(), near.right()})
+        if (const double c = (x - cx) / rx; std::abs(c) <= 1) {
+            mark(std::acos(c));
+            mark(-std::acos(c));
+        }
+    for (double y : {near.top(), near.bottom()})
+        if (const double v = (cy - y) / ry; std::abs(v) <= 1) {
+            mark(std::asin(v));
+            mark(std::numbers::pi - std::asin(v));
+        }
+    std::sort(marks.begin(), marks.end());
+    out.push_back(sample(0));
+    out.push_back(held(sample(0)));
+    I64 next = 0; // the first sample not yet given
+    for (size_t m = 0; m + 1 < marks.size(); ++m) {
+        const double from = std::clamp(marks[m], 0.0, static_cast<double>(steps));
+        const double to = std::clamp(marks[m + 1], 0.0, static_cast<double>(steps));
+        if (!(from < to))
+            continue;
+        const QPointF middle = at(t0 + sweep * ((from + to) / 2) / static_cast<double>(steps));
+        const bool insideX = middle.x() >= near.left() && middle.x() <= near.right();
+        const bool insideY = middle.y() >= near.top() && middle.y() <= near.bottom();
+        if (insideX && insideY) {
+            const I64 last = std::min(steps, static_cast<I64>(std::ceil(to)) + 1);
+            for (I64 i = std::max(next, static_cast<I64>(std::floor(from)) - 1); i <= last; ++i)
+                out.push_back(held(sample(i)));
+            next = std::max(next, last + 1);
+        } else if (!insideX && !insideY) {
+            out.emplace_back(middle.x() < near.left() ? near.left() : near.right(),
+                             middle.y() < near.top() ? near.top() : near.bottom());
+        }
+    }
+    out.push_back(held(sample(steps)));
+    out.push_back(sample(steps));
 }
 
 // ---- The surface ----
@@ -465,6 +575,10 @@ public:
 
 private:
     Rect Bounds() const { return Rect{0, 0, FPixels.width, FPixels.height}; }
+    // What a drawing can change: the surface within the clip's bounds. Shapes are scanned only there.
+    Rect Visible(const DrawState& state) const {
+        return state.clip ? Bounds().Intersected(state.clip->Bounds()) : Bounds();
+    }
     Pixel Quantize(Pixel c) const { return FMonochrome ? ToMonochrome(c) : c & White; }
 
     // Calls visit(rect) for each piece of area (a rectangle) inside the clip and the surface.
@@ -577,10 +691,11 @@ void Surface::ThinLines(const DrawState& state, const PenSpec& pen, std::span<co
     Mask mask(bounds);
     DashWalker dashes(DashesOf(pen));
     auto plot = [&](int x, int y) { mask.Set(x, y, dashes.Next()); };
+    auto passed = [&](std::int64_t count) { dashes.Skip(count); };
     for (size_t i = 0; i + 1 < points.size(); ++i)
-        WalkLine(points[i], points[i + 1], plot);
+        WalkLine(points[i], points[i + 1], mask.bounds, plot, passed);
     if (closed && points.size() > 1)
-        WalkLine(points.back(), points.front(), plot);
+        WalkLine(points.back(), points.front(), mask.bounds, plot, passed);
     // The gaps of a styled pen take the background colour only in opaque mode.
     Pixel gap = Quantize(state.backgroundColor);
     if (!state.opaqueBackground)
@@ -630,7 +745,7 @@ bool Surface::StraightCopyLines(const DrawState& state, const PenSpec& pen, std:
 }
 
 void Surface::WideLines(const DrawState& state, const PenSpec& pen, const QPainterPath& path) {
-    PaintRegion(state, StrokeRegion(path, pen), Ink(Quantize(pen.color)), state.rop2);
+    PaintRegion(state, StrokeRegion(path, pen, Visible(state)), Ink(Quantize(pen.color)), state.rop2);
 }
 
 void Surface::Outline(const DrawState& state, const PenSpec& pen, std::span<const Point> points,
@@ -650,7 +765,7 @@ void Surface::Polyline(const DrawState& state, const PenSpec& pen, std::span<con
 void Surface::Polygons(const DrawState& state, const PenSpec& pen, const BrushSpec& brush,
                        std::span<const Point> points, std::span<const int> counts) {
     if (brush.kind != BrushKind::Null)
-        PaintRegion(state, Region::Polygons(points, counts, state.windingFill),
+        PaintRegion(state, Region::Polygons(points, counts, state.windingFill, Visible(state)),
                     Ink(brush, state, FMonochrome), state.rop2);
     size_t index = 0;
     for (int count : counts) {
@@ -725,11 +840,14 @@ void Surface::RoundRect(const DrawState& state, const PenSpec& pen, const BrushS
     int inner = width - outerGrow;
     Rect outerRect = Inflated(rect, outerGrow);
     Rect innerRect = Inflated(rect, -inner);
-    Region outer = Region::RoundRect(outerRect, ellipseWidth + 2 * outerGrow, ellipseHeight + 2 * outerGrow);
-    Region interior = Region::RoundRect(innerRect, ellipseWidth - 2 * inner, ellipseHeight - 2 * inner);
+    const Rect visible = Visible(state);
+    Region outer =
+        Region::RoundRect(outerRect, ellipseWidth + 2 * outerGrow, ellipseHeight + 2 * outerGrow, visible);
+    Region interior =
+        Region::RoundRect(innerRect, ellipseWidth - 2 * inner, ellipseHeight - 2 * inner, visible);
     if (pen.null)
         interior = Region::RoundRect(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, ellipseWidth,
-                                     ellipseHeight);
+                                     ellipseHeight, visible);
     if (brush.kind != BrushKind::Null)
         PaintRegion(state, interior, Ink(brush, state, FMonochrome), state.rop2);
     if (!pen.null)
@@ -743,9 +861,11 @@ void Surface::Ellipse(const DrawState& state, const PenSpec& pen, const BrushSpe
     int width = pen.null ? 0 : std::max(1, pen.width);
     int outerGrow = (pen.null || pen.insideFrame || width == 1) ? 0 : width / 2;
     int inner = width - outerGrow;
-    Region outer = Region::Ellipse(Inflated(rect, outerGrow));
-    Region interior = pen.null ? Region::Ellipse(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1})
-                               : Region::Ellipse(Inflated(rect, -inner));
+    const Rect visible = Visible(state);
+    Region outer = Region::Ellipse(Inflated(rect, outerGrow), visible);
+    Region interior =
+        pen.null ? Region::Ellipse(Rect{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, visible)
+                 : Region::Ellipse(Inflated(rect, -inner), visible);
     if (brush.kind != BrushKind::Null)
         PaintRegion(state, interior, Ink(brush, state, FMonochrome), state.rop2);
     if (!pen.null)
@@ -770,19 +890,42 @@ void Surface::Arc(const DrawState& state, const PenSpec& pen, const BrushSpec& b
         while (t1 <= t0)
             t1 += TwoPi;
     }
+    // A curve reaching outside what the drawing shows is sampled only where it shows (see ArcPointsNear):
+    // within the margin, and a pen's reach, the pixels stay those of the whole curve.
+    const Rect visible = Visible(state);
+    auto nearBy = [&](double reach) {
+        return QRectF(QPointF(visible.left - 4 - reach, visible.top - 4 - reach),
+                      QPointF(visible.right + 4 + reach, visible.bottom + 4 + reach));
+    };
+    auto within = [](const QRectF& near, double x0, double y0, double x1, double y1) {
+        return x0 >= near.left() && y0 >= near.top() && x1 <= near.right() && y1 <= near.bottom();
+    };
     if (kind != ArcKind::Arc && brush.kind != BrushKind::Null) {
         std::vector<QPointF> edge;
-        ArcPoints(cx, cy, rx, ry, t0, t1, edge);
+        const QRectF near = nearBy(0);
+        if (within(near, rect.left, rect.top, rect.right, rect.bottom))
+            ArcPoints(cx, cy, rx, ry, t0, t1, edge);
+        else
+            ArcPointsNear(cx, cy, rx, ry, t0, t1, near, edge);
         if (kind == ArcKind::Pie)
             edge.emplace_back(cx, cy);
         QList<QPolygonF> polygons{QPolygonF(QList<QPointF>(edge.begin(), edge.end()))};
-        PaintRegion(state, ScanPolygons(polygons, false), Ink(brush, state, FMonochrome), state.rop2);
+        PaintRegion(state, ScanPolygons(polygons, false, Visible(state)), Ink(brush, state, FMonochrome),
+                    state.rop2);
     }
     if (pen.null)
         return;
     // The outline runs through pixel centres, on the ellipse one pixel inside the bounds.
     std::vector<QPointF> curve;
-    ArcPoints(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, curve);
+    // A dashed pen counts its pattern along the whole curve, so only a curve too long to walk leaves
+    // its hidden stretches out.
+    const double reach = 2.0 * std::max(1, pen.width);
+    const QRectF near = nearBy(reach);
+    const bool walkable = std::abs(t1 - t0) * std::max(rx, ry) < (1 << 21);
+    if (within(near, rect.left, rect.top, rect.right, rect.bottom) || (!DashesOf(pen).empty() && walkable))
+        ArcPoints(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, curve);
+    else
+        ArcPointsNear(cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5, t0, t1, near, curve);
     std::vector<Point> points;
     if (kind == ArcKind::Pie)
         points.push_back(
@@ -1267,8 +1410,8 @@ void Surface::GradientTriangles(const DrawState& state, std::span<const Gradient
             continue;
         // A gradient triangle keeps its vertices at pixel corners: coverage samples each pixel at the
         // same point (x + 0.5, y + 0.5) at which its colour is mixed.
-        Region inside =
-            ScanPolygons({QPolygonF({QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)})}, false);
+        Region inside = ScanPolygons({QPolygonF({QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(c.x, c.y)})},
+                                     false, Visible(state));
         for (const Rect& piece : inside.Rects())
             ForEachClipped(state, piece, [&](const Rect& r) {
                 for (int y = r.top; y < r.bottom; ++y) {
@@ -1314,7 +1457,7 @@ void Surface::Text(const DrawState& state, const TextRun& run) {
         // Upright, the cell is a rectangle of whole pixels: exactly the pixels whose centres it holds.
         Region cells = angle == 0 ? Region(Rect{run.origin.x, run.origin.y - m.ascent,
                                                 run.origin.x + run.width, run.origin.y - m.ascent + m.height})
-                                  : ScanPolygons({turn.map(QPolygonF(cell))}, false);
+                                  : ScanPolygons({turn.map(QPolygonF(cell))}, false, Visible(clipped));
         PaintRegion(clipped, cells, Ink(background), R2CopyPen);
     }
     if (run.underlinesOnly && run.prefixUnderlines.empty())
@@ -1481,11 +1624,9 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
     Pixel blendsDest = 0xFFFFFFFFu; // no pixel's colour: the first blended pixel looks its table up
     if (!run.underlinesOnly) {
         // Blends one glyph's coverage with its origin at x, dy from the run's origin.
-        auto drawMask = [&](const Font::GlyphMask* glyphMask, int x, int dy) {
-            // Control characters and the second half of pairs (glyph 0) draw nothing.
-            if (glyphMask == nullptr || glyphMask->coverage.empty())
+        auto blendMask = [&](const Font::GlyphMask& mask, int x, int dy) {
+            if (mask.coverage.empty())
                 return;
-            const Font::GlyphMask& mask = *glyphMask;
             Rect glyphRect{ox + x + mask.left, oy + dy + mask.top, 0, 0};
             glyphRect.right = glyphRect.left + mask.width;
             glyphRect.bottom = glyphRect.top + mask.height;
@@ -1539,14 +1680,31 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                 }
             }
         };
+        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy) {
+            // Control characters and the second half of pairs (glyph 0) draw nothing.
+            if (mask == nullptr)
+                return;
+            if (!mask->partial) {
+                blendMask(*mask, x, dy);
+                return;
+            }
+            // A glyph too large to keep: only the part of it this drawing shows is captured.
+            const Rect glyphBox{ox + x + mask->left, oy + dy + mask->top, ox + x + mask->left + mask->width,
+                                oy + dy + mask->top + mask->height};
+            const Rect shown = glyphBox.Intersected(box);
+            if (!shown.Empty())
+                blendMask(owner.CapturePart(mask->glyph, QRect(shown.left - ox - x, shown.top - oy - dy,
+                                                               shown.Width(), shown.Height())),
+                          x, dy);
+        };
         if (run.glyphs.empty()) {
             thread_local std::vector<const Font::GlyphMask*> masks;
             font.MasksOf(run.text, masks);
             for (size_t i = 0; i < masks.size(); ++i)
-                drawMask(masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
+                drawMask(font, masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
         } else {
             for (const PlacedGlyph& glyph : run.glyphs)
-                drawMask(glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);
+                drawMask(*glyph.font, glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);
         }
         if (m.underlined)
             fill(Rect{ox, oy + m.underlinePosition, ox + run.width,

@@ -229,19 +229,30 @@ size_t Variant::Offset(std::initializer_list<Integer> indexes) const {
     return offset;
 }
 
+Variant& Variant::ElementAt(size_t offset) {
+    ArrayData& data = *std::get<std::unique_ptr<ArrayData>>(FValue);
+    return data.sparse ? data.kept[offset] : data.elements[offset];
+}
+
+const Variant& Variant::ElementAt(size_t offset) const {
+    const ArrayData& data = *std::get<std::unique_ptr<ArrayData>>(FValue);
+    if (!data.sparse)
+        return data.elements[offset];
+    static const Variant none;
+    const auto kept = data.kept.find(offset);
+    return kept != data.kept.end() ? kept->second : none;
+}
+
 Variant& Variant::Element(Integer i) {
-    const size_t offset = Offset({i});
-    return std::get<std::unique_ptr<ArrayData>>(FValue)->elements[offset];
+    return ElementAt(Offset({i}));
 }
 
 Variant& Variant::Element(Integer i, Integer j) {
-    const size_t offset = Offset({i, j});
-    return std::get<std::unique_ptr<ArrayData>>(FValue)->elements[offset];
+    return ElementAt(Offset({i, j}));
 }
 
 const Variant& Variant::Element(Integer i, Integer j) const {
-    const size_t offset = Offset({i, j});
-    return std::get<std::unique_ptr<ArrayData>>(FValue)->elements[offset];
+    return ElementAt(Offset({i, j}));
 }
 
 Variant Variant::InvokeMember(const String& name, TDispatchKind kind, TDispatchArgs& args) const {
@@ -296,6 +307,46 @@ Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType elementTy
     result.FType = varArray | varVariant;
     result.FValue = std::move(data);
     return result;
+}
+
+Variant VarArrayCreateSparse(std::initializer_list<Integer> bounds) {
+    if (bounds.size() == 0 || bounds.size() % 2 != 0)
+        throw EVariantError(u"Invalid argument");
+    auto data = std::make_unique<Variant::ArrayData>();
+    data->sparse = true;
+    for (auto it = bounds.begin(); it != bounds.end(); it += 2) {
+        const Int64 count = Int64(it[1]) - Int64(it[0]) + 1;
+        if (count < 0)
+            throw EVariantError(u"Invalid argument");
+        data->bounds.push_back({it[0], Integer(count)});
+    }
+    Variant result;
+    result.FType = varArray | varVariant;
+    result.FValue = std::move(data);
+    return result;
+}
+
+bool VarArrayIsSparse(const Variant& value) {
+    return value.IsArray() && value.Array().sparse;
+}
+
+void VarArrayForEachHeld(const Variant& array,
+                         const std::function<void(Integer i, Integer j, const Variant& element)>& visit) {
+    const Variant::ArrayData& data = array.Array();
+    if (data.bounds.size() != 2)
+        throw EVariantError(u"Invalid argument");
+    const TVarArrayBound rows = data.bounds[0], cols = data.bounds[1];
+    auto place = [&](size_t offset, const Variant& element) {
+        const size_t width = size_t(cols.elementCount);
+        visit(rows.lowBound + Integer(offset / width), cols.lowBound + Integer(offset % width), element);
+    };
+    if (data.sparse) {
+        for (const auto& [offset, element] : data.kept)
+            place(offset, element);
+        return;
+    }
+    for (size_t offset = 0; offset < data.elements.size(); ++offset)
+        place(offset, data.elements[offset]);
 }
 
 Integer VarArrayDimCount(const Variant& value) {

@@ -2,6 +2,8 @@
 // codes, late-bound objects and arrays), their conversion to text by the locale, and late-bound calls.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -92,8 +94,10 @@ public:
     Int64 CurrencyValue() const;                 // varCurrency only, in units of 1/10000
     std::shared_ptr<IDispatch> Dispatch() const; // null unless varDispatch
 
-    // Arrays: the dimensions and elements of an array made by VarArrayCreate. Indexes are checked
-    // against the bounds; a wrong index raises EVariantBadIndexError.
+    // Arrays: the dimensions and elements of an array made by VarArrayCreate or VarArrayCreateSparse.
+    // Indexes are checked against the bounds; a wrong index raises EVariantBadIndexError. On a sparse
+    // array the writable Element keeps the element it answers; the const one answers an empty element
+    // for one never kept, and keeps nothing.
     const std::vector<TVarArrayBound>& ArrayBounds() const;
     Variant& Element(Integer i);
     Variant& Element(Integer i, Integer j);
@@ -110,14 +114,23 @@ public:
 private:
     struct ArrayData {
         std::vector<TVarArrayBound> bounds;
-        std::vector<Variant> elements;
+        std::vector<Variant> elements; // every element, row-major; empty for a sparse array
+        bool sparse = false;
+        std::map<size_t, Variant> kept; // a sparse array's elements, by row-major offset
     };
+    Variant& ElementAt(size_t offset);
+    const Variant& ElementAt(size_t offset) const;
     Variant(TVarType type, Int64 value) : FType(type), FValue(value) {}
     Variant InvokeMember(const String& name, TDispatchKind kind, TDispatchArgs& args) const;
     const ArrayData& Array() const;
     size_t Offset(std::initializer_list<Integer> indexes) const;
 
     friend Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType elementType);
+    friend Variant VarArrayCreateSparse(std::initializer_list<Integer> bounds);
+    friend void
+    VarArrayForEachHeld(const Variant& array,
+                        const std::function<void(Integer i, Integer j, const Variant& element)>& visit);
+    friend bool VarArrayIsSparse(const Variant& value);
 
     TVarType FType = varEmpty;
     // Int64 for integers, currency and error codes; double for doubles and dates.
@@ -153,6 +166,16 @@ TNamedArg NamedArg(const String& name, Variant value);
 // varVariant elements are supported. Raises EVariantError for no or odd bounds or a high bound below
 // its low one minus one.
 Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType elementType);
+// An array of varVariant elements, as VarArrayCreate makes, that keeps only the elements written to
+// it: an array over a large block with few values costs what it holds. Same errors as VarArrayCreate.
+Variant VarArrayCreateSparse(std::initializer_list<Integer> bounds);
+// Whether an array keeps only the elements written to it; false for anything else.
+bool VarArrayIsSparse(const Variant& value);
+// Calls visit with the indexes and the element of each element a two-dimensional array holds, row by
+// row: every element of an array made by VarArrayCreate, the kept ones of a sparse array. Raises
+// EVariantError for a value that is not a two-dimensional array.
+void VarArrayForEachHeld(const Variant& array,
+                         const std::function<void(Integer i, Integer j, const Variant& element)>& visit);
 Integer VarArrayDimCount(const Variant& value);
 Integer VarArrayLowBound(const Variant& value, Integer dim);
 Integer VarArrayHighBound(const Variant& value, Integer dim);

@@ -166,7 +166,9 @@ private:
             Fail(u"The range is too large to read.");
         const Integer rows = FBlock.lastRow - FBlock.firstRow + 1;
         const Integer cols = FBlock.lastCol - FBlock.firstCol + 1;
-        Variant array = VarArrayCreate({1, rows, 1, cols}, varVariant);
+        // Only the cells the sheet holds are put in the array: a block of a few cells far apart costs
+        // what they are, not its area.
+        Variant array = VarArrayCreateSparse({1, rows, 1, cols});
         for (const TSheetRow& row : FSheet->Rows()) {
             if (row.row < FBlock.firstRow || row.row > FBlock.lastRow)
                 continue;

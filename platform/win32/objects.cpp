@@ -242,9 +242,14 @@ backend::PenSpec PenSpecOf(const DC& dc) {
     COLORREF color = pen.dcPen ? dc.state.dcPenColor : pen.extended ? pen.brush.lbColor : pen.color;
     spec.color = ToPixel(ResolveColor(dc, color));
     bool geometric = pen.extended ? (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC : pen.width > 0;
+    // Wider than this, a pen would only cost more to stroke: no surface is that large, and the width
+    // must stay an integer after the mapping scales it.
+    constexpr double WidestPen = 1 << 16;
     int width = 1;
-    if (geometric && pen.width > 0)
-        width = std::max(1, static_cast<int>(std::floor(pen.width * std::abs(dc.ScaleX()) + 0.5)));
+    if (geometric && pen.width > 0) {
+        const double scaled = std::floor(pen.width * std::abs(dc.ScaleX()) + 0.5);
+        width = scaled < WidestPen ? std::max(1, static_cast<int>(scaled)) : static_cast<int>(WidestPen);
+    }
     spec.width = width;
     spec.geometric = geometric;
     spec.insideFrame = style == PS_INSIDEFRAME;

@@ -16,6 +16,11 @@
 #include "platform/win32/winctrl.h"
 #include "platform/win32/wingdi.h"
 
+// The largest font size, in points, that a document or a settings file read from disk may ask for:
+// RTF's \fs counts half points up to twice this, and settings are held to it either way. Larger sizes
+// make glyphs no screen or page shows, at a cost that grows with their area.
+inline constexpr LONG LargestReadFontPoints = 1638;
+
 inline constexpr const WCHAR* RICHEDIT_CLASSW = u"RichEdit20W";
 
 // ---- Messages (beyond the EM_ messages of the EDIT class, which it answers too) ----

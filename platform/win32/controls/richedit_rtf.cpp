@@ -1130,7 +1130,7 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         break;
     case Word::FontSize:
         if (hasParam && param > 0) {
-            FState.format.height = std::min(param, 3276) * 10;
+            FState.format.height = std::min<LONG>(param, 2 * LargestReadFontPoints) * 10;
             formatChanged();
         }
         break;

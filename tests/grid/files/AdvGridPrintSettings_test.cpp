@@ -9,6 +9,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/richedit.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -153,6 +154,17 @@ TEST_F(PrintSettingsFile, StrictValuesLeaveOrResetTheirSettings) {
     EXPECT_EQ(s->Orientation(), poLandscape);
     EXPECT_TRUE(s->Font()->Style().Contains(fsBold)); // a clear bit leaves the style
     EXPECT_EQ(s->ColumnSpacing(), 20);                // not a number: the default
+}
+
+// Font sizes are held to the largest a rich-text document may ask for, either way.
+TEST_F(PrintSettingsFile, FontSizesAreHeldToTheLargestADocumentMayAskFor) {
+    const String file = PathOf("fonts.ini");
+    Write(file, "[P]\nFontSize=30000\nHeaderFontSize=-2147483648\nFooterFontSize=12\n");
+    TAdvStringGrid grid(nullptr);
+    grid.LoadPrintSettings(file, u"P");
+    EXPECT_EQ(grid.PrintSettings()->Font()->Size(), LargestReadFontPoints);
+    EXPECT_EQ(grid.PrintSettings()->HeaderFont()->Size(), -LargestReadFontPoints);
+    EXPECT_EQ(grid.PrintSettings()->FooterFont()->Size(), 12);
 }
 
 TEST_F(PrintSettingsFile, AMissingSectionGivesTheDefaultsAndWritesTheFile) {

@@ -12,6 +12,7 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/richedit.h"
 #include "tests/support/TestSupport.h"
 
 using namespace AdvGrid;
@@ -236,6 +237,27 @@ TEST_F(AdvGridVisualPropsTest, AMissingIntegerStopsTheLoadWithTheConversionError
     EXPECT_EQ(grid.Color(), clRed);
     EXPECT_NE(grid.Bands()->PrimaryColor(), clRed);
     EXPECT_NE(grid.Look(), glCustom);
+}
+
+// Font sizes are held to the largest a rich-text document may ask for, either way (a negative size is a
+// height in pixels); the kept look file asks for a cell font of 30000 points.
+TEST_F(AdvGridVisualPropsTest, FontSizesAreHeldToTheLargestADocumentMayAskFor) {
+    TAdvStringGrid kept(nullptr);
+    kept.LoadVisualProps(Utf8ToString(ZELMOR_TESTS_SOURCE "/fuzz/crashes/visualprops/font-size-30000.txt"));
+    EXPECT_EQ(kept.Font()->Size(), LargestReadFontPoints);
+
+    Write(PathOf("sizes.txt"), FreshLines([](const std::string& line) -> std::string {
+              if (line.rfind("FixedFont.Size=", 0) == 0)
+                  return "FixedFont.Size=-2147483648";
+              if (line.rfind("ActiveCellFont.Size=", 0) == 0)
+                  return "ActiveCellFont.Size=1638";
+              return line;
+          }));
+    TAdvStringGrid grid(nullptr);
+    grid.LoadVisualProps(Utf8ToString(PathOf("sizes.txt")));
+    EXPECT_EQ(grid.FixedFont()->Size(), -LargestReadFontPoints);
+    EXPECT_EQ(grid.ActiveCellFont()->Size(), 1638);
+    EXPECT_EQ(grid.Font()->Size(), 8);
 }
 
 TEST_F(AdvGridVisualPropsTest, FilesThatCannotBeOpenedOrMadeRaiseTheFrameworksError) {

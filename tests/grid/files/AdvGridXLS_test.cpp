@@ -5,7 +5,9 @@
 #include <libxml/xpathInternals.h>
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/servers/Spreadsheet.h"
 #include "tests/platform/servers/ZipFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -356,6 +359,38 @@ TEST_F(AdvGridWorkbookTest, AUsedRangeTooLargeToHandOverFailsBeforeTheGridGrows)
     EXPECT_THROW(grid.LoadFromXLS(file), EOleException);
     EXPECT_EQ(grid.ColCount(), cols);
     EXPECT_EQ(grid.RowCount(), rows);
+}
+
+// A workbook of two cells at opposite corners of a block of 32 columns and all 1048576 rows, kept from
+// fuzzing: loading it costs what it holds, not the block; what the grid held in the block is emptied as
+// the block's empty cells would empty it.
+TEST_F(AdvGridWorkbookTest, AWorkbookOfFarApartCellsCostsWhatItHolds) {
+    const String file =
+        Utf8ToString(std::string(ZELMOR_TESTS_SOURCE) + "/fuzz/corpus/workbook/cells-a1-and-af1048576.xlsx");
+    TAdvStringGrid grid(nullptr);
+    grid.SetSaveFixedCells(true);
+    grid.SetCells(3, 2, u"old");
+    std::vector<std::string> loaded;
+    grid.OnLoadCell = [&](TObject*, Integer ACol, Integer ARow, String& value) {
+        loaded.push_back(std::to_string(ACol) + "," + std::to_string(ARow) + "=" + StringToUtf8(value));
+    };
+    const long long asked = counted_heap::AskedBytes();
+    const auto start = std::chrono::steady_clock::now();
+    counted_heap::SetLargestRequest(64LL << 20);
+    try {
+        grid.LoadFromXLS(file);
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "a request of more than 64 MB";
+    }
+    counted_heap::SetLargestRequest(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(counted_heap::AskedBytes() - asked, 64LL << 20);
+    EXPECT_EQ(grid.ColCount(), 32);
+    EXPECT_EQ(grid.RowCount(), 1048576);
+    EXPECT_EQ(grid.Cells(0, 0), u"first");
+    EXPECT_EQ(grid.Cells(31, 1048575), u"2.5");
+    EXPECT_EQ(grid.Cells(3, 2), u"");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"0,0=first", "3,2=", "31,1048575=2.5"}));
 }
 
 TEST_F(AdvGridWorkbookTest, ADecimalCommaLocaleTypesAndShowsItsOwnNumbers) {

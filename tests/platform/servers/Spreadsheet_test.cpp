@@ -97,6 +97,40 @@ TEST(VariantTest, ArraysKeepTheirBoundsAndCopyByValue) {
     EXPECT_THROW(Variant(1.0).Get(u"Anything"), EVariantError);
 }
 
+// A sparse array keeps only what is written: reading an element it never kept answers an empty one and
+// keeps nothing, and the held elements are visited in rows; a plain array holds every element.
+TEST(VariantTest, SparseArraysHoldOnlyWhatIsWritten) {
+    auto held = [](const Variant& array) {
+        std::string visited;
+        VarArrayForEachHeld(array, [&](Integer i, Integer j, const Variant& element) {
+            visited +=
+                std::to_string(i) + "," + std::to_string(j) + "=" + StringToUtf8(VarToStr(element)) + " ";
+        });
+        return visited;
+    };
+    Variant sparse = VarArrayCreateSparse({1, 1048576, 1, 32});
+    EXPECT_TRUE(VarArrayIsSparse(sparse));
+    EXPECT_EQ(VarArrayHighBound(sparse, 1), 1048576);
+    sparse.Element(1048576, 32) = Variant(u"last");
+    sparse.Element(1, 1) = Variant(u"first");
+    const Variant& reader = sparse;
+    EXPECT_TRUE(reader.Element(500, 7).IsEmpty());
+    EXPECT_THROW(reader.Element(0, 1), EVariantBadIndexError);
+    EXPECT_THROW(reader.Element(1, 33), EVariantBadIndexError);
+    EXPECT_EQ(held(sparse), "1,1=first 1048576,32=last ");
+    Variant copy = sparse;
+    copy.Element(1, 1) = Variant(u"changed");
+    EXPECT_EQ(held(sparse), "1,1=first 1048576,32=last ");
+    EXPECT_EQ(held(copy), "1,1=changed 1048576,32=last ");
+
+    Variant dense = VarArrayCreate({0, 1, 1, 2}, varVariant);
+    dense.Element(1, 2) = Variant(u"x");
+    EXPECT_FALSE(VarArrayIsSparse(dense));
+    EXPECT_EQ(held(dense), "0,1= 0,2= 1,1= 1,2=x ");
+    EXPECT_THROW(held(VarArrayCreateSparse({1, 3})), EVariantError);
+    EXPECT_THROW(held(Variant(1.0)), EVariantError);
+}
+
 // ---- Automation ------------------------------------------------------------------------------------
 
 class Echo : public TAutoDispatch {

@@ -168,3 +168,95 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PolygonFill, testing::ValuesIn(Shapes), [](cons
 });
 
 } // namespace
+
+namespace {
+
+// Shapes larger than the small bitmap they are drawn on and cut again by its clip: the pixels drawn are
+// the shape's own pixels there, as on a bitmap that holds the whole shape, and none outside the clip.
+struct CutShape {
+    const char* name;
+    int penStyle;
+    int penWidth;
+    void (*draw)(HDC dc);
+};
+
+const CutShape CutShapes[] = {
+    {"chord", PS_SOLID, 1, [](HDC dc) { Chord(dc, 10, 5, 150, 190, 150, 40, 10, 120); }},
+    {"pie with a wide pen", PS_SOLID, 7, [](HDC dc) { Pie(dc, 10, 5, 150, 190, 150, 150, 60, 5); }},
+    {"arc with a wide pen", PS_SOLID, 9, [](HDC dc) { Arc(dc, 70, 20, 250, 200, 160, 20, 160, 200); }},
+    {"dashed ellipse", PS_DASH, 1, [](HDC dc) { Ellipse(dc, 55, 60, 110, 130); }},
+    {"ellipse with a wide pen", PS_SOLID, 11, [](HDC dc) { Ellipse(dc, 50, 55, 112, 118); }},
+    {"round rectangle with a wide pen", PS_SOLID, 6, [](HDC dc) { RoundRect(dc, 58, 62, 180, 96, 40, 60); }},
+    {"concave polygon, winding fill, wide pen", PS_SOLID, 5,
+     [](HDC dc) {
+         const POINT points[] = {{10, 10}, {150, 80}, {20, 150}, {90, 40}, {95, 160}, {70, 75}};
+         SetPolyFillMode(dc, WINDING);
+         Polygon(dc, points, 6);
+     }},
+    {"dashed thin lines, steep and shallow", PS_DASHDOT, 1,
+     [](HDC dc) {
+         const POINT points[] = {{0, 60}, {199, 85}, {70, 0}, {95, 199}, {0, 199}, {199, 0}};
+         Polyline(dc, points, 6);
+     }},
+    {"slanted wide line", PS_SOLID, 13,
+     [](HDC dc) {
+         MoveToEx(dc, 0, 70, nullptr);
+         LineTo(dc, 160, 110);
+     }},
+};
+
+class CutByTheBitmap : public testing::TestWithParam<CutShape> {};
+
+TEST_P(CutByTheBitmap, DrawsTheShapesOwnPixelsThere) {
+    const CutShape& shape = GetParam();
+    auto draw = [&](HDC dc) {
+        HPEN pen = CreatePen(shape.penStyle, shape.penWidth, RGB(0, 0, 255));
+        HBRUSH brush = CreateSolidBrush(Red);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        shape.draw(dc);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    };
+    Canvas whole(200, 200);
+    draw(whole.dc());
+    // The small bitmap shows the whole one's pixels from (60, 70), within its clip.
+    constexpr int Left = 60, Top = 70;
+    const RECT clip{5, 4, 33, 27};
+    Canvas cut(40, 30);
+    SetViewportOrgEx(cut.dc(), -Left, -Top, nullptr);
+    HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+    SelectClipRgn(cut.dc(), region);
+    DeleteObject(region);
+    draw(cut.dc());
+    SetViewportOrgEx(cut.dc(), 0, 0, nullptr);
+    SelectClipRgn(cut.dc(), nullptr);
+
+    std::string expected, drawn;
+    for (int y = 0; y < cut.height(); ++y) {
+        for (int x = 0; x < cut.width(); ++x) {
+            const bool inClip = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            const COLORREF want = inClip ? whole.At(x + Left, y + Top) : RGB(255, 255, 255);
+            auto letter = [](COLORREF c) {
+                return c == Red ? 'r' : c == RGB(0, 0, 255) ? 'b' : c == RGB(255, 255, 255) ? '.' : '?';
+            };
+            expected += letter(want);
+            drawn += letter(cut.At(x, y));
+        }
+        expected += '\n';
+        drawn += '\n';
+    }
+    EXPECT_NE(expected.find_first_not_of(".\n"), std::string::npos) << "the shape shows in the clip";
+    EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutByTheBitmap, testing::ValuesIn(CutShapes), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
+
+} // namespace

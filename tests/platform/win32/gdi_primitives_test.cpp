@@ -1,6 +1,8 @@
 // GDI's pixel rules on tiny bitmaps: line ends, rectangle edges, styled and wide pens, raster
 // operations, clipping, map modes, the DC state stack and object lifetimes.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <functional>
 #include <random>
 #include <set>
@@ -241,6 +243,66 @@ TEST(GdiPrimitives, WidePensAreCentredOnTheLineAndFlatCapsStopAtTheEnds) {
     SelectObject(c.dc(), GetStockObject(BLACK_PEN));
     DeleteObject(flat);
     DeleteObject(round);
+}
+
+// A pen as wide as a width can say, on shapes whose outline lies far off the bitmap: the pen covers the
+// bitmap, and drawing costs what the bitmap shows.
+TEST(GdiPrimitives, PensOfAnyWidthDrawQuickly) {
+    Canvas c(12, 7);
+    HPEN widest = CreatePen(PS_SOLID, INT_MAX, RGB(0, 0, 0));
+    SelectObject(c.dc(), widest);
+    SelectObject(c.dc(), GetStockObject(NULL_BRUSH));
+    const POINT far[] = {{-200000000, 3}, {200000000, 3}, {0, 400000000}};
+    const auto start = std::chrono::steady_clock::now();
+    Polygon(c.dc(), far, 3);
+    Ellipse(c.dc(), -1000000, -1000000, 1000000, 1000000);
+    RoundRect(c.dc(), -400000000, 3, 400000000, 400000000, 1000, 1000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(c.Ink(), 12 * 7);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(widest);
+}
+
+// A thin dashed line hundreds of millions of pixels long across a small bitmap: drawing it costs what
+// the bitmap shows.
+TEST(GdiPrimitives, ThinLinesOfAnyLengthDrawQuickly) {
+    Canvas c(32, 24);
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    SelectObject(c.dc(), dashed);
+    const auto start = std::chrono::steady_clock::now();
+    MoveToEx(c.dc(), -400000000, -300000000, nullptr);
+    LineTo(c.dc(), 400000000, 300000000);
+    MoveToEx(c.dc(), 16, -400000000, nullptr);
+    LineTo(c.dc(), 17, 400000000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_GT(c.Ink(), 0);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(dashed);
+}
+
+// Chords, pies and arcs hundreds of millions of pixels tall drawn straight through GDI: drawing costs
+// what the bitmap shows, and the bitmap shows the shape there. The ellipse is 16 pixels wide and stands
+// on the middle of its height, so the bitmap's rows meet it at its widest.
+TEST(GdiPrimitives, HugeCurvesDrawQuickly) {
+    Canvas c(32, 24);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+    SelectObject(c.dc(), red);
+    const auto start = std::chrono::steady_clock::now();
+    Chord(c.dc(), 0, -400000000, 16, 400000000, 16, 12, 0, 12);
+    SelectObject(c.dc(), wide);
+    Arc(c.dc(), 0, -400000000, 16, 400000000, 16, 0, 16, 0);
+    SelectObject(c.dc(), GetStockObject(BLACK_PEN));
+    Pie(c.dc(), 16, -400000000, 32, 400000000, 32, 0, 16, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const std::string picture = c.Picture({{RGB(255, 0, 0), 'r'}, {RGB(0, 0, 255), 'b'}});
+    // The top row: the chord's fill between the arc's wide bands, and the pie's edge along its centre
+    // row; the bottom row: below the chord and the pie, the bands alone.
+    EXPECT_EQ(picture.substr(0, 33), "bbbrrrrrrrrrrbbbbb..############\n");
+    EXPECT_EQ(picture.substr(33 * 23), "bbb..........bbbbb..............\n");
+    SelectObject(c.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(wide);
 }
 
 // Every binary raster operation, checked on pen bits 1100 and destination bits 1010 in each channel.

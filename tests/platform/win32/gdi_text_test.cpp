@@ -2,7 +2,9 @@
 // alignment, DrawText layout (word breaks, ellipses, prefixes, tabs, CALCRECT, DT_MODIFYSTRING), symbol
 // faces and rotated text.
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/fonts.h"
 #include "platform/backend/recorder.h"
@@ -372,6 +374,56 @@ TEST(GdiTextOut, GlyphsFollowTheFontAndThePosition) {
         }
     for (HFONT font : fonts)
         DeleteObject(font);
+}
+
+// Glyphs larger than the bitmap they are drawn on: the bitmap shows the glyph's own pixels there, as one
+// holding the whole glyph does, and drawing costs what it shows whatever the font's size.
+TEST(GdiTextOut, HugeGlyphsShowTheirOwnPixelsAtTheCostOfWhatShows) {
+    HFONT large = MakeFont(u"Arial", -900);
+    auto draw = [](HDC dc, HFONT font, int x, int y, const char16_t* text) {
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, x, y, text, 1);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    };
+    Canvas whole(900, 900);
+    draw(whole.dc(), large, 0, 0, u"W");
+    // Windows on the glyph's edges: where rows across it first and last meet ink.
+    std::vector<std::pair<int, int>> windows;
+    for (int row : {300, 500, 750}) {
+        int first = -1, last = -1;
+        for (int x = 0; x < whole.width(); ++x)
+            if (whole.At(x, row) != RGB(255, 255, 255)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << row;
+        windows.emplace_back(std::max(first - 20, 0), row - 15);
+        windows.emplace_back(last - 20, row - 15);
+    }
+    for (auto [left, top] : windows) {
+        Canvas cut(40, 30);
+        draw(cut.dc(), large, -left, -top, u"W");
+        int differing = 0, inked = 0;
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x) {
+                differing += cut.At(x, y) != whole.At(x + left, y + top);
+                inked += whole.At(x + left, y + top) != RGB(255, 255, 255);
+            }
+        EXPECT_EQ(differing, 0) << left << "," << top;
+        EXPECT_GT(inked, 0) << "an edge of the glyph is in the window";
+        EXPECT_LT(inked, cut.width() * cut.height()) << "an edge of the glyph is in the window";
+    }
+
+    // The stem of an I 40000 pixels tall covers the bitmap.
+    HFONT huge = MakeFont(u"Arial", -40000);
+    Canvas small(32, 24);
+    const auto start = std::chrono::steady_clock::now();
+    draw(small.dc(), huge, -5000, -20000, u"I");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(small.Ink(), 32 * 24);
+    DeleteObject(large);
+    DeleteObject(huge);
 }
 
 // Underlines and strike-outs are whole rows of ink under and through the text, as long as its advance.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/win32/metafile.h"
 #include "platform/win32/ole/ole.h"
 #include "tests/platform/win32/gdi_test.h"
+#include "tests/support/FuzzFixtures.h"
 
 namespace {
 
@@ -219,6 +222,45 @@ TEST(MetafilePlayTest, RectangleFillsTheFrameMappedOntoTheDestination) {
     Play(mirrored, file, RECT{40, 0, 0, 20});
     EXPECT_EQ(mirrored.At(30, 6), Red);
     EXPECT_EQ(mirrored.At(4, 6), RGB(255, 255, 255));
+}
+
+// Shapes kept from fuzzing whose extent is hundreds of millions of units (a chord filled, an arc drawn
+// with a wide pen, a triangle outlined with a pen wider than the picture): playing each onto a small
+// bitmap costs what the bitmap shows, and the bitmap shows the shape's part there.
+TEST(MetafilePlayTest, HugeShapesCostWhatTheBitmapShows) {
+    const auto files = testing_support::FuzzFixtures({ZELMOR_TESTS_SOURCE "/fuzz/corpus/metafile"});
+    // Rows of the picture, each repeated the given number of times.
+    auto picture = [](std::initializer_list<std::pair<const char*, int>> bands) {
+        std::string text;
+        for (const auto& [row, times] : bands)
+            for (int i = 0; i < times; ++i)
+                (text += row) += '\n';
+        return text;
+    };
+    // The shapes stand on the middle of their height, so the bitmap shows them at their widest.
+    const std::map<std::string, std::string> expected = {
+        // An ellipse 16 pixels wide outlined with a pen of 14: its two sides, cut by the bitmap.
+        {"arc-four-hundred-million-tall-with-a-pen-six-wide.emf",
+         picture({{"bbbbbb...bbbbbbbbbbbb...........", 24}})},
+        // The part of that ellipse above a chord across it at row 12.
+        {"chord-ten-by-four-hundred-million.emf", picture({{"#rrrrrrrrrrrrrr#................", 11},
+                                                           {"################................", 1},
+                                                           {"................................", 12}})},
+        // An edge of the triangle runs across the bitmap, and the pen covers all of it.
+        {"polygon-of-far-points-with-a-pen-67108865-wide.emf",
+         picture({{"gggggggggggggggggggggggggggggggg", 24}})},
+    };
+    for (const auto& [name, shows] : expected) {
+        SCOPED_TRACE(name);
+        const auto file =
+            std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
+        ASSERT_NE(file, files.end());
+        Canvas canvas(32, 24);
+        const auto start = std::chrono::steady_clock::now();
+        Play(canvas, Bytes(file->second.begin(), file->second.end()), RECT{0, 0, 32, 24});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(canvas.Picture({{Red, 'r'}, {Blue, 'b'}, {RGB(0, 255, 0), 'g'}}), shows);
+    }
 }
 
 TEST(MetafilePlayTest, LineWithPenThroughAnisotropicMapping) {
