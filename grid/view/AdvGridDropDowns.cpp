@@ -223,7 +223,9 @@ void TGridDropDownLink::WMKeyDown(TMessage& message, const TInheritedMessage& in
     Word key = static_cast<Word>(message.WParam);
     const TShiftState shift = KeyDataToShiftState(static_cast<LONG>(message.LParam));
     const bool reachesKeyDown = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
-    if (!FEditor->EditorEnabled() && !reachesKeyDown && IsEditingKey(key, shift)) {
+    // An open list keeps its own keys (the arrows, pages, Home and End move in it) as it does outside a
+    // grid; only Tab, Enter and Esc reach the grid's handling then, through the drop-down itself.
+    if (!FEditor->EditorEnabled() && !FEditor->DroppedDown() && !reachesKeyDown && IsEditingKey(key, shift)) {
         KeyDown(key, shift, keyDown);
         if (key == 0)
             return;

@@ -56,7 +56,8 @@ public:
     // A drop-down whose edit takes no typing (EditorEnabled off) lets only Tab, Enter and Esc reach
     // KeyDown and no character reach KeyPress. Its wrapper passes its key and character messages through
     // these, which hand the grid's editing keys to KeyDown and the characters to KeyPress first, so that
-    // the grid's keys and OnKeyPress work on it as on an editable one.
+    // the grid's keys and OnKeyPress work on it as on an editable one. While its list is open, the keys
+    // that move in the list stay the drop-down's.
     void WMKeyDown(TMessage& message, const TInheritedMessage& inherited, const TInheritedKeyDown& keyDown);
     void WMChar(TMessage& message, const TInheritedMessage& inherited, const TInheritedKeyPress& keyPress);
 

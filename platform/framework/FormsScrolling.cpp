@@ -226,26 +226,41 @@ void TScrollingWinControl::UpdateScrollBars() {
         return;
     FUpdatingScrollBars = true;
     try {
-        // The client area without any bar, then less each bar that its range needs; a bar taking room
-        // may make the other one needed.
         HWND hwnd = WindowHandle();
-        DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-        RECT client;
-        GetClientRect(hwnd, &client);
-        int width = client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-        int height = client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
         bool horz = false;
         bool vert = false;
-        for (int pass = 0; pass < 2; ++pass) {
-            horz = FHorzScrollBar->FVisible &&
-                   FHorzScrollBar->FRange > width - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-            vert = FVertScrollBar->FVisible &&
-                   FVertScrollBar->FRange > height - (horz ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+        // Showing or hiding a bar gives the children another client area, and a child that follows it (a
+        // list laying its rows out to the width) may then reach less or further: the bars are chosen
+        // again for the range it reaches now, a few times at most.
+        for (int round = 0; round < 3; ++round) {
+            // The client area without any bar, then less each bar that its range needs; a bar taking room
+            // may make the other one needed.
+            DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+            RECT client;
+            GetClientRect(hwnd, &client);
+            int width = client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+            int height = client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+            for (int pass = 0; pass < 2; ++pass) {
+                horz = FHorzScrollBar->FVisible &&
+                       FHorzScrollBar->FRange > width - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+                vert = FVertScrollBar->FVisible &&
+                       FVertScrollBar->FRange > height - (horz ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+            }
+            const bool horzChanges = horz != ((style & WS_HSCROLL) != 0);
+            const bool vertChanges = vert != ((style & WS_VSCROLL) != 0);
+            if (horzChanges)
+                ShowScrollBar(hwnd, SB_HORZ, horz);
+            if (vertChanges)
+                ShowScrollBar(hwnd, SB_VERT, vert);
+            if (!horzChanges && !vertChanges)
+                break;
+            // Measured again only: the nested call of UpdateScrollBars returns at once.
+            const Integer horzRange = FHorzScrollBar->FRange;
+            const Integer vertRange = FVertScrollBar->FRange;
+            CalcAutoRange();
+            if (FHorzScrollBar->FRange == horzRange && FVertScrollBar->FRange == vertRange)
+                break;
         }
-        if (horz != ((style & WS_HSCROLL) != 0))
-            ShowScrollBar(hwnd, SB_HORZ, horz);
-        if (vert != ((style & WS_VSCROLL) != 0))
-            ShowScrollBar(hwnd, SB_VERT, vert);
         for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
             bool shown = bar->FKind == sbHorizontal ? horz : vert;
             SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};

@@ -565,11 +565,11 @@ TEST_P(GridEditorDisplayTest, OpensWithItsButtonDrawn) {
             Press(VK_F4);
             EXPECT_TRUE(ServeUntil([&] { return dropDown->DroppedDown(); })) << "F4 does not open the list";
             Settle(100);
-            // An item-selector list marks the item Down moves to from the cell's item, on the screen too.
-            auto* selector = dynamic_cast<TAdvItemSelectorDropDown*>(dropDown);
-            if (selector != nullptr && selector->ItemSelector()->ItemIndex() >= 0) {
+            // An item-selector list marks the item Down moves to from the cell's item (the first without
+            // one), on the screen too.
+            if (auto* selector = dynamic_cast<TAdvItemSelectorDropDown*>(dropDown)) {
                 TCustomItemSelector* panel = selector->ItemSelector()->SelectorPanel();
-                const Integer next = panel->ItemIndex() + 1;
+                const Integer next = panel->ItemIndex() < 0 ? 0 : panel->ItemIndex() + 1;
                 const TRect item = panel->GetItemRect(next);
                 const std::vector<std::uint32_t> plain = ScreenOf(panel, item);
                 Press(VK_DOWN);

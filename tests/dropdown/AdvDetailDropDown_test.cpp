@@ -125,6 +125,26 @@ TEST_F(DetailDropDownTest, TheOpenListMovesWithKeysAndPicksOnAClick) {
     EXPECT_EQ(edit->ItemIndex(), 1) << "a click outside cancels";
 }
 
+// The list at the edit's width scrolls up and down only: its rows fit beside the vertical scroll bar when
+// there is one, and the window's full width when there is none.
+TEST_F(DetailDropDownTest, TheOpenListNeverScrollsSideways) {
+    const std::initializer_list<const char16_t*> few = {u"Apple", u"Apricot"};
+    const std::initializer_list<const char16_t*> many = {u"Apple",  u"Apricot", u"Banana", u"Cherry",
+                                                         u"Damson", u"Elder",   u"Fig",    u"Grape"};
+    for (bool scrolls : {false, true}) {
+        SCOPED_TRACE(scrolls ? "eight rows" : "two rows");
+        TAdvDetailDropDown* edit = ShownDetail(scrolls ? many : few);
+        edit->ShowDropDown();
+        Pump();
+        ASSERT_TRUE(edit->DroppedDown());
+        TAdvCustomItemSelector* list = edit->ItemSelector();
+        EXPECT_EQ(list->VertScrollBar()->IsScrollBarVisible(), scrolls);
+        EXPECT_FALSE(list->HorzScrollBar()->IsScrollBarVisible());
+        EXPECT_GE(list->ClientWidth(), list->GetPanelSize().cx);
+        edit->HideDropDown(true);
+    }
+}
+
 struct CancelCase {
     const char* name;
     Integer openingItem;

@@ -532,6 +532,47 @@ TEST_F(PickerCellTest, UpAndDownOnAClosedPickerEndTheEditAndMove) {
     EXPECT_EQ(grid->Cells(2, 3), u"Red") << "the colour picker stored its value";
 }
 
+// The open image list takes the keys as the picker alone does: Down from no image marks the first, from an
+// image the next, End the last, and the edit goes on. Escape then closes the list with the opening's image
+// and ends the edit.
+TEST_F(PickerCellTest, TheOpenImageListMovesWithTheKeysAsThePickerAlone) {
+    UseKind(edImagePickerDropDown);
+    UseImages();
+    struct Case {
+        const char* name;
+        Integer cellImage; // 5 names no image of the three
+        Integer afterDown;
+    };
+    const Case cases[] = {{"no image", 5, 0}, {"image 1", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->AddImageIdx(2, 3, c.cellImage, haLeft, vaTop);
+        EditAt(2, 3);
+        TGridImageDropDown* picker = grid->ImagePickerDropDown();
+        ASSERT_TRUE(picker->Visible());
+        const Integer opened = picker->ItemIndex();
+        AltKey(VK_DOWN);
+        ASSERT_TRUE(picker->DroppedDown());
+        TAdvCustomItemSelector* list = picker->ItemSelector();
+        Press(VK_DOWN);
+        EXPECT_TRUE(grid->EditMode());
+        ASSERT_TRUE(picker->DroppedDown());
+        EXPECT_EQ(list->ItemIndex(), c.afterDown);
+        EXPECT_EQ(picker->ItemIndex(), c.afterDown);
+        Press(VK_END);
+        EXPECT_TRUE(picker->DroppedDown());
+        EXPECT_EQ(list->ItemIndex(), 2);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(picker->DroppedDown());
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(picker->ItemIndex(), opened);
+        EXPECT_EQ(grid->Row(), 3);
+    }
+    Integer index = -1;
+    ASSERT_TRUE(grid->GetImageIdx(2, 3, index));
+    EXPECT_EQ(index, 1) << "Escape stored no pick";
+}
+
 // A character typed on a colour cell opens the picker and reaches it.
 TEST_F(PickerCellTest, TypingOnAColourCellOpensThePickerWithTheCharacter) {
     UseKind(edColorPickerDropDown);
