@@ -349,8 +349,12 @@ void WalkLine(Point a, Point b, const Rect& bounds, Plot&& plot, Passed&& passed
         return sign > 0 ? std::pair<I64, I64>{low - start, high - 1 - start}
                         : std::pair<I64, I64>{start - (high - 1), start - low};
     };
-    const auto [xLow, xHigh] = stepRange(a.x, sx, bounds.left, bounds.right);
-    const auto [yLow, yHigh] = stepRange(a.y, sy, bounds.top, bounds.bottom);
+    // Plain variables, not structured bindings: the lambdas below capture them, which clang takes only
+    // from version 16.
+    const std::pair<I64, I64> xSteps = stepRange(a.x, sx, bounds.left, bounds.right);
+    const std::pair<I64, I64> ySteps = stepRange(a.y, sy, bounds.top, bounds.bottom);
+    const I64 xLow = xSteps.first, xHigh = xSteps.second;
+    const I64 yLow = ySteps.first, yHigh = ySteps.second;
     // The first k in [0, pixels] for which the test holds; steps only grow with k, so each test turns true
     // once and stays so.
     auto first = [&](auto&& test) {

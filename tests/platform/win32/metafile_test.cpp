@@ -250,7 +250,9 @@ TEST(MetafilePlayTest, HugeShapesCostWhatTheBitmapShows) {
         {"polygon-of-far-points-with-a-pen-67108865-wide.emf",
          picture({{"gggggggggggggggggggggggggggggggg", 24}})},
     };
-    for (const auto& [name, shows] : expected) {
+    for (const auto& entry : expected) {
+        const auto& name = entry.first;
+        const auto& shows = entry.second;
         SCOPED_TRACE(name);
         const auto file =
             std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
