@@ -143,6 +143,14 @@ public:
                 value[i] = static_cast<Char>(at[i * 2] | at[i * 2 + 1] << 8);
             return true;
         }
+        // ASCII reads the same in either encoding, and most texts are ASCII.
+        Byte seen = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            seen |= at[i];
+        if (seen < 0x80) {
+            value.assign(at, at + size);
+            return true;
+        }
         const std::string_view bytes(reinterpret_cast<const char*>(at), size);
         value = type == vaUTF8String ? Utf8ToString(bytes) : AnsiToString(bytes);
         return true;
@@ -158,19 +166,63 @@ private:
 
 } // namespace
 
+namespace {
+
+template <std::size_t N> Byte* Put(Byte* out, const Byte (&bytes)[N]) {
+    std::memcpy(out, bytes, N);
+    return out + N;
+}
+
+// An integer as TWriter::WriteInteger writes one within 32 bits: the smallest of vaInt8, vaInt16 and
+// vaInt32 that holds it, little endian.
+Byte* PutInteger(Byte* out, Integer value) {
+    const int size = value >= -128 && value <= 127 ? 1 : value >= -32768 && value <= 32767 ? 2 : 4;
+    *out++ = size == 1 ? vaInt8 : size == 2 ? vaInt16 : vaInt32;
+    auto bits = static_cast<Cardinal>(value);
+    for (int i = 0; i < size; ++i, bits >>= 8)
+        *out++ = static_cast<Byte>(bits & 0xFF);
+    return out;
+}
+
+} // namespace
+
 void WriteCellCarrier(TWriter& Writer, Integer Col, Integer Row, const String& Cell, bool HasProp) {
-    Writer.Write(CellCarrierHead, sizeof CellCarrierHead);
-    Writer.WriteInteger(Col);
-    Writer.Write(CellCarrierRow, sizeof CellCarrierRow);
-    Writer.WriteInteger(Row);
+    // The carrier of an ASCII text that fits a short string, most cells' carrier, is put together on
+    // the stack and written at once.
+    constexpr std::size_t MaxShortText = 255;
+    Byte bytes[sizeof CellCarrierHead + 5 + sizeof CellCarrierRow + 5 + sizeof CellCarrierCell + 2 +
+               MaxShortText + sizeof CellCarrierHasProp + 3];
+    Byte* out = Put(bytes, CellCarrierHead);
+    out = PutInteger(out, Col);
+    out = Put(out, CellCarrierRow);
+    out = PutInteger(out, Row);
     // A string property is stored only when it is not empty; the others have no default.
     if (!Cell.empty()) {
-        Writer.Write(CellCarrierCell, sizeof CellCarrierCell);
-        Writer.WriteString(Cell);
+        out = Put(out, CellCarrierCell);
+        bool shortAscii = Cell.size() <= MaxShortText;
+        if (shortAscii) {
+            out[0] = vaString;
+            out[1] = static_cast<Byte>(Cell.size());
+            Char seen = 0;
+            for (std::size_t i = 0; i < Cell.size(); ++i) {
+                seen |= Cell[i];
+                out[2 + i] = static_cast<Byte>(Cell[i]);
+            }
+            shortAscii = seen < 0x80;
+        }
+        if (shortAscii) {
+            out += 2 + Cell.size();
+        } else {
+            Writer.Write(bytes, static_cast<Integer>(out - bytes));
+            Writer.WriteString(Cell);
+            out = bytes;
+        }
     }
-    Writer.Write(CellCarrierHasProp, sizeof CellCarrierHasProp);
-    const Byte tail[] = {HasProp ? vaTrue : vaFalse, vaNull, vaNull};
-    Writer.Write(tail, sizeof tail);
+    out = Put(out, CellCarrierHasProp);
+    *out++ = HasProp ? vaTrue : vaFalse;
+    *out++ = vaNull; // the end of the properties
+    *out++ = vaNull; // and of the children, of which it has none
+    Writer.Write(bytes, static_cast<Integer>(out - bytes));
 }
 
 bool ReadWrittenCellCarrier(TReader& Reader, TGridCellIO& Cell) {
