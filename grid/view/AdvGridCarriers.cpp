@@ -148,7 +148,9 @@ public:
         for (std::size_t i = 0; i < size; ++i)
             seen |= at[i];
         if (seen < 0x80) {
-            value.assign(at, at + size);
+            value.resize(size);
+            for (std::size_t i = 0; i < size; ++i)
+                value[i] = at[i];
             return true;
         }
         const std::string_view bytes(reinterpret_cast<const char*>(at), size);
