@@ -138,7 +138,6 @@ void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer) {
     // Only the property carrier takes the grid as its owner, for the grid's defaults; the others need no
     // owner, and a carrier per cell coming and going among the grid's components costs a notification
     // round each time.
-
     TGridCellPropIO props(this);
     props.SetCellProperties(GetCellProperties(ACol, ARow));
     TCellGraphic* source = GetCellGraphic(ACol, ARow);

@@ -166,10 +166,6 @@ private:
     std::size_t FAt = 0;
 };
 
-} // namespace
-
-namespace {
-
 template <std::size_t N> Byte* Put(Byte* out, const Byte (&bytes)[N]) {
     std::memcpy(out, bytes, N);
     return out + N;
