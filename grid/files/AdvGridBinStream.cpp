@@ -130,18 +130,14 @@ void TAdvStringGrid::WriteBinHead(const TRect& Rect, TWriter& Writer) {
 }
 
 void TAdvStringGrid::WriteBinCell(Integer ACol, Integer ARow, TWriter& Writer) {
+    const bool hasProp = CellPropsAssigned(ACol, ARow);
+    WriteCellCarrier(Writer, ACol, ARow, GetCellEx(ACol, ARow), hasProp);
+    if (!hasProp)
+        return;
+
     // Only the property carrier takes the grid as its owner, for the grid's defaults; the others need no
     // owner, and a carrier per cell coming and going among the grid's components costs a notification
     // round each time.
-    TGridCellIO cell(nullptr);
-    cell.SetCol(ACol);
-    cell.SetRow(ARow);
-    cell.SetCell(GetCellEx(ACol, ARow));
-    cell.SetHasProp(CellPropsAssigned(ACol, ARow));
-    Writer.WriteRootComponent(&cell);
-    if (!cell.HasProp())
-        return;
-
     TGridCellPropIO props(this);
     props.SetCellProperties(GetCellProperties(ACol, ARow));
     TCellGraphic* source = GetCellGraphic(ACol, ARow);
@@ -249,7 +245,7 @@ TAdvStringGrid::BinStreamScan TAdvStringGrid::ScanBinStream(TStream& Stream) {
     TGridCellIO cell(nullptr);
     while (reader.Remaining() >= 2) {
         cell.SetCell(u"");
-        ReadCarrier(reader, cell);
+        ReadCellCarrier(reader, cell);
         if (scan.cells.cells++ == 0)
             scan.cells.first = TPoint(cell.Col(), cell.Row());
         if (cell.HasProp()) {
@@ -367,7 +363,7 @@ TAdvStringGrid::BinCellsScan TAdvStringGrid::ReadBinCells(TStream& Stream, bool 
     // Fewer than two bytes cannot hold another carrier: what is left is the end of the stream.
     while (reader.Remaining() >= 2) {
         cell.SetCell(u"");
-        ReadCarrier(reader, cell);
+        ReadCellCarrier(reader, cell);
         if (scan.cells++ == 0)
             scan.first = TPoint(cell.Col(), cell.Row());
         const Int64 col = cell.Col() + ShiftCol;

@@ -63,6 +63,18 @@ private:
     bool FHasProp = false;
 };
 
+// The cell carrier is nearly all of a cell stream, so it is written and read here without the component
+// streaming, in exactly the bytes that streaming gives it and takes from it: the signature, the class
+// name, an empty name, then Col, Row, Cell when it is not empty and HasProp, the property list and the
+// empty list of children each closed by a null byte.
+void WriteCellCarrier(TWriter& Writer, Integer Col, Integer Row, const String& Cell, bool HasProp);
+// Reads the next carrier into Cell when it lies in the reader's buffer in the shape WriteCellCarrier
+// gives it; false, with nothing read, for any other shape.
+bool ReadWrittenCellCarrier(TReader& Reader, TGridCellIO& Cell);
+// Reads the next carrier into Cell as the component streaming reads a root component, and leaves Cell
+// without a name.
+void ReadCellCarrier(TReader& Reader, TGridCellIO& Cell);
+
 // A cell's property record, made for the owner grid (when the owner is one) at column 0, row 0, so it
 // starts from that grid's defaults; HasGraphic says a TGridGraphicIO follows.
 class TGridCellPropIO : public TComponent {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/framework/Component.h"
@@ -147,6 +148,12 @@ public:
     void SkipValue();
     // Exactly count bytes, or EReadError "Stream read error".
     void Read(void* buffer, Integer count);
+    // The next bytes without reading them, as they lie in the reader's buffer: at least count of them
+    // when the stream still holds that many and the buffer is that large, else all it could take in.
+    // For readers of a value of a known shape; Skip then takes what they used.
+    std::span<const Byte> Peek(Integer count);
+    // Passes over count bytes, or EReadError "Stream read error" when fewer are left.
+    void Skip(Int64 count);
     // Position of the next byte in the stream.
     Int64 Position() const;
     // Bytes left in the stream.
@@ -177,7 +184,6 @@ private:
     };
 
     Byte ReadByte();
-    void Skip(Int64 count);
     void ReadPropValue(TPersistent* instance, const TPropInfo* prop);
     // Offers the property FPropName to the class's DefineProperties; one it does not claim does not exist.
     void ReadDefinedProperty(TPersistent* instance);

@@ -121,6 +121,26 @@ void TReader::Read(void* buffer, Integer count) {
     }
 }
 
+std::span<const Byte> TReader::Peek(Integer count) {
+    const Integer held = FBufEnd - FBufPos;
+    const Integer capacity = static_cast<Integer>(FBuffer.size());
+    if (held < count && Remaining() > held) {
+        // What is held moves to the front, and the stream fills the room behind it.
+        if (FBufPos > 0 && held > 0)
+            std::memmove(FBuffer.data(), FBuffer.data() + FBufPos, static_cast<std::size_t>(held));
+        FBufPos = 0;
+        FBufEnd = held;
+        if (capacity > held) {
+            const Integer got = FStream.Read(FBuffer.data() + held, capacity - held);
+            if (got > 0) {
+                FBufEnd += got;
+                FStreamPos += got;
+            }
+        }
+    }
+    return {FBuffer.data() + FBufPos, static_cast<std::size_t>(FBufEnd - FBufPos)};
+}
+
 Byte TReader::ReadByte() {
     if (FBufPos < FBufEnd)
         return FBuffer[static_cast<std::size_t>(FBufPos++)];

@@ -1,7 +1,9 @@
 // Tests of the grid's binary cell stream: what it carries, where it places cells, and how it refuses a
 // stream that does not hold together.
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,267 @@ TEST_F(AdvGridBinStreamTest, ABinFileRoundTrips) {
     EXPECT_EQ(target.RowCount(), 2);
     EXPECT_EQ(target.Cells(2, 1), u"filed");
     std::remove(StringToUtf8(path).c_str());
+}
+
+// ---- The cell carrier written and read directly
+
+std::string BytesOf(TMemoryStream& stream) {
+    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+// What reading one carrier from bytes left in a cell that held other values before: its values, or
+// the error, and where the stream stands after it.
+struct CarrierRead {
+    Integer col = 0, row = 0;
+    String cell, name, error;
+    bool hasProp = false;
+    Int64 position = 0;
+    bool operator==(const CarrierRead&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CarrierRead& read) {
+    return out << read.col << "," << read.row << " \"" << StringToUtf8(read.cell) << "\" " << read.hasProp
+               << " name \"" << StringToUtf8(read.name) << "\" error \"" << StringToUtf8(read.error)
+               << "\" at " << read.position;
+}
+
+template <class Read> CarrierRead ReadCarrierBytes(const std::string& bytes, Read&& read) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    TGridCellIO cell(nullptr);
+    cell.SetCol(9);
+    cell.SetRow(9);
+    cell.SetCell(u"before");
+    cell.SetHasProp(true);
+    CarrierRead result;
+    {
+        TReader reader(stream, 4096);
+        try {
+            read(reader, cell);
+        } catch (const Exception& e) {
+            result.error = e.Message();
+        }
+    }
+    result.col = cell.Col();
+    result.row = cell.Row();
+    result.cell = cell.Cell();
+    result.hasProp = cell.HasProp();
+    result.name = cell.Name();
+    result.position = stream.Position();
+    return result;
+}
+
+CarrierRead ReadAsComponent(const std::string& bytes) {
+    return ReadCarrierBytes(bytes, [](TReader& reader, TGridCellIO& cell) {
+        reader.ReadRootComponent(&cell);
+        cell.SetName(u"");
+    });
+}
+
+TEST_F(AdvGridBinStreamTest, TheCellCarrierIsWrittenAndReadInTheComponentStreamingsOwnBytes) {
+    struct Case {
+        const char* name;
+        Integer col, row;
+        String text;
+        bool hasProp;
+    };
+    const std::vector<Case> cases = {
+        {"short text", 3, 7, u"12.375", false},
+        {"text of a cell with properties", 0, 0, u"bold", true},
+        {"empty cell", 5, 2, u"", false},
+        {"empty cell with properties", 1, 1, u"", true},
+        {"accents, smaller in UTF-8", 2, 1, u"d\u00e9j\u00e0 vu", false},
+        {"CJK, smaller in UTF-16", 2, 1, u"\u6e2c\u5b9a\u5024", false},
+        {"a character beyond the BMP", 2, 1, u"x\U0001F600", false},
+        {"controls and a null", 4, 4, String(u"a\tb\r\nc\0d", 8), false},
+        {"ASCII longer than a short string", 1, 1, String(300, u'x'), false},
+        {"UTF-8 longer than a short string", 1, 1, String(200, u'\u00e9'), false},
+        {"longer than the reader's buffer", 1, 1, String(5000, u'y'), false},
+        {"16-bit places", 200, 40000, u"far", false},
+        {"32-bit places", 70000, 2000000, u"farther", true},
+        {"negative places", -1, -300, u"before", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream generic;
+        {
+            TGridCellIO cell(nullptr);
+            cell.SetCol(c.col);
+            cell.SetRow(c.row);
+            cell.SetCell(c.text);
+            cell.SetHasProp(c.hasProp);
+            TWriter writer(generic);
+            writer.WriteRootComponent(&cell);
+        }
+        TMemoryStream direct;
+        {
+            TWriter writer(direct);
+            WriteCellCarrier(writer, c.col, c.row, c.text, c.hasProp);
+        }
+        const std::string bytes = BytesOf(generic);
+        EXPECT_EQ(BytesOf(direct), bytes);
+
+        const CarrierRead expected = ReadAsComponent(bytes);
+        EXPECT_EQ(expected, (CarrierRead{c.col, c.row, c.text.empty() ? u"before" : c.text, u"", u"",
+                                         c.hasProp, Int64(bytes.size())}))
+            << "an empty text is not stored: the cell keeps what it had";
+        // Only a carrier longer than the reader's buffer goes the long way, and the direct reader leaves it
+        // unread.
+        const bool fits = bytes.size() <= 4096;
+        bool directRead = false;
+        const CarrierRead read = ReadCarrierBytes(bytes, [&](TReader& reader, TGridCellIO& cell) {
+            directRead = ReadWrittenCellCarrier(reader, cell);
+        });
+        EXPECT_EQ(directRead, fits);
+        if (fits)
+            EXPECT_EQ(read, expected);
+        else
+            EXPECT_EQ(read.position, 0);
+        EXPECT_EQ(ReadCarrierBytes(bytes, ReadCellCarrier), expected);
+    }
+}
+
+// Streams of other writers may hold a carrier in another shape, or a broken one: it reads, or fails, as
+// the component streaming reads it, and where the direct reader stops short it reads nothing.
+TEST_F(AdvGridBinStreamTest, CellCarriersOfOtherShapesReadAsTheComponentStreamingReadsThem) {
+    auto written = [](auto&& write) {
+        TMemoryStream stream;
+        {
+            TWriter writer(stream);
+            write(writer);
+        }
+        return BytesOf(stream);
+    };
+    auto carrier = [&](auto&& set) {
+        return written([&](TWriter& writer) {
+            TGridCellIO cell(nullptr);
+            cell.SetCol(2);
+            cell.SetRow(3);
+            cell.SetCell(u"text");
+            set(cell);
+            writer.WriteRootComponent(&cell);
+        });
+    };
+    // A carrier of the given properties, each a name and a value written by its own call.
+    auto byHand = [&](const std::vector<std::pair<String, std::function<void(TWriter&)>>>& props) {
+        return written([&](TWriter& writer) {
+            writer.WriteSignature();
+            writer.WriteStr(u"TGridCellIO");
+            writer.WriteStr(u"");
+            for (const auto& [name, value] : props) {
+                writer.WriteStr(name);
+                value(writer);
+            }
+            writer.WriteListEnd();
+            writer.WriteListEnd();
+        });
+    };
+    auto integer = [](Int64 value) { return [value](TWriter& w) { w.WriteInteger(value); }; };
+    auto text = [](const String& value) { return [value](TWriter& w) { w.WriteString(value); }; };
+    auto boolean = [](bool value) { return [value](TWriter& w) { w.WriteBoolean(value); }; };
+    const std::string plain = carrier([](TGridCellIO&) {});
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a name", carrier([](TGridCellIO& cell) { cell.SetName(u"Cell1"); })},
+        {"a tag", carrier([](TGridCellIO& cell) { cell.SetTag(5); })},
+        {"another class name",
+         [&] {
+             std::string bytes = plain;
+             bytes[5] = 'X';
+             return bytes;
+         }()},
+        {"the properties in another order", byHand({{u"HasProp", boolean(false)},
+                                                    {u"Cell", text(u"t")},
+                                                    {u"Row", integer(4)},
+                                                    {u"Col", integer(1)}})},
+        {"no place and no HasProp: the cell keeps them", byHand({{u"Cell", text(u"t")}})},
+        {"names in other cases",
+         byHand({{u"col", integer(1)}, {u"ROW", integer(4)}, {u"hasprop", boolean(true)}})},
+        {"a place as a 64-bit integer", byHand({{u"Col",
+                                                 [](TWriter& w) {
+                                                     const Byte bytes[] = {vaInt64, 7, 0, 0, 0, 0, 0, 0, 0};
+                                                     w.Write(bytes, sizeof bytes);
+                                                 }},
+                                                {u"Row", integer(4)},
+                                                {u"HasProp", boolean(false)}})},
+        {"a place beyond 32 bits", byHand({{u"Col", integer(Int64(1) << 40)}})},
+        {"a text for a place", byHand({{u"Col", text(u"1")}})},
+        {"HasProp as a number",
+         byHand({{u"Col", integer(1)}, {u"Row", integer(1)}, {u"HasProp", integer(1)}})},
+        {"an unknown property", byHand({{u"Col", integer(1)}, {u"Row", integer(1)}, {u"Wide", integer(1)}})},
+        {"a text cut short", plain.substr(0, plain.size() - 12)},
+        {"cut before the end of its children", plain.substr(0, plain.size() - 1)},
+        {"a child where none is", plain.substr(0, plain.size() - 1) + std::string(1, '\x01')},
+        {"no signature", plain.substr(4)},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CarrierRead expected = ReadAsComponent(c.bytes);
+        EXPECT_EQ(ReadCarrierBytes(c.bytes, ReadCellCarrier), expected);
+        const CarrierRead untouched = ReadCarrierBytes(c.bytes, [](TReader& reader, TGridCellIO& cell) {
+            EXPECT_FALSE(ReadWrittenCellCarrier(reader, cell));
+        });
+        EXPECT_EQ(untouched, (CarrierRead{9, 9, u"before", u"", u"", true, 0}));
+    }
+}
+
+// Every cell carrier a grid writes, whatever the cell holds, is the one the component streaming writes
+// for its values, and the stream brings the grid back.
+TEST_F(AdvGridBinStreamTest, AGridsCellCarriersAreTheComponentStreamingsOwnAndRoundTrip) {
+    TAdvStringGrid source(nullptr);
+    source.SetColCount(4);
+    source.SetRowCount(4);
+    source.SetSaveFixedCells(true);
+    source.SetCells(0, 0, u"fixed corner");
+    source.SetCells(1, 0, u"Stra\u00dfe");
+    source.SetCells(0, 2, u"\u6e2c\u5b9a");
+    source.SetCells(1, 1, u"12.375");
+    source.SetCells(2, 1, u"bold");
+    source.SetFontStyles(2, 1, TFontStyles{fsBold});
+    source.SetFontColors(2, 1, clRed);
+    source.SetColors(3, 2, clYellow); // no text, but properties
+    source.SetCells(3, 3, String(300, u'z'));
+    TMemoryStream stream;
+    source.SaveToBinStream(&stream);
+    const std::string bytes = BytesOf(stream);
+
+    stream.SetPosition(0);
+    Integer cellCarriers = 0;
+    while (stream.Position() < stream.Size()) {
+        const Int64 start = stream.Position();
+        std::unique_ptr<TComponent> carrier(ReadComponent(stream, nullptr));
+        auto* cell = dynamic_cast<TGridCellIO*>(carrier.get());
+        if (cell == nullptr)
+            continue;
+        ++cellCarriers;
+        TMemoryStream generic;
+        WriteComponent(generic, cell);
+        EXPECT_EQ(BytesOf(generic), bytes.substr(size_t(start), size_t(stream.Position() - start)))
+            << cell->Col() << "," << cell->Row();
+    }
+    EXPECT_EQ(cellCarriers, 16);
+
+    stream.SetPosition(0);
+    TAdvStringGrid target(nullptr);
+    target.SetSaveFixedCells(true);
+    target.LoadFromBinStream(&stream);
+    for (Integer r = 0; r < 4; ++r)
+        for (Integer c = 0; c < 4; ++c) {
+            EXPECT_EQ(target.Cells(c, r), source.Cells(c, r)) << c << "," << r;
+            EXPECT_EQ(target.CellPropsAssigned(c, r), source.CellPropsAssigned(c, r)) << c << "," << r;
+        }
+    EXPECT_EQ(target.FontStyles(2, 1), TFontStyles{fsBold});
+    EXPECT_EQ(target.FontColors(2, 1), clRed);
+    EXPECT_EQ(target.Colors(3, 2), clYellow);
+    TMemoryStream again;
+    target.SaveToBinStream(&again);
+    EXPECT_EQ(BytesOf(again), bytes);
 }
 
 // A stream may name any cell kind, with no object where the kind would refer to one it does not carry; the
