@@ -65,4 +65,12 @@ inline TForm* Form() {
     return shown.form;
 }
 
+// The body of LLVMFuzzerInitialize for the targets whose controls live on the shown form.
+inline int StartGridPlatformWithForm(int* argc, char*** argv) {
+    const int result = StartGridPlatform(argc, argv);
+    if (result == 0)
+        Form();
+    return result;
+}
+
 } // namespace fuzz_support

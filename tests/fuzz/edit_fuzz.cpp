@@ -31,10 +31,7 @@ void Convert(const String& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    const int result = fuzz_support::StartGridPlatform(argc, argv);
-    if (result == 0)
-        fuzz_support::Form();
-    return result;
+    return fuzz_support::StartGridPlatformWithForm(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
