@@ -1,6 +1,7 @@
 // Shared between the reader and the loading of several descriptions; not for other code.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "platform/framework/Component.h"
@@ -17,3 +18,14 @@ void CallLoaded(TComponent* component);
 // ForgetReadComponent, and TPersistent's calls ForgetReadInstance through the routine the reader installs.
 void ForgetReadInstance(TPersistent* instance);
 void ForgetReadComponent(TComponent* component);
+
+// Copies what a reader or writer moves between its buffer and its caller. Most moves are a few bytes (a
+// value's type, a length, a short name), which a plain loop copies faster than a call to memcpy.
+inline void CopyFilerBytes(Byte* out, const Byte* in, Integer count) {
+    if (count <= 8) {
+        for (Integer i = 0; i < count; ++i)
+            out[i] = in[i];
+    } else {
+        std::memcpy(out, in, static_cast<std::size_t>(count));
+    }
+}

@@ -97,13 +97,7 @@ void TReader::Read(void* buffer, Integer count) {
     Byte* out = static_cast<Byte*>(buffer);
     // Most reads are a few bytes the buffer holds already: a value's type, a length, a short name.
     if (count > 0 && count <= FBufEnd - FBufPos) {
-        const Byte* in = FBuffer.data() + FBufPos;
-        if (count <= 8) {
-            for (Integer i = 0; i < count; ++i)
-                out[i] = in[i];
-        } else {
-            std::memcpy(out, in, static_cast<std::size_t>(count));
-        }
+        CopyFilerBytes(out, FBuffer.data() + FBufPos, count);
         FBufPos += count;
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/framework/Collection.h"
+#include "platform/framework/FilerInternal.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
@@ -26,13 +27,7 @@ void TWriter::Write(const void* buffer, Integer count) {
     Integer capacity = static_cast<Integer>(FBuffer.size());
     // Most writes are a few bytes that fit the buffer: a value's type, a length, a short name.
     if (count > 0 && count <= capacity - FBufPos) {
-        Byte* out = FBuffer.data() + FBufPos;
-        if (count <= 8) {
-            for (Integer i = 0; i < count; ++i)
-                out[i] = in[i];
-        } else {
-            std::memcpy(out, in, static_cast<std::size_t>(count));
-        }
+        CopyFilerBytes(FBuffer.data() + FBufPos, in, count);
         FBufPos += count;
         return;
     }
