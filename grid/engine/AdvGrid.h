@@ -4014,7 +4014,8 @@ protected:
     // Fill the drop-down editor of the cell's kind (ACol displayed) from the cell, bring it up over the
     // cell and focus it. Every drop-down kind shows through here; a kind adds its editor and its fill.
     void ShowDropDownEditor(Integer ACol, Integer ARow);
-    // The commit (ACol stored): while the edit is open the editor's value is written; the editor hides.
+    // The commit (ACol stored): while the edit is open the editor's value is written, unless Escape
+    // ended it; the editor hides.
     void EndDropDownEditor(Integer ACol, Integer ARow);
     // The drop-down editor of the current kind, made first when AMake (else null while not made); null
     // for the other kinds.
@@ -4037,6 +4038,8 @@ protected:
     // The colour (through OnColorSelected) becomes the cell's text and its background or shape colour.
     void StoreColorPick(Integer ACol, Integer ARow);
     // The index (through OnImageSelected) becomes an image-list cell's image or a data-image cell's text.
+    // With no item selected, the cell keeps an index the list does not hold unless OnImageSelected gives
+    // one.
     void StoreImagePick(Integer ACol, Integer ARow);
     // The text Enter and Tab validate for the image picker's cell.
     String ImagePickerCellText();
@@ -4053,7 +4056,8 @@ protected:
     TViewControlPtr<TGridDetailPickerDropDown> FEditDetailPicker;
     TViewControlPtr<TGridColorDropDown> FEditColorPicker;
     TViewControlPtr<TGridImageDropDown> FEditImagePicker;
-    bool FFillingDropDown = false; // the pickers' selection reports come from the fill, not the user
+    bool FFillingDropDown = false;   // the pickers' selection reports come from the fill, not the user
+    bool FDropDownCancelled = false; // Escape ended the drop-down edit: the cell keeps its value
     TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
     TViewControlPtr<TGridGridDropDown> FEditGridPicker;
     TViewControlPtr<TGridControlDropDown> FEditControlPicker;

@@ -3,6 +3,8 @@
 // filling, showing and committing them.
 #include "grid/view/AdvGridDropDowns.h"
 
+#include <utility>
+
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridLookSettings.h"
 #include "grid/engine/AdvObj.h"
@@ -126,6 +128,9 @@ void TGridDropDownLink::KeyDown(Word& key, TShiftState shift, const TInheritedKe
         if (grid->FEditMode)
             grid->RestoreCellCache();
         PutText(grid->CurrentCell());
+        // Escape stores nothing: a picker's value is no text to put back, and a pick made before it goes
+        // with the rest of the edit.
+        grid->FDropDownCancelled = true;
         grid_editor::ReturnToGrid(grid);
         return;
     }
@@ -383,9 +388,10 @@ void TAdvStringGrid::DoImageSelect() {
 
 // What Enter and Tab validate for an image cell is what the cell holds once the edit ends: a data-image
 // cell its index as text; any other cell keeps its text, which the item's caption must not overwrite.
+// With no item selected the user picked nothing, and the cell keeps its text (an index the list lacks).
 String TAdvStringGrid::ImagePickerCellText() {
     const Integer col = RealColIndex(Col());
-    if (GetCellType(col, Row()) == ctDataImage)
+    if (GetCellType(col, Row()) == ctDataImage && FEditImagePicker->ItemIndex() >= 0)
         return IntToStr(FEditImagePicker->ImageIndex());
     return CurrentCell();
 }
@@ -569,6 +575,9 @@ void TAdvStringGrid::StoreImagePick(Integer ACol, Integer ARow) {
     Integer index = FEditImagePicker->ImageIndex();
     if (OnImageSelected)
         OnImageSelected(this, ACol, ARow, index);
+    // Nothing selected is no pick: the list cannot be left on no item, only opened on one it lacks.
+    if (FEditImagePicker->ItemIndex() < 0 && index == -1)
+        return;
     const TCellType type = GetCellType(ACol, ARow);
     if (type == ctImageList)
         SetImageIdx(ACol, ARow, index);
@@ -607,6 +616,7 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
     editor->SetBorderStyle(bsNone);
     editor->SetBounds(place.L, place.T, place.W, place.H);
 
+    FDropDownCancelled = false;
     // Filling the editor is the grid's change, not the user's: OnEditChange, OnColorSelect and
     // OnImageSelect stay quiet.
     FNoEditChange = true;
@@ -634,6 +644,7 @@ void TAdvStringGrid::ShowDropDownEditor(Integer ACol, Integer ARow) {
 
 void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     TAdvCustomDropDown* editor = DropDownEditorOfKind(false);
+    const bool cancelled = std::exchange(FDropDownCancelled, false);
     // A second end of the same edit would write the hidden editor's stale value into the cell.
     if (editor == nullptr || !FEditMode)
         return;
@@ -641,8 +652,9 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     // An open window goes with its editor and what was picked in it is the value (the time picker takes
     // its watch's time as it closes); closing it hands the focus back to the edit.
     if (editor->DroppedDown())
-        editor->HideDropDown(false);
-    StoreDropDownValue(ACol, ARow, editor);
+        editor->HideDropDown(cancelled);
+    if (!cancelled)
+        StoreDropDownValue(ACol, ARow, editor);
     // An edit ended by the grid leaves the focus with the grid, not with a hidden editor.
     const HWND focus = GetFocus();
     if (editor->HandleAllocated() && focus != nullptr &&

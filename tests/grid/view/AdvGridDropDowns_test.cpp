@@ -2,6 +2,7 @@
 // drop-down wrapper shares, seen through the control editor placed over a cell: Escape gives the cell's
 // text back, committing keys store and validate, Tab follows goTabs, text changes reach OnEditChange and
 // Alt+Down stays the drop-down's own; and the cells of every drop-down kind edited through their wrappers.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -619,6 +620,124 @@ TEST_F(PickerCellTest, AnImagePickStoresItsIndex) {
     picker->SetItemIndex(1);
     Press(VK_RETURN);
     EXPECT_EQ(grid->Cells(2, 4), u"2");
+}
+
+// A cell whose image is none of the list's opens with nothing selected; however the edit ends without a
+// pick, the cell keeps its value. A commit still tells OnImageSelected, whose index is stored if it gives
+// one.
+TEST_F(PickerCellTest, AnEditThatPicksNothingKeepsAnIndexTheListLacks) {
+    UseKind(edImagePickerDropDown);
+    UseImages();
+    std::vector<Integer> selected;
+    grid->OnImageSelected = [&](TObject*, Integer, Integer, Integer& index) { selected.push_back(index); };
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+        bool commits; // OnImageSelected is told
+    };
+    const Ending endings[] = {
+        {"Enter", [&] { Press(VK_RETURN); }, true},
+        {"Down", [&] { Press(VK_DOWN); }, true},
+        {"Escape", [&] { Press(VK_ESCAPE); }, false},
+        {"Escape in the list moved in",
+         [&] {
+             AltKey(VK_DOWN);
+             Press(VK_DOWN);
+             Press(VK_ESCAPE);
+         },
+         false},
+        {"a click on another cell",
+         [&] {
+             const TRect r = grid->CellRect(4, 5);
+             const TPoint p = grid->ClientToScreen(TPoint(r.Left + 10, r.Top + 10));
+             win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+             Pump();
+         },
+         true},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        grid->SetCells(2, 3, u"7");
+        grid->AddDataImage(2, 3, 7, haLeft, vaTop);
+        grid->SetCells(3, 3, u"seven");
+        grid->AddDataImage(3, 3, 0, haLeft, vaTop);
+        grid->SetCells(4, 3, u"pic");
+        grid->AddImageIdx(4, 3, 5, haLeft, vaTop);
+        for (Integer col = 2; col <= 4; ++col) {
+            SCOPED_TRACE(col);
+            selected.clear();
+            EditAt(col, 3);
+            ASSERT_TRUE(grid->ImagePickerDropDown()->Visible());
+            EXPECT_EQ(grid->ImagePickerDropDown()->ItemIndex(), -1);
+            e.end();
+            EXPECT_FALSE(grid->EditMode());
+            EXPECT_EQ(selected, e.commits ? std::vector<Integer>{-1} : std::vector<Integer>{});
+        }
+        EXPECT_EQ(grid->Cells(2, 3), u"7");
+        EXPECT_EQ(grid->Cells(3, 3), u"seven");
+        EXPECT_EQ(grid->Cells(4, 3), u"pic");
+        Integer index = -1;
+        ASSERT_TRUE(grid->GetImageIdx(4, 3, index));
+        EXPECT_EQ(index, 5);
+    }
+
+    grid->OnImageSelected = [](TObject*, Integer, Integer, Integer& index) { index = 2; };
+    EditAt(2, 3);
+    Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(2, 3), u"2");
+}
+
+// A pick clicked in the list ends it and the edit goes on: Escape then leaves the cell as it was and tells
+// no pick, Enter stores the pick. Colour and image pickers alike.
+TEST_F(PickerCellTest, EscapeAfterAPickLeavesTheCellAndEnterStoresIt) {
+    UseImages();
+    Integer imagePicks = 0;
+    Integer colourPicks = 0;
+    grid->OnImageSelected = [&](TObject*, Integer, Integer, Integer&) { ++imagePicks; };
+    grid->OnColorSelected = [&](TObject*, Integer, Integer, TColor&, String&) { ++colourPicks; };
+    const TEditorType kinds[] = {edImagePickerDropDown, edColorPickerDropDown};
+    for (TEditorType kind : kinds) {
+        SCOPED_TRACE(kind);
+        UseKind(kind);
+        grid->SetCells(2, 3, u"0");
+        grid->AddDataImage(2, 3, 0, haLeft, vaTop);
+        grid->SetColors(2, 3, clYellow);
+        TAdvItemSelectorDropDown* picker =
+            kind == edImagePickerDropDown
+                ? static_cast<TAdvItemSelectorDropDown*>(grid->ImagePickerDropDown())
+                : grid->ColorPickerDropDown();
+        for (Word key : {VK_ESCAPE, VK_RETURN}) {
+            SCOPED_TRACE(key);
+            EditAt(2, 3);
+            AltKey(VK_DOWN);
+            ASSERT_TRUE(picker->DroppedDown());
+            TCustomItemSelector* panel = picker->ItemSelector()->SelectorPanel();
+            // The item after the cell's, which the open list shows.
+            const TRect item = panel->GetItemRect(panel->ItemIndex() + 1);
+            const TPoint p =
+                panel->ClientToScreen(TPoint((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2));
+            win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+            Pump();
+            EXPECT_FALSE(picker->DroppedDown());
+            ASSERT_TRUE(grid->EditMode()) << "picking does not end the edit";
+            Press(key);
+            EXPECT_FALSE(grid->EditMode());
+            if (key == VK_ESCAPE) {
+                EXPECT_EQ(grid->Cells(2, 3), u"0");
+                EXPECT_EQ(grid->Colors(2, 3), clYellow);
+                EXPECT_EQ(imagePicks + colourPicks, 0);
+            }
+        }
+        if (kind == edImagePickerDropDown) {
+            EXPECT_EQ(grid->Cells(2, 3), u"1");
+            EXPECT_EQ(imagePicks, 1);
+        } else {
+            EXPECT_NE(grid->Colors(2, 3), clYellow);
+            EXPECT_EQ(grid->Cells(2, 3), grid->ColorPickerDropDown()->ValueText());
+            EXPECT_EQ(colourPicks, 1);
+        }
+        imagePicks = colourPicks = 0;
+    }
 }
 
 // ---- The grid drop-down cells ----
