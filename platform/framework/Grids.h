@@ -784,15 +784,24 @@ protected:
         }
         DropFarCells(rows);
     }
-    // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i). The rows
-    // are empty (the grid just inserted them); their earlier storage is dropped without freeing any
-    // object.
+    // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i), a row
+    // TakeRowCells gave out, unchanged. The rows are empty (the grid just inserted them); their earlier
+    // storage is dropped without freeing any object.
     template <class Put> void PutRowCells(const std::vector<Integer>& rows, Put put) {
         if (rows.empty())
             return;
         PrepareRows(rows.front(), rows.back());
-        for (size_t i = 0; i < rows.size(); ++i)
-            PutRow(rows[i], put(i));
+        // The rows within FData take their cells here; only rows past it go the long way. A row taken
+        // out is not changed while out, so it is no wider than the widest the grid has had: its cells
+        // are not read (each row's storage lies apart, and reading it is what putting rows back costs).
+        const size_t reached = FData.size();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const size_t row = static_cast<size_t>(rows[i]);
+            if (row < reached)
+                FData[row] = put(i);
+            else
+                PutRow(rows[i], put(i));
+        }
     }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;
