@@ -517,9 +517,14 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
         record.FColumns = columns;
     }
     // The records keep the rows' real indexes, read before any of them leaves (the new records are
-    // not in the lookup yet).
-    for (size_t i = 0; i < rows.size(); ++i)
-        records[i].FIdx = RealRowIndex(rows[i]);
+    // not in the lookup yet). The rows ascend, so one walk over the hidden rows maps them all.
+    HiddenRowMapping();
+    size_t below = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        while (below < FHiddenRowSteps.size() && FHiddenRowSteps[below] <= rows[i])
+            ++below;
+        records[i].FIdx = ShiftedIndex(rows[i], static_cast<Integer>(below));
+    }
     FreeHiddenRowLookup();
     TakeRowFlags(rows, records);
     TakeRowCells(rows, [records](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
