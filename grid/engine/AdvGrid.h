@@ -782,7 +782,13 @@ protected:
     // The sorted lookup of the records' Idx values, a cache built on first need and dropped whenever the
     // records change.
     const std::vector<Integer>& HiddenRowLookup() const;
-    void FreeHiddenRowLookup() { FHiddenRowLookupValid = false; }
+    // The lookup and, from it, the tables RealRowIndex and DisplRowIndex read: built apart, so that
+    // hiding and showing rows, which read only the lookup, do not pay for them.
+    void HiddenRowMapping() const;
+    void FreeHiddenRowLookup() {
+        FHiddenRowLookupValid = false;
+        FHiddenRowMappingValid = false;
+    }
     // Hides the rows whose selection flag equals Selected, run by run of displayed rows from the bottom up.
     void HideRowsBySelection(bool Selected);
     // HideRows' work; Append puts the records at the store's end without heights.
@@ -814,6 +820,7 @@ protected:
     mutable std::vector<std::uint64_t> FHiddenRowBits;
     mutable std::vector<Integer> FHiddenRowsBefore;
     mutable bool FHiddenRowLookupValid = false;
+    mutable bool FHiddenRowMappingValid = false;
     Integer FFilterLevel = 0; // filter levels applied, each one set of hidden-row records
     bool FSaveFixedRows = false;
     bool FSaveFixedCols = false;

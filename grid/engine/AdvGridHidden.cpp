@@ -47,48 +47,56 @@ Integer ShiftedIndex(Integer index, Integer hidden) {
 
 const std::vector<Integer>& TAdvStringGrid::HiddenRowLookup() const {
     if (!FHiddenRowLookupValid) {
-        const Integer count = FGridItems->Count();
-        FHiddenRowLookup.resize(static_cast<size_t>(count));
-        for (Integer i = 0; i < count; ++i)
-            FHiddenRowLookup[static_cast<size_t>(i)] = HiddenRowItem(i)->Idx();
+        const std::vector<THiddenRow>& store = FGridItems->Rows();
+        FHiddenRowLookup.resize(store.size());
+        for (size_t i = 0; i < store.size(); ++i)
+            FHiddenRowLookup[i] = store[i].Idx();
         // HideRows keeps the records in order; only appended ones need a sort.
         if (!std::is_sorted(FHiddenRowLookup.begin(), FHiddenRowLookup.end()))
             std::sort(FHiddenRowLookup.begin(), FHiddenRowLookup.end());
-        // Records of different filter levels may share an index; the mapping counts each row once.
-        FHiddenRowSteps.clear();
-        Integer distinct = 0;
-        for (size_t i = 0; i < FHiddenRowLookup.size(); ++i) {
-            if (i > 0 && FHiddenRowLookup[i] == FHiddenRowLookup[i - 1])
-                continue;
-            FHiddenRowSteps.push_back(FHiddenRowLookup[i] - distinct);
-            ++distinct;
-        }
-        // One bit per real row up to the last hidden one, and the hidden rows before each word: the
-        // mapping then costs the same however many rows are hidden.
-        FHiddenRowBits.clear();
-        FHiddenRowsBefore.clear();
-        // A few hidden rows are bisected directly, as are records of different filter levels sharing a
-        // row and rows below 0, which no word holds.
-        // Rows hidden sparsely far down are bisected too: the table costs the rows up to the last hidden
-        // one, not the hidden ones.
-        if (FHiddenRowLookup.size() > BitsFrom && FHiddenRowSteps.size() == FHiddenRowLookup.size() &&
-            FHiddenRowLookup.front() >= 0 &&
-            static_cast<size_t>(FHiddenRowLookup.back()) / 64 < FHiddenRowLookup.size() * 16) {
-            const size_t words = static_cast<size_t>(FHiddenRowLookup.back()) / 64 + 1;
-            FHiddenRowBits.assign(words, 0);
-            for (Integer idx : FHiddenRowLookup)
-                if (idx >= 0)
-                    FHiddenRowBits[static_cast<size_t>(idx) / 64] |= std::uint64_t(1) << (idx % 64);
-            FHiddenRowsBefore.resize(words);
-            Integer before = 0;
-            for (size_t w = 0; w < words; ++w) {
-                FHiddenRowsBefore[w] = before;
-                before += std::popcount(FHiddenRowBits[w]);
-            }
-        }
         FHiddenRowLookupValid = true;
+        FHiddenRowMappingValid = false;
     }
     return FHiddenRowLookup;
+}
+
+void TAdvStringGrid::HiddenRowMapping() const {
+    HiddenRowLookup();
+    if (FHiddenRowMappingValid)
+        return;
+    // Records of different filter levels may share an index; the mapping counts each row once.
+    FHiddenRowSteps.clear();
+    Integer distinct = 0;
+    for (size_t i = 0; i < FHiddenRowLookup.size(); ++i) {
+        if (i > 0 && FHiddenRowLookup[i] == FHiddenRowLookup[i - 1])
+            continue;
+        FHiddenRowSteps.push_back(FHiddenRowLookup[i] - distinct);
+        ++distinct;
+    }
+    // One bit per real row up to the last hidden one, and the hidden rows before each word: the
+    // mapping then costs the same however many rows are hidden.
+    FHiddenRowBits.clear();
+    FHiddenRowsBefore.clear();
+    // A few hidden rows are bisected directly, as are records of different filter levels sharing a
+    // row and rows below 0, which no word holds.
+    // Rows hidden sparsely far down are bisected too: the table costs the rows up to the last hidden
+    // one, not the hidden ones.
+    if (FHiddenRowLookup.size() > BitsFrom && FHiddenRowSteps.size() == FHiddenRowLookup.size() &&
+        FHiddenRowLookup.front() >= 0 &&
+        static_cast<size_t>(FHiddenRowLookup.back()) / 64 < FHiddenRowLookup.size() * 16) {
+        const size_t words = static_cast<size_t>(FHiddenRowLookup.back()) / 64 + 1;
+        FHiddenRowBits.assign(words, 0);
+        for (Integer idx : FHiddenRowLookup)
+            if (idx >= 0)
+                FHiddenRowBits[static_cast<size_t>(idx) / 64] |= std::uint64_t(1) << (idx % 64);
+        FHiddenRowsBefore.resize(words);
+        Integer before = 0;
+        for (size_t w = 0; w < words; ++w) {
+            FHiddenRowsBefore[w] = before;
+            before += std::popcount(FHiddenRowBits[w]);
+        }
+    }
+    FHiddenRowMappingValid = true;
 }
 
 // ---- Index mapping
@@ -96,7 +104,7 @@ const std::vector<Integer>& TAdvStringGrid::HiddenRowLookup() const {
 Integer TAdvStringGrid::RealRowIndex(Integer ARow) const {
     if (FGridItems->Count() == 0)
         return ARow;
-    HiddenRowLookup();
+    HiddenRowMapping();
     if (FHiddenRowBits.empty())
         return ShiftedIndex(ARow, CountBelow<true>(FHiddenRowSteps.data(), FHiddenRowSteps.size(), ARow));
     const size_t words = FHiddenRowBits.size();
@@ -136,7 +144,7 @@ Integer TAdvStringGrid::RealRowIndex(Integer ARow) const {
 Integer TAdvStringGrid::DisplRowIndex(Integer ARow) const {
     if (FGridItems->Count() == 0)
         return ARow;
-    HiddenRowLookup();
+    HiddenRowMapping();
     if (FHiddenRowBits.empty() || ARow < 0)
         return ARow - CountBelow<false>(FHiddenRowLookup.data(), FHiddenRowLookup.size(), ARow);
     const size_t word = static_cast<size_t>(ARow) / 64;
@@ -509,9 +517,14 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
         record.FColumns = columns;
     }
     // The records keep the rows' real indexes, read before any of them leaves (the new records are
-    // not in the lookup yet).
-    for (size_t i = 0; i < rows.size(); ++i)
-        records[i].FIdx = RealRowIndex(rows[i]);
+    // not in the lookup yet). The rows ascend, so one walk over the hidden rows maps them all.
+    HiddenRowMapping();
+    size_t below = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        while (below < FHiddenRowSteps.size() && FHiddenRowSteps[below] <= rows[i])
+            ++below;
+        records[i].FIdx = ShiftedIndex(rows[i], static_cast<Integer>(below));
+    }
     FreeHiddenRowLookup();
     TakeRowFlags(rows, records);
     TakeRowCells(rows, [records](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +169,29 @@ inline Integer ListInsertedIndex(Integer index, const std::vector<Integer>& line
     return index + static_cast<Integer>(low);
 }
 
+namespace gridlists {
+
+// Items whose bytes can move to another place and be the same item there: plain values and owning
+// pointers with the default deleter, which hold nothing but their pointer. Runs of these move as one
+// block copy; what the copy leaves behind is overwritten without being destroyed.
+template <class T> struct MovesAsBytes : std::is_trivially_copyable<T> {};
+template <class U>
+struct MovesAsBytes<std::unique_ptr<U>> : std::bool_constant<sizeof(std::unique_ptr<U>) == sizeof(U*)> {};
+
+// Copies count items' bytes from source to target (the ranges may overlap).
+template <class T> void MoveBytes(T* target, const T* source, size_t count) {
+    if (count > 0)
+        std::memmove(static_cast<void*>(target), static_cast<const void*>(source), count * sizeof(T));
+}
+
+// Lets go of an item whose bytes were copied elsewhere, without destroying what it held.
+template <class T> void Forget(T& item) {
+    if constexpr (!std::is_trivially_copyable_v<T>)
+        static_cast<void>(item.release());
+}
+
+} // namespace gridlists
+
 // The listed lines of items[0 .. end) (ascending, distinct, below end) go to its end in their order and
 // the others close up, each item moved once, the lines between two listed ones as one run. Items
 // reaching no further than the first listed line stay as they are; shorter ones are first grown to end.
@@ -177,6 +202,22 @@ template <class T> void DeleteListed(std::vector<T>& items, const std::vector<In
         items.resize(end);
     std::vector<T> listed;
     listed.reserve(lines.size());
+    if constexpr (gridlists::MovesAsBytes<T>::value) {
+        T* const base = items.data();
+        T* write = base + lines.front();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            T* const line = base + lines[i];
+            listed.push_back(std::move(*line));
+            T* const next = i + 1 < lines.size() ? base + lines[i + 1] : base + end;
+            gridlists::MoveBytes(write, line + 1, static_cast<size_t>(next - (line + 1)));
+            write += next - (line + 1);
+        }
+        // What is past the closed-up lines are copies of items now below: the listed ones replace them.
+        gridlists::MoveBytes(write, listed.data(), listed.size());
+        for (T& item : listed)
+            gridlists::Forget(item);
+        return;
+    }
     const auto base = items.begin();
     auto write = base + lines.front();
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -202,6 +243,24 @@ void InsertListed(std::vector<T>& items, const std::vector<Integer>& lines, size
         return;
     if (items.size() < end)
         items.resize(end);
+    if constexpr (gridlists::MovesAsBytes<T>::value) {
+        T* const base = items.data();
+        // What is replaced goes first; then every place is either a listed one or the target of a run,
+        // and what a run leaves behind is a copy that a later run or a listed place overwrites.
+        for (size_t i = end - lines.size(); i < end; ++i)
+            base[i] = T();
+        T* read = base + (end - lines.size());
+        T* write = base + end;
+        for (size_t i = lines.size(); i-- > 0;) {
+            T* const line = base + lines[i];
+            const size_t run = static_cast<size_t>(write - (line + 1));
+            gridlists::MoveBytes(line + 1, read - run, run);
+            read -= run;
+            ::new (static_cast<void*>(line)) T(makeEmpty());
+            write = line;
+        }
+        return;
+    }
     const auto base = items.begin();
     auto read = base + static_cast<std::ptrdiff_t>(end - lines.size());
     auto write = base + static_cast<std::ptrdiff_t>(end);
@@ -784,15 +843,24 @@ protected:
         }
         DropFarCells(rows);
     }
-    // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i). The rows
-    // are empty (the grid just inserted them); their earlier storage is dropped without freeing any
-    // object.
+    // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i), a row
+    // TakeRowCells gave out, unchanged. The rows are empty (the grid just inserted them); their earlier
+    // storage is dropped without freeing any object.
     template <class Put> void PutRowCells(const std::vector<Integer>& rows, Put put) {
         if (rows.empty())
             return;
         PrepareRows(rows.front(), rows.back());
-        for (size_t i = 0; i < rows.size(); ++i)
-            PutRow(rows[i], put(i));
+        // The rows within FData take their cells here; only rows past it go the long way. A row taken
+        // out is not changed while out, so it is no wider than the widest the grid has had: its cells
+        // are not read (each row's storage lies apart, and reading it is what putting rows back costs).
+        const size_t reached = FData.size();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const size_t row = static_cast<size_t>(rows[i]);
+            if (row < reached)
+                FData[row] = put(i);
+            else
+                PutRow(rows[i], put(i));
+        }
     }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;

@@ -2,8 +2,10 @@
 // is shown.
 #include "tests/platform/framework/grids_testing.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -512,6 +514,42 @@ TEST_F(GridModel, RowBlocksMoveInsertAndDeleteDataHeightsAndTheCurrentRowWithout
 }
 
 // Rows taken out whole keep their texts and objects, read in place, and go back whole elsewhere.
+// The list moves move whole runs of plain values and owning pointers as bytes, everything else item by
+// item: both kinds against a plain model, over lists at the ends, amid, adjacent and spread.
+TEST(GridLineLists, DeleteAndInsertListedMoveEveryKindOfItemLikeAModel) {
+    const std::vector<std::vector<Integer>> lists = {
+        {0}, {9}, {0, 1, 2}, {3, 4, 8}, {1, 3, 5, 7, 9}, {0, 9}, {2, 3, 4, 5, 6, 7}, {}};
+    auto check = [&lists](auto make, auto value) {
+        for (const std::vector<Integer>& lines : lists) {
+            SCOPED_TRACE(lines.size());
+            std::vector<decltype(make(0))> items;
+            std::vector<int> model;
+            for (int i = 0; i < 10; ++i) {
+                items.push_back(make(i));
+                model.push_back(i);
+            }
+            DeleteListed(items, lines, 10);
+            std::vector<int> kept, listed;
+            for (int i = 0; i < 10; ++i)
+                (std::find(lines.begin(), lines.end(), i) != lines.end() ? listed : kept).push_back(i);
+            kept.insert(kept.end(), listed.begin(), listed.end());
+            model = kept;
+            for (size_t i = 0; i < 10; ++i)
+                EXPECT_EQ(value(items[i]), model[i]) << i;
+            // Inserting at the same places brings the listed items' places back with new ones (-1), and
+            // replaces what was past the old end.
+            InsertListed(items, lines, 10, [&] { return make(-1); });
+            for (size_t i = 0, old = 0; i < 10; ++i) {
+                const bool fresh = std::find(lines.begin(), lines.end(), Integer(i)) != lines.end();
+                EXPECT_EQ(value(items[i]), fresh ? -1 : model[old++]) << i;
+            }
+        }
+    };
+    check([](int i) { return i; }, [](int v) { return v; });
+    check([](int i) { return std::make_unique<int>(i); }, [](const std::unique_ptr<int>& p) { return *p; });
+    check([](int i) { return std::make_shared<int>(i); }, [](const std::shared_ptr<int>& p) { return *p; });
+}
+
 TEST_F(GridModel, RowCellsTakenOutWholeGoBackWhole) {
     constexpr Integer far = 2000000000;
     TObject marker;
