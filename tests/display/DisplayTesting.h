@@ -8,6 +8,17 @@
 #include "platform/backend/windowing.h"
 #include "platform/win32/winuser.h"
 
+// Whether the test program started its platform on the X server (set by its main).
+extern bool gDisplayStarted;
+
+// In a fixture's SetUp: skips the test unless the windows show on an X server whose test extension
+// drives `device` (the pointer or the keyboard).
+#define SKIP_UNLESS_X_SERVER_DRIVES(device)                                                                  \
+    if (!gDisplayStarted || !backend::HostWindowsAvailable())                                                \
+        GTEST_SKIP() << "no X server (run under xvfb-run)";                                                  \
+    if (!(device).Usable())                                                                                  \
+    GTEST_SKIP() << "the X server has no test extension"
+
 namespace display_testing {
 
 // Serves both queues until done holds or the real-time deadline passes; answers whether done held.

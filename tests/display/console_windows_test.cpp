@@ -14,8 +14,6 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 
-extern bool gDisplayStarted;
-
 namespace {
 
 using display_testing::ServeUntil;
@@ -24,10 +22,7 @@ using display_testing::Settle;
 class ConsoleWindows : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!FPointer.Usable())
-            GTEST_SKIP() << "the X server has no test extension";
+        SKIP_UNLESS_X_SERVER_DRIVES(FPointer);
         RegisterConsoleClasses();
         Main = CreateInstance<TMain>(nullptr);
         Form1 = CreateInstance<TForm1>(nullptr);

@@ -26,8 +26,6 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 
-extern bool gDisplayStarted;
-
 namespace {
 
 using display_testing::ServeUntil;
@@ -39,10 +37,7 @@ protected:
     display_testing::Pointer FPointer;
 
     void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!FPointer.Usable())
-            GTEST_SKIP() << "the X server has no test extension";
+        SKIP_UNLESS_X_SERVER_DRIVES(FPointer);
         FForm = new TForm(nullptr, 0);
         FForm->SetCaption(u"Drop-down test");
         FForm->SetBounds(150, 150, 420, 300);
@@ -263,12 +258,7 @@ class PopupClickTest : public testing::TestWithParam<std::tuple<int, Behind>> {
 protected:
     display_testing::Pointer FPointer;
 
-    void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!FPointer.Usable())
-            GTEST_SKIP() << "the X server has no test extension";
-    }
+    void SetUp() override { SKIP_UNLESS_X_SERVER_DRIVES(FPointer); }
     void TearDown() override {
         delete FForm;
         delete FOther;

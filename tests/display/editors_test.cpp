@@ -40,8 +40,6 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 
-extern bool gDisplayStarted;
-
 namespace {
 
 using display_testing::ServeUntil;
@@ -81,10 +79,7 @@ protected:
     display_testing::Pointer FPointer;
 
     void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!FPointer.Usable())
-            GTEST_SKIP() << "the X server has no test extension";
+        SKIP_UNLESS_X_SERVER_DRIVES(FPointer);
         AdvDropDownStartup();
         // The pointer out of the way: no item is hot unless a test points at it.
         FPointer.Move(1270, 1010);

@@ -12,18 +12,11 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/KeyboardTesting.h"
 
-extern bool gDisplayStarted;
-
 namespace {
 
 class FileDialogTyping : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!gDisplayStarted || !backend::HostWindowsAvailable())
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        if (!FKeyboard.Usable())
-            GTEST_SKIP() << "the X server has no test extension";
-    }
+    void SetUp() override { SKIP_UNLESS_X_SERVER_DRIVES(FKeyboard); }
 
     // Runs the dialog: once it is up, types text into its name box and presses Enter; a dialog still up
     // two seconds later is cancelled.
