@@ -676,10 +676,14 @@ void TStringGrid::RowListDeleted(const std::vector<Integer>& rows, Integer oldCo
         }
     }
     if (static_cast<size_t>(oldCount) > RowReach()) {
+        // Rows taken out whole leave before the others move: only rows within the store hold cells.
+        if (FTakenRows != nullptr)
+            for (size_t i = 0; i < rows.size() && static_cast<size_t>(rows[i]) < FData.size(); ++i)
+                FTakenRows[i] = std::move(FData[static_cast<size_t>(rows[i])]);
         RemapRows(lo, oldCount, [&](Integer row) { return ListDeletedIndex(row, rows, oldCount); });
     } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(oldCount));
-        DeleteListed(FData, rows, static_cast<size_t>(oldCount));
+        DeleteListed(FData, rows, static_cast<size_t>(oldCount), FTakenRows);
     }
     for (auto& [col, row, cell] : moved) {
         row = ListDeletedIndex(row, rows, oldCount);

@@ -584,6 +584,60 @@ TEST_F(GridModel, RowCellsTakenOutWholeGoBackWhole) {
                  EInvalidGridOperation);
 }
 
+// Taking rows out while deleting them in one pass leaves the grid and hands out the cells exactly as
+// taking them out and then deleting the rows does: with cells far beyond the counts (the two-step
+// way) and without, and with listed rows past the stored ones.
+TEST_F(GridModel, RowsTakenWhileDeletedMatchTakingThenDeleting) {
+    struct Case {
+        const char* name;
+        bool farCell;
+        std::vector<Integer> rows;
+    };
+    const Case cases[] = {
+        {"near cells, spread rows", false, {0, 3, 4, 9, 17}},
+        {"a far cell", true, {1, 3, 8}},
+        {"rows past the stored ones", false, {2, 25, 28}},
+    };
+    TObject marker;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = [&](TRecordingGrid& grid) {
+            grid.SetColCount(5);
+            grid.SetRowCount(30);
+            for (Integer r = 0; r < 20; ++r)
+                for (Integer col = 0; col < 3; ++col)
+                    grid.SetCells(col, r, IntToStr(col) + u"," + IntToStr(r));
+            grid.SetObjects(4, 3, &marker);
+            if (c.farCell)
+                grid.SetCells(2000000000, 8, u"far");
+        };
+        TRecordingGrid& twoStep = *new TRecordingGrid(FForm);
+        TRecordingGrid& onePass = *new TRecordingGrid(FForm);
+        fill(twoStep);
+        fill(onePass);
+        auto describe = [](const std::unique_ptr<TStringGrid::CellRow>& cells) {
+            String text = cells ? IntToStr(cells->Count()) : u"none";
+            for (Integer col = 0; cells && col < cells->Count(); ++col)
+                text += u"|" + cells->Text(col) + (cells->Object(col) != nullptr ? u"*" : u"");
+            return text;
+        };
+        std::vector<String> expected(c.rows.size());
+        twoStep.TakeRowCells(c.rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
+            expected[i] = describe(cells);
+        });
+        twoStep.DeleteRowList(c.rows);
+        std::vector<String> got(c.rows.size(), u"not handed out");
+        onePass.TakeRowList(
+            c.rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) { got[i] = describe(cells); });
+        EXPECT_EQ(got, expected);
+        ASSERT_EQ(onePass.RowCount(), twoStep.RowCount());
+        for (Integer r = 0; r < 32; ++r)
+            for (Integer col : {0, 1, 2, 4, 2000000000})
+                ASSERT_EQ(onePass.Cells(col, r), twoStep.Cells(col, r)) << col << "," << r;
+        EXPECT_EQ(onePass.Cells(2000000000, 30), u"") << "a taken row's far cell is dropped";
+    }
+}
+
 TEST_F(GridModel, RowsEmptiedByABlockStayEmptyWhenTheirStorageIsWrittenAgain) {
     // Rows 3 .. 5 are kept beyond the count, and an insert takes two of them in, emptied.
     std::vector<TObject> markers(6);

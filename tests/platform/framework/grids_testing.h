@@ -36,6 +36,7 @@ public:
     using TStringGrid::PermuteRowStores;
     using TStringGrid::PutRowCells;
     using TStringGrid::TakeRowCells;
+    using TStringGrid::TakeRowList;
     using TStringGrid::TStringGrid;
 
     struct PaintedCell {
