@@ -346,13 +346,15 @@ void TAdvStringGrid::HideRowRange(Integer FromRow, Integer ToRow, bool Append) {
     Integer real = FromRow;
     size_t skip = 0;
     const Integer columns = TotalColCount();
+    const bool heights = !Append && RowHeightsStored();
+    const Integer height = Append ? 0 : DefaultRowHeight();
     TakeRowCells(rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
         // The real row of the next shown row of the range: past the rows of the range already hidden.
         while (skip < hiddenInRange.size() && hiddenInRange[skip] <= real)
             real += hiddenInRange[skip++] == real ? 1 : 0;
         THiddenRow& record = store.emplace_back();
         record.FIdx = real++;
-        record.FHeight = Append ? 0 : RowHeights(first + static_cast<Integer>(i));
+        record.FHeight = heights ? RowHeights(first + static_cast<Integer>(i)) : height;
         record.SetShape(columns, false);
         record.FCells = std::move(cells);
     });
@@ -460,24 +462,25 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
     FreeHiddenRowLookup();
     // The rows the count takes in may keep records from before; the restored rows replace them.
     FreeRowRecords(oldCount, newCount - 1);
-    InsertRowList(places);
-
     // The rows come back with the default height; only other heights are set. A record whose cells
-    // were asked for as a list gives them back from the list.
+    // were asked for as a list gives them back from the list. The rows' cells go in with the rows.
     std::vector<Integer> heightRows;
     std::vector<Integer> heights;
     std::vector<size_t> listed;
     const Integer defaultHeight = DefaultRowHeight();
-    PutRowCells(places, [&](size_t j) {
-        THiddenRow& record = store[static_cast<size_t>(records[j])];
-        if (record.FHeight > 0 && record.FHeight != defaultHeight) {
-            heightRows.push_back(places[j]);
-            heights.push_back(record.FHeight);
-        }
-        if (record.ItemsList() != nullptr)
-            listed.push_back(j);
-        return std::move(record.FCells);
-    });
+    PutRowList(
+        places,
+        [&](size_t j) {
+            THiddenRow& restored = record(j);
+            if (restored.FHeight > 0 && restored.FHeight != defaultHeight) {
+                heightRows.push_back(places[j]);
+                heights.push_back(restored.FHeight);
+            }
+            if (restored.ItemsList() != nullptr)
+                listed.push_back(j);
+            return std::move(restored.FCells);
+        },
+        [&](size_t j, std::unique_ptr<TStringGrid::CellRow> cells) { record(j).FCells = std::move(cells); });
     for (size_t j : listed) {
         const TStringList* items = record(j).ItemsList();
         for (Integer c = 0; c < items->Count(); ++c) {

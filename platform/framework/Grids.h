@@ -31,6 +31,7 @@
 #include <new>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/Controls.h"
@@ -253,7 +254,8 @@ void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size
 
 // The inverse: items[0 .. end) of the grown count takes new items (makeEmpty()) at the listed places
 // (ascending, distinct, below end), and the old items, 0 .. end - lines.size() - 1, fill the other
-// places in their order, the items between two places as one run. What items held at the old end and
+// places in their order, the items between two places as one run. makeEmpty is called once a place,
+// from the last place to the first. What items held at the old end and
 // beyond up to end is replaced.
 template <class T, class MakeEmpty>
 void InsertListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end, MakeEmpty makeEmpty) {
@@ -903,6 +905,31 @@ protected:
                 PutRow(rows[i], put(i));
         }
     }
+    // InsertRowList and PutRowCells at once: the rows are inserted (ascending, distinct places of the
+    // grown rows), row rows[i] taking put(i), a row TakeRowCells gave out, in the pass that spreads the
+    // old rows apart. Should the insert fail, each row's cells go back through giveBack(i, cells).
+    template <class Put, class GiveBack>
+    void PutRowList(const std::vector<Integer>& rows, Put put, GiveBack giveBack) {
+        std::vector<std::unique_ptr<CellRow>> given(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            given[i] = put(i);
+        FGivenRows = FFar.empty() ? given.data() : nullptr;
+        struct Reset {
+            std::unique_ptr<CellRow>*& given;
+            ~Reset() { given = nullptr; }
+        } reset{FGivenRows};
+        try {
+            InsertRowList(rows);
+        } catch (...) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                giveBack(i, std::move(given[i]));
+            throw;
+        }
+        // Rows the insert could not place in the pass (cells far beyond the counts, rows past the
+        // store) go the long way; the ones placed left null behind.
+        if (!std::exchange(FGivenRowsPlaced, false))
+            PutRowCells(rows, [&given](size_t i) { return std::move(given[i]); });
+    }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;
     void RowMoved(Integer fromIndex, Integer toIndex) override;
@@ -1027,4 +1054,8 @@ private:
     std::vector<std::unique_ptr<CellRow>> FSpareRows;
     // While TakeRowList deletes its rows: where the listed rows' cells go, by their place in the list.
     std::unique_ptr<CellRow>* FTakenRows = nullptr;
+    // While PutRowList inserts its rows: their cells by their place in the list, and whether the
+    // insert placed them.
+    std::unique_ptr<CellRow>* FGivenRows = nullptr;
+    bool FGivenRowsPlaced = false;
 };

@@ -717,7 +717,16 @@ void TStringGrid::RowListInserted(const std::vector<Integer>& rows, Integer oldC
                   [&](Integer row) { return row < oldCount ? ListInsertedIndex(row, rows) : Integer(-1); });
     } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(newCount));
-        InsertListed(FData, rows, static_cast<size_t>(newCount), [] { return std::unique_ptr<CellRow>(); });
+        if (FGivenRows != nullptr) {
+            // The places take the rows PutRowList gives, last place first.
+            size_t next = rows.size();
+            InsertListed(FData, rows, static_cast<size_t>(newCount),
+                         [&] { return std::move(FGivenRows[--next]); });
+            FGivenRowsPlaced = true;
+        } else {
+            InsertListed(FData, rows, static_cast<size_t>(newCount),
+                         [] { return std::unique_ptr<CellRow>(); });
+        }
     }
     for (auto& [col, row, cell] : moved) {
         row = ListInsertedIndex(row, rows);
