@@ -48,14 +48,11 @@ void ReserveHiddenRows(std::vector<THiddenRow>& store, size_t count) {
         store.reserve(std::max(store.size() + count, store.capacity() * 2));
 }
 
-// The place of the j-th restored row (ascending by real row) in the grown rows: before it lie the
-// shown rows below its real row (that row less the records below it) and the rows restored before it.
-// Records of different filter levels may share a row: those come back one after another, and the rows
-// after them go below them, so each place stays at most the old count + j.
-Integer RestoredPlace(Integer idx, Integer recordsBelow, size_t j, Integer lastPlace,
-                      const std::vector<Integer>& places) {
-    const Integer place = std::clamp(idx - recordsBelow, 0, lastPlace) + static_cast<Integer>(j);
-    return j > 0 ? std::max(place, places[j - 1] + 1) : place;
+// The place of the j-th restored row (ascending by real row) in the grown rows, before rows sharing a
+// place are spread: before it lie the shown rows below its real row (that row less the records below
+// it) and the rows restored before it.
+Integer RestoredPlace(Integer idx, Integer recordsBelow, size_t j, Integer lastPlace) {
+    return std::clamp(idx - recordsBelow, 0, lastPlace) + static_cast<Integer>(j);
 }
 
 } // namespace
@@ -447,8 +444,7 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
         for (size_t j = 0; j < n; ++j) {
             if (j > 0 && idxs[j] != idxs[j - 1])
                 runStart = j;
-            places[j] =
-                RestoredPlace(idxs[j], othersBelow + static_cast<Integer>(runStart), j, lastPlace, places);
+            places[j] = RestoredPlace(idxs[j], othersBelow + static_cast<Integer>(runStart), j, lastPlace);
         }
     } else {
         const std::vector<Integer>& lookup = HiddenRowLookup();
@@ -456,9 +452,15 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
         for (size_t j = 0; j < n; ++j) {
             while (allBelow < lookup.size() && lookup[allBelow] < idxs[j])
                 ++allBelow;
-            places[j] = RestoredPlace(idxs[j], static_cast<Integer>(allBelow), j, lastPlace, places);
+            places[j] = RestoredPlace(idxs[j], static_cast<Integer>(allBelow), j, lastPlace);
         }
     }
+    // Records of different filter levels may share a row: those come back one after another, and the
+    // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
+    // count + j. Apart from those the places ascend already, and this pass changes nothing.
+    for (size_t j = 1; j < n; ++j)
+        if (places[j] <= places[j - 1])
+            places[j] = places[j - 1] + 1;
     FreeHiddenRowLookup();
     // The rows the count takes in may keep records from before; the restored rows replace them.
     FreeRowRecords(oldCount, newCount - 1);
