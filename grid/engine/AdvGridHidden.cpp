@@ -518,23 +518,27 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
         return;
     // One pass over the list as TIntList stores it (an integer in each pointer slot): a list in order,
     // as filtering makes it, needs no sort.
-    std::vector<Integer> rows;
-    rows.reserve(static_cast<size_t>(RowList->Count()));
     // A visible floating footer's row is no data row: it stays shown, and last.
     const Integer count = FFloatingFooter->Visible() && RowCount() > 0 ? RowCount() - 1 : RowCount();
+    const Integer listed = RowList->Count();
     void* const* slots = RowList->List();
+    std::vector<Integer> rows(static_cast<size_t>(listed));
+    size_t kept = 0;
+    Integer last = -1; // the row kept last; every row kept is at least 0
     bool sorted = true;
-    for (Integer i = 0; i < RowList->Count(); ++i) {
+    for (Integer i = 0; i < listed; ++i) {
         const Integer row = static_cast<Integer>(reinterpret_cast<NativeInt>(slots[i]));
         if (row < 0 || row >= count)
             continue;
-        if (!rows.empty() && row <= rows.back()) {
-            sorted = sorted && row == rows.back();
-            if (row == rows.back())
+        if (row <= last) {
+            sorted = sorted && row == last;
+            if (row == last)
                 continue;
         }
-        rows.push_back(row);
+        rows[kept++] = row;
+        last = row;
     }
+    rows.resize(kept);
     if (!sorted) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
