@@ -797,8 +797,11 @@ protected:
     void ShowColumnPastMap(Integer StoredCol, Integer Width);
     // Puts the records at these store indexes back and frees them, in one pass over the rows: each row
     // goes back to its place among the real rows, whatever other records lie between them, at the end
-    // when the count was lowered below it since.
-    void RestoreRecords(std::vector<Integer> records);
+    // when the count was lowered below it since. A caller that read the records' rows on the way gives
+    // them (idxs[j] for records[j]); one that knows every other record lies below or above all of them
+    // gives the number below (else -1), and no lookup of the whole store is made.
+    void RestoreRecords(std::vector<Integer> records, std::vector<Integer> idxs = {},
+                        Integer othersBelow = -1);
     // The row-flag lists now kept, each with its slot in the records: the modified flags while
     // ShowModified is enabled or once one was written, the enabled flags once used, the disjunct row
     // selection unless it is kept by real row.
@@ -807,7 +810,8 @@ protected:
     // the other rows close up.
     void TakeRowFlags(const std::vector<Integer>& rows, THiddenRow* records);
     // Puts the records' flags back at the listed places of the grown rows; the others spread apart.
-    void PutRowFlags(const std::vector<Integer>& places, const std::vector<THiddenRow*>& records);
+    void PutRowFlags(const std::vector<Integer>& places, const std::vector<THiddenRow>& store,
+                     const std::vector<Integer>& records);
 
     // Widths of hidden columns, at their real index.
     Integer FAllColWidths[VisibleColEntries] = {};

@@ -41,6 +41,20 @@ Integer ShiftedIndex(Integer index, Integer hidden) {
     return static_cast<Integer>(std::min<Int64>(Int64(index) + hidden, std::numeric_limits<Integer>::max()));
 }
 
+// Makes room for count more records, growing the store geometrically: records are added by the
+// hundred thousand and the store is walked whole afterwards, so it never grows by copying twice.
+void ReserveHiddenRows(std::vector<THiddenRow>& store, size_t count) {
+    if (store.capacity() - store.size() < count)
+        store.reserve(std::max(store.size() + count, store.capacity() * 2));
+}
+
+// The place of the j-th restored row (ascending by real row) in the grown rows, before rows sharing a
+// place are spread: before it lie the shown rows below its real row (that row less the records below
+// it) and the rows restored before it.
+Integer RestoredPlace(Integer idx, Integer recordsBelow, size_t j, Integer lastPlace) {
+    return std::clamp(idx - recordsBelow, 0, lastPlace) + static_cast<Integer>(j);
+}
+
 } // namespace
 
 // ---- The hidden-row lookup
@@ -270,15 +284,15 @@ void TAdvStringGrid::TakeRowFlags(const std::vector<Integer>& rows, THiddenRow* 
     }
 }
 
-void TAdvStringGrid::PutRowFlags(const std::vector<Integer>& places,
-                                 const std::vector<THiddenRow*>& records) {
+void TAdvStringGrid::PutRowFlags(const std::vector<Integer>& places, const std::vector<THiddenRow>& store,
+                                 const std::vector<Integer>& records) {
     const std::vector<std::pair<TList*, int>> lists = RowFlagLists();
     if (lists.empty())
         return;
     std::vector<void*> values(places.size());
     for (auto [list, slot] : lists) {
         for (size_t i = 0; i < places.size(); ++i)
-            values[i] = records[i]->RowFlag(slot);
+            values[i] = store[static_cast<size_t>(records[i])].RowFlag(slot);
         PutListEntries(*list, places, values);
     }
 }
@@ -319,31 +333,32 @@ void TAdvStringGrid::HideRowRange(Integer FromRow, Integer ToRow, bool Append) {
 
     std::vector<Integer> rows(static_cast<size_t>(count));
     std::iota(rows.begin(), rows.end(), first);
-    // HideRows keeps the records sorted by Idx: the new ones go after the records of lower rows.
+    // Each record is made whole as its row's cells leave, in one pass over the new records: they go
+    // at the store's end first. HideRows keeps the records sorted by Idx: the new ones then go after
+    // the records of lower rows.
     std::vector<THiddenRow>& store = FGridItems->Rows();
     const size_t at = Append ? store.size() : static_cast<size_t>(std::min(position, FGridItems->Count()));
     const size_t oldSize = store.size();
-    store.resize(oldSize + static_cast<size_t>(count));
-    if (at < oldSize)
-        std::rotate(store.begin() + static_cast<std::ptrdiff_t>(at),
-                    store.begin() + static_cast<std::ptrdiff_t>(oldSize), store.end());
-    THiddenRow* records = store.data() + at;
+    ReserveHiddenRows(store, rows.size());
     Integer real = FromRow;
     size_t skip = 0;
     const Integer columns = TotalColCount();
-    for (Integer i = 0; i < count; ++i) {
+    const bool heights = !Append && RowHeightsStored();
+    const Integer height = Append ? 0 : DefaultRowHeight();
+    TakeRowCells(rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
         // The real row of the next shown row of the range: past the rows of the range already hidden.
         while (skip < hiddenInRange.size() && hiddenInRange[skip] <= real)
             real += hiddenInRange[skip++] == real ? 1 : 0;
-        THiddenRow& record = records[i];
+        THiddenRow& record = store.emplace_back();
         record.FIdx = real++;
-        record.FHeight = Append ? 0 : RowHeights(first + i);
-        record.FColumns = columns;
-    }
-    TakeRowFlags(rows, records);
-    TakeRowCells(rows, [records](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
-        records[i].FCells = std::move(cells);
+        record.FHeight = heights ? RowHeights(first + static_cast<Integer>(i)) : height;
+        record.SetShape(columns, false);
+        record.FCells = std::move(cells);
     });
+    if (at < oldSize)
+        std::rotate(store.begin() + static_cast<std::ptrdiff_t>(at),
+                    store.begin() + static_cast<std::ptrdiff_t>(oldSize), store.end());
+    TakeRowFlags(rows, store.data() + at);
     // The records of the range already hidden follow the new ones in a sorted store: merged in.
     if (!Append && alreadyHidden > 0 && at + static_cast<size_t>(count + alreadyHidden) <= store.size()) {
         const auto from = store.begin() + static_cast<std::ptrdiff_t>(at);
@@ -364,34 +379,54 @@ void TAdvStringGrid::HideRowRange(Integer FromRow, Integer ToRow, bool Append) {
 void TAdvStringGrid::UnHideRows(Integer FromRow, Integer ToRow) {
     if (FromRow > ToRow || FGridItems->Count() == 0)
         return;
+    // The records of the range, with their rows read on the way; every other record lies below or
+    // above all of them, so the ones below are only counted.
     std::vector<Integer> records;
+    std::vector<Integer> idxs;
+    Integer othersBelow = 0;
     const std::vector<THiddenRow>& store = FGridItems->Rows();
     records.reserve(store.size());
+    idxs.reserve(store.size());
     for (size_t i = 0; i < store.size(); ++i) {
         const Integer idx = store[i].Idx();
-        if (idx >= FromRow && idx <= ToRow)
+        if (idx >= FromRow && idx <= ToRow) {
             records.push_back(static_cast<Integer>(i));
+            idxs.push_back(idx);
+        } else if (idx < FromRow) {
+            ++othersBelow;
+        }
     }
-    RestoreRecords(std::move(records));
+    RestoreRecords(std::move(records), std::move(idxs), othersBelow);
 }
 
-void TAdvStringGrid::RestoreRecords(std::vector<Integer> records) {
+void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<Integer> idxs,
+                                    Integer othersBelow) {
     if (records.empty())
         return;
     std::vector<THiddenRow>& store = FGridItems->Rows();
     const size_t n = records.size();
-    std::vector<THiddenRow*> restored(n);
-    bool sorted = true;
-    for (size_t j = 0; j < n; ++j) {
-        restored[j] = &store[static_cast<size_t>(records[j])];
-        sorted = sorted && (j == 0 || restored[j - 1]->Idx() <= restored[j]->Idx());
-    }
-    if (!sorted) {
-        std::stable_sort(records.begin(), records.end(), [&store](Integer a, Integer b) {
-            return store[static_cast<size_t>(a)].Idx() < store[static_cast<size_t>(b)].Idx();
-        });
+    const auto record = [&store, &records](size_t j) -> THiddenRow& {
+        return store[static_cast<size_t>(records[j])];
+    };
+    if (idxs.size() != n) {
+        idxs.resize(n);
         for (size_t j = 0; j < n; ++j)
-            restored[j] = &store[static_cast<size_t>(records[j])];
+            idxs[j] = record(j).Idx();
+    }
+    // The rows come back in order of their real rows; records of one row keep their order.
+    if (!std::is_sorted(idxs.begin(), idxs.end())) {
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&idxs](size_t a, size_t b) { return idxs[a] < idxs[b]; });
+        std::vector<Integer> sortedRecords(n);
+        std::vector<Integer> sortedIdxs(n);
+        for (size_t j = 0; j < n; ++j) {
+            sortedRecords[j] = records[order[j]];
+            sortedIdxs[j] = idxs[order[j]];
+        }
+        records = std::move(sortedRecords);
+        idxs = std::move(sortedIdxs);
     }
     const Integer oldCount = RowCount();
     const Integer newCount = oldCount + static_cast<Integer>(n);
@@ -403,51 +438,60 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records) {
     std::vector<Integer> places(n);
     // A visible floating footer's row stays last: a row stored past it comes back above it.
     const Integer lastPlace = FFloatingFooter->Visible() && oldCount > 0 ? oldCount - 1 : oldCount;
-    {
+    if (othersBelow >= 0) {
+        // Below each record lie the others counted by the caller and the restored ones of lower rows.
+        size_t runStart = 0;
+        for (size_t j = 0; j < n; ++j) {
+            if (j > 0 && idxs[j] != idxs[j - 1])
+                runStart = j;
+            places[j] = RestoredPlace(idxs[j], othersBelow + static_cast<Integer>(runStart), j, lastPlace);
+        }
+    } else {
         const std::vector<Integer>& lookup = HiddenRowLookup();
         size_t allBelow = 0; // records of the whole store below the j-th one's Idx
         for (size_t j = 0; j < n; ++j) {
-            const Integer idx = restored[j]->Idx();
-            while (allBelow < lookup.size() && lookup[allBelow] < idx)
+            while (allBelow < lookup.size() && lookup[allBelow] < idxs[j])
                 ++allBelow;
-            const Integer place = idx - static_cast<Integer>(allBelow);
-            places[j] = std::clamp(place, 0, lastPlace) + static_cast<Integer>(j);
-            // Records of different filter levels may share an Idx: those come back one after another,
-            // and the rows after them go below them. Each place stays at most oldCount + j.
-            if (j > 0)
-                places[j] = std::max(places[j], places[j - 1] + 1);
+            places[j] = RestoredPlace(idxs[j], static_cast<Integer>(allBelow), j, lastPlace);
         }
     }
+    // Records of different filter levels may share a row: those come back one after another, and the
+    // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
+    // count + j. Apart from those the places ascend already, and this pass changes nothing.
+    for (size_t j = 1; j < n; ++j)
+        if (places[j] <= places[j - 1])
+            places[j] = places[j - 1] + 1;
     FreeHiddenRowLookup();
     // The rows the count takes in may keep records from before; the restored rows replace them.
     FreeRowRecords(oldCount, newCount - 1);
-    InsertRowList(places);
-
     // The rows come back with the default height; only other heights are set. A record whose cells
-    // were asked for as a list gives them back from the list.
+    // were asked for as a list gives them back from the list. The rows' cells go in with the rows.
     std::vector<Integer> heightRows;
     std::vector<Integer> heights;
     std::vector<size_t> listed;
     const Integer defaultHeight = DefaultRowHeight();
-    PutRowCells(places, [&](size_t j) {
-        THiddenRow& record = *restored[j];
-        if (record.FHeight > 0 && record.FHeight != defaultHeight) {
-            heightRows.push_back(places[j]);
-            heights.push_back(record.FHeight);
-        }
-        if (record.ItemsList() != nullptr)
-            listed.push_back(j);
-        return std::move(record.FCells);
-    });
+    PutRowList(
+        places,
+        [&](size_t j) {
+            THiddenRow& restored = record(j);
+            if (restored.FHeight > 0 && restored.FHeight != defaultHeight) {
+                heightRows.push_back(places[j]);
+                heights.push_back(restored.FHeight);
+            }
+            if (restored.ItemsList() != nullptr)
+                listed.push_back(j);
+            return std::move(restored.FCells);
+        },
+        [&](size_t j, std::unique_ptr<TStringGrid::CellRow> cells) { record(j).FCells = std::move(cells); });
     for (size_t j : listed) {
-        const TStringList* items = restored[j]->ItemsList();
+        const TStringList* items = record(j).ItemsList();
         for (Integer c = 0; c < items->Count(); ++c) {
             SetGridCell(c, places[j], items->Strings(c));
             PutCellProperties(c, places[j], static_cast<TCellProperties*>(items->Objects(c)));
         }
     }
     SetRowHeightList(heightRows, heights);
-    PutRowFlags(places, restored);
+    PutRowFlags(places, store, records);
 
     // The records handed their cells to the rows: out of the store, the others closing up in order.
     if (!std::is_sorted(records.begin(), records.end()))
@@ -474,23 +518,27 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
         return;
     // One pass over the list as TIntList stores it (an integer in each pointer slot): a list in order,
     // as filtering makes it, needs no sort.
-    std::vector<Integer> rows;
-    rows.reserve(static_cast<size_t>(RowList->Count()));
     // A visible floating footer's row is no data row: it stays shown, and last.
     const Integer count = FFloatingFooter->Visible() && RowCount() > 0 ? RowCount() - 1 : RowCount();
+    const Integer listed = RowList->Count();
     void* const* slots = RowList->List();
+    std::vector<Integer> rows(static_cast<size_t>(listed));
+    size_t kept = 0;
+    Integer last = -1; // the row kept last; every row kept is at least 0
     bool sorted = true;
-    for (Integer i = 0; i < RowList->Count(); ++i) {
+    for (Integer i = 0; i < listed; ++i) {
         const Integer row = static_cast<Integer>(reinterpret_cast<NativeInt>(slots[i]));
         if (row < 0 || row >= count)
             continue;
-        if (!rows.empty() && row <= rows.back()) {
-            sorted = sorted && row == rows.back();
-            if (row == rows.back())
+        if (row <= last) {
+            sorted = sorted && row == last;
+            if (row == last)
                 continue;
         }
-        rows.push_back(row);
+        rows[kept++] = row;
+        last = row;
     }
+    rows.resize(kept);
     if (!sorted) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -501,37 +549,40 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
     const Integer level = FFilterLevel++;
     if (rows.empty())
         return;
-    // Displayed to real before the store grows: the lookup is built from the records as they are.
-    HiddenRowLookup();
+    // Displayed to real before the store grows: the mapping is built from the records as they are.
+    // The records keep the rows' real indexes, read before any of them leaves; the rows ascend, so
+    // one walk over the hidden rows maps them all, and each record is made whole as its row's cells
+    // leave.
+    HiddenRowMapping();
+    // The heights go with the rows: read before the rows leave, unless every row has the default.
+    std::vector<Integer> heights;
+    if (RowHeightsStored()) {
+        heights.reserve(rows.size());
+        for (Integer row : rows)
+            heights.push_back(RowHeights(row));
+    }
     std::vector<THiddenRow>& store = FGridItems->Rows();
     const size_t base = store.size();
-    store.resize(base + rows.size());
-    THiddenRow* records = store.data() + base;
+    ReserveHiddenRows(store, rows.size());
+    const Integer defaultHeight = DefaultRowHeight();
     const Integer columns = TotalColCount();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        THiddenRow& record = records[i];
-        record.FIdx = rows[i];
-        record.FHeight = RowHeights(rows[i]);
-        record.FLevel = level;
-        record.FFiltered = true;
-        record.FColumns = columns;
-    }
-    // The records keep the rows' real indexes, read before any of them leaves (the new records are
-    // not in the lookup yet). The rows ascend, so one walk over the hidden rows maps them all.
-    HiddenRowMapping();
     size_t below = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        while (below < FHiddenRowSteps.size() && FHiddenRowSteps[below] <= rows[i])
+    // One pass: every row that stays moves up to the next free place, and each listed row's cells
+    // leave into its record on the way.
+    TakeRowList(rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
+        const Integer row = rows[i];
+        while (below < FHiddenRowSteps.size() && FHiddenRowSteps[below] <= row)
             ++below;
-        records[i].FIdx = ShiftedIndex(rows[i], static_cast<Integer>(below));
-    }
-    FreeHiddenRowLookup();
-    TakeRowFlags(rows, records);
-    TakeRowCells(rows, [records](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
-        records[i].FCells = std::move(cells);
+        THiddenRow& record = store.emplace_back();
+        record.FIdx = ShiftedIndex(row, static_cast<Integer>(below));
+        record.FHeight = heights.empty() ? defaultHeight : heights[i];
+        record.FLevel = level;
+        record.SetShape(columns, true);
+        record.FCells = std::move(cells);
     });
-    // One pass: every row that stays moves up to the next free place.
-    DeleteRowList(rows);
+    FreeHiddenRowLookup();
+    // The flag lists are the grid's own: the rows' entries leave them now, into the records.
+    TakeRowFlags(rows, store.data() + base);
     SetRowCount(RowCount());
     CellControlsUpdate(false);
     if (!ComponentState().Contains(csDestroying))
@@ -554,9 +605,14 @@ void TAdvStringGrid::UnHideRowList() {
 void TAdvStringGrid::UnHideRowsAll() {
     if (FGridItems->Count() == 0)
         return;
-    std::vector<Integer> records(static_cast<size_t>(FGridItems->Count()));
+    // Every record comes back, and no other lies between them.
+    const std::vector<THiddenRow>& store = FGridItems->Rows();
+    std::vector<Integer> records(store.size());
     std::iota(records.begin(), records.end(), 0);
-    RestoreRecords(std::move(records));
+    std::vector<Integer> idxs(store.size());
+    for (size_t i = 0; i < store.size(); ++i)
+        idxs[i] = store[i].Idx();
+    RestoreRecords(std::move(records), std::move(idxs), 0);
 }
 
 void TAdvStringGrid::HideRowsBySelection(bool Selected) {

@@ -27,7 +27,7 @@ void THiddenRow::SetItems(TStrings* value) {
 Integer THiddenRow::Count() const {
     if (const TStringList* items = ItemsList())
         return items->Count();
-    return std::max(FColumns, FCells ? FCells->Count() : 0);
+    return std::max(Columns(), FCells ? FCells->Count() : 0);
 }
 
 String THiddenRow::Strings(Integer index) const {

@@ -2,6 +2,7 @@
 // array, so that hiding or showing many rows costs a pass over them rather than an object each.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     Integer Level() const { return FLevel; }
     void SetLevel(Integer value) { FLevel = value; }
     // Hidden by a filter level: the first level is 0 as well, so the level alone cannot tell.
-    bool Filtered() const { return FFiltered; }
+    bool Filtered() const { return (FShape & FilteredMark) != 0; }
 
     // The row's cells as a string list: one string per stored column the grid had when the row was
     // hidden (more when cells lie further right), each with its cell's object slot (the property
@@ -62,11 +63,21 @@ private:
     Integer FIdx = 0;
     Integer FHeight = 0;
     Integer FLevel = 0;
-    Integer FColumns = 0;                         // the stored columns when the row was hidden
-    bool FFiltered = false;                       // hidden by a filter level
+    // The stored columns when the row was hidden (never negative) and the mark of a row hidden by a
+    // filter level, in one word: a record then takes 32 bytes, and hiding or showing many rows walks
+    // the records several times. The word is written whole, never a part of it, so that making many
+    // records in a row never reads back a half-written word.
+    static constexpr std::uint32_t FilteredMark = 0x80000000u;
+    Integer Columns() const { return static_cast<Integer>(FShape & ~FilteredMark); }
+    void SetShape(Integer columns, bool filtered) {
+        FShape = static_cast<std::uint32_t>(columns) | (filtered ? FilteredMark : 0u);
+    }
+    std::uint32_t FShape = 0;
     std::unique_ptr<TStringGrid::CellRow> FCells; // the row's storage, until Items makes the list
     std::unique_ptr<TExtras> FExtras;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(THiddenRow) == 32, "hidden-row records stay small");
 
 // The records in one array. Pointers to records hold until the store changes.
 class THiddenRows {

@@ -31,6 +31,7 @@
 #include <new>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/Controls.h"
@@ -195,24 +196,37 @@ template <class T> void Forget(T& item) {
 // The listed lines of items[0 .. end) (ascending, distinct, below end) go to its end in their order and
 // the others close up, each item moved once, the lines between two listed ones as one run. Items
 // reaching no further than the first listed line stay as they are; shorter ones are first grown to end.
-template <class T> void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end) {
+// Given taken (lines.size() items), the listed items go there instead, taken[i] receiving line i's, and
+// the end takes empty items: a caller that wants the listed items out saves a pass over them.
+template <class T>
+void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end, T* taken = nullptr) {
     if (lines.empty() || items.size() <= static_cast<size_t>(lines.front()))
         return;
     if (items.size() < end)
         items.resize(end);
     std::vector<T> listed;
-    listed.reserve(lines.size());
+    if (taken == nullptr)
+        listed.reserve(lines.size());
     if constexpr (gridlists::MovesAsBytes<T>::value) {
         T* const base = items.data();
         T* write = base + lines.front();
         for (size_t i = 0; i < lines.size(); ++i) {
             T* const line = base + lines[i];
-            listed.push_back(std::move(*line));
+            if (taken != nullptr)
+                taken[i] = std::move(*line);
+            else
+                listed.push_back(std::move(*line));
             T* const next = i + 1 < lines.size() ? base + lines[i + 1] : base + end;
             gridlists::MoveBytes(write, line + 1, static_cast<size_t>(next - (line + 1)));
             write += next - (line + 1);
         }
-        // What is past the closed-up lines are copies of items now below: the listed ones replace them.
+        // What is past the closed-up lines are copies of items now below: the listed ones (or empty
+        // ones) replace them without destroying them.
+        if (taken != nullptr) {
+            for (T* slot = write; slot != base + end; ++slot)
+                ::new (static_cast<void*>(slot)) T();
+            return;
+        }
         gridlists::MoveBytes(write, listed.data(), listed.size());
         for (T& item : listed)
             gridlists::Forget(item);
@@ -230,12 +244,18 @@ template <class T> void DeleteListed(std::vector<T>& items, const std::vector<In
         for (auto source = line + 1; source != next; ++source, ++write)
             std::iter_swap(source, write);
     }
+    if (taken != nullptr) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            taken[i] = std::move(listed[i]);
+        return;
+    }
     std::move(listed.begin(), listed.end(), write);
 }
 
 // The inverse: items[0 .. end) of the grown count takes new items (makeEmpty()) at the listed places
 // (ascending, distinct, below end), and the old items, 0 .. end - lines.size() - 1, fill the other
-// places in their order, the items between two places as one run. What items held at the old end and
+// places in their order, the items between two places as one run. makeEmpty is called once a place,
+// from the last place to the first. What items held at the old end and
 // beyond up to end is replaced.
 template <class T, class MakeEmpty>
 void InsertListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end, MakeEmpty makeEmpty) {
@@ -843,6 +863,29 @@ protected:
         }
         DropFarCells(rows);
     }
+    // TakeRowCells and DeleteRowList at once: the listed rows' cells go to take(i, cells) as there, and
+    // the rows are deleted, in one pass over the rows from the first listed one (the other rows close
+    // up in the same pass that takes the listed ones out).
+    template <class Take> void TakeRowList(const std::vector<Integer>& rows, Take take) {
+        if (rows.empty())
+            return;
+        if (rows.front() < 0)
+            throw EInvalidGridOperation(Consts::SIndexOutOfRange);
+        if (!FFar.empty()) {
+            TakeRowCells(rows, take);
+            DeleteRowList(rows);
+            return;
+        }
+        std::vector<std::unique_ptr<CellRow>> taken(rows.size());
+        FTakenRows = taken.data();
+        struct Reset {
+            std::unique_ptr<CellRow>*& taken;
+            ~Reset() { taken = nullptr; }
+        } reset{FTakenRows};
+        DeleteRowList(rows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            take(i, std::move(taken[i]));
+    }
     // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i), a row
     // TakeRowCells gave out, unchanged. The rows are empty (the grid just inserted them); their earlier
     // storage is dropped without freeing any object.
@@ -861,6 +904,31 @@ protected:
             else
                 PutRow(rows[i], put(i));
         }
+    }
+    // InsertRowList and PutRowCells at once: the rows are inserted (ascending, distinct places of the
+    // grown rows), row rows[i] taking put(i), a row TakeRowCells gave out, in the pass that spreads the
+    // old rows apart. Should the insert fail, each row's cells go back through giveBack(i, cells).
+    template <class Put, class GiveBack>
+    void PutRowList(const std::vector<Integer>& rows, Put put, GiveBack giveBack) {
+        std::vector<std::unique_ptr<CellRow>> given(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            given[i] = put(i);
+        FGivenRows = FFar.empty() ? given.data() : nullptr;
+        struct Reset {
+            std::unique_ptr<CellRow>*& given;
+            ~Reset() { given = nullptr; }
+        } reset{FGivenRows};
+        try {
+            InsertRowList(rows);
+        } catch (...) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                giveBack(i, std::move(given[i]));
+            throw;
+        }
+        // Rows the insert could not place in the pass (cells far beyond the counts, rows past the
+        // store) go the long way; the ones placed left null behind.
+        if (!std::exchange(FGivenRowsPlaced, false))
+            PutRowCells(rows, [&given](size_t i) { return std::move(given[i]); });
     }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;
@@ -984,4 +1052,10 @@ private:
     // The storage of rows emptied as a block, kept for the rows written next and cleared then, so that
     // emptying costs a pointer per row.
     std::vector<std::unique_ptr<CellRow>> FSpareRows;
+    // While TakeRowList deletes its rows: where the listed rows' cells go, by their place in the list.
+    std::unique_ptr<CellRow>* FTakenRows = nullptr;
+    // While PutRowList inserts its rows: their cells by their place in the list, and whether the
+    // insert placed them.
+    std::unique_ptr<CellRow>* FGivenRows = nullptr;
+    bool FGivenRowsPlaced = false;
 };

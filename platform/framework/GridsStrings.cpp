@@ -676,10 +676,14 @@ void TStringGrid::RowListDeleted(const std::vector<Integer>& rows, Integer oldCo
         }
     }
     if (static_cast<size_t>(oldCount) > RowReach()) {
+        // Rows taken out whole leave before the others move: only rows within the store hold cells.
+        if (FTakenRows != nullptr)
+            for (size_t i = 0; i < rows.size() && static_cast<size_t>(rows[i]) < FData.size(); ++i)
+                FTakenRows[i] = std::move(FData[static_cast<size_t>(rows[i])]);
         RemapRows(lo, oldCount, [&](Integer row) { return ListDeletedIndex(row, rows, oldCount); });
     } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(oldCount));
-        DeleteListed(FData, rows, static_cast<size_t>(oldCount));
+        DeleteListed(FData, rows, static_cast<size_t>(oldCount), FTakenRows);
     }
     for (auto& [col, row, cell] : moved) {
         row = ListDeletedIndex(row, rows, oldCount);
@@ -713,7 +717,16 @@ void TStringGrid::RowListInserted(const std::vector<Integer>& rows, Integer oldC
                   [&](Integer row) { return row < oldCount ? ListInsertedIndex(row, rows) : Integer(-1); });
     } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(newCount));
-        InsertListed(FData, rows, static_cast<size_t>(newCount), [] { return std::unique_ptr<CellRow>(); });
+        if (FGivenRows != nullptr) {
+            // The places take the rows PutRowList gives, last place first.
+            size_t next = rows.size();
+            InsertListed(FData, rows, static_cast<size_t>(newCount),
+                         [&] { return std::move(FGivenRows[--next]); });
+            FGivenRowsPlaced = true;
+        } else {
+            InsertListed(FData, rows, static_cast<size_t>(newCount),
+                         [] { return std::unique_ptr<CellRow>(); });
+        }
     }
     for (auto& [col, row, cell] : moved) {
         row = ListInsertedIndex(row, rows);

@@ -584,6 +584,83 @@ TEST_F(GridModel, RowCellsTakenOutWholeGoBackWhole) {
                  EInvalidGridOperation);
 }
 
+// Taking rows out while deleting them in one pass leaves the grid and hands out the cells exactly as
+// taking them out and then deleting the rows does, and putting them back while inserting the rows
+// leaves it as inserting and then putting does: with cells far beyond the counts (the two-step way)
+// and without, and with listed rows past the stored ones.
+TEST_F(GridModel, RowsTakenWhileDeletedAndPutWhileInsertedMatchTheTwoSteps) {
+    struct Case {
+        const char* name;
+        bool farCell;
+        std::vector<Integer> rows;
+    };
+    const Case cases[] = {
+        {"near cells, spread rows", false, {0, 3, 4, 9, 17}},
+        {"a far cell", true, {1, 3, 8}},
+        {"rows past the stored ones", false, {2, 25, 28}},
+    };
+    TObject marker;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = [&](TRecordingGrid& grid) {
+            grid.SetColCount(5);
+            grid.SetRowCount(30);
+            for (Integer r = 0; r < 20; ++r)
+                for (Integer col = 0; col < 3; ++col)
+                    grid.SetCells(col, r, IntToStr(col) + u"," + IntToStr(r));
+            grid.SetObjects(4, 3, &marker);
+            if (c.farCell)
+                grid.SetCells(2000000000, 8, u"far");
+        };
+        TRecordingGrid& twoStep = *new TRecordingGrid(FForm);
+        TRecordingGrid& onePass = *new TRecordingGrid(FForm);
+        fill(twoStep);
+        fill(onePass);
+        auto describe = [](const std::unique_ptr<TStringGrid::CellRow>& cells) {
+            String text = cells ? IntToStr(cells->Count()) : u"none";
+            for (Integer col = 0; cells && col < cells->Count(); ++col)
+                text += u"|" + cells->Text(col) + (cells->Object(col) != nullptr ? u"*" : u"");
+            return text;
+        };
+        std::vector<String> expected(c.rows.size());
+        std::vector<std::unique_ptr<TStringGrid::CellRow>> twoStepTaken(c.rows.size());
+        twoStep.TakeRowCells(c.rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
+            expected[i] = describe(cells);
+            twoStepTaken[i] = std::move(cells);
+        });
+        twoStep.DeleteRowList(c.rows);
+        std::vector<String> got(c.rows.size(), u"not handed out");
+        std::vector<std::unique_ptr<TStringGrid::CellRow>> onePassTaken(c.rows.size());
+        onePass.TakeRowList(c.rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
+            got[i] = describe(cells);
+            onePassTaken[i] = std::move(cells);
+        });
+        EXPECT_EQ(got, expected);
+        auto expectSameCells = [&](const char* when) {
+            ASSERT_EQ(onePass.RowCount(), twoStep.RowCount()) << when;
+            for (Integer r = 0; r < 32; ++r) {
+                for (Integer col : {0, 1, 2, 4, 2000000000})
+                    ASSERT_EQ(onePass.Cells(col, r), twoStep.Cells(col, r)) << when << " " << col << "," << r;
+                ASSERT_EQ(onePass.Objects(4, r), twoStep.Objects(4, r)) << when << " row " << r;
+            }
+        };
+        expectSameCells("taken");
+        EXPECT_EQ(onePass.Cells(2000000000, 30), u"") << "a taken row's far cell is dropped";
+
+        // Back at other places: the first rows and one past the old end.
+        std::vector<Integer> places;
+        for (size_t i = 0; i + 1 < c.rows.size(); ++i)
+            places.push_back(static_cast<Integer>(i));
+        places.push_back(twoStep.RowCount() + static_cast<Integer>(c.rows.size()) - 1);
+        twoStep.InsertRowList(places);
+        twoStep.PutRowCells(places, [&](size_t i) { return std::move(twoStepTaken[i]); });
+        onePass.PutRowList(
+            places, [&](size_t i) { return std::move(onePassTaken[i]); },
+            [](size_t, std::unique_ptr<TStringGrid::CellRow>) { FAIL() << "the insert failed"; });
+        expectSameCells("put back");
+    }
+}
+
 TEST_F(GridModel, RowsEmptiedByABlockStayEmptyWhenTheirStorageIsWrittenAgain) {
     // Rows 3 .. 5 are kept beyond the count, and an insert takes two of them in, emptied.
     std::vector<TObject> markers(6);

@@ -35,7 +35,9 @@ public:
     using TStringGrid::ExchangeRowStores;
     using TStringGrid::PermuteRowStores;
     using TStringGrid::PutRowCells;
+    using TStringGrid::PutRowList;
     using TStringGrid::TakeRowCells;
+    using TStringGrid::TakeRowList;
     using TStringGrid::TStringGrid;
 
     struct PaintedCell {
