@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <new>
 
+// The sanitizer's own two calls, declared here as its interface declares them: a freed item kept for reuse
+// stays unreadable in the sanitized build, so that a use of it still shows.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
+extern "C" void __asan_poison_memory_region(void const volatile* addr, std::size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::size_t size);
+#define ASAN_POISON_MEMORY_REGION(addr, size) __asan_poison_memory_region((addr), (size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) __asan_unpoison_memory_region((addr), (size))
 #else
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
@@ -89,7 +94,6 @@ void TSelectorItem::operator delete(void* block, std::size_t size) noexcept {
         (void)&tFreeItemBlocksRelease;
     }
     kept.blocks[kept.count++] = block;
-    // A use of a freed item still shows in the sanitized build.
     ASAN_POISON_MEMORY_REGION(block, sizeof(TSelectorItem));
 }
 
@@ -131,13 +135,6 @@ void TSelectorItem::SetCaption(const String& value) {
     Changed(false);
 }
 
-void TSelectorItem::SetImageIndex(Integer value) {
-    if (FImageIndex == value)
-        return;
-    FImageIndex = value;
-    Changed(false);
-}
-
 void TSelectorItem::SetColor(TColor value) {
     if (FColor == value)
         return;
@@ -150,7 +147,12 @@ TSelectorItems::TSelectorItems(TPersistent* owner) : TOwnedCollection(owner, TSe
 TSelectorItem* TSelectorItems::Add() {
     // Pickers fill these lists by the thousand, and the items are always of this one class.
     auto* item = new TSelectorItem(this);
-    FinishConstruction(item);
+    try {
+        item->AfterConstruction();
+    } catch (...) {
+        delete item;
+        throw;
+    }
     return item;
 }
 

@@ -38,7 +38,12 @@ public:
     String Caption() const { return FCaption; }
     void SetCaption(const String& value);
     Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value);
+    void SetImageIndex(Integer value) {
+        if (FImageIndex == value)
+            return;
+        FImageIndex = value;
+        Changed(false);
+    }
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value) { FEnabled = value; }
     TColor Color() const { return FColor; }
