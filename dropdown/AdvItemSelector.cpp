@@ -3,6 +3,19 @@
 #include "dropdown/AdvItemSelector.h"
 
 #include <algorithm>
+#include <new>
+
+// The sanitizer's own two calls, declared here as its interface declares them: a freed item kept for reuse
+// stays unreadable in the sanitized build, so that a use of it still shows.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __asan_poison_memory_region(void const volatile* addr, std::size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::size_t size);
+#define ASAN_POISON_MEMORY_REGION(addr, size) __asan_poison_memory_region((addr), (size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) __asan_unpoison_memory_region((addr), (size))
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include "grid/engine/AdvUtil.h"
 #include "platform/framework/Application.h"
@@ -20,6 +33,69 @@ DEFINE_CLASS(TCustomItemSelector)
 DEFINE_CLASS(TAdvCustomItemSelector)
 
 // ---- Items ----
+
+namespace {
+
+// The blocks of freed items of this thread, the last freed on top. They are kept in a table of their
+// own rather than linked through the blocks, so that taking one reads nothing from it. Plain data, so
+// that it outlives the thread's other objects: an item freed after the table is let go goes to the heap.
+struct FreeItemBlocks {
+    void** blocks = nullptr; // MaxFreeItemBlocks places, made when the first block is kept
+    int count = 0;
+    bool closed = false;
+};
+
+// Enough for the lists the pickers show, and a bound on what a thread keeps after a very long one.
+constexpr int MaxFreeItemBlocks = 4096;
+
+thread_local FreeItemBlocks tFreeItemBlocks;
+
+// Hands the kept blocks back to the heap when the thread ends.
+struct FreeItemBlocksRelease {
+    ~FreeItemBlocksRelease() {
+        FreeItemBlocks& kept = tFreeItemBlocks;
+        kept.closed = true;
+        while (kept.count > 0) {
+            void* block = kept.blocks[--kept.count];
+            ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TSelectorItem));
+            ::operator delete(block, sizeof(TSelectorItem));
+        }
+        ::operator delete(kept.blocks, MaxFreeItemBlocks * sizeof(void*));
+        kept.blocks = nullptr;
+    }
+};
+
+thread_local FreeItemBlocksRelease tFreeItemBlocksRelease;
+
+} // namespace
+
+void* TSelectorItem::operator new(std::size_t size) {
+    FreeItemBlocks& kept = tFreeItemBlocks;
+    if (size != sizeof(TSelectorItem) || kept.count == 0)
+        return ::operator new(size);
+    void* block = kept.blocks[--kept.count];
+    ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TSelectorItem));
+    return block;
+}
+
+void TSelectorItem::operator delete(void* block, std::size_t size) noexcept {
+    FreeItemBlocks& kept = tFreeItemBlocks;
+    if (size != sizeof(TSelectorItem) || kept.closed || kept.count == MaxFreeItemBlocks) {
+        ::operator delete(block, size);
+        return;
+    }
+    if (kept.blocks == nullptr) {
+        kept.blocks = static_cast<void**>(::operator new(MaxFreeItemBlocks * sizeof(void*), std::nothrow));
+        if (kept.blocks == nullptr) {
+            ::operator delete(block, size);
+            return;
+        }
+        // Touching the release makes this thread construct it, so that it runs when the thread ends.
+        (void)&tFreeItemBlocksRelease;
+    }
+    kept.blocks[kept.count++] = block;
+    ASAN_POISON_MEMORY_REGION(block, sizeof(TSelectorItem));
+}
 
 TSelectorItem::TSelectorItem(TCollection* collection) : TCollectionItem(collection), FRect(-1, -1, -1, -1) {}
 
@@ -59,13 +135,6 @@ void TSelectorItem::SetCaption(const String& value) {
     Changed(false);
 }
 
-void TSelectorItem::SetImageIndex(Integer value) {
-    if (FImageIndex == value)
-        return;
-    FImageIndex = value;
-    Changed(false);
-}
-
 void TSelectorItem::SetColor(TColor value) {
     if (FColor == value)
         return;
@@ -74,6 +143,18 @@ void TSelectorItem::SetColor(TColor value) {
 }
 
 TSelectorItems::TSelectorItems(TPersistent* owner) : TOwnedCollection(owner, TSelectorItem::StaticClass()) {}
+
+TSelectorItem* TSelectorItems::Add() {
+    // Pickers fill these lists by the thousand, and the items are always of this one class.
+    auto* item = new TSelectorItem(this);
+    try {
+        item->AfterConstruction();
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    return item;
+}
 
 void TSelectorItems::Update(TCollectionItem*) {
     if (OnChange)

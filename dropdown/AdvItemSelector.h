@@ -28,13 +28,22 @@ class TSelectorItem : public TCollectionItem {
 public:
     explicit TSelectorItem(TCollection* collection);
     ~TSelectorItem() override;
+    // Pickers clear and refill their lists by the thousand: a freed item's block is kept for the next
+    // item made on the same thread, which spares the heap a search per item.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     void Assign(TPersistent* Source) override;
 
     // Mini-HTML.
     String Caption() const { return FCaption; }
     void SetCaption(const String& value);
     Integer ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(Integer value);
+    void SetImageIndex(Integer value) {
+        if (FImageIndex == value)
+            return;
+        FImageIndex = value;
+        Changed(false);
+    }
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value) { FEnabled = value; }
     TColor Color() const { return FColor; }
@@ -66,7 +75,8 @@ class TSelectorItems : public TOwnedCollection {
 
 public:
     explicit TSelectorItems(TPersistent* owner);
-    TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
+    // Made as TCollection::Add makes it, without the look-up through the item class.
+    TSelectorItem* Add();
     TSelectorItem* Insert(Integer index) { return static_cast<TSelectorItem*>(TCollection::Insert(index)); }
     TSelectorItem* Items(Integer index) const {
         return static_cast<TSelectorItem*>(TCollection::Items(index));

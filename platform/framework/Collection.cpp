@@ -14,21 +14,6 @@ DEFINE_CLASS(TOwnedCollection)
 
 // Items.
 
-TCollectionItem::TCollectionItem(TCollection* collection) {
-    // The item joins the list now but is announced (Notify, Update) only once it is whole, in
-    // AfterConstruction: an owner reacting to the news may look at the derived item.
-    if (collection != nullptr)
-        collection->AttachItem(this);
-}
-
-void TCollectionItem::AfterConstruction() {
-    if (FCollection != nullptr && FPendingNotify) {
-        FPendingNotify = false;
-        FCollection->Notify(this, cnAdded);
-        FCollection->Changed();
-    }
-}
-
 TCollectionItem::~TCollectionItem() {
     SetCollection(nullptr);
 }
@@ -67,11 +52,6 @@ void TCollectionItem::SetIndex(Integer index) {
     Changed(true);
 }
 
-void TCollectionItem::Changed(bool allItems) {
-    if (FCollection != nullptr && FCollection->FUpdateCount == 0)
-        FCollection->Update(allItems ? nullptr : this);
-}
-
 String TCollectionItem::GetNamePath() const {
     if (FCollection == nullptr)
         return ClassName();
@@ -97,13 +77,6 @@ TCollectionItem* TCollection::Add() {
     if (item->FCollection != this)
         item->SetCollection(this);
     return item;
-}
-
-void TCollection::AttachItem(TCollectionItem* item) {
-    FItems.push_back(item);
-    item->FCollection = this;
-    item->FID = FNextID++;
-    item->FPendingNotify = true;
 }
 
 TCollectionItem* TCollection::Insert(Integer index) {
@@ -145,11 +118,6 @@ void TCollection::EndUpdate() {
     if (FUpdateCount > 0)
         --FUpdateCount;
     Changed();
-}
-
-void TCollection::Changed() {
-    if (FUpdateCount == 0)
-        Update(nullptr);
 }
 
 TCollectionItem* TCollection::FindItemID(Integer id) const {

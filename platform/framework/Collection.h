@@ -18,7 +18,7 @@ public:
     explicit TCollectionItem(TCollection* collection);
     // Takes the item out of its collection.
     ~TCollectionItem() override;
-    void AfterConstruction() override;
+    inline void AfterConstruction() override;
 
     TCollection* Collection() const { return FCollection; }
     // Moves the item to another collection (null: to none).
@@ -37,7 +37,7 @@ public:
 protected:
     friend class TCollection;
     // Tells the collection (through Update) that this item or, with allItems, every item changed.
-    void Changed(bool allItems);
+    inline void Changed(bool allItems);
     virtual String GetDisplayName() const { return ClassName(); }
 
 private:
@@ -87,12 +87,14 @@ protected:
     // in progress; the owner's reaction goes here.
     virtual void Update(TCollectionItem* item) {}
     virtual void Notify(TCollectionItem* item, TCollectionNotification action) {}
-    void Changed();
+    void Changed() {
+        if (FUpdateCount == 0)
+            Update(nullptr);
+    }
     // The name of the owner's published property that holds this collection, or empty.
     String PropName() const;
 
 private:
-    void AttachItem(TCollectionItem* item);
     // Raises EListError "Invalid property value" unless item is of ItemClass.
     void CheckItemClass(TCollectionItem* item) const;
     void InsertItem(TCollectionItem* item);
@@ -118,3 +120,31 @@ public:
 private:
     TPersistent* FOwner;
 };
+
+// Defined here, where both classes are whole, so that a collection filled item by item (lists of thousands)
+// runs them without calls.
+
+// The item joins the list now but is announced (Notify, Update) only once it is whole, in
+// AfterConstruction: an owner reacting to the news may look at the derived item. The fields take their
+// values in the initializers, so that each is written once.
+inline TCollectionItem::TCollectionItem(TCollection* collection)
+    : FCollection(collection), FID(collection != nullptr ? collection->FNextID : 0),
+      FPendingNotify(collection != nullptr) {
+    if (collection != nullptr) {
+        collection->FItems.push_back(this);
+        ++collection->FNextID;
+    }
+}
+
+inline void TCollectionItem::AfterConstruction() {
+    if (FCollection != nullptr && FPendingNotify) {
+        FPendingNotify = false;
+        FCollection->Notify(this, cnAdded);
+        FCollection->Changed();
+    }
+}
+
+inline void TCollectionItem::Changed(bool allItems) {
+    if (FCollection != nullptr && FCollection->FUpdateCount == 0)
+        FCollection->Update(allItems ? nullptr : this);
+}

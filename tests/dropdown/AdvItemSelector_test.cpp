@@ -2,6 +2,8 @@
 // scrolling a selection into view and the painting of hot and selected cells.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "dropdown/AdvItemSelector.h"
 #include "tests/dropdown/DropDownTesting.h"
 
@@ -192,6 +194,59 @@ TEST_F(ItemSelectorTest, ThePanelBelongsOnlyToASelectorBox) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), u"Invalid parent");
     }
+}
+
+// Freed items' storage is used again: the items made after a clear start as new ones, with IDs that go
+// on counting, whether they are added through the list or through the collection.
+TEST(SelectorItems, ItemsMadeAfterAClearStartAsNewOnes) {
+    TSelectorItems items(nullptr);
+    int changes = 0;
+    items.OnChange = [&](TObject*) { ++changes; };
+    for (int i = 0; i < 3; ++i) {
+        TSelectorItem* item = items.Add();
+        item->SetCaption(u"Item with a caption too long for the string's own room");
+        item->SetHint(u"hint");
+        item->SetImageIndex(i);
+        item->SetColor(clRed);
+        item->SetEnabled(false);
+        item->SetItemRect(TRect(1, 2, 3, 4));
+        item->Image()->Bitmap()->SetSize(4, 4);
+    }
+    items.Clear();
+    changes = 0;
+    TSelectorItem* again = items.Add();
+    auto* throughCollection = static_cast<TSelectorItem*>(static_cast<TCollection&>(items).Add());
+    EXPECT_EQ(changes, 2) << "each new item is announced";
+    for (TSelectorItem* item : {again, throughCollection}) {
+        EXPECT_EQ(item->Collection(), &items);
+        EXPECT_EQ(item->Caption(), u"");
+        EXPECT_EQ(item->Hint(), u"");
+        EXPECT_EQ(item->ImageIndex(), -1);
+        EXPECT_EQ(item->Color(), clNone);
+        EXPECT_TRUE(item->Enabled());
+        EXPECT_EQ(item->ItemRect(), TRect(-1, -1, -1, -1));
+        EXPECT_FALSE(item->HasPicture());
+    }
+    EXPECT_EQ(again->ID(), 3);
+    EXPECT_EQ(throughCollection->ID(), 4);
+    EXPECT_EQ(items.Items(1), throughCollection);
+}
+
+// A thread that makes and frees more items than are kept for reuse hands all of them back when it ends
+// (the sanitized build reports any it keeps).
+TEST(SelectorItems, AThreadGivesItsFreedItemsBack) {
+    std::thread worker([] {
+        TSelectorItems items(nullptr);
+        for (int round = 0; round < 2; ++round) {
+            items.BeginUpdate();
+            for (int i = 0; i < 5000; ++i)
+                items.Add()->SetImageIndex(i);
+            items.EndUpdate();
+            EXPECT_EQ(items.Items(4999)->ImageIndex(), 4999);
+            items.Clear();
+        }
+    });
+    worker.join();
 }
 
 TEST(ItemAppearance, StylesLoadTheirPresetsAndAssignCopies) {
