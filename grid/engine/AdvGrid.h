@@ -3469,7 +3469,7 @@ private:
     void OleDragMouseMove(TPoint pt, bool& Allow, bool columnDrag, bool fileDrag, bool cellsDrag);
     void HideDropArrows();
     bool OleDropText(TPoint pt, const String& Text);
-    bool OleDropStream(TPoint pt, TMemoryStream& Stream);
+    bool OleDropStream(TPoint pt, TStream& Stream);
     bool OleDropCol(TPoint pt, Integer Col);
     bool OleDropCellText(TPoint pt, const String& Text, bool url);
     bool OleDropFiles(TPoint pt, TStringList* Files);

@@ -63,17 +63,47 @@ void TAdvStringGrid::ColorRect(Integer ACol1, Integer ARow1, Integer ACol2, Inte
 void TAdvStringGrid::MergeColumnCells(Integer ColIndex, bool MainMerge) {
     const TRepaintOnce once(this, FRepaintLock);
     const Integer last = RowCount() - FFixedFooters - 1;
+    // Each displayed text is read once and compared with the next. Where it is the stored one it is
+    // read where it lies; otherwise it is made, into the one of two texts the previous row does not hold.
+    const bool inPlace = DisplayTextIsStored() && !FGrouping->ShowGroupCount();
+    String made[2];
+    size_t slot = 0;
+    const auto shown = [&](Integer row) -> StringView {
+        if (inPlace)
+            return BaseCellView(ColIndex, row);
+        slot ^= 1;
+        made[slot] = Cells(ColIndex, row);
+        return made[slot];
+    };
     Integer start = FixedRows();
+    if (last <= start)
+        return;
     Integer length = 1;
+    StringView previous = shown(start);
+    // Every cell lies in another row's storage: the walk asks for the rows it reaches next in stages, as
+    // a find down a column does, so that their reads overlap.
+    constexpr Integer Ahead = 8;
+    const auto on = [last](Integer row) { return row <= last ? row : -1; };
+    for (Integer i = 1; i <= 3 * Ahead; ++i)
+        PrefetchRow(on(start + i));
     for (Integer row = FixedRows() + 1; row <= last; ++row) {
-        if (Cells(ColIndex, row) == Cells(ColIndex, row - 1) &&
-            (MainMerge || RowSpanIdentical(row - 1, row))) {
+        PrefetchRow(on(row + 3 * Ahead));
+        PrefetchCellSlot(ColIndex, on(row + 2 * Ahead));
+        PrefetchCellText(ColIndex, on(row + Ahead));
+        const StringView current = shown(row);
+        if (current == previous && (MainMerge || RowSpanIdentical(row - 1, row))) {
             ++length;
+            previous = current;
             continue;
         }
-        if (length > 1)
-            MergeCells(ColIndex, start, 1, length);
         start = row;
+        if (length > 1) {
+            MergeCells(ColIndex, start - length, 1, length);
+            // The merge may have moved the stored texts: the row's text is read again.
+            previous = shown(row);
+        } else {
+            previous = current;
+        }
         length = 1;
     }
     if (length > 1)

@@ -363,6 +363,19 @@ bool TAdvStringGrid::IsSelected(Integer ACol, Integer ARow) {
 
 // ---- The text of the selection
 
+namespace {
+
+// Whether a stored text is the selection text's form of it: no rich text to convert and no line break
+// to quote.
+bool TakenAsStored(StringView text) {
+    for (const Char c : text)
+        if (c == u'{' || c == u'\r')
+            return false;
+    return true;
+}
+
+} // namespace
+
 String TAdvStringGrid::SelectedText() {
     const TGridRect selection = Normalised(Selection());
     Integer left = selection.Left;
@@ -371,8 +384,20 @@ String TAdvStringGrid::SelectedText() {
         left = 0;
         right = ColCount() - 1;
     }
+    // Where the displayed text is the stored one, a cell with no rich text and no line break to quote is
+    // appended from where it is stored; the others go the long way.
+    const bool storedAsShown = DisplayTextIsStored() && !FGrouping->ShowGroupCount();
     auto appendRow = [&](String& text, Integer r) {
         for (Integer c = left; c <= right; ++c) {
+            if (storedAsShown) {
+                const StringView stored = BaseCellView(RealColIndex(c), r);
+                if (TakenAsStored(stored)) {
+                    if (c > left)
+                        text += u'\t';
+                    text += stored;
+                    continue;
+                }
+            }
             String cell = Cells(RealColIndex(c), r);
             if (cell.find(u"{\\") != String::npos) {
                 TRichEdit* rich = GetRichEdit();
@@ -395,6 +420,15 @@ String TAdvStringGrid::SelectedText() {
             text += u"\r\n";
         }
         return text;
+    }
+    if (storedAsShown) {
+        // The stored texts and their separators: the whole text is reserved once instead of growing
+        // through every doubling.
+        size_t size = 0;
+        for (Integer r = selection.Top; r <= selection.Bottom; ++r)
+            for (Integer c = left; c <= right; ++c)
+                size += BaseCellView(RealColIndex(c), r).size() + 1;
+        text.reserve(size + size_t(std::max(0, selection.Bottom - selection.Top)));
     }
     for (Integer r = selection.Top; r <= selection.Bottom; ++r) {
         if (r > selection.Top)

@@ -107,6 +107,15 @@ template <class Read> bool ReadGlobalBlock(IDataObject* data, const FORMATETC& e
     return true;
 }
 
+// A global block's bytes read where they lie, for as long as the block is held.
+class TBlockStream : public TCustomMemoryStream {
+public:
+    TBlockStream(const BYTE* bytes, std::size_t size) {
+        SetPointer(const_cast<BYTE*>(bytes), static_cast<Int64>(size));
+    }
+    Integer Write(const void*, Integer) override { return 0; }
+};
+
 // The number of characters before the first zero, at most count: four at a time, since a dropped text
 // may run to millions of them.
 std::size_t LengthBeforeZero(const Char* chars, std::size_t count) {
@@ -290,10 +299,28 @@ Integer TEnumFormats::Col() {
 }
 
 std::unique_ptr<TMemoryStream> TEnumFormats::Stream() {
-    if (!HasFormat(static_cast<CLIPFORMAT>(CF_GRIDCELLS)))
-        return nullptr;
-    // Read where the block lies: the cells go straight into the stream the drop takes.
     std::unique_ptr<TMemoryStream> stream;
+    ReadStream([&](TCustomMemoryStream& cells) {
+        stream = std::make_unique<TMemoryStream>();
+        stream->LoadFromStream(cells);
+    });
+    return stream;
+}
+
+bool TEnumFormats::ReadStream(const std::function<void(TCustomMemoryStream&)>& read) {
+    if (!HasFormat(static_cast<CLIPFORMAT>(CF_GRIDCELLS)))
+        return false;
+    // Cells dragged from this program's own data object are read from its stream where it lies: the
+    // block the format hands out would be a copy of it made only to be read once.
+    if (const auto* own = dynamic_cast<const TSourceDataObject*>(FDataObject); own != nullptr) {
+        TMemoryStream* stream = own->CellsStream();
+        if (stream != nullptr && stream->Size() <= std::numeric_limits<Integer>::max()) {
+            TBlockStream cells(static_cast<const BYTE*>(stream->Memory()), std::size_t(stream->Size()));
+            read(cells);
+            return true;
+        }
+    }
+    bool valid = false;
     ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T blockSize) {
         if (blockSize < CellsHeadSize)
             return;
@@ -304,12 +331,11 @@ std::unique_ptr<TMemoryStream> TEnumFormats::Stream() {
                    static_cast<std::size_t>(blockSize), size);
             return;
         }
-        stream = std::make_unique<TMemoryStream>();
-        if (size > 0)
-            stream->WriteBuffer(memory + CellsHeadSize, static_cast<Integer>(size));
-        stream->SetPosition(0);
+        valid = true;
+        TBlockStream cells(memory + CellsHeadSize, size);
+        read(cells);
     });
-    return stream;
+    return valid;
 }
 
 bool TEnumFormats::ReadFiles() {
@@ -416,8 +442,7 @@ bool TASGDropTarget::DropData(IDataObject* data, TPoint pt) {
     bool taken = false;
     if (formats.HasGridCells()) {
         // A cells block that cannot be had, or that is shorter than it says, is no drop.
-        if (std::unique_ptr<TMemoryStream> stream = formats.Stream())
-            taken = DropStream(pt, std::move(stream));
+        formats.ReadStream([&](TCustomMemoryStream& stream) { taken = DropStream(pt, stream); });
     } else if (formats.HasRTF() && RTFDropEnabled) {
         taken = DropRTF(pt, formats.RTF());
     } else if (formats.HasText()) {
@@ -453,7 +478,7 @@ bool TASGDropTarget::DropText(TPoint, const String&) {
     return false;
 }
 
-bool TASGDropTarget::DropStream(TPoint, std::unique_ptr<TMemoryStream>) {
+bool TASGDropTarget::DropStream(TPoint, TCustomMemoryStream&) {
     return false;
 }
 
@@ -534,6 +559,8 @@ TSourceDataObject::TSourceDataObject(const String& text, const String& rtf, Inte
 TSourceDataObject::~TSourceDataObject() {
     if (FTextBlock != nullptr)
         GlobalFree(FTextBlock);
+    if (FCellsBlock != nullptr)
+        GlobalFree(FCellsBlock);
 }
 
 HRESULT TSourceDataObject::QueryInterface(REFIID riid, void** object) {
@@ -562,12 +589,14 @@ HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
         return DV_E_FORMATETC;
     const UINT asked = format->cfFormat;
     if (asked == CF_UNICODETEXT) {
-        // Lent, not given: the receiver reads the block in place and its ReleaseStgMedium releases this
-        // object instead of freeing the block, which lives as long as any medium that holds it.
-        AddRef();
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = FTextBlock;
-        medium->pUnkForRelease = static_cast<IDataObject*>(this);
+        Lend(FTextBlock, medium);
+        return S_OK;
+    }
+    if (asked == CF_GRIDCELLS) {
+        HGLOBAL cells = CellsBlock();
+        if (cells == nullptr)
+            return DV_E_FORMATETC;
+        Lend(cells, medium);
         return S_OK;
     }
     HGLOBAL block = nullptr;
@@ -586,18 +615,6 @@ HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
         const std::uint32_t value = static_cast<std::uint32_t>(scolidx);
         const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
         block = BlockWith(bytes, sizeof bytes, 0);
-    } else {
-        const auto size = static_cast<std::uint32_t>(memstr->Size());
-        block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, size + CellsHeadSize);
-        if (block != nullptr) {
-            if (auto* memory = static_cast<BYTE*>(GlobalLock(block))) {
-                const BYTE head[4] = {BYTE(size), BYTE(size >> 8), BYTE(size >> 16), BYTE(size >> 24)};
-                std::memcpy(memory, head, sizeof head);
-                if (size > 0)
-                    std::memcpy(memory + CellsHeadSize, memstr->Memory(), size);
-                GlobalUnlock(block);
-            }
-        }
     }
     if (block == nullptr)
         return DV_E_FORMATETC;
@@ -605,6 +622,38 @@ HRESULT TSourceDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
     medium->hGlobal = block;
     medium->pUnkForRelease = nullptr;
     return S_OK;
+}
+
+void TSourceDataObject::Lend(HGLOBAL block, STGMEDIUM* medium) {
+    // Lent, not given: the receiver reads the block in place and its ReleaseStgMedium releases this
+    // object instead of freeing the block, which lives as long as any medium that holds it.
+    AddRef();
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    medium->pUnkForRelease = static_cast<IDataObject*>(this);
+}
+
+HGLOBAL TSourceDataObject::CellsBlock() {
+    if (FCellsBlock != nullptr)
+        return FCellsBlock;
+    const auto size = static_cast<std::uint32_t>(memstr->Size());
+    // Not zeroed as a whole: every byte is written below, and zeroing megabytes of cells first only to
+    // copy over them doubles the work.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size + CellsHeadSize);
+    if (block == nullptr)
+        return nullptr;
+    auto* memory = static_cast<BYTE*>(GlobalLock(block));
+    if (memory == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    const BYTE head[CellsHeadSize] = {BYTE(size), BYTE(size >> 8), BYTE(size >> 16), BYTE(size >> 24)};
+    std::memcpy(memory, head, sizeof head);
+    if (size > 0)
+        std::memcpy(memory + CellsHeadSize, memstr->Memory(), size);
+    GlobalUnlock(block);
+    FCellsBlock = block;
+    return FCellsBlock;
 }
 
 bool TSourceDataObject::OffersRTF() const {

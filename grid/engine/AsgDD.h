@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/framework/Graphics.h"
@@ -90,6 +91,9 @@ public:
     // The dragged cells as a new stream the caller owns; null when absent or when the block is shorter
     // than the size its head declares.
     std::unique_ptr<TMemoryStream> Stream();
+    // Hands read the dragged cells where their block lies, as a stream that lasts only for the call;
+    // false, without calling it, when they are absent or the block is shorter than its head declares.
+    bool ReadStream(const std::function<void(TCustomMemoryStream&)>& read);
     // Fills Files from the file list; false, with Files empty, when there is none or the list is
     // malformed (its names start outside the block or run past its end without the closing empty name).
     bool ReadFiles();
@@ -132,9 +136,10 @@ public:
     void SetAcceptURLs(bool value) { FAcceptURLs = value; }
     TDropFormats DropFormats() const { return FDropFormats; }
 
-    // pt is the screen point of the call. The stream passes to the callee.
+    // pt is the screen point of the call. The stream reads the dropped block where it lies and lasts only
+    // for the call: a large block of cells is not copied to be read once.
     virtual bool DropText(TPoint pt, const String& text);
-    virtual bool DropStream(TPoint pt, std::unique_ptr<TMemoryStream> stream);
+    virtual bool DropStream(TPoint pt, TCustomMemoryStream& stream);
     virtual bool DropCol(TPoint pt, Integer column);
     virtual bool DropRTF(TPoint pt, const String& text);
     virtual bool DropFiles(TPoint pt, TStringList* files);
@@ -178,7 +183,8 @@ private:
 
 // The data of one drag: text, rich text, a column or a block of cells. The cells' stream stays the
 // caller's and must live until the drag ends. The Unicode text is kept as one global block, lent to every
-// reader with the object as its pUnkForRelease, so that a long text is not copied once per request.
+// reader with the object as its pUnkForRelease, so that a long text is not copied once per request; so is
+// the cells block, made from the stream when first asked for.
 class TSourceDataObject : public TInterfacedObject, public IDataObject {
 public:
     TSourceDataObject(const String& text, const String& rtf, Integer column = -1,
@@ -198,14 +204,22 @@ public:
     HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
     HRESULT DUnadvise(DWORD connection) override;
     HRESULT EnumDAdvise(IEnumSTATDATA** enumerator) override;
+    // The dragged cells' stream; null for no cells.
+    TMemoryStream* CellsStream() const { return memstr; }
 
 protected:
     // Whether the rich text is served: while RTFDropEnabled is on.
     virtual bool OffersRTF() const;
 
 private:
-    HGLOBAL FTextBlock = nullptr; // the text and a zero; null for no text
-    std::size_t FTextLength = 0;  // in characters, without the zero
+    // Lends block through medium, which holds this object until it is given back.
+    void Lend(HGLOBAL block, STGMEDIUM* medium);
+    // The cells block: the stream's size, four zero bytes, then the stream; null when out of memory.
+    HGLOBAL CellsBlock();
+
+    HGLOBAL FTextBlock = nullptr;  // the text and a zero; null for no text
+    std::size_t FTextLength = 0;   // in characters, without the zero
+    HGLOBAL FCellsBlock = nullptr; // made on the first request for the cells
     String rtfdata;
     Integer scolidx;       // -1: no column
     TMemoryStream* memstr; // not owned; null: no cells

@@ -69,8 +69,8 @@ bool TGridDropTarget::DropText(TPoint pt, const String& text) {
     return FGrid != nullptr && FGrid->OleDropText(pt, text);
 }
 
-bool TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> stream) {
-    return FGrid != nullptr && stream != nullptr && FGrid->OleDropStream(pt, *stream);
+bool TGridDropTarget::DropStream(TPoint pt, TCustomMemoryStream& stream) {
+    return FGrid != nullptr && FGrid->OleDropStream(pt, stream);
 }
 
 bool TGridDropTarget::DropCol(TPoint pt, Integer column) {
@@ -528,7 +528,7 @@ bool TAdvStringGrid::OleDropText(TPoint pt, const String& Text) {
     return taken;
 }
 
-bool TAdvStringGrid::OleDropStream(TPoint pt, TMemoryStream& Stream) {
+bool TAdvStringGrid::OleDropStream(TPoint pt, TStream& Stream) {
     Stream.SetPosition(0);
     Integer ACol = -1;
     Integer ARow = -1;

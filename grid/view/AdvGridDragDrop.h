@@ -17,7 +17,7 @@ public:
     HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override;
 
     bool DropText(TPoint pt, const String& text) override;
-    bool DropStream(TPoint pt, std::unique_ptr<TMemoryStream> stream) override;
+    bool DropStream(TPoint pt, TCustomMemoryStream& stream) override;
     bool DropCol(TPoint pt, Integer column) override;
     bool DropRTF(TPoint pt, const String& text) override;
     bool DropFiles(TPoint pt, TStringList* files) override;

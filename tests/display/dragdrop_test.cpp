@@ -511,8 +511,8 @@ public:
         gChildDone = true;
         return true;
     }
-    bool DropStream(TPoint, std::unique_ptr<TMemoryStream> stream) override {
-        const std::string bytes(static_cast<const char*>(stream->Memory()), size_t(stream->Size()));
+    bool DropStream(TPoint, TCustomMemoryStream& stream) override {
+        const std::string bytes(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
         std::printf("cells %s\n", HexOf(bytes).c_str());
         std::fflush(stdout);
         gChildDone = true;

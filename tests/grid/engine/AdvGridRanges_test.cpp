@@ -254,6 +254,27 @@ std::string CaseName(const ::testing::TestParamInfo<MergeCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, MergeColumnCellsTest, ::testing::ValuesIn(ColumnCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MergeRowCellsTest, ::testing::ValuesIn(RowCases), CaseName);
 
+// The texts compared are the displayed ones: a display-text event's, and a merged block's base text in
+// each of its cells.
+TEST_F(AdvGridRangesTest, MergeColumnCellsComparesTheDisplayedTexts) {
+    TRangesGrid& g = *FGrid;
+    g.SetColCount(3);
+    g.SetRowCount(7);
+    const char* texts[] = {"a1", "a2", "b", "x", "x", "c"};
+    for (Integer i = 0; i < 6; ++i)
+        g.SetCells(1, 1 + i, String(texts[i], texts[i] + strlen(texts[i])));
+    g.SetCells(0, 5, u"q");
+    g.MergeCells(0, 5, 2, 1); // row 5 of column 1 shows column 0's "q"
+    g.MergeColumnCells(1, true);
+    EXPECT_EQ(ColumnBlocks(g, 1), "");
+    g.OnGetDisplText = [](TObject*, Integer, Integer, String& value) {
+        if (value.starts_with(u"a"))
+            value = u"a";
+    };
+    g.MergeColumnCells(1, true);
+    EXPECT_EQ(ColumnBlocks(g, 1), "1-2");
+}
+
 TEST_F(AdvGridRangesTest, SubColumnsMergeOnlyWithinTheMainColumnsMerges) {
     TRangesGrid& g = *FGrid;
     g.SetColCount(3);

@@ -27,8 +27,8 @@ public:
     bool take = true;
 
     bool DropText(TPoint, const String& text) override { return Record("text " + StringToUtf8(text)); }
-    bool DropStream(TPoint, std::unique_ptr<TMemoryStream> stream) override {
-        return Record("cells " + std::to_string(stream->Size()));
+    bool DropStream(TPoint, TCustomMemoryStream& stream) override {
+        return Record("cells " + std::to_string(stream.Size()));
     }
     bool DropCol(TPoint, Integer column) override { return Record("col " + std::to_string(column)); }
     bool DropRTF(TPoint, const String& text) override { return Record("rtf " + StringToUtf8(text)); }
@@ -300,6 +300,22 @@ TEST_F(AsgDDTest, DataObjectListsTextFormatsThenColumnAndCells) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(stream->Memory()), std::size_t(stream->Size())), "abc");
     EXPECT_EQ(reader.Col(), 2);
+
+    // The cells block, its size and four zero bytes ahead of the stream, is made once and lent to every
+    // reader, as the text is.
+    asked = FORMATETC{static_cast<CLIPFORMAT>(CF_GRIDCELLS), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM first{};
+    STGMEDIUM second{};
+    ASSERT_EQ(all->GetData(&asked, &first), S_OK);
+    ASSERT_EQ(all->GetData(&asked, &second), S_OK);
+    EXPECT_EQ(first.hGlobal, second.hGlobal);
+    EXPECT_EQ(first.pUnkForRelease, static_cast<IUnknown*>(static_cast<IDataObject*>(all)));
+    ASSERT_EQ(GlobalSize(first.hGlobal), 11u);
+    const auto* block = static_cast<const char*>(GlobalLock(first.hGlobal));
+    EXPECT_EQ(std::string(block, 11), std::string("\3\0\0\0\0\0\0\0abc", 11));
+    GlobalUnlock(first.hGlobal);
+    ReleaseStgMedium(&first);
+    ReleaseStgMedium(&second);
     text->Release();
     all->Release();
 }
