@@ -111,6 +111,24 @@ void AppendField(String& out, StringView text, const TFieldForm& form) {
         out += kQuote;
 }
 
+// The units a field of the form carries as they are, without quotes or changes, and that need no long
+// way (no angle bracket of a tag): printable ASCII above the double quote but the delimiter. A field of
+// these alone is written as its bytes.
+class TPlainUnits {
+public:
+    explicit TPlainUnits(const TFieldForm& form) : FUsable(!form.alwaysQuotes && form.delimiter < 0x80) {
+        for (Char unit = kQuote + 1; unit < 0x7F; ++unit)
+            FPlain[unit] = unit != form.delimiter && unit != u'<';
+    }
+    // False where no field goes in as it is, or the delimiter is no single byte.
+    bool Usable() const { return FUsable; }
+    bool Contains(Char unit) const { return unit < 0x80 && FPlain[unit]; }
+
+private:
+    bool FUsable;
+    bool FPlain[0x80] = {};
+};
+
 // The form of a file without a byte-order mark: the OEM code page with OemConvert, else ANSI.
 TTextForm PlainForm(bool oemConvert) {
     return oemConvert ? TTextForm::Oem : TTextForm::Ansi;
@@ -343,9 +361,47 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
     Integer previous = -1;
     String& line = out.Line();
     String owned;
+    // Fields of plain ASCII that the form leaves as they are go to the file as their bytes, read in
+    // place along the row; the rest are formed as UTF-16.
+    const gridcsv::TPlainUnits plain(form);
+    const bool asBytes = out.TakesAsciiBytes() && plain.Usable();
     for (Integer r = startRow; r <= endRow; ++r) {
         ExportNotification(esExportNextRow, r);
+        if (asBytes) {
+            // Each row's storage lies apart: the rows a walk reaches next are asked for ahead, the row
+            // first and its cells once the row is at hand, so that their reads overlap.
+            PrefetchRow(r + 8);
+            PrefetchCellSlot(startCol, r + 4);
+            PrefetchCellSlot(startCol + 4, r + 4);
+        }
         for (Integer c = startCol; c <= endCol; ++c) {
+            // A walk along the row needs the saved columns side by side in the store, and stops at a
+            // cell that goes the long way; the walk resumes after it.
+            if (asBytes && (FSaveHiddenCells || FNumHidden == 0) && SavesStoredTexts()) {
+                c = WalkRowTexts(r, c, endCol, [&](Integer col, StringView text) {
+                    if (text.empty() || text.front() == u'{')
+                        return false;
+                    char* bytes = out.Room(text.size() + 1);
+                    size_t n = 0;
+                    if (col > startCol)
+                        bytes[n++] = char(form.delimiter);
+                    for (Char unit : text) {
+                        if (!plain.Contains(unit)) {
+                            if (!SavesAsStored(text))
+                                return false;
+                            if (col > startCol)
+                                line += form.delimiter;
+                            gridcsv::AppendField(line, text, form);
+                            return true;
+                        }
+                        bytes[n++] = char(unit);
+                    }
+                    out.Wrote(n);
+                    return true;
+                });
+                if (c > endCol)
+                    break;
+            }
             if (c > startCol)
                 line += form.delimiter;
             gridcsv::AppendField(line, SaveCellView(FSaveHiddenCells ? c : RealColIndex(c), r, owned), form);

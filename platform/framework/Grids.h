@@ -901,6 +901,26 @@ protected:
         if (row != nullptr && static_cast<size_t>(ACol) < row->texts.size())
             __builtin_prefetch(row->texts[static_cast<size_t>(ACol)].View().data());
     }
+    // Walks the row's cells from fromCol towards toCol (inclusive), calling fn(ACol, text) with each
+    // cell's text read in place as CellView reads it, for as long as the cell has no object slot set
+    // and fn answers true. Answers the first column not taken (toCol + 1 when all were), which the
+    // caller reads its own way before it walks on. A writer walking a whole row pays for finding the
+    // row once instead of at every cell; a row with cells kept outside the rows is not walked.
+    template <class Fn> Integer WalkRowTexts(Integer ARow, Integer fromCol, Integer toCol, Fn&& fn) const {
+        if (fromCol < 0 || !FFar.empty())
+            return fromCol;
+        const CellRow* row = NearRow(ARow);
+        const size_t texts = row != nullptr ? row->texts.size() : 0;
+        const size_t objects = row != nullptr ? row->objects.size() : 0;
+        for (Integer c = fromCol; c <= toCol; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            if (i < objects && row->objects[i] != nullptr)
+                return c;
+            if (!fn(c, i < texts ? row->texts[i].View() : StringView()))
+                return c;
+        }
+        return toCol + 1;
+    }
     // Calls fn for each non-null object slot in the inclusive block, in no set order; costs what is
     // stored in the block, not its area. fn must not write to the store.
     void ForEachObjectSlot(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,
