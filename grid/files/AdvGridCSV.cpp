@@ -371,8 +371,8 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
             // Each row's storage lies apart: the rows a walk reaches next are asked for ahead, the row
             // first and its cells once the row is at hand, so that their reads overlap.
             PrefetchRow(r + 8);
-            PrefetchCellSlot(startCol, r + 4);
-            PrefetchCellSlot(startCol + 4, r + 4);
+            for (Integer c = startCol; c <= endCol; c += 4)
+                PrefetchCellSlot(c, r + 4);
         }
         for (Integer c = startCol; c <= endCol; ++c) {
             // A walk along the row needs the saved columns side by side in the store, and stops at a
