@@ -2946,6 +2946,16 @@ public:
     // SaveCell's text: the stored text read in place where saving leaves it as it is, else SaveCell's
     // answer kept in owned. Valid until a cell of the grid is written or owned changes.
     StringView SaveCellView(Integer ACol, Integer ARow, String& owned);
+    // Whether SaveCellView may take stored texts as they are: nothing that changes texts on their way
+    // out is set. A writer of many cells asks once, reads the texts in place (BaseCellView where
+    // SaveVirtCells is set, else CellView) and takes each that SavesAsStored, the rest from SaveCell.
+    bool SavesStoredTexts() const;
+    // With SavesStoredTexts, whether a stored text is saved as it is: rich text starts with a brace and
+    // tags hold an angle bracket, and an empty text may be a check box's word.
+    bool SavesAsStored(StringView text) const {
+        return !text.empty() && text.front() != u'{' &&
+               (FSaveWithHTML || text.find(u'<') == StringView::npos);
+    }
     // The cell text; descendants answer a computed value.
     virtual void GetSaveCellText(Integer ACol, Integer ARow, String& Value);
     // Fires OnLoadCell, then stores the text raw, without the change handling.

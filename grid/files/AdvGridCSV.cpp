@@ -8,6 +8,8 @@
 // fields. Saves replace the file only when they completed.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "grid/engine/AdvGrid.h"
@@ -110,6 +112,90 @@ void AppendField(String& out, StringView text, const TFieldForm& form) {
     if (wrap)
         out += kQuote;
 }
+
+// Bit 15 of each of the first n units of a word of four.
+constexpr std::uint64_t kLanes[5] = {0, 0x8000, 0x80008000, 0x800080008000, 0x8000800080008000};
+
+// The units a field of the form carries as they are, without quotes or changes, and that need no long
+// way (no angle bracket of a tag): printable ASCII above the double quote but the delimiter. A field of
+// these alone is written as its bytes.
+class TPlainUnits {
+public:
+    explicit TPlainUnits(const TFieldForm& form)
+        : FUsable(!form.alwaysQuotes && form.delimiter < 0x80),
+          FDelimiters((form.delimiter & 0x7F) * 0x0001000100010001ull) {
+        for (Char unit = kQuote + 1; unit < 0x7F; ++unit)
+            FPlain[unit] = unit != form.delimiter && unit != u'<';
+    }
+    // False where no field goes in as it is, or the delimiter is no single byte.
+    bool Usable() const { return FUsable; }
+    bool Contains(Char unit) const { return unit < 0x80 && FPlain[unit]; }
+
+    // Whether the first n (1 to 4 each) of the four units in each of two words are all plain; checked
+    // four units at a time, without a branch on the text's length.
+    bool ContainsWords(std::uint64_t low, std::uint64_t high, size_t n) const {
+        return (Misfits(low) & kLanes[std::min<size_t>(n, 4)]) == 0 &&
+               (Misfits(high) & kLanes[n > 4 ? n - 4 : 0]) == 0;
+    }
+
+private:
+    // Bit 15 of each unit of the word that is no plain unit. Each unit is cut to its low 7 bits first, so
+    // that the sums below stay within their units.
+    std::uint64_t Misfits(std::uint64_t units) const {
+        constexpr std::uint64_t kOnes = 0x0001000100010001;
+        constexpr std::uint64_t kTop = 0x8000 * kOnes;
+        const std::uint64_t low = units & (0x7F * kOnes);
+        // Bit 15 of each unit with any bit of its own above the low 7.
+        const std::uint64_t high = units & (0xFF80 * kOnes);
+        const std::uint64_t wide = (((high & (0x7FFF * kOnes)) + 0x7FFF * kOnes) | high) & kTop;
+        const std::uint64_t belowQuote = ~(low + (0x8000 - (kQuote + 1)) * kOnes) & kTop;
+        const std::uint64_t control = (low + (0x8000 - 0x7F) * kOnes) & kTop;
+        const std::uint64_t delimiter = ~((low ^ FDelimiters) + 0x7FFF * kOnes) & kTop;
+        const std::uint64_t tag = ~((low ^ (u'<' * kOnes)) + 0x7FFF * kOnes) & kTop;
+        return wide | belowQuote | control | delimiter | tag;
+    }
+
+    bool FUsable;
+    std::uint64_t FDelimiters; // the delimiter in each unit of a word
+    bool FPlain[0x80] = {};
+};
+
+// The low bytes of the four units of a word, in their order.
+inline std::uint32_t NarrowWord(std::uint64_t units) {
+    units = (units | (units >> 8)) & 0x0000FFFF0000FFFFull;
+    return static_cast<std::uint32_t>(units | (units >> 16));
+}
+
+// Bytes written straight into a line writer's room, a piece at a time, and counted when the piece is
+// released, which is before the writer is used in any other way. Kept apart from the writer, the
+// cursor stays in registers while bytes are written through it.
+class TByteCursor {
+public:
+    explicit TByteCursor(TLineWriter& out) : FOut(out) {}
+    // Room for n bytes at the cursor.
+    char* Take(size_t n) {
+        if (size_t(FEnd - FAt) < n) {
+            Release();
+            const size_t size = std::max(n, kPiece);
+            FBegin = FAt = FOut.Room(size);
+            FEnd = FAt + size;
+        }
+        return FAt;
+    }
+    void Advance(size_t n) { FAt += n; }
+    void Release() {
+        if (FBegin != nullptr)
+            FOut.Wrote(size_t(FAt - FBegin));
+        FBegin = FAt = FEnd = nullptr;
+    }
+
+private:
+    static constexpr size_t kPiece = 512;
+    TLineWriter& FOut;
+    char* FBegin = nullptr;
+    char* FAt = nullptr;
+    char* FEnd = nullptr;
+};
 
 // The form of a file without a byte-order mark: the OEM code page with OemConvert, else ANSI.
 TTextForm PlainForm(bool oemConvert) {
@@ -343,9 +429,79 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
     Integer previous = -1;
     String& line = out.Line();
     String owned;
+    // Fields of plain ASCII that the form leaves as they are go to the file as their bytes, read in
+    // place along the row; the rest are formed as UTF-16.
+    const gridcsv::TPlainUnits plain(form);
+    const bool asBytes = out.TakesAsciiBytes() && plain.Usable();
+    const char delimiter = char(form.delimiter);
+    gridcsv::TByteCursor bytes(out);
+    // A field of a row's walk that is no short text of plain units: as its bytes where it is plain
+    // ASCII, else formed as UTF-16; false for one that goes the long way. Kept out of the walk, which
+    // stays small enough to be built into the loop.
+    auto otherField = [&](Integer col, StringView text) __attribute__((noinline)) {
+        if (text.empty() || text.front() == u'{') {
+            bytes.Release();
+            return false;
+        }
+        char* const start = bytes.Take(text.size() + 1);
+        char* at = start;
+        if (col > startCol)
+            *at++ = delimiter;
+        for (Char unit : text) {
+            if (!plain.Contains(unit)) {
+                bytes.Release();
+                if (!SavesAsStored(text))
+                    return false;
+                if (col > startCol)
+                    line += form.delimiter;
+                gridcsv::AppendField(line, text, form);
+                return true;
+            }
+            *at++ = char(unit);
+        }
+        bytes.Advance(size_t(at - start));
+        return true;
+    };
     for (Integer r = startRow; r <= endRow; ++r) {
         ExportNotification(esExportNextRow, r);
+        if (asBytes) {
+            // Each row's storage lies apart: the rows a walk reaches next are asked for ahead, the row
+            // first and its cells once the row is at hand, so that their reads overlap.
+            PrefetchRow(r + 8);
+            for (Integer c = startCol; c <= endCol; c += 4)
+                PrefetchCellSlot(c, r + 4);
+        }
         for (Integer c = startCol; c <= endCol; ++c) {
+            // A walk along the row needs the saved columns side by side in the store, and stops at a
+            // cell that goes the long way; the walk resumes after it.
+            if (asBytes && (FSaveHiddenCells || FNumHidden == 0) && SavesStoredTexts()) {
+                c = WalkRowTexts(
+                    r, c, endCol, [&](Integer col, StringView text) __attribute__((always_inline)) {
+                        // Most texts are short: checked and copied whole, eight units at once, where the
+                        // bytes past the text's end are overwritten or left out; so is the delimiter that
+                        // the first field goes without.
+                        if (text.size() - 1 < ShortTextUnits - 1 && text.front() != u'{') {
+                            std::uint64_t low = 0;
+                            std::uint64_t high = 0;
+                            std::memcpy(&low, text.data(), sizeof low);
+                            std::memcpy(&high, text.data() + 4, sizeof high);
+                            if (plain.ContainsWords(low, high, text.size())) {
+                                char* const at = bytes.Take(1 + ShortTextUnits);
+                                const size_t lead = col > startCol ? 1 : 0;
+                                at[0] = delimiter;
+                                const std::uint32_t narrowed[2] = {gridcsv::NarrowWord(low),
+                                                                   gridcsv::NarrowWord(high)};
+                                std::memcpy(at + lead, narrowed, sizeof narrowed);
+                                bytes.Advance(lead + text.size());
+                                return true;
+                            }
+                        }
+                        return otherField(col, text);
+                    });
+                bytes.Release();
+                if (c > endCol)
+                    break;
+            }
             if (c > startCol)
                 line += form.delimiter;
             gridcsv::AppendField(line, SaveCellView(FSaveHiddenCells ? c : RealColIndex(c), r, owned), form);

@@ -58,26 +58,58 @@ TTextForm TextFormOf(TEncoding* encoding) {
 
 TLineWriter::TLineWriter(TStream& stream, TTextForm form) : FStream(stream), FForm(form) {
     FBuffer.reserve(kFlushChars + 1024);
+    if (TakesAsciiBytes())
+        FBytes.resize(kFlushChars + 1024);
 }
 
 void TLineWriter::EndLine() {
-    FBuffer += u"\r\n";
-    if (FBuffer.size() >= kFlushChars)
+    if (FBuffer.empty() && TakesAsciiBytes()) {
+        char* end = Room(2);
+        end[0] = '\r';
+        end[1] = '\n';
+        FUsed += 2;
+    } else {
+        FBuffer += u"\r\n";
+    }
+    if (FUsed + FBuffer.size() >= kFlushChars)
         Flush();
 }
 
-void TLineWriter::Flush() {
+std::string TLineWriter::Encoded() const {
+    return FForm == TTextForm::Utf8  ? StringToUtf8(FBuffer)
+           : FForm == TTextForm::Oem ? StringToOem(FBuffer)
+                                     : StringToAnsi(FBuffer);
+}
+
+void TLineWriter::Drain() {
     if (FBuffer.empty())
         return;
-    if (FForm == TTextForm::Utf16LE) {
-        FStream.WriteBuffer(FBuffer.data(), static_cast<Integer>(FBuffer.size() * sizeof(Char)));
-    } else {
-        const std::string bytes = FForm == TTextForm::Utf8  ? StringToUtf8(FBuffer)
-                                  : FForm == TTextForm::Oem ? StringToOem(FBuffer)
-                                                            : StringToAnsi(FBuffer);
-        FStream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-    }
+    const std::string bytes = Encoded();
     FBuffer.clear();
+    if (FUsed + bytes.size() > FBytes.size())
+        FBytes.resize(std::max(FBytes.size() * 2, FUsed + bytes.size()));
+    std::memcpy(FBytes.data() + FUsed, bytes.data(), bytes.size());
+    FUsed += bytes.size();
+}
+
+void TLineWriter::Flush() {
+    if (FForm == TTextForm::Utf16LE) {
+        if (!FBuffer.empty())
+            FStream.WriteBuffer(FBuffer.data(), static_cast<Integer>(FBuffer.size() * sizeof(Char)));
+        FBuffer.clear();
+        return;
+    }
+    // Text that came as UTF-16 alone goes out as it is converted, without a copy into the bytes.
+    if (FUsed == 0 && !FBuffer.empty()) {
+        const std::string bytes = Encoded();
+        FStream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        FBuffer.clear();
+        return;
+    }
+    Drain();
+    if (FUsed > 0)
+        FStream.WriteBuffer(FBytes.data(), static_cast<Integer>(FUsed));
+    FUsed = 0;
 }
 
 void TLineWriter::WriteMark() {

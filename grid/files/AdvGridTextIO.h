@@ -2,7 +2,9 @@
 // a time, so that a file of any size never sits in memory whole.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -26,6 +28,10 @@ TTextForm TextFormOf(TEncoding* encoding);
 
 // Collects a saver's lines and writes them to a stream in their form, a piece at a time; pieces end at
 // line ends, so no character is cut in two. The byte-order mark is the caller's.
+//
+// Text goes in as UTF-16 through Line(), or, in the forms that write ASCII as its own bytes, as those
+// bytes through Room and Wrote: a saver whose texts are plain ASCII as a rule skips building and
+// converting UTF-16. Both may be mixed; the file holds everything in the order it came.
 class TLineWriter {
 public:
     TLineWriter(TStream& stream, TTextForm form);
@@ -36,10 +42,28 @@ public:
     // Writes the form's byte-order mark (none for ANSI) at the stream's position.
     void WriteMark();
 
+    // Whether Room and Wrote may be used: ANSI and UTF-8 write a character below 0x80 as its one byte.
+    bool TakesAsciiBytes() const { return FForm == TTextForm::Ansi || FForm == TTextForm::Utf8; }
+    // Room for n bytes of ASCII text after everything so far, to be filled and then counted with Wrote.
+    char* Room(size_t n) {
+        if (!FBuffer.empty())
+            Drain();
+        if (FUsed + n > FBytes.size())
+            FBytes.resize(std::max(FBytes.size() * 2, FUsed + n));
+        return FBytes.data() + FUsed;
+    }
+    void Wrote(size_t n) { FUsed += n; }
+
 private:
+    // Puts the UTF-16 text gathered so far behind the bytes, in the form.
+    void Drain();
+    std::string Encoded() const;
+
     TStream& FStream;
     TTextForm FForm;
-    String FBuffer;
+    String FBuffer;           // UTF-16 text after the bytes
+    std::vector<char> FBytes; // the text's bytes in the form, up to FUsed
+    size_t FUsed = 0;
 };
 
 // Reads a file's lines as the framework's string list splits them (CR, LF or CR LF end a line; a last

@@ -6,6 +6,7 @@
 // touches the grid, so that a file it refuses leaves the grid as it was.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,10 +154,46 @@ bool IsXmlChar(char32_t c) {
     return !(IsHighSurrogate(c) || IsLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF);
 }
 
+// Units a cell's text carries into the file as their one byte: printable ASCII but the four that are
+// escaped. Most texts are nothing else, and go in as runs of these.
+constexpr bool IsPlainXmlUnit(Char unit) {
+    return unit >= 0x20 && unit < 0x80 && unit != u'&' && unit != u'>' && unit != u'<' && unit != u'"';
+}
+
+// A field of a text of plain units only, tags and text in one piece: false, with nothing written, for
+// any other text.
+bool AppendPlainXmlField(std::string& out, const std::string& open, StringView text,
+                         const std::string& close) {
+    for (Char unit : text)
+        if (!IsPlainXmlUnit(unit))
+            return false;
+    const size_t at = out.size();
+    out.resize(at + open.size() + text.size() + close.size());
+    char* bytes = out.data() + at;
+    std::memcpy(bytes, open.data(), open.size());
+    bytes += open.size();
+    for (Char unit : text)
+        *bytes++ = char(unit);
+    std::memcpy(bytes, close.data(), close.size());
+    return true;
+}
+
 // A cell's text as element content. "&" is written as "$amp;", which the loader turns back; a CR as a
 // reference, since a parser reads a CR written as it is as a line feed.
 void AppendXmlText(std::string& out, StringView text, XmlCharset charset) {
     for (size_t i = 0; i < text.size(); ++i) {
+        size_t run = i;
+        while (run < text.size() && IsPlainXmlUnit(text[run]))
+            ++run;
+        if (run > i) {
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            char* bytes = out.data() + at;
+            for (; i < run; ++i)
+                *bytes++ = char(text[i]);
+            if (i == text.size())
+                return;
+        }
         const Char unit = text[i];
         switch (unit) {
         case u'&':
@@ -176,10 +213,6 @@ void AppendXmlText(std::string& out, StringView text, XmlCharset charset) {
             continue;
         default:
             break;
-        }
-        if (unit < 0x80 && unit >= 0x20) {
-            out += char(unit);
-            continue;
         }
         char32_t c = CodePointAt(text, i);
         if (!IsXmlChar(c))
@@ -470,12 +503,14 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
     // Every tag is made (and checked) before the file is.
     const std::string listTag = XmlTagName(ListDescr, charset);
     const std::string recordTag = XmlTagName(RecordDescr, charset);
-    std::vector<std::string> fieldTags;
+    // Each field's opening tag, and its closing tag, made once.
+    std::vector<std::pair<std::string, std::string>> fieldTags;
     for (Integer c = startCol; c <= endCol; ++c) {
         const Integer k = c - startCol;
-        fieldTags.push_back(FieldDescr != nullptr && k < FieldDescr->Count()
-                                ? XmlTagName(FieldDescr->Strings(k), charset)
-                                : "FIELD" + std::to_string(k));
+        const std::string tag = FieldDescr != nullptr && k < FieldDescr->Count()
+                                    ? XmlTagName(FieldDescr->Strings(k), charset)
+                                    : "FIELD" + std::to_string(k);
+        fieldTags.emplace_back('<' + tag + '>', "</" + tag + '>');
     }
 
     std::unique_ptr<TAtomicFileStream> file;
@@ -494,29 +529,47 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
     writer.EndLine();
     ExportNotification(esExportStart, startRow);
     Integer previous = -1;
+    String owned;
     for (Integer r = startRow; r <= endRow; ++r) {
         ExportNotification(esExportNextRow, r);
         out += '<' + recordTag + '>';
         writer.EndLine();
+        // Where no column is hidden and saving leaves stored texts as they are, the row's texts are
+        // read in place in one walk (a cell without an object slot is its own base cell); a cell the
+        // walk leaves goes the long way, and the walk resumes after it.
         for (Integer c = startCol; c <= endCol; ++c) {
-            if (!IsBaseCell(RealColIndex(c), r))
+            if (FNumHidden == 0 && SavesStoredTexts()) {
+                c = WalkRowTexts(r, c, endCol, [&](Integer col, StringView text) {
+                    if (text.empty() || text.front() == u'{')
+                        return false;
+                    const auto& [open, close] = fieldTags[size_t(col - startCol)];
+                    if (!AppendPlainXmlField(out, open, text, close)) {
+                        if (!SavesAsStored(text))
+                            return false;
+                        out += open;
+                        AppendXmlText(out, text, charset);
+                        out += close;
+                    }
+                    writer.EndLine();
+                    return true;
+                });
+                if (c > endCol)
+                    break;
+            }
+            if (!IsBaseCell(FNumHidden == 0 ? c : RealColIndex(c), r))
                 continue;
-            const String text = SaveCell(c, r);
+            const StringView text = SaveCellView(c, r, owned);
             if (text.empty() && !ExportEmptyCells)
                 continue;
-            const std::string& tag = fieldTags[size_t(c - startCol)];
-            out += '<';
-            out += tag;
-            out += '>';
+            const auto& [open, close] = fieldTags[size_t(c - startCol)];
+            out += open;
             if (text.empty()) {
                 if (FQuoteEmptyCells)
                     out += "\"\"";
             } else {
                 AppendXmlText(out, text, charset);
             }
-            out += "</";
-            out += tag;
-            out += '>';
+            out += close;
             writer.EndLine();
         }
         out += "</" + recordTag + '>';

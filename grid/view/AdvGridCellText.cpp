@@ -161,16 +161,18 @@ String TAdvStringGrid::SaveCell(Integer ACol, Integer ARow) {
     return text;
 }
 
+bool TAdvStringGrid::SavesStoredTexts() const {
+    return DisplayTextIsStored() && !FGrouping->ShowGroupCount() && !(FSaveVirtCells && OnGetFloatFormat) &&
+           !OnSaveCell;
+}
+
 StringView TAdvStringGrid::SaveCellView(Integer ACol, Integer ARow, String& owned) {
     // Nothing changes the stored text on its way out: no display-text event, link or group count, no
     // number format and no save event. An empty text may be a check box's word, and tags and rich-text
     // codes may be dropped, so those go the long way.
-    if (DisplayTextIsStored() && !FGrouping->ShowGroupCount() && !(FSaveVirtCells && OnGetFloatFormat) &&
-        !OnSaveCell) {
-        // Rich text starts with a brace and tags hold an angle bracket: a text with neither is saved as
-        // it is stored, and one with either goes the long way, which tells them apart.
+    if (SavesStoredTexts()) {
         const StringView text = FSaveVirtCells ? BaseCellView(ACol, ARow) : CellView(ACol, ARow);
-        if (!text.empty() && text.front() != u'{' && (FSaveWithHTML || text.find(u'<') == StringView::npos))
+        if (SavesAsStored(text))
             return text;
     }
     owned = SaveCell(ACol, ARow);

@@ -229,6 +229,10 @@ bool SyncFile(int fd, int* error) {
     return ::fsync(fd) == 0 || Fail(error);
 }
 
+void StartWriteback(int fd) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 FileStamp StatFile(const std::string& path) {
     FileStamp stamp;
     struct stat st {};

@@ -32,6 +32,9 @@ std::int64_t SeekFile(int fd, std::int64_t offset, SeekOrigin origin, int* error
 std::int64_t FileSize(int fd, int* error);
 bool TruncateFile(int fd, std::int64_t size, int* error);
 bool SyncFile(int fd, int* error);
+// Starts writing the file's changed pages to disk and returns without waiting for them, so that a later
+// SyncFile has less left to wait for. A hint: nothing is reported.
+void StartWriteback(int fd);
 
 // Identity of a file's present contents: changes whenever the file is replaced or written.
 struct FileStamp {

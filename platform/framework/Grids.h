@@ -969,6 +969,23 @@ protected:
         if (row != nullptr && static_cast<size_t>(ACol) < row->texts.size())
             __builtin_prefetch(row->texts[static_cast<size_t>(ACol)].View().data());
     }
+    // Walks the row's cells from fromCol towards toCol (inclusive), calling fn(ACol, text) with each
+    // cell's text read in place as CellView reads it, for as long as the cell has no object slot set
+    // and fn answers true. Answers the first column not taken (toCol + 1 when all were), which the
+    // caller reads its own way before it walks on. A writer walking a whole row pays for finding the
+    // row once instead of at every cell; a row with cells kept outside the rows is not walked.
+    // A text of 1 to 7 units lies in its cell, and its first ShortTextUnits units may be read whole
+    // (those past its end hold anything), so that a caller can check and copy it a word at a time.
+    static constexpr size_t ShortTextUnits = 8;
+    template <class Fn> Integer WalkRowTexts(Integer ARow, Integer fromCol, Integer toCol, Fn&& fn) const {
+        if (fromCol < 0 || !FFar.empty())
+            return fromCol;
+        const CellRow* row = NearRow(ARow);
+        if (row == nullptr)
+            return WalkTexts(nullptr, 0, nullptr, 0, fromCol, toCol, fn);
+        return WalkTexts(row->texts.data(), row->texts.size(), row->objects.data(), row->objects.size(),
+                         fromCol, toCol, fn);
+    }
     // Calls fn for each non-null object slot in the inclusive block, in no set order; costs what is
     // stored in the block, not its area. fn must not write to the store.
     void ForEachObjectSlot(Integer fromCol, Integer fromRow, Integer toCol, Integer toRow,
@@ -1004,6 +1021,21 @@ private:
         return static_cast<size_t>(ARow) < FData.size() ? FData[static_cast<size_t>(ARow)].get() : nullptr;
     }
     StringView FarCellView(Integer ACol, Integer ARow) const;
+    // WalkRowTexts over a row's storage, held in locals: the caller's writes cannot move it.
+    template <class Fn>
+    [[gnu::always_inline]] static Integer WalkTexts(const CellText* texts, size_t textCount,
+                                                    TObject* const* objects, size_t objectCount,
+                                                    Integer fromCol, Integer toCol, Fn& fn) {
+        static_assert(sizeof(CellText) == ShortTextUnits * sizeof(Char));
+        for (Integer c = fromCol; c <= toCol; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            if (i < objectCount && objects[i] != nullptr)
+                return c;
+            if (!fn(c, i < textCount ? texts[i].View() : StringView()))
+                return c;
+        }
+        return toCol + 1;
+    }
     TObject* FarObjectSlot(Integer ACol, Integer ARow) const;
     CellRow* EnsureRow(Integer ARow);
     // Makes FData reach rows. It grows by doubling and is filled up to its capacity at once, so that a

@@ -153,6 +153,19 @@ TAtomicFileStream::~TAtomicFileStream() {
         backend::AbandonAtomicFile(FHandle, FTemporary);
 }
 
+// A large file goes to the disk while it is being written, a few megabytes at a time: the commit, which
+// waits until the disk holds it all, then waits only for its last pieces.
+Integer TAtomicFileStream::Write(const void* buffer, Integer count) {
+    constexpr Int64 kSendBytes = Int64(8) << 20;
+    const Integer n = THandleStream::Write(buffer, count);
+    FUnsent += n;
+    if (FUnsent >= kSendBytes && FHandle >= 0) {
+        backend::StartWriteback(FHandle);
+        FUnsent = 0;
+    }
+    return n;
+}
+
 void TAtomicFileStream::Commit() {
     if (FTemporary.empty())
         return;

@@ -84,12 +84,14 @@ class TAtomicFileStream : public THandleStream {
 public:
     explicit TAtomicFileStream(const String& fileName);
     ~TAtomicFileStream() override;
+    Integer Write(const void* buffer, Integer count) override;
     void Commit();
     const String& FileName() const { return FFileName; }
 
 private:
     String FFileName;
     std::string FTemporary; // the temporary file's path; empty once committed
+    Int64 FUnsent = 0;      // bytes written since the disk was last asked to take them
 };
 
 // A stream over a block of memory.

@@ -186,6 +186,71 @@ TEST_F(AdvGridCSVTest, EveryFieldIsTheTextSaveCellAnswers) {
     }
 }
 
+// Plain ASCII fields go to the file as their bytes, read along the row; a save event that changes
+// nothing sends every cell through SaveCell instead, one at a time. Both write the same bytes, whatever
+// the cells, the settings and the form.
+TEST_F(AdvGridCSVTest, FieldsReadAlongTheRowAreWrittenAsCellByCell) {
+    struct Case {
+        const char* name;
+        std::function<void(TAdvStringGrid&)> set;
+        bool unicode = false;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", [](TAdvStringGrid&) {}},
+        {"semicolon", [](TAdvStringGrid& g) { g.SetDelimiter(u';'); }},
+        {"bar", [](TAdvStringGrid& g) { g.SetDelimiter(u'|'); }},
+        {"tab", [](TAdvStringGrid& g) { g.SetDelimiter(u'\t'); }},
+        {"blank", [](TAdvStringGrid& g) { g.SetDelimiter(u' '); }},
+        {"delimiter beyond ASCII", [](TAdvStringGrid& g) { g.SetDelimiter(u'§'); }},
+        {"always quotes", [](TAdvStringGrid& g) { g.SetAlwaysQuotes(true); }},
+        {"empty cells bare", [](TAdvStringGrid& g) { g.SetQuoteEmptyCells(false); }},
+        {"java", [](TAdvStringGrid& g) { g.SetJavaCSV(true); }},
+        {"tags dropped", [](TAdvStringGrid& g) { g.SetSaveWithHTML(false); }},
+        {"stored cells", [](TAdvStringGrid& g) { g.SetSaveVirtCells(false); }},
+        {"hidden column", [](TAdvStringGrid& g) { g.HideColumn(1); }},
+        {"hidden column saved",
+         [](TAdvStringGrid& g) {
+             g.HideColumn(1);
+             g.SetSaveHiddenCells(true);
+         }},
+        {"merged cells", [](TAdvStringGrid& g) { g.MergeCells(1, 1, 2, 2); }},
+        {"fixed cells",
+         [](TAdvStringGrid& g) {
+             g.SetFixedCols(1);
+             g.SetFixedRows(1);
+             g.SetSaveFixedCells(false);
+         }},
+        {"OEM", [](TAdvStringGrid& g) { g.SetOemConvert(true); }},
+        {"UTF-8", [](TAdvStringGrid& g) { g.SetEncoding(encUTF8); }, true},
+        {"UTF-16", [](TAdvStringGrid& g) { g.SetEncoding(encUnicode); }, true},
+    };
+    Table table = kAwkward;
+    table.push_back({u"{\\rtf1\r\nx}", u"<b>b</b>", u"a|b", u"tab\there", u"§x"});
+    table.push_back({u"longer than seven", u"#1;2", u"!", u"x<y", u"\U0001F600"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAdvStringGrid grid(nullptr);
+        Fill(grid, table);
+        // Rich text is saved as its codes (the conversion to plain text needs a window).
+        grid.SetSaveWithRTF(true);
+        // A row stored only as far as its first cell.
+        grid.SetRowCount(grid.RowCount() + 1);
+        grid.SetCells(0, grid.RowCount() - 1, u"short");
+        c.set(grid);
+        grid.SaveToCSV(PathOf("along.csv"), c.unicode);
+        grid.OnSaveCell = [](TObject*, Integer, Integer, String&) {};
+        grid.SaveToCSV(PathOf("each.csv"), c.unicode);
+        EXPECT_EQ(Bytes(PathOf("along.csv")), Bytes(PathOf("each.csv")));
+        // Appended records follow the file's lines.
+        if (!c.unicode) {
+            grid.OnSaveCell = nullptr;
+            Write(PathOf("log.csv"), "old\n");
+            grid.AppendToCSV(PathOf("log.csv"));
+            EXPECT_EQ(Bytes(PathOf("log.csv")), "old\r\n" + Bytes(PathOf("each.csv")));
+        }
+    }
+}
+
 TEST_F(AdvGridCSVTest, HiddenColumnsAreWrittenOnlyWithSaveHiddenCells) {
     TAdvStringGrid grid(nullptr);
     Fill(grid, {{u"a", u"hidden", u"c"}});

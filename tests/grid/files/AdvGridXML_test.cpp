@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,53 @@ TEST_F(AdvGridXMLTest, TextsRoundTripInEveryEncodingAndParsersAcceptTheFiles) {
             const String expected = i == 3 ? u"&x" : texts[i];
             EXPECT_EQ(back.Cells(1, Integer(i)), expected) << c.name << " " << i;
         }
+    }
+}
+
+// Plain texts are read along the row and written in one piece with their tags; a save event that
+// changes nothing sends every cell through SaveCell instead, one at a time. Both write the same bytes.
+TEST_F(AdvGridXMLTest, FieldsReadAlongTheRowAreWrittenAsCellByCell) {
+    struct Case {
+        const char* name;
+        std::function<void(TAdvStringGrid&)> set;
+        bool exportEmpty = false;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", [](TAdvStringGrid&) {}},
+        {"empty cells exported", [](TAdvStringGrid&) {}, true},
+        {"empty cells bare", [](TAdvStringGrid& g) { g.SetQuoteEmptyCells(false); }, true},
+        {"utf-8", [](TAdvStringGrid& g) { g.SetXMLEncoding(u"UTF-8"); }},
+        {"ascii", [](TAdvStringGrid& g) { g.SetXMLEncoding(u"US-ASCII"); }},
+        {"tags dropped", [](TAdvStringGrid& g) { g.SetSaveWithHTML(false); }},
+        {"stored cells", [](TAdvStringGrid& g) { g.SetSaveVirtCells(false); }},
+        {"hidden column", [](TAdvStringGrid& g) { g.HideColumn(1); }},
+        {"merged cells", [](TAdvStringGrid& g) { g.MergeCells(1, 0, 2, 2); }},
+        {"fixed cells",
+         [](TAdvStringGrid& g) {
+             g.SetFixedCols(1);
+             g.SetFixedRows(1);
+             g.SetSaveFixedCells(false);
+         }},
+    };
+    const std::vector<std::vector<String>> rows = {
+        {u"plain", u"a & b", u"", u"<b>\"q\"</b>", u"Grüße €"},
+        {u"{\\rtf1\r\nx}", u"two\r\nlines", u"longer than seven", u"x>y", u"\U0001F600"},
+        {u"", u"$amp;", u"tab\there", u"{", u"1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAdvStringGrid grid(nullptr);
+        FillRows(grid, rows);
+        // Rich text is saved as its codes (the conversion to plain text needs a window).
+        grid.SetSaveWithRTF(true);
+        // A row stored only as far as its first cell.
+        grid.SetRowCount(grid.RowCount() + 1);
+        grid.SetCells(0, grid.RowCount() - 1, u"short");
+        c.set(grid);
+        grid.SaveToXML(FileOf("along.xml"), u"list", u"record", nullptr, c.exportEmpty);
+        grid.OnSaveCell = [](TObject*, Integer, Integer, String&) {};
+        grid.SaveToXML(FileOf("each.xml"), u"list", u"record", nullptr, c.exportEmpty);
+        EXPECT_EQ(Read("along.xml"), Read("each.xml"));
     }
 }
 
