@@ -58,9 +58,9 @@ struct FreeItemBlocksRelease {
         while (kept.count > 0) {
             void* block = kept.blocks[--kept.count];
             ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TSelectorItem));
-            ::operator delete(block, sizeof(TSelectorItem));
+            ::operator delete(block);
         }
-        ::operator delete(kept.blocks, MaxFreeItemBlocks * sizeof(void*));
+        ::operator delete(kept.blocks);
         kept.blocks = nullptr;
     }
 };
@@ -81,13 +81,13 @@ void* TSelectorItem::operator new(std::size_t size) {
 void TSelectorItem::operator delete(void* block, std::size_t size) noexcept {
     FreeItemBlocks& kept = tFreeItemBlocks;
     if (size != sizeof(TSelectorItem) || kept.closed || kept.count == MaxFreeItemBlocks) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     if (kept.blocks == nullptr) {
         kept.blocks = static_cast<void**>(::operator new(MaxFreeItemBlocks * sizeof(void*), std::nothrow));
         if (kept.blocks == nullptr) {
-            ::operator delete(block, size);
+            ::operator delete(block);
             return;
         }
         // Touching the release makes this thread construct it, so that it runs when the thread ends.

@@ -411,7 +411,12 @@ void TAdvStringGrid::SaveCSV(const String& FileName, bool Unicode, bool Append) 
 
     const gridcsv::TFieldForm form{FDelimiter != 0 ? FDelimiter : u',', FAlwaysQuotes, FQuoteEmptyCells,
                                    FJavaCSV};
-    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
+    // Named copies rather than bindings: the row writers below capture them.
+    const gridfile::TSavedCells saved = gridfile::SavedCells(*this);
+    const Integer startCol = saved.startCol;
+    const Integer endCol = saved.endCol;
+    const Integer startRow = saved.startRow;
+    const Integer endRow = saved.endRow;
 
     TAtomicFileStream file(FileName);
     gridcsv::TLineWriter out(file, Unicode ? gridcsv::FormOf(FEncoding) : gridcsv::PlainForm(FOemConvert));

@@ -498,7 +498,12 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
     CheckNotLoading();
     const XmlEncoding encoding = ChooseXmlEncoding(FXMLEncoding);
     const XmlCharset charset = encoding.charset;
-    const auto [hidden, startCol, endCol, startRow, endRow] = gridfile::SavedCells(*this);
+    // Named copies rather than bindings: the row walk below captures them.
+    const gridfile::TSavedCells saved = gridfile::SavedCells(*this);
+    const Integer startCol = saved.startCol;
+    const Integer endCol = saved.endCol;
+    const Integer startRow = saved.startRow;
+    const Integer endRow = saved.endRow;
 
     // Every tag is made (and checked) before the file is.
     const std::string listTag = XmlTagName(ListDescr, charset);
