@@ -391,14 +391,16 @@ public:
             FGrid.PrefetchRow(on(row + 3 * Ahead));
             FGrid.PrefetchCellSlot(keyCol, on(row + 2 * Ahead));
             FGrid.PrefetchCellText(keyCol, on(row + Ahead));
-            Learn(column, facts, keyCol, row);
+            double plain = 0;
+            const bool plainRead = Learn(column, facts, keyCol, row, &plain);
             SortItem item;
             item.text = facts.text.data();
             item.length = static_cast<std::uint32_t>(facts.text.size());
             item.row = row;
             item.flags = facts.flags;
             if ((facts.flags & cfNumber) != 0) {
-                const NumberFacts number = Convert(facts, String(), String(), false);
+                const NumberFacts number = plainRead ? NumberFacts{plain, true, false, false}
+                                                     : Convert(facts, String(), String(), false);
                 item.number = number.value;
                 item.bits = static_cast<std::uint8_t>(SortItem::HasNumber |
                                                       (number.failed ? SortItem::NumberFailed : 0) |
@@ -541,6 +543,11 @@ private:
         FTimeSep = GetTimeSeparator();
         FThousandSep = GetThousandSeparator();
         FDecimalSep = GetDecimalSeparator();
+        const auto inPlainDecimals = [](Char c) {
+            return c == u'-' || c == u'.' || (c >= u'0' && c <= u'9');
+        };
+        FPlainDecimals = FDecimalSep == u'.' && FThousandSep != u'.' && !inPlainDecimals(FDateSep) &&
+                         !inPlainDecimals(FTimeSep);
     }
 
     KeyKind KindOf(std::uint16_t seen, bool numbersClean) const {
@@ -593,7 +600,9 @@ private:
         return *column;
     }
 
-    void Learn(Column& column, CellFacts& facts, Integer col, Integer row) {
+    // With plain, a plain decimal text (ReadPlainDecimal's) is read as a number in the same pass, where
+    // that reading is the one Convert would make without prefix or suffix: the answer tells whether it was.
+    bool Learn(Column& column, CellFacts& facts, Integer col, Integer row, double* plain = nullptr) {
         // A cell with a record may be part of a merged block, which shows its base cell's text.
         const TCellProperties* record = FGrid.AssignedProps(col, row);
         const bool differs = col >= 0 && (FDisplayHooks || record != nullptr);
@@ -620,6 +629,12 @@ private:
                 type == ctRowCheckBox)
                 flags |= cfCheckBox;
         }
+        if (plain != nullptr && FPlainDecimals && ReadPlainDecimal(text, *plain)) {
+            // A number of NumberTextKind's integer or decimal form, without any separator of a date or time.
+            facts.text = text;
+            facts.flags = flags | cfNumber;
+            return true;
+        }
         const Integer kind = NumberTextKind(text);
         if (kind == NumberKindInteger || kind == NumberKindDecimal || kind == NumberKindExponent)
             flags |= cfNumber;
@@ -638,6 +653,7 @@ private:
             flags |= cfTimeLike;
         facts.text = text;
         facts.flags = flags;
+        return false;
     }
 
     NumberFacts Convert(const CellFacts& facts, const String& prefix, const String& suffix, bool financial) {
@@ -729,6 +745,7 @@ private:
     Char FTimeSep = u':';
     Char FThousandSep = u',';
     Char FDecimalSep = u'.';
+    bool FPlainDecimals = false; // plain decimal texts read as NumberTextKind and Val read them
 };
 
 // ---- The grid's shape around a sort

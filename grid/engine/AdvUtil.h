@@ -203,6 +203,12 @@ inline constexpr Integer NumberKindExponent = 5;
 // Whether the text is an integer, a decimal number with the locale's separators, a number in exponent
 // form, or not a number.
 Integer NumberTextKind(StringView text);
+// The plain decimal texts most number cells hold: an optional leading "-", then ASCII digits with at most
+// one "." between two of them, and nothing else, with at most 15 digits from the first that is not 0 and
+// at most 22 after the ".". For such a text value is set to exactly the double Val gives it (a whole
+// number below 2^53 divided by a power of ten held exactly is rounded once, as Val rounds the decimal
+// value), and the answer is true; any other text answers false and leaves value.
+bool ReadPlainDecimal(StringView text, double& value);
 // A formatted number ('€ 1.234,50', '(1.234)') as text that StrToFloat reads with "." as the decimal
 // separator ('1234.50', '-1234').
 String CleanNumberText(StringView text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
@@ -138,6 +139,41 @@ Integer NumberTextKind(StringView text) {
     if (exponentForm && exponents > 0)
         return (minuses > 2 || decimals > 1) ? NumberKindNone : NumberKindExponent;
     return NumberKindNone;
+}
+
+bool ReadPlainDecimal(StringView text, double& value) {
+    // Every power of ten up to 10^22 is a double, and every whole number of at most 15 digits (below
+    // 2^53): their quotient is then the decimal value rounded once.
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr size_t MostDigits = 15;
+    constexpr size_t MostDecimals = 22;
+    constexpr size_t Longest = 40; // leading zeros aside, nothing longer fits the limits
+    const size_t n = text.size();
+    const size_t start = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (n == start || n > Longest)
+        return false;
+    std::uint64_t whole = 0;
+    size_t significant = 0; // digits from the first one that is not 0
+    size_t point = 0;       // the position after the ".", 0 without one
+    for (size_t i = start; i < n; ++i) {
+        const unsigned digit = static_cast<unsigned>(text[i]) - u'0';
+        if (digit < 10) {
+            whole = whole * 10 + digit;
+            significant += whole != 0 ? 1 : 0;
+            continue;
+        }
+        if (text[i] != u'.' || point != 0 || i == start || i + 1 == n)
+            return false;
+        point = i + 1;
+    }
+    const size_t decimals = point == 0 ? 0 : n - point;
+    if (significant > MostDigits || decimals > MostDecimals)
+        return false;
+    const double magnitude = static_cast<double>(whole) / Powers[decimals];
+    value = start != 0 ? -magnitude : magnitude;
+    return true;
 }
 
 String CleanNumberText(StringView text) {

@@ -1,9 +1,13 @@
 // Tests of the grid's number and date utilities under the English locale and under a locale with ','
 // as decimal separator and a day-first short date.
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "grid/engine/AdvUtil.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -74,6 +78,88 @@ TEST(AdvUtilConvertTest, NumberTextKindWithCommaDecimals) {
         {u"1,5e3", NumberKindExponent},
         {u"1.5e3", NumberKindNone},
     });
+}
+
+// The plain reading must give the very double of the general conversion, bit for bit, and take only
+// texts that NumberTextKind calls integer or decimal; everything else is left to the general path.
+TEST(AdvUtilConvertTest, ReadPlainDecimalMatchesVal) {
+    struct Case {
+        const Char* text;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        {u"0", true},
+        {u"-0", true},
+        {u"0.0", true},
+        {u"-0.000", true},
+        {u"7", true},
+        {u"-123", true},
+        {u"1250000.125", true},
+        {u"0.1", true},
+        {u"0.3", true},
+        {u"-2.675", true},
+        {u"1.0000000000005", true},
+        {u"999999999999999", true},  // 15 digits
+        {u"99999999999999.9", true}, // 15 digits with a point
+        {u"-0.857142857142857", true},
+        {u"000000000000000000000000000012.5", true}, // leading zeros do not count
+        {u"0.0000000000000000000001", true},         // the largest power a plain text divides by
+        {u"0.00000000000000000000001", false},
+        {u"9007199254740993", false}, // 16 digits: beyond what a double holds exactly
+        {u"1234567890123456789012345", false},
+        {u"1.0000000000000001", false},
+        {u"1e5", false},
+        {u"-1.5E-3", false},
+        {u"+5", false},
+        {u"--5", false},
+        {u"5-", false},
+        {u" 5", false},
+        {u"5 ", false},
+        {u"", false},
+        {u"-", false},
+        {u".5", false},
+        {u"7.", false},
+        {u"-.5", false},
+        {u"1.5.5", false},
+        {u"1,234.5", false},
+        {u"1,5", false},
+        {u"12a", false},
+        {u"abc", false},
+        {u"\u0663", false}, // a digit of another script
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.text));
+        double plain = -1;
+        ASSERT_EQ(ReadPlainDecimal(c.text, plain), c.plain);
+        if (!c.plain) {
+            EXPECT_EQ(plain, -1);
+            continue;
+        }
+        Extended general = 0;
+        Integer code = -1;
+        Val(c.text, general, code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(plain), std::bit_cast<std::uint64_t>(general));
+        const Integer kind = NumberTextKind(c.text);
+        EXPECT_TRUE(kind == NumberKindInteger || kind == NumberKindDecimal);
+    }
+    // Written values: quarters and eighths, and thirds and sevenths rounded to 15 digits (those that
+    // come out in exponent form are not plain).
+    for (int i = -20000; i < 20000; ++i) {
+        for (const double value : {i * 1.25 + 0.125, i / 7.0, i / 3.0 + 1e6}) {
+            const String text = FloatToStr(value);
+            SCOPED_TRACE(StringToUtf8(text));
+            double plain = 0;
+            if (!ReadPlainDecimal(text, plain)) {
+                ASSERT_NE(text.find(u'E'), String::npos);
+                continue;
+            }
+            Extended general = 0;
+            Integer code = 0;
+            Val(text, general, code);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(plain), std::bit_cast<std::uint64_t>(general));
+        }
+    }
 }
 
 TEST(AdvUtilConvertTest, CleanNumberText) {
