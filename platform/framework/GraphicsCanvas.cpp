@@ -79,26 +79,33 @@ void TCanvas::RequiredState(unsigned required) {
     FSelected |= needed & (csFontValid | csPenValid | csBrushValid);
 }
 
+// Each object is selected with its attributes in one call: a painter changes colours between nearly every
+// two drawing calls, and each call on its own would find the DC again.
 void TCanvas::SelectFont() {
-    SelectObject(FHandle, FFont->Handle());
-    SetTextColor(FHandle, ColorToRGB(FFont->Color()));
+    SelectedAttributes attributes;
+    attributes.setTextColor = true;
+    attributes.textColor = ColorToRGB(FFont->Color());
+    SelectObjectWith(FHandle, FFont->Handle(), attributes);
 }
 
 void TCanvas::SelectPen() {
-    SelectObject(FHandle, FPen->Handle());
-    SetROP2(FHandle, kPenModes[FPen->Mode()]);
+    SelectedAttributes attributes;
+    attributes.rop2 = kPenModes[FPen->Mode()];
+    SelectObjectWith(FHandle, FPen->Handle(), attributes);
 }
 
 void TCanvas::SelectBrush() {
-    SelectObject(FHandle, FBrush->Handle());
+    SelectedAttributes attributes;
+    attributes.setBkColor = true;
     // Hatches leave the background alone; a solid brush is also the background of text.
     if (FBrush->Style() == bsSolid) {
-        SetBkColor(FHandle, ColorToRGB(FBrush->Color()));
-        SetBkMode(FHandle, OPAQUE);
+        attributes.bkColor = ColorToRGB(FBrush->Color());
+        attributes.bkMode = OPAQUE;
     } else {
-        SetBkColor(FHandle, ~ColorToRGB(FBrush->Color()) & 0xFFFFFF);
-        SetBkMode(FHandle, TRANSPARENT);
+        attributes.bkColor = ~ColorToRGB(FBrush->Color()) & 0xFFFFFF;
+        attributes.bkMode = TRANSPARENT;
     }
+    SelectObjectWith(FHandle, FBrush->Handle(), attributes);
 }
 
 void TCanvas::DeselectHandles() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/win32/gdi_private.h"
@@ -719,6 +720,68 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+}
+
+HGDIOBJ SelectObjectWith(HDC handle, HGDIOBJ objectHandle, const SelectedAttributes& attributes) {
+    std::shared_ptr<Object> released; // freed after the lock
+    {
+        LockedTable table;
+        DC* dc = table.FindDC(handle);
+        if (!dc)
+            return nullptr;
+        const std::shared_ptr<Object>* found = table.Find(objectHandle);
+        const DWORD type = found ? (*found)->type : 0;
+        if (!found || type == OBJ_PEN || type == OBJ_EXTPEN || type == OBJ_BRUSH || type == OBJ_FONT) {
+            DCState& s = dc->state;
+            HGDIOBJ previous = nullptr;
+            auto exchange = [&](auto& held, HGDIOBJ& heldHandle) {
+                previous = heldHandle;
+                if (previous != objectHandle) {
+                    using Held = typename std::remove_reference_t<decltype(held)>::element_type;
+                    released = std::exchange(held, std::static_pointer_cast<Held>(*found));
+                    heldHandle = objectHandle;
+                }
+            };
+            if (!found)
+                SetLastError(ERROR_INVALID_HANDLE);
+            else if (type == OBJ_BRUSH)
+                exchange(s.brush, s.brushHandle);
+            else if (type == OBJ_FONT)
+                exchange(s.font, s.fontHandle);
+            else
+                exchange(s.pen, s.penHandle);
+            // The attributes are set whether or not the object could be selected, as the separate calls
+            // would set them.
+            if (attributes.setTextColor)
+                s.textColor = attributes.textColor;
+            if (attributes.setBkColor)
+                s.bkColor = attributes.bkColor;
+            if (attributes.bkMode != 0) {
+                if (attributes.bkMode == TRANSPARENT || attributes.bkMode == OPAQUE)
+                    s.bkMode = attributes.bkMode;
+                else
+                    SetLastError(ERROR_INVALID_PARAMETER);
+            }
+            if (attributes.rop2 != 0) {
+                if (attributes.rop2 >= R2_BLACK && attributes.rop2 <= R2_WHITE)
+                    s.rop2 = attributes.rop2;
+                else
+                    SetLastError(ERROR_INVALID_PARAMETER);
+            }
+            return previous;
+        }
+    }
+    // Bitmaps and regions take SelectObject's own way.
+    HGDIOBJ previous = SelectObject(handle, objectHandle);
+    if (attributes.setTextColor)
+        SetTextColor(handle, attributes.textColor);
+    if (attributes.setBkColor)
+        SetBkColor(handle, attributes.bkColor);
+    if (attributes.bkMode != 0)
+        SetBkMode(handle, attributes.bkMode);
+    if (attributes.rop2 != 0)
+        SetROP2(handle, attributes.rop2);
+    return previous;
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {

@@ -553,6 +553,18 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count);
 // ---- Objects ----
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// A pen, brush or font selected together with the attributes drawing with it needs, in one visit to the
+// DC: the same as SelectObject followed by the Set... call of each attribute marked, which canvases make
+// before nearly every drawing call. Answers what SelectObject answers.
+struct SelectedAttributes {
+    bool setTextColor = false;
+    COLORREF textColor = 0;
+    bool setBkColor = false;
+    COLORREF bkColor = 0;
+    int bkMode = 0; // 0 leaves it
+    int rop2 = 0;   // 0 leaves it
+};
+HGDIOBJ SelectObjectWith(HDC dc, HGDIOBJ object, const SelectedAttributes& attributes);
 // Deleting an object that is selected into a DC succeeds; the DC keeps drawing with it until it is
 // replaced, and only then is it freed. Stock objects are never freed.
 BOOL DeleteObject(HGDIOBJ object);

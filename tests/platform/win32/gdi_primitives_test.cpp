@@ -97,6 +97,74 @@ TEST(GdiHandles, ThreadsMakingFindingAndDeletingAtOnceEachSeeTheirOwn) {
     }
 }
 
+// Selecting with attributes leaves a DC, the answer and the last error as SelectObject followed by the
+// separate Set... calls do, for each kind of object, a handle that is no object, and values out of range.
+TEST(GdiHandles, SelectingWithAttributesEqualsTheSeparateCalls) {
+    HPEN pen = CreatePen(PS_DOT, 0, Red);
+    HBRUSH brush = CreateHatchBrush(HS_CROSS, Blue);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, u"Sans");
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ deleted = CreateSolidBrush(Red);
+    DeleteObject(deleted);
+    struct Case {
+        HGDIOBJ object;
+        SelectedAttributes attributes;
+    };
+    const Case cases[] = {
+        {pen, {.rop2 = R2_XORPEN}},
+        {pen, {.rop2 = 99}},
+        {brush, {.setBkColor = true, .bkColor = Red, .bkMode = TRANSPARENT}},
+        {brush, {.setBkColor = true, .bkColor = Blue, .bkMode = 7}},
+        {font, {.setTextColor = true, .textColor = Blue}},
+        {GetStockObject(SYSTEM_FONT), {}},
+        {bitmap, {.setTextColor = true, .textColor = Red, .bkMode = TRANSPARENT}},
+        {deleted,
+         {.setTextColor = true, .textColor = Red, .setBkColor = true, .bkColor = Blue, .rop2 = R2_NOT}},
+    };
+    auto stateOf = [](HDC dc) {
+        return std::vector<std::uintptr_t>{reinterpret_cast<std::uintptr_t>(GetCurrentObject(dc, OBJ_PEN)),
+                                           reinterpret_cast<std::uintptr_t>(GetCurrentObject(dc, OBJ_BRUSH)),
+                                           reinterpret_cast<std::uintptr_t>(GetCurrentObject(dc, OBJ_FONT)),
+                                           reinterpret_cast<std::uintptr_t>(GetCurrentObject(dc, OBJ_BITMAP)),
+                                           GetTextColor(dc),
+                                           GetBkColor(dc),
+                                           static_cast<std::uintptr_t>(GetBkMode(dc)),
+                                           static_cast<std::uintptr_t>(GetROP2(dc))};
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        HDC separate = CreateCompatibleDC(nullptr);
+        SetLastError(0);
+        HGDIOBJ previous = SelectObject(separate, c.object);
+        if (c.attributes.setTextColor)
+            SetTextColor(separate, c.attributes.textColor);
+        if (c.attributes.setBkColor)
+            SetBkColor(separate, c.attributes.bkColor);
+        if (c.attributes.bkMode != 0)
+            SetBkMode(separate, c.attributes.bkMode);
+        if (c.attributes.rop2 != 0)
+            SetROP2(separate, c.attributes.rop2);
+        const DWORD separateError = GetLastError();
+        const std::vector<std::uintptr_t> separateState = stateOf(separate);
+        // A bitmap goes into one DC at a time.
+        DeleteDC(separate);
+        HDC together = CreateCompatibleDC(nullptr);
+        SetLastError(0);
+        HGDIOBJ previousTogether = SelectObjectWith(together, c.object, c.attributes);
+        EXPECT_EQ(GetLastError(), separateError) << "case " << i;
+        EXPECT_EQ(previousTogether, previous) << "case " << i;
+        EXPECT_EQ(stateOf(together), separateState) << "case " << i;
+        DeleteDC(together);
+    }
+    SetLastError(0);
+    EXPECT_EQ(SelectObjectWith(nullptr, pen, {.rop2 = R2_NOT}), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+}
+
 TEST(GdiPrimitives, LineToLeavesOutItsLastPixel) {
     Canvas c(6, 4);
     MoveToEx(c.dc(), 0, 1, nullptr);
