@@ -878,10 +878,7 @@ protected:
         }
         std::vector<std::unique_ptr<CellRow>> taken(rows.size());
         FTakenRows = taken.data();
-        struct Reset {
-            std::unique_ptr<CellRow>*& taken;
-            ~Reset() { taken = nullptr; }
-        } reset{FTakenRows};
+        const RowsLentScope lent{FTakenRows};
         DeleteRowList(rows);
         for (size_t i = 0; i < rows.size(); ++i)
             take(i, std::move(taken[i]));
@@ -914,10 +911,7 @@ protected:
         for (size_t i = 0; i < rows.size(); ++i)
             given[i] = put(i);
         FGivenRows = FFar.empty() ? given.data() : nullptr;
-        struct Reset {
-            std::unique_ptr<CellRow>*& given;
-            ~Reset() { given = nullptr; }
-        } reset{FGivenRows};
+        const RowsLentScope lent{FGivenRows};
         try {
             InsertRowList(rows);
         } catch (...) {
@@ -1084,6 +1078,11 @@ private:
     // The storage of rows emptied as a block, kept for the rows written next and cleared then, so that
     // emptying costs a pointer per row.
     std::vector<std::unique_ptr<CellRow>> FSpareRows;
+    // Lets go of the rows TakeRowList or PutRowList lent to a delete or an insert, however it ends.
+    struct RowsLentScope {
+        std::unique_ptr<CellRow>*& rows;
+        ~RowsLentScope() { rows = nullptr; }
+    };
     // While TakeRowList deletes its rows: where the listed rows' cells go, by their place in the list.
     std::unique_ptr<CellRow>* FTakenRows = nullptr;
     // While PutRowList inserts its rows: their cells by their place in the list, and whether the
