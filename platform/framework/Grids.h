@@ -179,10 +179,24 @@ template <class T> struct MovesAsBytes : std::is_trivially_copyable<T> {};
 template <class U>
 struct MovesAsBytes<std::unique_ptr<U>> : std::bool_constant<sizeof(std::unique_ptr<U>) == sizeof(U*)> {};
 
-// Copies count items' bytes from source to target (the ranges may overlap).
+// Copies count items' bytes from source to target (the ranges may overlap). Deleting or inserting every
+// tenth row moves a run of a few items per listed row: those are copied item by item, in the direction
+// that reads each item before it is overwritten, as a library call a run costs more than the copy.
 template <class T> void MoveBytes(T* target, const T* source, size_t count) {
-    if (count > 0)
+    constexpr size_t ShortRun = 16;
+    if (count > ShortRun) {
         std::memmove(static_cast<void*>(target), static_cast<const void*>(source), count * sizeof(T));
+        return;
+    }
+    auto* to = reinterpret_cast<unsigned char*>(target);
+    const auto* from = reinterpret_cast<const unsigned char*>(source);
+    if (to < from) {
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(to + i * sizeof(T), from + i * sizeof(T), sizeof(T));
+    } else {
+        for (size_t i = count; i-- > 0;)
+            std::memcpy(to + i * sizeof(T), from + i * sizeof(T), sizeof(T));
+    }
 }
 
 // Lets go of an item whose bytes were copied elsewhere, without destroying what it held.

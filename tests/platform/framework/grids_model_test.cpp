@@ -515,31 +515,47 @@ TEST_F(GridModel, RowBlocksMoveInsertAndDeleteDataHeightsAndTheCurrentRowWithout
 
 // Rows taken out whole keep their texts and objects, read in place, and go back whole elsewhere.
 // The list moves move whole runs of plain values and owning pointers as bytes, everything else item by
-// item: both kinds against a plain model, over lists at the ends, amid, adjacent and spread.
+// item: both kinds against a plain model, over lists at the ends, amid, adjacent and spread, with runs
+// between listed lines short (moved item by item) and long (moved as one block).
 TEST(GridLineLists, DeleteAndInsertListedMoveEveryKindOfItemLikeAModel) {
-    const std::vector<std::vector<Integer>> lists = {
-        {0}, {9}, {0, 1, 2}, {3, 4, 8}, {1, 3, 5, 7, 9}, {0, 9}, {2, 3, 4, 5, 6, 7}, {}};
+    struct Lines {
+        size_t count;
+        std::vector<Integer> lines;
+    };
+    const std::vector<Lines> lists = {
+        {10, {0}},
+        {10, {9}},
+        {10, {0, 1, 2}},
+        {10, {3, 4, 8}},
+        {10, {1, 3, 5, 7, 9}},
+        {10, {0, 9}},
+        {10, {2, 3, 4, 5, 6, 7}},
+        {10, {}},
+        {60, {2, 30}},
+        {60, {0, 1, 20, 59}},
+        {60, {5, 22, 23, 40, 57}},
+    };
     auto check = [&lists](auto make, auto value) {
-        for (const std::vector<Integer>& lines : lists) {
-            SCOPED_TRACE(lines.size());
+        for (const auto& [count, lines] : lists) {
+            SCOPED_TRACE(testing::Message() << count << " items, " << lines.size() << " listed");
             std::vector<decltype(make(0))> items;
             std::vector<int> model;
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < static_cast<int>(count); ++i) {
                 items.push_back(make(i));
                 model.push_back(i);
             }
-            DeleteListed(items, lines, 10);
+            DeleteListed(items, lines, count);
             std::vector<int> kept, listed;
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < static_cast<int>(count); ++i)
                 (std::find(lines.begin(), lines.end(), i) != lines.end() ? listed : kept).push_back(i);
             kept.insert(kept.end(), listed.begin(), listed.end());
             model = kept;
-            for (size_t i = 0; i < 10; ++i)
+            for (size_t i = 0; i < count; ++i)
                 EXPECT_EQ(value(items[i]), model[i]) << i;
             // Inserting at the same places brings the listed items' places back with new ones (-1), and
             // replaces what was past the old end.
-            InsertListed(items, lines, 10, [&] { return make(-1); });
-            for (size_t i = 0, old = 0; i < 10; ++i) {
+            InsertListed(items, lines, count, [&] { return make(-1); });
+            for (size_t i = 0, old = 0; i < count; ++i) {
                 const bool fresh = std::find(lines.begin(), lines.end(), Integer(i)) != lines.end();
                 EXPECT_EQ(value(items[i]), fresh ? -1 : model[old++]) << i;
             }
