@@ -438,13 +438,20 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
     std::vector<Integer> places(n);
     // A visible floating footer's row stays last: a row stored past it comes back above it.
     const Integer lastPlace = FFloatingFooter->Visible() && oldCount > 0 ? oldCount - 1 : oldCount;
+    // Records of different filter levels may share a row: those come back one after another, and the
+    // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
+    // count + j. Apart from those the places ascend already, and the step changes nothing.
+    const auto place = [&places, lastPlace](size_t j, Integer idx, Integer recordsBelow) {
+        const Integer at = RestoredPlace(idx, recordsBelow, j, lastPlace);
+        places[j] = j > 0 && at <= places[j - 1] ? places[j - 1] + 1 : at;
+    };
     if (othersBelow >= 0) {
         // Below each record lie the others counted by the caller and the restored ones of lower rows.
         size_t runStart = 0;
         for (size_t j = 0; j < n; ++j) {
             if (j > 0 && idxs[j] != idxs[j - 1])
                 runStart = j;
-            places[j] = RestoredPlace(idxs[j], othersBelow + static_cast<Integer>(runStart), j, lastPlace);
+            place(j, idxs[j], othersBelow + static_cast<Integer>(runStart));
         }
     } else {
         const std::vector<Integer>& lookup = HiddenRowLookup();
@@ -452,15 +459,9 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
         for (size_t j = 0; j < n; ++j) {
             while (allBelow < lookup.size() && lookup[allBelow] < idxs[j])
                 ++allBelow;
-            places[j] = RestoredPlace(idxs[j], static_cast<Integer>(allBelow), j, lastPlace);
+            place(j, idxs[j], static_cast<Integer>(allBelow));
         }
     }
-    // Records of different filter levels may share a row: those come back one after another, and the
-    // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
-    // count + j. Apart from those the places ascend already, and this pass changes nothing.
-    for (size_t j = 1; j < n; ++j)
-        if (places[j] <= places[j - 1])
-            places[j] = places[j - 1] + 1;
     FreeHiddenRowLookup();
     // The rows the count takes in may keep records from before; the restored rows replace them.
     FreeRowRecords(oldCount, newCount - 1);

@@ -921,13 +921,21 @@ protected:
     // old rows apart. Should the insert fail, each row's cells go back through giveBack(i, cells).
     template <class Put, class GiveBack>
     void PutRowList(const std::vector<Integer>& rows, Put put, GiveBack giveBack) {
+        if (rows.empty())
+            return;
         std::vector<std::unique_ptr<CellRow>> given(rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             given[i] = put(i);
-        FGivenRows = FFar.empty() ? given.data() : nullptr;
+        // Places in one run, as a hidden block coming back takes: the rows below move down as one block
+        // and the cells go into the rows opened for them, with no pass over the places.
+        const bool block = rows.back() - rows.front() + 1 == static_cast<Integer>(rows.size());
+        FGivenRows = FFar.empty() && !block ? given.data() : nullptr;
         const RowsLentScope lent{FGivenRows};
         try {
-            InsertRowList(rows);
+            if (block)
+                InsertRowBlock(rows.front(), static_cast<Integer>(rows.size()));
+            else
+                InsertRowList(rows);
         } catch (...) {
             for (size_t i = 0; i < rows.size(); ++i)
                 giveBack(i, std::move(given[i]));

@@ -603,17 +603,21 @@ TEST_F(GridModel, RowCellsTakenOutWholeGoBackWhole) {
 // Taking rows out while deleting them in one pass leaves the grid and hands out the cells exactly as
 // taking them out and then deleting the rows does, and putting them back while inserting the rows
 // leaves it as inserting and then putting does: with cells far beyond the counts (the two-step way)
-// and without, and with listed rows past the stored ones.
+// and without, and with listed rows past the stored ones; put back at spread places or in one block.
 TEST_F(GridModel, RowsTakenWhileDeletedAndPutWhileInsertedMatchTheTwoSteps) {
     struct Case {
         const char* name;
         bool farCell;
         std::vector<Integer> rows;
+        Integer blockAt = -1; // where the rows go back as one block; spread when negative
     };
     const Case cases[] = {
         {"near cells, spread rows", false, {0, 3, 4, 9, 17}},
         {"a far cell", true, {1, 3, 8}},
         {"rows past the stored ones", false, {2, 25, 28}},
+        {"back as one block", false, {0, 3, 4, 9, 17}, 6},
+        {"back as one block, a far cell", true, {1, 3, 8}, 2},
+        {"back as one block past the stored rows", false, {2, 25, 28}, 27},
     };
     TObject marker;
     for (const Case& c : cases) {
@@ -663,17 +667,19 @@ TEST_F(GridModel, RowsTakenWhileDeletedAndPutWhileInsertedMatchTheTwoSteps) {
         expectSameCells("taken");
         EXPECT_EQ(onePass.Cells(2000000000, 30), u"") << "a taken row's far cell is dropped";
 
-        // Back at other places: the first rows and one past the old end.
+        // Back at other places: the first rows and one past the old end, or one block.
         std::vector<Integer> places;
         for (size_t i = 0; i + 1 < c.rows.size(); ++i)
-            places.push_back(static_cast<Integer>(i));
-        places.push_back(twoStep.RowCount() + static_cast<Integer>(c.rows.size()) - 1);
+            places.push_back(c.blockAt < 0 ? static_cast<Integer>(i) : c.blockAt + static_cast<Integer>(i));
+        places.push_back(c.blockAt < 0 ? twoStep.RowCount() + static_cast<Integer>(c.rows.size()) - 1
+                                       : c.blockAt + static_cast<Integer>(c.rows.size()) - 1);
         twoStep.InsertRowList(places);
         twoStep.PutRowCells(places, [&](size_t i) { return std::move(twoStepTaken[i]); });
         onePass.PutRowList(
             places, [&](size_t i) { return std::move(onePassTaken[i]); },
             [](size_t, std::unique_ptr<TStringGrid::CellRow>) { FAIL() << "the insert failed"; });
         expectSameCells("put back");
+        EXPECT_EQ(onePass.Row(), twoStep.Row());
     }
 }
 
