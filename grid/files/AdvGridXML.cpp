@@ -260,7 +260,7 @@ std::string XmlTagName(const String& name, XmlCharset charset) {
 // The loader's reading of the saver's text: the DOM has decoded its own entities already, so what is
 // left are the saver's "$amp;" and entities a file carried as text. "$amp;" is turned back last (here:
 // at the same pass, never inside a result), so that a cell holding "&gt;" reads back as written.
-String UnescapeXmlText(const String& text) {
+String UnescapeXmlText(String text) {
     if (text.find_first_of(u"&$") == String::npos)
         return text;
     static constexpr struct {
@@ -357,6 +357,42 @@ struct XmlLoadStep {
     String text;
 };
 
+// The steps of a walk, kept in blocks: a large file makes millions of them, and one array of them would
+// move every step each time it grew and take fresh pages from the system for its size. Each block is let
+// go once its steps are done, so that the cells taking the texts reuse its memory.
+class XmlLoadSteps {
+public:
+    void Add(XmlLoadStep step) {
+        if (FBlocks.empty() || FBlocks.back().size() == kBlockSteps) {
+            FBlocks.emplace_back();
+            FBlocks.back().reserve(kBlockSteps);
+        }
+        FBlocks.back().push_back(std::move(step));
+    }
+
+    // Calls apply for each step in the order they were added, and empties the list.
+    template <typename Apply> void Drain(Apply&& apply) {
+        for (std::vector<XmlLoadStep>& block : FBlocks) {
+            for (XmlLoadStep& step : block)
+                apply(step);
+            std::vector<XmlLoadStep>().swap(block);
+        }
+        FBlocks.clear();
+    }
+
+private:
+    // 48 KB a block: small enough for the heap to serve from memory it already holds.
+    static constexpr size_t kBlockSteps = 1024;
+    std::vector<std::vector<XmlLoadStep>> FBlocks;
+};
+
+// The text a member answers; a string moves out of the answer rather than being copied.
+String TextOfAnswer(Variant answer) {
+    if (answer.VarType() == varUString)
+        return std::move(answer.AsStringRef());
+    return answer.AsString();
+}
+
 // Walks the records of a document as the grid maps them: a column counter per record and a row offset,
 // fields and attributes to columns, nested levels to rows of their own with LevelToRow.
 class XmlRecordWalker {
@@ -389,7 +425,7 @@ public:
         }
     }
 
-    std::vector<XmlLoadStep>& Steps() { return FSteps; }
+    XmlLoadSteps& Steps() { return FSteps; }
     Int64 MaxCol() const { return FMaxCol; }
     Int64 MaxRow() const { return FMaxRow; }
 
@@ -422,7 +458,7 @@ private:
                 const Variant attribute = attributes.Get(Names().item, {i});
                 if (FSettings.attributeHeaders)
                     AddHeader(attribute);
-                Add(XmlLoadStep::Load, UnescapeXmlText(attribute.Get(Names().text).AsString()));
+                Add(XmlLoadStep::Load, UnescapeXmlText(TextOfAnswer(attribute.Get(Names().text))));
             }
             if (FSettings.levelToRow && count > 0) {
                 ++FRowOffset;
@@ -445,7 +481,7 @@ private:
         } else {
             if (FSettings.fieldHeaders)
                 AddHeader(node);
-            String text = UnescapeXmlText(node.Get(Names().text).AsString());
+            String text = UnescapeXmlText(TextOfAnswer(node.Get(Names().text)));
             if (FSettings.quoteEmptyCells && text == u"\"\"")
                 text.clear();
             Add(XmlLoadStep::Load, std::move(text));
@@ -464,8 +500,7 @@ private:
 
     void AddHeader(const Variant& node) {
         CheckFits();
-        FSteps.push_back(
-            {XmlLoadStep::Header, Integer(TargetCol()), 0, node.Get(Names().nodeName).AsString()});
+        FSteps.Add({XmlLoadStep::Header, Integer(TargetCol()), 0, TextOfAnswer(node.Get(Names().nodeName))});
     }
 
     // A cell above the grid's first row (a first record of one field read with LevelToRow from row 0)
@@ -473,7 +508,7 @@ private:
     void Add(XmlLoadStep::Kind kind, String text) {
         CheckFits();
         if (TargetRow() >= 0) {
-            FSteps.push_back({kind, Integer(TargetCol()), Integer(TargetRow()), std::move(text)});
+            FSteps.Add({kind, Integer(TargetCol()), Integer(TargetRow()), std::move(text)});
             FMaxCol = std::max(FMaxCol, TargetCol());
             FMaxRow = std::max(FMaxRow, TargetRow());
         }
@@ -481,7 +516,7 @@ private:
     }
 
     Settings FSettings;
-    std::vector<XmlLoadStep> FSteps;
+    XmlLoadSteps FSteps;
     Int64 FColumn = 0;
     Int64 FRowOffset = 0;
     Int64 FLevel = 1;
@@ -632,7 +667,7 @@ void TAdvStringGrid::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         SetColCount(cols);
     if (RowCount() < rows)
         SetRowCount(rows);
-    for (XmlLoadStep& step : walker.Steps()) {
+    walker.Steps().Drain([this](XmlLoadStep& step) {
         switch (step.kind) {
         case XmlLoadStep::Header:
             if (Cells(step.col, 0).empty())
@@ -645,7 +680,7 @@ void TAdvStringGrid::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             SetGridCells(step.col, step.row, String());
             break;
         }
-    }
+    });
     SetColCount(cols);
     SetRowCount(rows);
     CellsChangedHook();

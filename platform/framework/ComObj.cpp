@@ -60,9 +60,10 @@ void TAutoDispatch::Member(const String& name, THandler handler) {
 }
 
 Variant TAutoDispatch::Invoke(const String& name, TDispatchKind kind, TDispatchArgs& args) {
-    const String upper = UpperCase(name);
+    // The name is compared in place rather than upper-cased into a copy: loops call members once per
+    // record, and the copy would cost more than the call.
     for (const Entry& entry : FMembers)
-        if (entry.upperName == upper)
+        if (SameText(entry.upperName, name))
             return entry.handler(kind, args);
     throw EOleError(u"Method '" + name + u"' not supported by automation object");
 }

@@ -209,6 +209,7 @@ public:
             const char* name = sqlite3_column_name(FStatement.get(), i);
             FNames.push_back(Utf8ToString(name ? name : ""));
         }
+        FTypes.resize(size_t(count), kTypeUnread);
         Step();
     }
     Cursor(const Cursor&) = delete;
@@ -216,6 +217,7 @@ public:
 
     void Step() {
         const int result = sqlite3_step(FStatement.get());
+        std::fill(FTypes.begin(), FTypes.end(), kTypeUnread);
         if (result == SQLITE_ROW)
             FEof = false;
         else if (result == SQLITE_DONE)
@@ -241,7 +243,7 @@ public:
     }
     Variant Value(Integer index) const {
         CheckRecord();
-        switch (sqlite3_column_type(FStatement.get(), index)) {
+        switch (Type(index)) {
         case SQLITE_INTEGER:
             return Int64(sqlite3_column_int64(FStatement.get(), index));
         case SQLITE_FLOAT:
@@ -257,7 +259,7 @@ public:
     }
     Integer ActualSize(Integer index) const {
         CheckRecord();
-        switch (sqlite3_column_type(FStatement.get(), index)) {
+        switch (Type(index)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             return 8;
@@ -275,12 +277,24 @@ private:
     }
     [[noreturn]] void Fail() const { DatabaseFail(Utf8ToString(sqlite3_errmsg(FDatabase->Handle()))); }
 
+    // The type of a value of the current record, asked of SQLite once: a caller reads a field's size and
+    // then its value. The type is the one SQLite stored, taken before any reading converts the value;
+    // reading a blob as text may change what SQLite answers later, and both read as text here.
+    int Type(Integer index) const {
+        int& type = FTypes[size_t(index)];
+        if (type == kTypeUnread)
+            type = sqlite3_column_type(FStatement.get(), index);
+        return type;
+    }
+    static constexpr int kTypeUnread = -1;
+
     struct Finalize {
         void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
     };
     std::shared_ptr<Database> FDatabase;
     std::unique_ptr<sqlite3_stmt, Finalize> FStatement;
     std::vector<String> FNames;
+    mutable std::vector<int> FTypes; // of the current record, kTypeUnread until asked
     bool FEof = true;
 };
 
@@ -291,20 +305,41 @@ public:
     FieldObject(std::shared_ptr<Cursor> cursor, Integer index) : FCursor(std::move(cursor)), FIndex(index) {}
 
     Variant Invoke(const String& name, TDispatchKind kind, TDispatchArgs&) override {
-        const bool value = SameText(name, u"Value");
-        const bool size = !value && SameText(name, u"ActualSize");
-        const bool fieldName = !value && !size && SameText(name, u"Name");
-        if (!value && !size && !fieldName)
-            throw EOleError(u"Method '" + name + u"' not supported by automation object");
-        DatabaseGetOnly(kind, value ? u"Value" : size ? u"ActualSize" : u"Name");
-        if (value)
+        switch (MemberOf(name)) {
+        case Member::Value:
+            DatabaseGetOnly(kind, u"Value");
             return FCursor->Value(FIndex);
-        if (size)
+        case Member::ActualSize:
+            DatabaseGetOnly(kind, u"ActualSize");
             return FCursor->ActualSize(FIndex);
-        return FCursor->Name(FIndex);
+        case Member::Name:
+            DatabaseGetOnly(kind, u"Name");
+            return FCursor->Name(FIndex);
+        case Member::Unknown:
+            break;
+        }
+        throw EOleError(u"Method '" + name + u"' not supported by automation object");
     }
 
 private:
+    enum class Member { Value, ActualSize, Name, Unknown };
+
+    // The names differ in length, so the length picks the one name worth comparing.
+    static Member MemberOf(const String& name) {
+        switch (name.size()) {
+        case 5:
+            // Callers mostly spell the name as it is declared; that is checked first, cheaply.
+            return name == u"Value" || SameText(name, u"Value") ? Member::Value : Member::Unknown;
+        case 10:
+            return name == u"ActualSize" || SameText(name, u"ActualSize") ? Member::ActualSize
+                                                                          : Member::Unknown;
+        case 4:
+            return SameText(name, u"Name") ? Member::Name : Member::Unknown;
+        default:
+            return Member::Unknown;
+        }
+    }
+
     std::shared_ptr<Cursor> FCursor;
     Integer FIndex;
 };
