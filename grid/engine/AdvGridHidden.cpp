@@ -441,9 +441,13 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
     // Records of different filter levels may share a row: those come back one after another, and the
     // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
     // count + j. Apart from those the places ascend already, and the step changes nothing.
-    const auto place = [&places, lastPlace](size_t j, Integer idx, Integer recordsBelow) {
+    // The last place is carried along rather than read back from the array, so that one row's place
+    // does not wait for the store of the one before.
+    Integer previous = std::numeric_limits<Integer>::min();
+    const auto place = [&places, &previous, lastPlace](size_t j, Integer idx, Integer recordsBelow) {
         const Integer at = RestoredPlace(idx, recordsBelow, j, lastPlace);
-        places[j] = j > 0 && at <= places[j - 1] ? places[j - 1] + 1 : at;
+        previous = j > 0 && at <= previous ? previous + 1 : at;
+        places[j] = previous;
     };
     if (othersBelow >= 0) {
         // Below each record lie the others counted by the caller and the restored ones of lower rows.
