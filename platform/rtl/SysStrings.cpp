@@ -59,21 +59,11 @@ Integer CompareStr(StringView s1, StringView s2) {
     return static_cast<Integer>(s1.size()) - static_cast<Integer>(s2.size());
 }
 
-namespace {
-
-// UpCase's folding, where the compiler sees it: late-bound calls compare member names this way on every
-// call, and a call per character costs more than the comparison.
-inline Char FoldUpper(Char c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c;
-}
-
-} // namespace
-
 Integer CompareText(StringView s1, StringView s2) {
     const size_t n = std::min(s1.size(), s2.size());
     for (size_t i = 0; i < n; ++i) {
-        const Char c1 = FoldUpper(s1[i]);
-        const Char c2 = FoldUpper(s2[i]);
+        const Char c1 = UpCase(s1[i]);
+        const Char c2 = UpCase(s2[i]);
         if (c1 != c2)
             return static_cast<Integer>(c1) - static_cast<Integer>(c2);
     }

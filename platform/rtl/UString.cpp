@@ -233,10 +233,6 @@ void SetLength(String& s, Integer length) {
     s.resize(length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-Char UpCase(Char c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c;
-}
-
 String LowerASCII(StringView s) {
     String out(s);
     for (Char& c : out)

@@ -42,8 +42,11 @@ void Delete(String& s, Integer index, Integer count);
 void Insert(StringView sub, String& s, Integer index);
 String StringOfChar(Char c, Integer count);
 void SetLength(String& s, Integer length);
-// Upper case of a-z only; every other character is returned as it is.
-Char UpCase(Char c);
+// Upper case of a-z only; every other character is returned as it is. Inline: case-blind comparisons
+// fold every character of names looked up on each late-bound call.
+inline Char UpCase(Char c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c;
+}
 String LowerASCII(StringView s);
 
 // Shorthand for text known at compile time in ASCII.

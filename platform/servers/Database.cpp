@@ -328,11 +328,9 @@ private:
     static Member MemberOf(const String& name) {
         switch (name.size()) {
         case 5:
-            // Callers mostly spell the name as it is declared; that is checked first, cheaply.
-            return name == u"Value" || SameText(name, u"Value") ? Member::Value : Member::Unknown;
+            return SameText(name, u"Value") ? Member::Value : Member::Unknown;
         case 10:
-            return name == u"ActualSize" || SameText(name, u"ActualSize") ? Member::ActualSize
-                                                                          : Member::Unknown;
+            return SameText(name, u"ActualSize") ? Member::ActualSize : Member::Unknown;
         case 4:
             return SameText(name, u"Name") ? Member::Name : Member::Unknown;
         default:
