@@ -3478,7 +3478,7 @@ private:
     void OleDropCell(TPoint pt, bool columnDrag, Integer& ACol, Integer& ARow, bool& appendBelow);
     void OleDragMouseMove(TPoint pt, bool& Allow, bool columnDrag, bool fileDrag, bool cellsDrag);
     void HideDropArrows();
-    bool OleDropText(TPoint pt, const String& Text);
+    bool OleDropText(TPoint pt, StringView Text);
     bool OleDropStream(TPoint pt, TStream& Stream);
     bool OleDropCol(TPoint pt, Integer Col);
     bool OleDropCellText(TPoint pt, const String& Text, bool url);
@@ -4874,7 +4874,7 @@ public:
     Integer PasteTextAt(Integer ACol, Integer ARow, Integer& Lines, Integer& Fields, const String& Text);
     // Size.X: the most TAB-separated fields of one line; Size.Y: the line breaks less the empty pieces
     // (one less than the lines of a text without empty lines, -1 for an empty text).
-    void GetTabTextSize(const String& Text, TPoint& Size);
+    void GetTabTextSize(StringView Text, TPoint& Size);
     // The one cell write of every paste: with an undo list the change is recorded; a check box that
     // keeps its state outside the text is set to (Value = CheckTrue) with its change event.
     virtual void PasteCellText(Integer ACol, Integer ARow, const String& Value);
@@ -4903,7 +4903,7 @@ private:
     };
     // The clipboard's cells format, rich text or text pasted at (ACol, ARow).
     TPasteCounts PasteAt(Integer ACol, Integer ARow);
-    TPasteCounts PasteTextBlock(Integer ACol, Integer ARow, const String& Text);
+    TPasteCounts PasteTextBlock(Integer ACol, Integer ARow, StringView Text);
     TPasteCounts PasteRichText(Integer ACol, Integer ARow, const String& Text);
     TPasteCounts PasteCells(Integer ACol, Integer ARow, const std::vector<Byte>& Data);
     // The paste of a scanned cell stream; Data holds the stream when the scan needs it to place cells.

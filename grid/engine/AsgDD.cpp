@@ -272,15 +272,20 @@ bool TEnumFormats::BlockBytes(CLIPFORMAT format, std::vector<BYTE>& bytes) {
 }
 
 String TEnumFormats::Text() {
-    if (!HasFormat(CF_UNICODETEXT))
-        return String();
-    // The one copy a drop of text needs: from the source's block into the text the target takes.
     String text;
-    ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T size) {
-        const auto* chars = reinterpret_cast<const Char*>(memory);
-        text.assign(chars, LengthBeforeZero(chars, size / sizeof(Char)));
-    });
+    ReadText([&](StringView chars) { text.assign(chars); });
     return text;
+}
+
+void TEnumFormats::ReadText(const std::function<void(StringView)>& read) {
+    bool given = false;
+    if (HasFormat(CF_UNICODETEXT))
+        given = ReadGlobalBlock(FDataObject, FFormatEtc, [&](const BYTE* memory, SIZE_T size) {
+            const auto* chars = reinterpret_cast<const Char*>(memory);
+            read(StringView(chars, LengthBeforeZero(chars, size / sizeof(Char))));
+        });
+    if (!given)
+        read(StringView());
 }
 
 String TEnumFormats::RTF() {
@@ -446,7 +451,7 @@ bool TASGDropTarget::DropData(IDataObject* data, TPoint pt) {
     } else if (formats.HasRTF() && RTFDropEnabled) {
         taken = DropRTF(pt, formats.RTF());
     } else if (formats.HasText()) {
-        taken = DropText(pt, formats.Text());
+        formats.ReadText([&](StringView text) { taken = DropText(pt, text); });
     }
     if (formats.HasFile() && formats.ReadFiles())
         taken = DropFiles(pt, formats.Files()) || taken;
@@ -474,7 +479,7 @@ HRESULT TASGDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD
     return S_OK;
 }
 
-bool TASGDropTarget::DropText(TPoint, const String&) {
+bool TASGDropTarget::DropText(TPoint, StringView) {
     return false;
 }
 

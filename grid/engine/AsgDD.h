@@ -84,6 +84,9 @@ public:
 
     // The Unicode text up to its zero or the block's end; empty when absent.
     String Text();
+    // Hands read the same text where its block lies, for the call only (empty when absent): a dropped
+    // text of millions of characters is not copied to be read once.
+    void ReadText(const std::function<void(StringView)>& read);
     // The 8-bit rich text up to its zero or the block's end, in the system code page; empty when absent.
     String RTF();
     // The dragged column; -1 when absent or shorter than 4 bytes.
@@ -136,9 +139,9 @@ public:
     void SetAcceptURLs(bool value) { FAcceptURLs = value; }
     TDropFormats DropFormats() const { return FDropFormats; }
 
-    // pt is the screen point of the call. The stream reads the dropped block where it lies and lasts only
-    // for the call: a large block of cells is not copied to be read once.
-    virtual bool DropText(TPoint pt, const String& text);
+    // pt is the screen point of the call. The text and the stream read the dropped block where it lies
+    // and last only for the call: a large block of text or cells is not copied to be read once.
+    virtual bool DropText(TPoint pt, StringView text);
     virtual bool DropStream(TPoint pt, TCustomMemoryStream& stream);
     virtual bool DropCol(TPoint pt, Integer column);
     virtual bool DropRTF(TPoint pt, const String& text);

@@ -301,7 +301,7 @@ Integer TAdvStringGrid::PasteTextAt(Integer ACol, Integer ARow, Integer& Lines, 
     return counts.fields;
 }
 
-TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Integer ARow, const String& Text) {
+TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Integer ARow, StringView Text) {
     TPasteCounts counts;
     if (ACol < 0 || ARow < 0)
         return counts;
@@ -369,7 +369,7 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Intege
     return counts;
 }
 
-void TAdvStringGrid::GetTabTextSize(const String& Text, TPoint& Size) {
+void TAdvStringGrid::GetTabTextSize(StringView Text, TPoint& Size) {
     // One pass over the characters, without cutting lines: a dropped text may hold a hundred thousand
     // of them. Lines end at a CR, and an LF right after it goes with it, as the paste cuts them.
     Size = TPoint(0, 0);

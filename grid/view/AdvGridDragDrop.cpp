@@ -65,7 +65,7 @@ HRESULT TGridDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL pt,
     return TASGDropTarget::DragEnter(data, keyState, pt, effect);
 }
 
-bool TGridDropTarget::DropText(TPoint pt, const String& text) {
+bool TGridDropTarget::DropText(TPoint pt, StringView text) {
     return FGrid != nullptr && FGrid->OleDropText(pt, text);
 }
 
@@ -470,7 +470,7 @@ void TAdvStringGrid::OleDragMouseMove(TPoint pt, bool& Allow, bool columnDrag, b
     }
 }
 
-bool TAdvStringGrid::OleDropText(TPoint pt, const String& Text) {
+bool TAdvStringGrid::OleDropText(TPoint pt, StringView Text) {
     Integer ACol = -1;
     Integer ARow = -1;
     bool appendBelow = false;
@@ -486,7 +486,7 @@ bool TAdvStringGrid::OleDropText(TPoint pt, const String& Text) {
     if (rowSelect)
         ACol = FDragDropSettings->OleEntireRows() ? 0 : FixedCols();
     if (OnOleDrop)
-        OnOleDrop(this, ARow, ACol, Text, Allow);
+        OnOleDrop(this, ARow, ACol, String(Text), Allow);
 
     // A drop outside the cells, or on a grid that takes no pasted text, takes nothing: no rows go in,
     // and the source of a move keeps its cells.
@@ -509,9 +509,7 @@ bool TAdvStringGrid::OleDropText(TPoint pt, const String& Text) {
             if (top > 0)
                 SetTopRow(std::min(top, RowCount() - 1));
         }
-        Integer lines = 0;
-        Integer fields = 0;
-        PasteTextAt(ACol, ARow, lines, fields, Text);
+        PasteTextBlock(ACol, ARow, Text);
         OleDropWrote(TGridRect{ACol, ARow, ACol + std::max(cols, 1) - 1, ARow + extra});
         if (ACol < FixedCols())
             ACol = FixedCols();

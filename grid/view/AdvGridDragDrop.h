@@ -16,7 +16,7 @@ public:
     // Takes the grid's accept settings first, so that a change of them holds from the next drag on.
     HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override;
 
-    bool DropText(TPoint pt, const String& text) override;
+    bool DropText(TPoint pt, StringView text) override;
     bool DropStream(TPoint pt, TCustomMemoryStream& stream) override;
     bool DropCol(TPoint pt, Integer column) override;
     bool DropRTF(TPoint pt, const String& text) override;

@@ -41,7 +41,7 @@ using display_testing::Pointer;
 using display_testing::ServeUntil;
 using display_testing::Settle;
 
-std::string Hex(const String& text) {
+std::string Hex(StringView text) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (Char c : text)
@@ -505,7 +505,7 @@ public:
             *effect = DROPEFFECT_COPY;
         return result;
     }
-    bool DropText(TPoint, const String& text) override {
+    bool DropText(TPoint, StringView text) override {
         std::printf("text %s\n", Hex(text).c_str());
         std::fflush(stdout);
         gChildDone = true;

@@ -26,7 +26,7 @@ public:
     std::vector<std::string> drops;
     bool take = true;
 
-    bool DropText(TPoint, const String& text) override { return Record("text " + StringToUtf8(text)); }
+    bool DropText(TPoint, StringView text) override { return Record("text " + StringToUtf8(text)); }
     bool DropStream(TPoint, TCustomMemoryStream& stream) override {
         return Record("cells " + std::to_string(stream.Size()));
     }
