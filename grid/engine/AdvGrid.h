@@ -795,13 +795,38 @@ protected:
     void HideRowRange(Integer FromRow, Integer ToRow, bool Append);
     // Shows the hidden column that a shift pushed past the map's end to StoredCol, with this width.
     void ShowColumnPastMap(Integer StoredCol, Integer Width);
-    // Puts the records at these store indexes back and frees them, in one pass over the rows: each row
-    // goes back to its place among the real rows, whatever other records lie between them, at the end
-    // when the count was lowered below it since. A caller that read the records' rows on the way gives
-    // them (idxs[j] for records[j]); one that knows every other record lies below or above all of them
-    // gives the number below (else -1), and no lookup of the whole store is made.
-    void RestoreRecords(std::vector<Integer> records, std::vector<Integer> idxs = {},
-                        Integer othersBelow = -1);
+    // Records coming back, gathered in the pass over the store that picks them, so that each record is
+    // read once, while warm: their store indexes, their rows and their cells, taken out. Until the grid
+    // takes the cells they are owned here, and when this ends those left go back into their records,
+    // so that a failure on the way loses none; the store does not change meanwhile.
+    struct TRestoredRows {
+        TRestoredRows(std::vector<THiddenRow>& store, Integer defaultHeight)
+            : store(store), defaultHeight(defaultHeight) {}
+        TRestoredRows(const TRestoredRows&) = delete;
+        TRestoredRows& operator=(const TRestoredRows&) = delete;
+        ~TRestoredRows();
+        // Takes in, in store order, each record pick(record) accepts.
+        template <class Pick> void GatherWhere(Pick pick);
+        // Takes in the records at these store indexes, in this order.
+        void Gather(const std::vector<Integer>& at);
+
+        std::vector<THiddenRow>& store;
+        const Integer defaultHeight;
+        std::vector<Integer> records;             // store indexes
+        std::vector<Integer> idxs;                // their rows
+        std::vector<TStringGrid::CellRow*> cells; // the rows' cells, owned until the grid takes them
+        // The few records with a height of their own, a list of cells or row flags, by place in records.
+        std::vector<size_t> marked;
+        bool rowsAscending = true;    // each idx above the one before: nothing to sort or spread
+        bool recordsAscending = true; // the store indexes ascend
+    };
+    // Puts the gathered records back and frees them, in one pass over the rows: each row goes back to
+    // its place among the real rows, whatever other records lie between them, at the end when the count
+    // was lowered below it since. A caller that knows every other record lies below or above all of
+    // them gives the number below (else -1), and no lookup of the whole store is made.
+    void RestoreRecords(TRestoredRows& rows, Integer othersBelow);
+    // The same for the records at these store indexes.
+    void RestoreRecords(const std::vector<Integer>& records);
     // The row-flag lists now kept, each with its slot in the records: the modified flags while
     // ShowModified is enabled or once one was written, the enabled flags once used, the disjunct row
     // selection unless it is kept by real row.

@@ -376,57 +376,115 @@ void TAdvStringGrid::HideRowRange(Integer FromRow, Integer ToRow, bool Append) {
         DoCellsChanged(TRect(0, first, ColCount() - 1, RowCount()));
 }
 
+TAdvStringGrid::TRestoredRows::~TRestoredRows() {
+    for (size_t j = 0; j < cells.size(); ++j)
+        if (cells[j] != nullptr)
+            store[static_cast<size_t>(records[j])].FCells.reset(cells[j]);
+}
+
+// The lists are sized for the whole store first, so that the pass writes through plain pointers and
+// keeps its state in registers; only the few marked records can make a list grow in it.
+template <class Pick> void TAdvStringGrid::TRestoredRows::GatherWhere(Pick pick) {
+    const size_t size = store.size();
+    records.resize(size);
+    idxs.resize(size);
+    cells.resize(size);
+    THiddenRow* const from = store.data();
+    Integer* const toRecord = records.data();
+    Integer* const toIdx = idxs.data();
+    TStringGrid::CellRow** const toCells = cells.data();
+    size_t taken = 0;
+    bool ascending = true;
+    Int64 lastIdx = std::numeric_limits<Int64>::min();
+    for (size_t i = 0; i < size; ++i) {
+        THiddenRow& record = from[i];
+        if (!pick(record))
+            continue;
+        const Integer idx = record.FIdx;
+        ascending = ascending && idx > lastIdx;
+        lastIdx = idx;
+        if ((record.FHeight > 0 && record.FHeight != defaultHeight) || record.FExtras)
+            marked.push_back(taken);
+        toRecord[taken] = static_cast<Integer>(i);
+        toIdx[taken] = idx;
+        toCells[taken] = record.FCells.release();
+        ++taken;
+    }
+    records.resize(taken);
+    idxs.resize(taken);
+    cells.resize(taken);
+    rowsAscending = ascending;
+}
+
+void TAdvStringGrid::TRestoredRows::Gather(const std::vector<Integer>& at) {
+    records = at;
+    idxs.resize(at.size());
+    cells.resize(at.size());
+    Int64 lastIdx = std::numeric_limits<Int64>::min();
+    for (size_t j = 0; j < at.size(); ++j) {
+        THiddenRow& record = store[static_cast<size_t>(at[j])];
+        idxs[j] = record.FIdx;
+        rowsAscending = rowsAscending && record.FIdx > lastIdx;
+        lastIdx = record.FIdx;
+        if ((record.FHeight > 0 && record.FHeight != defaultHeight) || record.FExtras)
+            marked.push_back(j);
+        cells[j] = record.FCells.release();
+    }
+    recordsAscending = std::is_sorted(at.begin(), at.end());
+}
+
 void TAdvStringGrid::UnHideRows(Integer FromRow, Integer ToRow) {
     if (FromRow > ToRow || FGridItems->Count() == 0)
         return;
-    // The records of the range, with their rows read on the way; every other record lies below or
-    // above all of them, so the ones below are only counted.
-    std::vector<Integer> records;
-    std::vector<Integer> idxs;
+    // The records of the range, taken in on the way; every other record lies below or above all of
+    // them, so the ones below are only counted.
+    TRestoredRows rows(FGridItems->Rows(), DefaultRowHeight());
     Integer othersBelow = 0;
-    const std::vector<THiddenRow>& store = FGridItems->Rows();
-    records.reserve(store.size());
-    idxs.reserve(store.size());
-    for (size_t i = 0; i < store.size(); ++i) {
-        const Integer idx = store[i].Idx();
-        if (idx >= FromRow && idx <= ToRow) {
-            records.push_back(static_cast<Integer>(i));
-            idxs.push_back(idx);
-        } else if (idx < FromRow) {
-            ++othersBelow;
-        }
-    }
-    RestoreRecords(std::move(records), std::move(idxs), othersBelow);
+    rows.GatherWhere([&](const THiddenRow& record) {
+        const Integer idx = record.Idx();
+        othersBelow += idx < FromRow ? 1 : 0;
+        return idx >= FromRow && idx <= ToRow;
+    });
+    RestoreRecords(rows, othersBelow);
 }
 
-void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<Integer> idxs,
-                                    Integer othersBelow) {
-    if (records.empty())
+void TAdvStringGrid::RestoreRecords(const std::vector<Integer>& records) {
+    TRestoredRows rows(FGridItems->Rows(), DefaultRowHeight());
+    rows.Gather(records);
+    RestoreRecords(rows, -1);
+}
+
+void TAdvStringGrid::RestoreRecords(TRestoredRows& rows, Integer othersBelow) {
+    if (rows.records.empty())
         return;
-    std::vector<THiddenRow>& store = FGridItems->Rows();
+    std::vector<THiddenRow>& store = rows.store;
+    std::vector<Integer>& records = rows.records;
+    std::vector<Integer>& idxs = rows.idxs;
     const size_t n = records.size();
-    const auto record = [&store, &records](size_t j) -> THiddenRow& {
-        return store[static_cast<size_t>(records[j])];
-    };
-    if (idxs.size() != n) {
-        idxs.resize(n);
-        for (size_t j = 0; j < n; ++j)
-            idxs[j] = record(j).Idx();
-    }
     // The rows come back in order of their real rows; records of one row keep their order.
-    if (!std::is_sorted(idxs.begin(), idxs.end())) {
+    if (!rows.rowsAscending && !std::is_sorted(idxs.begin(), idxs.end())) {
         std::vector<size_t> order(n);
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
                          [&idxs](size_t a, size_t b) { return idxs[a] < idxs[b]; });
         std::vector<Integer> sortedRecords(n);
         std::vector<Integer> sortedIdxs(n);
+        std::vector<TStringGrid::CellRow*> sortedCells(n);
+        std::vector<size_t> placeOf(n);
         for (size_t j = 0; j < n; ++j) {
             sortedRecords[j] = records[order[j]];
             sortedIdxs[j] = idxs[order[j]];
+            placeOf[order[j]] = j;
         }
+        for (size_t j = 0; j < n; ++j)
+            sortedCells[j] = rows.cells[order[j]];
         records = std::move(sortedRecords);
         idxs = std::move(sortedIdxs);
+        rows.cells = std::move(sortedCells);
+        for (size_t& j : rows.marked)
+            j = placeOf[j];
+        std::sort(rows.marked.begin(), rows.marked.end());
+        rows.recordsAscending = false;
     }
     const Integer oldCount = RowCount();
     const Integer newCount = oldCount + static_cast<Integer>(n);
@@ -438,58 +496,65 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
     std::vector<Integer> places(n);
     // A visible floating footer's row stays last: a row stored past it comes back above it.
     const Integer lastPlace = FFloatingFooter->Visible() && oldCount > 0 ? oldCount - 1 : oldCount;
-    // Records of different filter levels may share a row: those come back one after another, and the
-    // rows after them go below them, as do rows clamped to the end. Each place stays at most the old
-    // count + j. Apart from those the places ascend already, and the step changes nothing.
-    // The last place is carried along rather than read back from the array, so that one row's place
-    // does not wait for the store of the one before.
-    Integer previous = std::numeric_limits<Integer>::min();
-    const auto place = [&places, &previous, lastPlace](size_t j, Integer idx, Integer recordsBelow) {
-        const Integer at = RestoredPlace(idx, recordsBelow, j, lastPlace);
-        previous = j > 0 && at <= previous ? previous + 1 : at;
-        places[j] = previous;
-    };
-    if (othersBelow >= 0) {
-        // Below each record lie the others counted by the caller and the restored ones of lower rows.
-        size_t runStart = 0;
-        for (size_t j = 0; j < n; ++j) {
-            if (j > 0 && idxs[j] != idxs[j - 1])
-                runStart = j;
-            place(j, idxs[j], othersBelow + static_cast<Integer>(runStart));
-        }
+    if (othersBelow >= 0 && rows.rowsAscending) {
+        // Rows all apart: below the j-th lie the others counted by the caller and the j restored before
+        // it, and the places ascend as they are, clamped or not, each computed on its own.
+        const Integer count = static_cast<Integer>(n);
+        for (Integer j = 0; j < count; ++j)
+            places[static_cast<size_t>(j)] = RestoredPlace(idxs[static_cast<size_t>(j)], othersBelow + j,
+                                                           static_cast<size_t>(j), lastPlace);
     } else {
-        const std::vector<Integer>& lookup = HiddenRowLookup();
-        size_t allBelow = 0; // records of the whole store below the j-th one's Idx
-        for (size_t j = 0; j < n; ++j) {
-            while (allBelow < lookup.size() && lookup[allBelow] < idxs[j])
-                ++allBelow;
-            place(j, idxs[j], static_cast<Integer>(allBelow));
+        // Records of different filter levels may share a row: those come back one after another, and
+        // the rows after them go below them, as do rows clamped to the end. Each place stays at most
+        // the old count + j. Apart from those the places ascend already, and the step changes nothing.
+        // The last place is carried along rather than read back from the array, so that one row's
+        // place does not wait for the store of the one before.
+        Integer previous = std::numeric_limits<Integer>::min();
+        const auto place = [&places, &previous, lastPlace](size_t j, Integer idx, Integer recordsBelow) {
+            const Integer at = RestoredPlace(idx, recordsBelow, j, lastPlace);
+            previous = j > 0 && at <= previous ? previous + 1 : at;
+            places[j] = previous;
+        };
+        if (othersBelow >= 0) {
+            // Below each record lie the others counted by the caller and the restored ones of lower
+            // rows.
+            size_t runStart = 0;
+            for (size_t j = 0; j < n; ++j) {
+                if (j > 0 && idxs[j] != idxs[j - 1])
+                    runStart = j;
+                place(j, idxs[j], othersBelow + static_cast<Integer>(runStart));
+            }
+        } else {
+            const std::vector<Integer>& lookup = HiddenRowLookup();
+            size_t allBelow = 0; // records of the whole store below the j-th one's Idx
+            for (size_t j = 0; j < n; ++j) {
+                while (allBelow < lookup.size() && lookup[allBelow] < idxs[j])
+                    ++allBelow;
+                place(j, idxs[j], static_cast<Integer>(allBelow));
+            }
         }
     }
     FreeHiddenRowLookup();
     // The rows the count takes in may keep records from before; the restored rows replace them.
     FreeRowRecords(oldCount, newCount - 1);
+    // The rows' cells go in with the rows; should the insert fail, rows hands back those it kept.
+    PutRowList(places, rows.cells);
+    rows.cells.clear();
     // The rows come back with the default height; only other heights are set. A record whose cells
-    // were asked for as a list gives them back from the list. The rows' cells go in with the rows.
+    // were asked for as a list gives them back from the list.
     std::vector<Integer> heightRows;
     std::vector<Integer> heights;
-    std::vector<size_t> listed;
-    const Integer defaultHeight = DefaultRowHeight();
-    PutRowList(
-        places,
-        [&](size_t j) {
-            THiddenRow& restored = record(j);
-            if (restored.FHeight > 0 && restored.FHeight != defaultHeight) {
-                heightRows.push_back(places[j]);
-                heights.push_back(restored.FHeight);
-            }
-            if (restored.ItemsList() != nullptr)
-                listed.push_back(j);
-            return std::move(restored.FCells);
-        },
-        [&](size_t j, std::unique_ptr<TStringGrid::CellRow> cells) { record(j).FCells = std::move(cells); });
-    for (size_t j : listed) {
-        const TStringList* items = record(j).ItemsList();
+    for (size_t j : rows.marked) {
+        const Integer height = store[static_cast<size_t>(records[j])].FHeight;
+        if (height > 0 && height != rows.defaultHeight) {
+            heightRows.push_back(places[j]);
+            heights.push_back(height);
+        }
+    }
+    for (size_t j : rows.marked) {
+        const TStringList* items = store[static_cast<size_t>(records[j])].ItemsList();
+        if (items == nullptr)
+            continue;
         for (Integer c = 0; c < items->Count(); ++c) {
             SetGridCell(c, places[j], items->Strings(c));
             PutCellProperties(c, places[j], static_cast<TCellProperties*>(items->Objects(c)));
@@ -499,7 +564,7 @@ void TAdvStringGrid::RestoreRecords(std::vector<Integer> records, std::vector<In
     PutRowFlags(places, store, records);
 
     // The records handed their cells to the rows: out of the store, the others closing up in order.
-    if (!std::is_sorted(records.begin(), records.end()))
+    if (!rows.recordsAscending)
         std::sort(records.begin(), records.end());
     if (records.back() - records.front() + 1 == static_cast<Integer>(n)) {
         store.erase(store.begin() + records.front(), store.begin() + records.back() + 1);
@@ -598,26 +663,19 @@ void TAdvStringGrid::UnHideRowList() {
     // Only the last level's records: rows hidden otherwise (HideRow, collapsed nodes) and lower levels
     // stay hidden, whatever the level.
     const Integer level = FFilterLevel - 1;
-    std::vector<Integer> records;
-    for (Integer i = 0; i < FGridItems->Count(); ++i) {
-        const THiddenRow* record = HiddenRowItem(i);
-        if (record->Filtered() && record->Level() == level)
-            records.push_back(i);
-    }
-    RestoreRecords(std::move(records));
+    TRestoredRows rows(FGridItems->Rows(), DefaultRowHeight());
+    rows.GatherWhere(
+        [level](const THiddenRow& record) { return record.Filtered() && record.Level() == level; });
+    RestoreRecords(rows, -1);
 }
 
 void TAdvStringGrid::UnHideRowsAll() {
     if (FGridItems->Count() == 0)
         return;
     // Every record comes back, and no other lies between them.
-    const std::vector<THiddenRow>& store = FGridItems->Rows();
-    std::vector<Integer> records(store.size());
-    std::iota(records.begin(), records.end(), 0);
-    std::vector<Integer> idxs(store.size());
-    for (size_t i = 0; i < store.size(); ++i)
-        idxs[i] = store[i].Idx();
-    RestoreRecords(std::move(records), std::move(idxs), 0);
+    TRestoredRows rows(FGridItems->Rows(), DefaultRowHeight());
+    rows.GatherWhere([](const THiddenRow&) { return true; });
+    RestoreRecords(rows, 0);
 }
 
 void TAdvStringGrid::HideRowsBySelection(bool Selected) {

@@ -917,34 +917,31 @@ protected:
         }
     }
     // InsertRowList and PutRowCells at once: the rows are inserted (ascending, distinct places of the
-    // grown rows), row rows[i] taking put(i), a row TakeRowCells gave out, in the pass that spreads the
-    // old rows apart. Should the insert fail, each row's cells go back through giveBack(i, cells).
-    template <class Put, class GiveBack>
-    void PutRowList(const std::vector<Integer>& rows, Put put, GiveBack giveBack) {
+    // grown rows), row rows[i] taking given[i] (null for none), a row TakeRowCells gave out, in the pass
+    // that spreads the old rows apart or, for places in one run, in the pass that empties the rows
+    // opened for them. The grid owns a row's cells from when it places them and clears their entry:
+    // should the insert fail, those not placed stay in given, the caller's still. The entries are plain
+    // pointers so that a list handed over whole costs nothing to let go.
+    void PutRowList(const std::vector<Integer>& rows, std::vector<CellRow*>& given) {
         if (rows.empty())
             return;
-        std::vector<std::unique_ptr<CellRow>> given(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            given[i] = put(i);
         // Places in one run, as a hidden block coming back takes: the rows below move down as one block
         // and the cells go into the rows opened for them, with no pass over the places.
         const bool block = rows.back() - rows.front() + 1 == static_cast<Integer>(rows.size());
-        FGivenRows = FFar.empty() && !block ? given.data() : nullptr;
+        FGivenRowsPlaced = false;
+        FGivenRows = FFar.empty() ? given.data() : nullptr;
+        FGivenRowCount = rows.size();
         const RowsLentScope lent{FGivenRows};
-        try {
-            if (block)
-                InsertRowBlock(rows.front(), static_cast<Integer>(rows.size()));
-            else
-                InsertRowList(rows);
-        } catch (...) {
-            for (size_t i = 0; i < rows.size(); ++i)
-                giveBack(i, std::move(given[i]));
-            throw;
-        }
+        if (block)
+            InsertRowBlock(rows.front(), static_cast<Integer>(rows.size()));
+        else
+            InsertRowList(rows);
         // Rows the insert could not place in the pass (cells far beyond the counts, rows past the
         // store) go the long way; the ones placed left null behind.
         if (!std::exchange(FGivenRowsPlaced, false))
-            PutRowCells(rows, [&given](size_t i) { return std::move(given[i]); });
+            PutRowCells(rows, [&given](size_t i) {
+                return std::unique_ptr<CellRow>(std::exchange(given[i], nullptr));
+            });
     }
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     String GetEditText(Integer ACol, Integer ARow) override;
@@ -1101,14 +1098,15 @@ private:
     // emptying costs a pointer per row.
     std::vector<std::unique_ptr<CellRow>> FSpareRows;
     // Lets go of the rows TakeRowList or PutRowList lent to a delete or an insert, however it ends.
-    struct RowsLentScope {
-        std::unique_ptr<CellRow>*& rows;
+    template <class Row> struct RowsLentScope {
+        Row*& rows;
         ~RowsLentScope() { rows = nullptr; }
     };
     // While TakeRowList deletes its rows: where the listed rows' cells go, by their place in the list.
     std::unique_ptr<CellRow>* FTakenRows = nullptr;
-    // While PutRowList inserts its rows: their cells by their place in the list, and whether the
-    // insert placed them.
-    std::unique_ptr<CellRow>* FGivenRows = nullptr;
+    // While PutRowList inserts its rows: their cells by their place in the list, how many, and whether
+    // the insert placed them.
+    CellRow** FGivenRows = nullptr;
+    size_t FGivenRowCount = 0;
     bool FGivenRowsPlaced = false;
 };

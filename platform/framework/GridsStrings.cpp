@@ -646,12 +646,25 @@ void TStringGrid::RowBlockMoved(Integer fromIndex, Integer count, Integer toInde
 }
 
 void TStringGrid::RowBlockEmptied(Integer ARow, Integer count) {
-    const size_t last = std::min(FData.size(), static_cast<size_t>(ARow) + static_cast<size_t>(count));
+    const size_t first = static_cast<size_t>(ARow);
+    const size_t last = std::min(FData.size(), first + static_cast<size_t>(count));
     // The rows' storage is kept for the rows written next, so emptying a block costs a pointer per row
-    // whatever the rows held.
-    for (size_t r = static_cast<size_t>(ARow); r < last; ++r)
-        if (FData[r])
-            FSpareRows.push_back(std::move(FData[r]));
+    // whatever the rows held. The rows PutRowList gives, when they fill the block and it lies in the
+    // store, take their places in the same pass; in a loop of its own, so that emptying alone pays
+    // nothing for them.
+    if (FGivenRows != nullptr && FGivenRowCount == static_cast<size_t>(count) &&
+        last == first + FGivenRowCount) {
+        for (size_t r = first; r < last; ++r) {
+            if (FData[r])
+                FSpareRows.push_back(std::move(FData[r]));
+            FData[r].reset(std::exchange(FGivenRows[r - first], nullptr));
+        }
+        FGivenRowsPlaced = true;
+    } else {
+        for (size_t r = first; r < last; ++r)
+            if (FData[r])
+                FSpareRows.push_back(std::move(FData[r]));
+    }
     for (auto it = FFar.begin(); it != FFar.end();) {
         const Integer row = static_cast<Integer>(std::uint32_t(it->first >> 32));
         if (row >= ARow && row - ARow < count)
@@ -720,8 +733,9 @@ void TStringGrid::RowListInserted(const std::vector<Integer>& rows, Integer oldC
         if (FGivenRows != nullptr) {
             // The places take the rows PutRowList gives, last place first.
             size_t next = rows.size();
-            InsertListed(FData, rows, static_cast<size_t>(newCount),
-                         [&] { return std::move(FGivenRows[--next]); });
+            InsertListed(FData, rows, static_cast<size_t>(newCount), [&] {
+                return std::unique_ptr<CellRow>(std::exchange(FGivenRows[--next], nullptr));
+            });
             FGivenRowsPlaced = true;
         } else {
             InsertListed(FData, rows, static_cast<size_t>(newCount),

@@ -1,6 +1,7 @@
 // Tests of the full string grid's hidden rows and columns: the index mapping, hiding and showing, the
 // store's own rules through a seeded random life against a plain row model, and the records freed.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -379,6 +380,90 @@ TEST_F(AdvGridHiddenTest, AHiddenRowsCellsComeBackWholeAndAsTheirListSays) {
         EXPECT_NE(FGrid->GraphicObjects(1, r), nullptr);
     }
     CheckHiddenStore(*FGrid);
+}
+
+// A grid whose inserts of rows fail, when asked, before any row moves.
+class TFailingInsertGrid : public THiddenStoreGrid {
+public:
+    using THiddenStoreGrid::THiddenStoreGrid;
+    void FailInserts(bool value) { FFailInserts = value; }
+
+protected:
+    void RowBlockMoved(Integer fromIndex, Integer count, Integer toIndex) override {
+        if (FFailInserts)
+            throw EOutOfMemory(u"no room for the rows");
+        THiddenStoreGrid::RowBlockMoved(fromIndex, count, toIndex);
+    }
+    void RowListInserted(const std::vector<Integer>& rows, Integer oldCount) override {
+        if (FFailInserts)
+            throw EOutOfMemory(u"no room for the rows");
+        THiddenStoreGrid::RowListInserted(rows, oldCount);
+    }
+
+private:
+    bool FFailInserts = false;
+};
+
+// Rows whose insert fails stay hidden, each record keeping its own cells and objects: rows coming back
+// as one block, spread apart, picked by filter level, and sorted out of a store that holds them out of
+// order.
+TEST_F(AdvGridHiddenTest, RowsWhoseInsertFailsKeepTheirCellsInTheirRecords) {
+    struct Case {
+        const char* name;
+        std::function<void(TFailingInsertGrid&)> hide;
+        std::function<void(TFailingInsertGrid&)> show;
+    };
+    const Case cases[] = {
+        {"one block", [](TFailingInsertGrid& g) { g.HideRows(3, 5); },
+         [](TFailingInsertGrid& g) { g.UnHideRows(3, 5); }},
+        {"spread rows",
+         [](TFailingInsertGrid& g) {
+             g.HideRows(2, 2);
+             g.HideRows(5, 6);
+         },
+         [](TFailingInsertGrid& g) { g.UnHideRowsAll(); }},
+        {"a filter level",
+         [](TFailingInsertGrid& g) {
+             TIntList rows(0, 0);
+             for (Integer r : {6, 1, 4})
+                 rows.Add(r);
+             g.HideRowList(&rows);
+         },
+         [](TFailingInsertGrid& g) { g.UnHideRowList(); }},
+        {"records out of order",
+         [](TFailingInsertGrid& g) {
+             g.HideRows(6, 7);
+             g.HideRowsEx(2, 3);
+         },
+         [](TFailingInsertGrid& g) { g.UnHideRowsAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* grid = new TFailingInsertGrid(nullptr);
+        grid->SetColCount(3);
+        grid->SetRowCount(9);
+        for (Integer r = 0; r < 9; ++r) {
+            for (Integer col = 0; col < 3; ++col)
+                grid->SetGridCell(col, r, IntToStr(col) + u"," + IntToStr(r));
+            grid->SetGraphicObjects(1, r, new TCellGraphic);
+        }
+        c.hide(*grid);
+        const Integer hidden = grid->NumHiddenRows();
+        std::vector<TObject*> objects;
+        for (Integer i = 0; i < hidden; ++i)
+            objects.push_back(grid->HiddenRowItem(i)->Objects(1));
+        grid->FailInserts(true);
+        EXPECT_THROW(c.show(*grid), EOutOfMemory);
+        ASSERT_EQ(grid->NumHiddenRows(), hidden);
+        for (Integer i = 0; i < hidden; ++i) {
+            const THiddenRow* record = grid->HiddenRowItem(i);
+            for (Integer col = 0; col < 3; ++col)
+                EXPECT_EQ(record->Strings(col), IntToStr(col) + u"," + IntToStr(record->Idx())) << i;
+            EXPECT_EQ(record->Objects(1), objects[static_cast<size_t>(i)]) << i;
+        }
+        delete grid;
+        EXPECT_EQ(gLiveGraphics, 0) << "every record is freed once";
+    }
 }
 
 // A moved column takes its stored cells in every row, hidden rows included, and the hidden columns

@@ -675,9 +675,11 @@ TEST_F(GridModel, RowsTakenWhileDeletedAndPutWhileInsertedMatchTheTwoSteps) {
                                        : c.blockAt + static_cast<Integer>(c.rows.size()) - 1);
         twoStep.InsertRowList(places);
         twoStep.PutRowCells(places, [&](size_t i) { return std::move(twoStepTaken[i]); });
-        onePass.PutRowList(
-            places, [&](size_t i) { return std::move(onePassTaken[i]); },
-            [](size_t, std::unique_ptr<TStringGrid::CellRow>) { FAIL() << "the insert failed"; });
+        std::vector<TStringGrid::CellRow*> given;
+        for (auto& cells : onePassTaken)
+            given.push_back(cells.release());
+        onePass.PutRowList(places, given);
+        EXPECT_EQ(given, std::vector<TStringGrid::CellRow*>(given.size(), nullptr)) << "every row is placed";
         expectSameCells("put back");
         EXPECT_EQ(onePass.Row(), twoStep.Row());
     }
