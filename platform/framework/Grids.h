@@ -892,7 +892,7 @@ protected:
         }
         std::vector<std::unique_ptr<CellRow>> taken(rows.size());
         FTakenRows = taken.data();
-        const RowsLentScope lent{FTakenRows};
+        const RowsLentScope<std::unique_ptr<CellRow>> lent{FTakenRows};
         DeleteRowList(rows);
         for (size_t i = 0; i < rows.size(); ++i)
             take(i, std::move(taken[i]));
@@ -931,7 +931,7 @@ protected:
         FGivenRowsPlaced = false;
         FGivenRows = FFar.empty() ? given.data() : nullptr;
         FGivenRowCount = rows.size();
-        const RowsLentScope lent{FGivenRows};
+        const RowsLentScope<CellRow*> lent{FGivenRows};
         if (block)
             InsertRowBlock(rows.front(), static_cast<Integer>(rows.size()));
         else
