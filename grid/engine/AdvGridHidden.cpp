@@ -14,6 +14,11 @@ namespace {
 // The highest stored column whose width the grid remembers.
 constexpr Integer LastRememberedCol = VisibleColEntries - 1;
 
+// The rows come back with the default height: only a record with a height of its own sets one.
+bool KeepsOwnHeight(const THiddenRow& record, Integer defaultHeight) {
+    return record.Height() > 0 && record.Height() != defaultHeight;
+}
+
 // Below this many hidden rows the mapping bisects the sorted rows; from it on, a bit table.
 constexpr size_t BitsFrom = 64;
 
@@ -403,7 +408,7 @@ template <class Pick> void TAdvStringGrid::TRestoredRows::GatherWhere(Pick pick)
         const Integer idx = record.FIdx;
         ascending = ascending && idx > lastIdx;
         lastIdx = idx;
-        if ((record.FHeight > 0 && record.FHeight != defaultHeight) || record.FExtras)
+        if (KeepsOwnHeight(record, defaultHeight) || record.FExtras)
             marked.push_back(taken);
         toRecord[taken] = static_cast<Integer>(i);
         toIdx[taken] = idx;
@@ -426,7 +431,7 @@ void TAdvStringGrid::TRestoredRows::Gather(const std::vector<Integer>& at) {
         idxs[j] = record.FIdx;
         rowsAscending = rowsAscending && record.FIdx > lastIdx;
         lastIdx = record.FIdx;
-        if ((record.FHeight > 0 && record.FHeight != defaultHeight) || record.FExtras)
+        if (KeepsOwnHeight(record, defaultHeight) || record.FExtras)
             marked.push_back(j);
         cells[j] = record.FCells.release();
     }
@@ -545,14 +550,12 @@ void TAdvStringGrid::RestoreRecords(TRestoredRows& rows, Integer othersBelow) {
     std::vector<Integer> heightRows;
     std::vector<Integer> heights;
     for (size_t j : rows.marked) {
-        const Integer height = store[static_cast<size_t>(records[j])].FHeight;
-        if (height > 0 && height != rows.defaultHeight) {
+        const THiddenRow& restored = store[static_cast<size_t>(records[j])];
+        if (KeepsOwnHeight(restored, rows.defaultHeight)) {
             heightRows.push_back(places[j]);
-            heights.push_back(height);
+            heights.push_back(restored.Height());
         }
-    }
-    for (size_t j : rows.marked) {
-        const TStringList* items = store[static_cast<size_t>(records[j])].ItemsList();
+        const TStringList* items = restored.ItemsList();
         if (items == nullptr)
             continue;
         for (Integer c = 0; c < items->Count(); ++c) {
