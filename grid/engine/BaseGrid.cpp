@@ -147,7 +147,7 @@ void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- Cell text
 
-String TBaseGrid::GetCellEx(Integer c, Integer r) {
+String TBaseGrid::GetRecordedCell(Integer c, Integer r) {
     if (const TCellProperties* record = AssignedProps(c, r)) {
         const TPoint base = record->BaseCellOf(c, r);
         c = base.X;
@@ -165,7 +165,7 @@ String TBaseGrid::GetCellEx(Integer c, Integer r) {
     return text;
 }
 
-void TBaseGrid::SetCellEx(Integer c, Integer r, const String& Value) {
+void TBaseGrid::SetRecordedCell(Integer c, Integer r, const String& Value) {
     if (const TCellProperties* record = AssignedProps(c, r)) {
         const TPoint base = record->BaseCellOf(c, r);
         TStringGrid::SetCells(base.X, base.Y, Value);

@@ -319,9 +319,20 @@ public:
     // Rows below the normal row count fire the display-text events with the base cell's coordinates.
     String Cells(Integer ACol, Integer ARow) { return GetCellEx(ACol, ARow); }
     void SetCells(Integer ACol, Integer ARow, const String& Value) { SetCellEx(ACol, ARow, Value); }
-    String GetCellEx(Integer c, Integer r);
+    // A plain cell (no record, no display-text events, not the hidden carrier row) takes the framework
+    // grid's path without a call of its own: loaders and exporters come here for every cell.
+    String GetCellEx(Integer c, Integer r) {
+        if (r >= FNormalRowCount && PeekCellProperties(c, r) == nullptr)
+            return TStringGrid::Cells(c, r);
+        return GetRecordedCell(c, r);
+    }
     // Writing a cell that has a record runs CellTextChanged on the base cell and repaints the cell.
-    void SetCellEx(Integer c, Integer r, const String& Value);
+    void SetCellEx(Integer c, Integer r, const String& Value) {
+        if (!FHideLastRow && PeekCellProperties(c, r) == nullptr)
+            TStringGrid::SetCells(c, r, Value);
+        else
+            SetRecordedCell(c, r, Value);
+    }
     // The raw stored string of exactly that cell: no merge lookup, no events, no hooks.
     String GridCells(Integer c, Integer r) const { return GetGridCell(c, r); }
     void SetGridCells(Integer c, Integer r, const String& Value) { SetGridCell(c, r, Value); }
@@ -540,6 +551,9 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void TopLeftChanged() override;
 
+    // GetCellEx and SetCellEx for every cell, the merged ones and the events included.
+    String GetRecordedCell(Integer c, Integer r);
+    void SetRecordedCell(Integer c, Integer r, const String& Value);
     // The slot's record when the store rules count it (0 <= c < TotalColCount, r >= 0); the cheap test
     // the cell path makes.
     TCellProperties* AssignedProps(Integer c, Integer r) const {
