@@ -11,6 +11,12 @@
 
 namespace {
 
+// A solid pen one pixel wide that copies its colour: lines drawn with it set each pixel they pass once,
+// so two lines that meet at a corner set the pixels one polyline through that corner sets.
+bool PlainThinPen(const TPen* pen) {
+    return pen->Style() == psSolid && pen->Width() <= 1 && pen->Mode() == pmCopy;
+}
+
 // The colours of a selection look's rounded frame.
 struct SelectionColors {
     TColor from;
@@ -242,15 +248,28 @@ void TBaseGrid::DoPaintCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect R
         offset = (FGridLineWidth + 1) / 2;
     }
     const TGridOptions options = Options();
-    if (!(realCol == 0 && HasNodes()) &&
-        ((options.Contains(goHorzLine) && !fixed) || (options.Contains(goFixedHorzLine) && fixed))) {
-        Canvas->MoveTo(Rect.Left - offset + 1, Rect.Bottom - offset);
-        Canvas->LineTo(Rect.Right - offset + 1, Rect.Bottom - offset);
-    }
-    if ((options.Contains(goVertLine) && !fixed) || (options.Contains(goFixedVertLine) && fixed)) {
-        const Integer x = Rect.Right - offset + (rightToLeft ? 1 : 0);
-        Canvas->MoveTo(x, Rect.Bottom - offset);
-        Canvas->LineTo(x, Rect.Top - offset);
+    const bool horizontal = !(realCol == 0 && HasNodes()) && ((options.Contains(goHorzLine) && !fixed) ||
+                                                              (options.Contains(goFixedHorzLine) && fixed));
+    const bool vertical =
+        (options.Contains(goVertLine) && !fixed) || (options.Contains(goFixedVertLine) && fixed);
+    const Integer lineX = Rect.Right - offset + (rightToLeft ? 1 : 0);
+    const Integer lineY = Rect.Bottom - offset;
+    if (horizontal && vertical && Rect.Right > Rect.Left && Rect.Bottom > Rect.Top &&
+        PlainThinPen(Canvas->Pen())) {
+        // Both lines as one polyline through the corner: a thin copied pen sets the same pixels either
+        // way, and the pen ends where the second line would have left it.
+        Canvas->Polyline(
+            {TPoint(Rect.Left - offset + 1, lineY), TPoint(lineX, lineY), TPoint(lineX, Rect.Top - offset)});
+        Canvas->MoveTo(lineX, Rect.Top - offset);
+    } else {
+        if (horizontal) {
+            Canvas->MoveTo(Rect.Left - offset + 1, lineY);
+            Canvas->LineTo(Rect.Right - offset + 1, lineY);
+        }
+        if (vertical) {
+            Canvas->MoveTo(lineX, lineY);
+            Canvas->LineTo(lineX, Rect.Top - offset);
+        }
     }
 
     TRect content = Rect;

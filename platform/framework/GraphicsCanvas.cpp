@@ -2,6 +2,8 @@
 // call needs them and again after they change.
 #include "platform/framework/Graphics.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -224,8 +226,16 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::Polyline(std::span<const TPoint> points) {
     Changing();
     RequiredState(csHandleValid | csPenValid | csBrushValid);
-    std::vector<POINT> p = ToPoints(points);
-    ::Polyline(FHandle, p.data(), static_cast<int>(p.size()));
+    // A few points go on the stack: painters draw short polylines per cell.
+    constexpr size_t Few = 8;
+    if (points.size() <= Few) {
+        std::array<POINT, Few> p;
+        std::copy(points.begin(), points.end(), p.begin());
+        ::Polyline(FHandle, p.data(), static_cast<int>(points.size()));
+    } else {
+        std::vector<POINT> p = ToPoints(points);
+        ::Polyline(FHandle, p.data(), static_cast<int>(p.size()));
+    }
     Changed();
 }
 

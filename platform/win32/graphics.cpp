@@ -172,6 +172,16 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A few points, as a painted cell's two grid lines take, are mapped on the stack: a grid paints
+    // hundreds of cells, and none of them should cost an allocation.
+    constexpr size_t Few = 8;
+    if (static_cast<size_t>(count) <= Few) {
+        std::array<backend::Point, Few> mapped;
+        for (int i = 0; i < count; ++i)
+            mapped[static_cast<size_t>(i)] = dc->Map(points[i].x, points[i].y);
+        return DrawPolyline(std::move(dc),
+                            std::span<const backend::Point>(mapped.data(), static_cast<size_t>(count)));
+    }
     return DrawPolyline(dc, MapPoints(*dc, points, static_cast<size_t>(count)));
 }
 

@@ -3,6 +3,7 @@
 // content rectangle, and the repaints around a change of the current cell.
 #include "tests/grid/engine/BaseGridTesting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -125,7 +126,7 @@ TEST_F(PaintTest, TheHiddenLastRowIsOneRectangleInTheGridColour) {
     EXPECT_EQ(PaintOne(2, 5, TGridDrawState()),
               std::vector<std::string>{"Rectangle 80,100-120,120 pen=#FFFF00/1 brush=#FFFF00"});
     EXPECT_TRUE(FGrid->contents.empty());
-    EXPECT_EQ(PaintOne(2, 4, TGridDrawState()).size(), 3u) << "the row above paints as usual";
+    EXPECT_EQ(PaintOne(2, 4, TGridDrawState()).size(), 2u) << "the row above paints as usual: fill, lines";
 }
 
 TEST_F(PaintTest, AMergedBlockIsPaintedOncePerPaintOverItsWholeRectangle) {
@@ -286,20 +287,59 @@ TEST_F(PaintTest, GridLinesSitInsideTheCellAndTheContentInsideThem) {
                                         "Polyline 118,58 118,38 pen=#C0C0C0/3"}));
     EXPECT_EQ(FGrid->contents, (std::vector<TPaintGrid::Content>{{2, 2, TRect(83, 43, 117, 57)}}));
 
-    // Fixed cells keep one-pixel lines in their own colour and leave room for them.
+    // Fixed cells keep one-pixel lines in their own colour and leave room for them; a thin pen draws
+    // both as one line through the corner.
     EXPECT_EQ(PaintOne(0, 2, TGridDrawState{gdFixed}),
               (std::vector<std::string>{"Fill 0,40-40,60 brush=#FFFFFF rop=00F00021",
-                                        "Polyline 0,59 40,59 pen=#808080/1",
-                                        "Polyline 39,59 39,39 pen=#808080/1"}));
+                                        "Polyline 0,59 39,59 39,39 pen=#808080/1"}));
     EXPECT_EQ(FGrid->contents, (std::vector<TPaintGrid::Content>{{0, 2, TRect(0, 40, 39, 58)}}));
 }
 
 TEST_F(PaintTest, WithNodesTheFirstColumnHasNoBottomLine) {
     FGrid->nodes = true;
-    EXPECT_FALSE(Has(PaintOne(0, 2, TGridDrawState{gdFixed}), "Polyline 0,59 40,59"));
-    EXPECT_TRUE(Has(PaintOne(1, 2, TGridDrawState()), "Polyline 40,59 80,59"));
+    EXPECT_EQ(PaintOne(0, 2, TGridDrawState{gdFixed}),
+              (std::vector<std::string>{"Fill 0,40-40,60 brush=#FFFFFF rop=00F00021",
+                                        "Polyline 39,59 39,39 pen=#808080/1"}));
+    EXPECT_TRUE(Has(PaintOne(1, 2, TGridDrawState()), "Polyline 40,59 79,59 79,39"));
     FGrid->nodes = false;
-    EXPECT_TRUE(Has(PaintOne(0, 2, TGridDrawState{gdFixed}), "Polyline 0,59 40,59"));
+    EXPECT_TRUE(Has(PaintOne(0, 2, TGridDrawState{gdFixed}), "Polyline 0,59 39,59 39,39"));
+}
+
+// Whichever way the lines are drawn, a cell's bottom line runs along its last row from its left edge to
+// its last column and its right line up its last column (right to left, the column past it) from its
+// top row: checked pixel by pixel around cells of several widths, fixed and not.
+TEST_F(PaintTest, GridLinesCoverTheCellsBottomRowAndRightColumn) {
+    struct Case {
+        Integer col;
+        Integer width;
+        bool fixed;
+        bool rightToLeft;
+    };
+    const Case cases[] = {{2, 40, false, false}, {0, 40, true, false}, {2, 1, false, false},
+                          {2, 2, false, false},  {2, 40, false, true}, {0, 40, true, true}};
+    for (const Case& c : cases) {
+        FGrid->SetBiDiMode(c.rightToLeft ? bdRightToLeft : bdLeftToRight);
+        FGrid->SetColWidths(c.col, c.width);
+        const TGridDrawState state = c.fixed ? TGridDrawState{gdFixed} : TGridDrawState();
+        const TRect cell = FGrid->CellRect(c.col, 2);
+        TBitmap bitmap(300, 200);
+        TCanvas* canvas = bitmap.Canvas();
+        canvas->Brush()->SetColor(clRed);
+        canvas->FillRect(TRect(0, 0, 300, 200));
+        FGrid->PaintCell(canvas, c.col, 2, cell, state);
+        const TColor line = c.fixed ? clGray : clSilver;
+        const Integer lineX = cell.Right - 1 + (c.rightToLeft ? 1 : 0);
+        for (Integer y = std::max(cell.Top - 2, 0); y < cell.Bottom + 2; ++y)
+            for (Integer x = std::max(cell.Left - 2, 0); x < cell.Right + 3; ++x) {
+                const bool bottom = y == cell.Bottom - 1 && x >= cell.Left && x < cell.Right;
+                const bool right = x == lineX && y >= cell.Top && y < cell.Bottom;
+                const bool inside = x >= cell.Left && x < cell.Right && y >= cell.Top && y < cell.Bottom;
+                const TColor expected = bottom || right ? line : inside ? clWhite : clRed;
+                ASSERT_EQ(canvas->Pixels(x, y), expected)
+                    << "column " << c.col << " width " << c.width << (c.fixed ? " fixed" : "")
+                    << (c.rightToLeft ? " right to left" : "") << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(PaintTest, SelectCellRepaintsBothCellsAlsoWhenTheMoveIsRefused) {
