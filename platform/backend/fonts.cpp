@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -554,8 +555,11 @@ const Font::GlyphMask& Font::MaskLocked(quint32 glyph) const {
     if (glyph >= FMasks.size())
         FMasks.resize(static_cast<size_t>(glyph) + 1);
     std::unique_ptr<GlyphMask>& slot = FMasks[glyph];
-    if (!slot)
+    if (!slot) {
+        static std::atomic<std::uint64_t> serials{0};
         slot = std::make_unique<GlyphMask>(Capture(glyph));
+        slot->serial = ++serials;
+    }
     return *slot;
 }
 

@@ -58,6 +58,9 @@ public:
         std::vector<Span> spans;
         bool partial = false; // too large to keep: the box above bounds the ink, and CapturePart draws it
         quint32 glyph = 0;    // the glyph, for CapturePart
+        // Tells a kept mask from every other for as long as the process runs (masks go with their fonts,
+        // and a new one may take an old one's address); 0 for a mask made for one drawing.
+        std::uint64_t serial = 0;
     };
     // The mask of each UTF-16 unit's glyph, as Shape gives the glyphs, in one pass under one lock; glyph
     // 0 (drawn as nothing) gives null.

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1563,6 +1565,100 @@ private:
     Entry FEntries[32];
 };
 
+// A grid or a list draws the same few glyphs in one ink over one background again and again. Each such
+// glyph, when its box is at most KeptWidth pixels wide, is kept blended per thread as the pixels its whole
+// box shows over that background (the uncovered ones the background itself), a row of KeptWidth pixels
+// each, so that the glyph over that background is a check and a copy of one vector a row. A pair of ink
+// and background gets kept glyphs only once it has a blend table, that is once it repeats.
+constexpr int KeptWidth = 8;
+
+class KeptGlyphs {
+public:
+    // The rows of mask drawn in ink over the pixel value over, or null. Sets tablesAsked when it looked a
+    // blend table up: a table answered before may then be another pair's.
+    const std::uint32_t* Find(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over, BlendTables& tables,
+                              bool& tablesAsked) {
+        if (mask.serial == 0 || mask.width > KeptWidth || mask.height > MaxHeight)
+            return nullptr;
+        Entry& entry = FEntries[((mask.serial * 0x9E3779B97F4A7C15ull) ^ (ink * 0x85EBCA77ull) ^
+                                 (over * 0xC2B2AE3Dull)) >>
+                                (64 - IndexBits)];
+        if (entry.serial == mask.serial && entry.ink == ink && entry.over == over)
+            return entry.rows.data();
+        const Pixel dest = over & White;
+        tablesAsked = true;
+        const Pixel* blends = tables.Find(ink, dest);
+        if (blends == nullptr)
+            return nullptr;
+        entry.serial = mask.serial;
+        entry.ink = ink;
+        entry.over = over;
+        entry.rows.assign(static_cast<size_t>(mask.height) * KeptWidth, over);
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x) {
+                const Pixel v = blends[mask.coverage[static_cast<size_t>(y) * mask.width + x]];
+                entry.rows[static_cast<size_t>(y) * KeptWidth + x] = v == dest ? over : v;
+            }
+        return entry.rows.data();
+    }
+
+private:
+    static constexpr int MaxHeight = 64;
+    static constexpr int IndexBits = 9;
+    struct Entry {
+        std::uint64_t serial = 0;
+        Pixel ink = 0;
+        std::uint32_t over = 0;
+        std::vector<std::uint32_t> rows;
+    };
+    Entry FEntries[size_t(1) << IndexBits];
+};
+
+// Copies a kept glyph's rows over the box of width (at most KeptWidth) x height pixels from top, each row
+// stride bytes after the one before, if every pixel of the box holds the value over; answers whether it
+// did. Nothing is written otherwise.
+__attribute__((target("avx2"))) bool CopyKeptGlyphWide(std::uint8_t* top, std::ptrdiff_t stride, int width,
+                                                       int height, std::uint32_t over,
+                                                       const std::uint32_t* rows) {
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i background = _mm256_set1_epi32(static_cast<int>(over));
+    std::uint8_t* row = top;
+    for (int y = 0; y < height; ++y, row += stride) {
+        const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(row), lanes);
+        const __m256i same = _mm256_cmpeq_epi32(pixels, background);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(same, lanes))) !=
+            _mm256_movemask_ps(_mm256_castsi256_ps(lanes)))
+            return false;
+    }
+    row = top;
+    for (int y = 0; y < height; ++y, row += stride, rows += KeptWidth)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row), lanes,
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows)));
+    return true;
+}
+
+bool CopyKeptGlyphNarrow(std::uint8_t* top, std::ptrdiff_t stride, int width, int height, std::uint32_t over,
+                         const std::uint32_t* rows) {
+    std::uint8_t* row = top;
+    for (int y = 0; y < height; ++y, row += stride)
+        for (int x = 0; x < width; ++x)
+            if (reinterpret_cast<const std::uint32_t*>(row)[x] != over)
+                return false;
+    row = top;
+    for (int y = 0; y < height; ++y, row += stride, rows += KeptWidth)
+        std::memcpy(row, rows, static_cast<size_t>(width) * sizeof(std::uint32_t));
+    return true;
+}
+
+// The copy of a kept glyph as the processor can do it best, chosen once.
+bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int width, int height, std::uint32_t over,
+                   const std::uint32_t* rows) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? CopyKeptGlyphWide(top, stride, width, height, over, rows)
+                : CopyKeptGlyphNarrow(top, stride, width, height, over, rows);
+}
+
 // The common case of every cell and caption, so it builds no region: the DC's clip rectangles are cut
 // to the surface, the clip rectangle and the text's box one by one, which covers the same pixels as the
 // region Text would build, without overlaps.
@@ -1624,6 +1720,7 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
     };
     const int ox = run.origin.x, oy = run.origin.y;
     thread_local BlendTables blendTables;
+    thread_local KeptGlyphs keptGlyphs;
     const Pixel* blends = nullptr;
     Pixel blendsDest = 0xFFFFFFFFu; // no pixel's colour: the first blended pixel looks its table up
     if (!run.underlinesOnly) {
@@ -1668,6 +1765,20 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                         row[x] = v;
                 }
             };
+            // A glyph wholly within one piece of the clip, over one colour, is a kept glyph copied.
+            if (pieces.size() == 1 && glyphRect.Intersected(pieces.front()) == glyphRect) {
+                std::uint32_t* topLeft = FPixels.Row(glyphRect.top) + glyphRect.left;
+                const std::uint32_t over = *topLeft;
+                bool tablesAsked = false;
+                const std::uint32_t* kept = keptGlyphs.Find(mask, ink, over, blendTables, tablesAsked);
+                if (tablesAsked) {
+                    blends = nullptr;
+                    blendsDest = 0xFFFFFFFFu;
+                }
+                if (kept != nullptr && CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(topLeft), FPixels.stride,
+                                                     mask.width, mask.height, over, kept))
+                    return;
+            }
             for (const Rect& piece : pieces) {
                 Rect r = piece.Intersected(glyphRect);
                 if (r.Empty())

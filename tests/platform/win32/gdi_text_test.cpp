@@ -347,6 +347,54 @@ TEST(GdiTextOut, UprightTextBlendsCoverageBetweenBackgroundAndInk) {
     EXPECT_NE(coverages[0], coverages.back());
 }
 
+// Text drawn again and again over the same background paints what its first drawing painted, however
+// often it is drawn: over one colour, over a stripe of another colour crossing it, and cut by a clip
+// rectangle through its glyphs.
+TEST(GdiTextOut, TextDrawnAgainPaintsWhatItPaintedFirst) {
+    struct Case {
+        const char* name;
+        bool stripe;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"one colour", false, false}, {"a stripe across", true, false}, {"clipped", false, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Canvas c(90, 24);
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        HBRUSH stripe = CreateSolidBrush(RGB(0, 128, 255));
+        HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(c.dc(), font);
+        SetBkMode(c.dc(), TRANSPARENT);
+        SetTextColor(c.dc(), RGB(20, 40, 60));
+        const RECT all{0, 0, 90, 24};
+        const RECT band{31, 0, 34, 24};
+        const RECT clip{0, 9, 37, 24};
+        std::vector<COLORREF> first;
+        for (int round = 0; round < 30; ++round) {
+            FillRect(c.dc(), &all, white);
+            if (test.stripe)
+                FillRect(c.dc(), &band, stripe);
+            ExtTextOutW(c.dc(), 2, 4, test.clipped ? ETO_CLIPPED : 0, &clip, u"Line 12.5 ago", 13, nullptr);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 90; ++x)
+                    pixels.push_back(c.At(x, y));
+            if (round == 0)
+                first = pixels;
+            else
+                ASSERT_EQ(pixels, first) << "round " << round;
+        }
+        EXPECT_GT(std::count(first.begin(), first.end(), RGB(255, 255, 255)), 0);
+        EXPECT_LT(std::count(first.begin(), first.end(), RGB(255, 255, 255)),
+                  static_cast<long>(first.size()) - 40);
+        SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+        DeleteObject(white);
+        DeleteObject(stripe);
+    }
+}
+
 // Glyphs are kept per realised font: another weight, size or face draws other pixels, the first font
 // draws its own again, and a glyph drawn elsewhere is the same picture moved.
 TEST(GdiTextOut, GlyphsFollowTheFontAndThePosition) {
