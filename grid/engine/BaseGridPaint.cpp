@@ -67,10 +67,12 @@ Integer FramePart(const TGridRect& selection, Integer col) {
 }
 
 // Narrows the DC's clipping for the time of one cell and puts back the clip the DC had, touching
-// nothing else of the DC's state (the canvas keeps track of its own pen, brush and font).
+// nothing else of the DC's state (the canvas keeps track of its own pen, brush and font). The canvas is
+// asked for its DC only when a cell is narrowed: asking selects the canvas's objects, which the cell
+// changes before it draws.
 class ClipScope {
 public:
-    explicit ClipScope(HDC dc) : FDC(dc) {}
+    explicit ClipScope(TCanvas* canvas) : FCanvas(canvas) {}
     ~ClipScope() {
         if (FSaved == nullptr)
             return;
@@ -81,6 +83,7 @@ public:
     ClipScope& operator=(const ClipScope&) = delete;
     void Intersect(const TRect& rect) {
         if (FSaved == nullptr) {
+            FDC = FCanvas->Handle();
             FSaved = CreateRectRgn(0, 0, 0, 0);
             FHadClip = GetClipRgn(FDC, FSaved) == 1;
         }
@@ -88,7 +91,8 @@ public:
     }
 
 private:
-    HDC FDC;
+    TCanvas* FCanvas;
+    HDC FDC = nullptr;
     HRGN FSaved = nullptr;
     bool FHadClip = false;
 };
@@ -166,7 +170,7 @@ void TBaseGrid::DoPaintCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect R
     }
 
     // A block scrolled partly under the fixed cells must not paint over them.
-    ClipScope clip(Canvas->Handle());
+    ClipScope clip(Canvas);
     const Integer fixedWidth = ACol >= FixedCols() ? FixedColsWidth() : 0;
     const Integer fixedHeight = ARow >= FixedRows() ? FixedRowsHeight() : 0;
     if ((ACol >= FixedCols() && FixedCols() > 0 && fixedWidth > Rect.Left) ||

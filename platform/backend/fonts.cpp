@@ -357,7 +357,7 @@ std::shared_ptr<Font> Realize(const FontRequest& request) {
 
 } // namespace
 
-Font::Glyph Font::Lookup(char32_t c) const {
+Font::Glyph Font::Measure(char32_t c) const {
     Glyph* slot = nullptr;
     if (c < 256)
         slot = &FLatin[c];
@@ -567,10 +567,16 @@ void Font::MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& mask
     masks.resize(text.size());
     std::lock_guard lock(FMutex);
     for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < FLatinMasks.size() && FLatinMasks[text[i]] != nullptr) {
+            masks[i] = FLatinMasks[text[i]];
+            continue;
+        }
         bool pair = false;
         const char32_t c = CodePointAt(text, i, pair);
         const quint32 glyph = Lookup(c).index;
         masks[i] = glyph == 0 ? nullptr : &MaskLocked(glyph);
+        if (c < FLatinMasks.size())
+            FLatinMasks[c] = masks[i];
         if (pair)
             masks[++i] = nullptr;
     }
@@ -649,6 +655,12 @@ CharABC CharABCWidths(const Font& font, char32_t c) {
 // ---- Lines with right-to-left text ----
 
 bool NeedsBidi(std::u16string_view text) {
+    // Latin lines leave here at once: everything below Hebrew is left to right or neutral.
+    char16_t highest = 0;
+    for (char16_t c : text)
+        highest = std::max(highest, c);
+    if (highest < 0x0590)
+        return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         // Everything below Hebrew is left to right or neutral: Latin lines leave here at once.

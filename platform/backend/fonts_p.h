@@ -76,7 +76,13 @@ private:
         quint32 index = 0;
         int advance = -1; // -1 until measured
     };
-    Glyph Lookup(char32_t c) const;
+    // Under FMutex. A character below 256 once measured is answered from its slot without a call.
+    Glyph Lookup(char32_t c) const {
+        if (c < FLatin.size() && FLatin[c].advance >= 0)
+            return FLatin[c];
+        return Measure(c);
+    }
+    Glyph Measure(char32_t c) const;
     GlyphMask Capture(quint32 glyph) const;
     // Draws the glyph in white on black over the top-left width x height of canvas, with its origin at
     // (-left, -top).
@@ -84,6 +90,9 @@ private:
 
     mutable std::mutex FMutex;
     mutable std::array<Glyph, 256> FLatin{};
+    // The mask of each character below 256 once drawn (null until then, and for glyph 0): most text is
+    // drawn from these few, so they are not looked up again by glyph.
+    mutable std::array<const GlyphMask*, 256> FLatinMasks{};
     mutable std::unordered_map<char32_t, Glyph> FOthers;
     const GlyphMask& MaskLocked(quint32 glyph) const;
 

@@ -632,14 +632,18 @@ private:
 // ---- Fills and lines ----
 
 void Surface::PaintRegion(const DrawState& state, const Region& region, const Ink& ink, int rop2) {
+    // Every cell's background comes here: a solid copy is a fill of each row, decided once.
+    const bool solidCopy = ink.Solid() && rop2 == R2CopyPen;
     for (const Rect& area : region.Rects()) {
         ForEachClipped(state, area, [&](const Rect& r) {
+            if (solidCopy) {
+                auto* row = reinterpret_cast<std::uint8_t*>(FPixels.Row(r.top) + r.left);
+                for (int y = r.top; y < r.bottom; ++y, row += FPixels.stride)
+                    std::fill_n(reinterpret_cast<std::uint32_t*>(row), r.right - r.left, ink.color);
+                return;
+            }
             for (int y = r.top; y < r.bottom; ++y) {
                 std::uint32_t* row = FPixels.Row(y);
-                if (ink.Solid() && rop2 == R2CopyPen) {
-                    std::fill(row + r.left, row + r.right, ink.color);
-                    continue;
-                }
                 for (int x = r.left; x < r.right; ++x) {
                     Pixel p;
                     if (ink.At(x, y, p))
@@ -1566,39 +1570,65 @@ private:
 };
 
 // A grid or a list draws the same few glyphs in one ink over one background again and again. Each such
-// glyph, when its box is at most KeptWidth pixels wide, is kept blended per thread as the pixels its whole
-// box shows over that background (the uncovered ones the background itself), a row of KeptWidth pixels
-// each, so that the glyph over that background is a check and a copy of one vector a row. A pair of ink
-// and background gets kept glyphs only once it has a blend table, that is once it repeats.
+// glyph, when its box is at most KeptWidth pixels wide, is kept blended per thread over the background
+// it was drawn on (one colour a row, so that a vertical gradient keeps its glyphs too), a row of
+// KeptWidth pixels each with the lanes the glyph covers beside them, so that the glyph drawn again over
+// that background is a check and a masked copy of one vector a row. Only covered pixels are read and
+// written, as the blend does: a neighbour's ink in a corner of the box is left alone.
 constexpr int KeptWidth = 8;
+
+// One row of a kept glyph: its pixels over the row's background, all ones in each lane the glyph covers,
+// and the background.
+struct KeptRow {
+    std::uint32_t pixels[KeptWidth];
+    std::uint32_t lanes[KeptWidth];
+    std::uint32_t over;
+};
 
 class KeptGlyphs {
 public:
-    // The rows of mask drawn in ink over the pixel value over, or null. Sets tablesAsked when it looked a
-    // blend table up: a table answered before may then be another pair's.
-    const std::uint32_t* Find(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over, BlendTables& tables,
-                              bool& tablesAsked) {
+    // The rows of mask drawn in ink whose first row's background is over, or null.
+    const KeptRow* Find(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over) {
+        const Entry& entry = Slot(mask, ink, over);
+        return entry.serial == mask.serial && entry.ink == ink && entry.over == over && !entry.rows.empty()
+                   ? entry.rows.data()
+                   : nullptr;
+    }
+    // Keeps mask drawn in ink over the pixels under it, read a row at a time under the row's first
+    // covered pixel from topLeft (its box's top-left pixel, rows stride bytes apart), whose first row's
+    // background is over; null the first time a glyph is asked for over a background, which may not
+    // come again (text over a picture).
+    const KeptRow* Keep(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over,
+                        const std::uint8_t* topLeft, std::ptrdiff_t stride) {
         if (mask.serial == 0 || mask.width > KeptWidth || mask.height > MaxHeight)
             return nullptr;
-        Entry& entry = FEntries[((mask.serial * 0x9E3779B97F4A7C15ull) ^ (ink * 0x85EBCA77ull) ^
-                                 (over * 0xC2B2AE3Dull)) >>
-                                (64 - IndexBits)];
-        if (entry.serial == mask.serial && entry.ink == ink && entry.over == over)
-            return entry.rows.data();
-        const Pixel dest = over & White;
-        tablesAsked = true;
-        const Pixel* blends = tables.Find(ink, dest);
-        if (blends == nullptr)
+        Entry& entry = Slot(mask, ink, over);
+        if (entry.serial != mask.serial || entry.ink != ink || entry.over != over) {
+            entry.serial = mask.serial;
+            entry.ink = ink;
+            entry.over = over;
+            entry.rows.clear();
             return nullptr;
-        entry.serial = mask.serial;
-        entry.ink = ink;
-        entry.over = over;
-        entry.rows.assign(static_cast<size_t>(mask.height) * KeptWidth, over);
-        for (int y = 0; y < mask.height; ++y)
+        }
+        const std::uint32_t source = 0xFF000000u | ink;
+        entry.rows.assign(static_cast<size_t>(mask.height), KeptRow{});
+        for (int y = 0; y < mask.height; ++y) {
+            KeptRow& row = entry.rows[static_cast<size_t>(y)];
+            const auto* pixels = reinterpret_cast<const std::uint32_t*>(topLeft + y * stride);
+            const Font::GlyphMask::Span span = mask.spans[static_cast<size_t>(y)];
+            row.over = span.from < span.to ? pixels[span.from] : over;
+            const Pixel dest = row.over & White;
             for (int x = 0; x < mask.width; ++x) {
-                const Pixel v = blends[mask.coverage[static_cast<size_t>(y) * mask.width + x]];
-                entry.rows[static_cast<size_t>(y) * KeptWidth + x] = v == dest ? over : v;
+                const std::uint32_t a = mask.coverage[static_cast<size_t>(y) * mask.width + x];
+                // The blend's own arithmetic, so that a copy sets what the blend would have.
+                const Pixel v = a == 0 ? dest
+                                : a == 255
+                                    ? ink
+                                    : (ByteMul(source, a) + ByteMul(0xFF000000u | dest, 255 - a)) & White;
+                row.pixels[x] = v == dest ? row.over : v;
+                row.lanes[x] = a != 0 ? ~0u : 0u;
             }
+        }
         return entry.rows.data();
     }
 
@@ -1609,54 +1639,64 @@ private:
         std::uint64_t serial = 0;
         Pixel ink = 0;
         std::uint32_t over = 0;
-        std::vector<std::uint32_t> rows;
+        std::vector<KeptRow> rows; // empty while the glyph has been asked for only once
     };
+    Entry& Slot(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over) {
+        return FEntries[((mask.serial * 0x9E3779B97F4A7C15ull) ^ (ink * 0x85EBCA77ull) ^
+                         (over * 0xC2B2AE3Dull)) >>
+                        (64 - IndexBits)];
+    }
     Entry FEntries[size_t(1) << IndexBits];
 };
 
-// Copies a kept glyph's rows over the box of width (at most KeptWidth) x height pixels from top, each row
-// stride bytes after the one before, if every pixel of the box holds the value over; answers whether it
-// did. Nothing is written otherwise.
-__attribute__((target("avx2"))) bool CopyKeptGlyphWide(std::uint8_t* top, std::ptrdiff_t stride, int width,
-                                                       int height, std::uint32_t over,
-                                                       const std::uint32_t* rows) {
-    const __m256i lanes =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i background = _mm256_set1_epi32(static_cast<int>(over));
+// Copies rows kept rows to the pixels from top (the column of the rows' first lane), each row stride
+// bytes after the one before, in the lanes the row covers from lane from to lane to (excluded), if every
+// such pixel holds its row's background; answers whether it did. Nothing is written otherwise.
+__attribute__((target("avx2"))) bool CopyKeptGlyphWide(std::uint8_t* top, std::ptrdiff_t stride, int rows,
+                                                       const KeptRow* kept, int from, int to) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i shown = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(to), lane));
     std::uint8_t* row = top;
-    for (int y = 0; y < height; ++y, row += stride) {
+    for (int y = 0; y < rows; ++y, row += stride) {
+        const __m256i lanes =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].lanes)), shown);
         const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(row), lanes);
-        const __m256i same = _mm256_cmpeq_epi32(pixels, background);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(same, lanes))) !=
-            _mm256_movemask_ps(_mm256_castsi256_ps(lanes)))
+        const __m256i background = _mm256_set1_epi32(static_cast<int>(kept[y].over));
+        if (!_mm256_testc_si256(_mm256_cmpeq_epi32(pixels, background), lanes))
             return false;
     }
     row = top;
-    for (int y = 0; y < height; ++y, row += stride, rows += KeptWidth)
+    for (int y = 0; y < rows; ++y, row += stride) {
+        const __m256i lanes =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].lanes)), shown);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row), lanes,
-                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows)));
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].pixels)));
+    }
     return true;
 }
 
-bool CopyKeptGlyphNarrow(std::uint8_t* top, std::ptrdiff_t stride, int width, int height, std::uint32_t over,
-                         const std::uint32_t* rows) {
+bool CopyKeptGlyphNarrow(std::uint8_t* top, std::ptrdiff_t stride, int rows, const KeptRow* kept, int from,
+                         int to) {
     std::uint8_t* row = top;
-    for (int y = 0; y < height; ++y, row += stride)
-        for (int x = 0; x < width; ++x)
-            if (reinterpret_cast<const std::uint32_t*>(row)[x] != over)
+    for (int y = 0; y < rows; ++y, row += stride)
+        for (int x = from; x < to; ++x)
+            if (kept[y].lanes[x] != 0 && reinterpret_cast<const std::uint32_t*>(row)[x] != kept[y].over)
                 return false;
     row = top;
-    for (int y = 0; y < height; ++y, row += stride, rows += KeptWidth)
-        std::memcpy(row, rows, static_cast<size_t>(width) * sizeof(std::uint32_t));
+    for (int y = 0; y < rows; ++y, row += stride)
+        for (int x = from; x < to; ++x)
+            if (kept[y].lanes[x] != 0)
+                reinterpret_cast<std::uint32_t*>(row)[x] = kept[y].pixels[x];
     return true;
 }
 
 // The copy of a kept glyph as the processor can do it best, chosen once.
-bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int width, int height, std::uint32_t over,
-                   const std::uint32_t* rows) {
+bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int rows, const KeptRow* kept, int from,
+                   int to) {
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? CopyKeptGlyphWide(top, stride, width, height, over, rows)
-                : CopyKeptGlyphNarrow(top, stride, width, height, over, rows);
+    return wide ? CopyKeptGlyphWide(top, stride, rows, kept, from, to)
+                : CopyKeptGlyphNarrow(top, stride, rows, kept, from, to);
 }
 
 // The common case of every cell and caption, so it builds no region: the DC's clip rectangles are cut
@@ -1765,20 +1805,6 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                         row[x] = v;
                 }
             };
-            // A glyph wholly within one piece of the clip, over one colour, is a kept glyph copied.
-            if (pieces.size() == 1 && glyphRect.Intersected(pieces.front()) == glyphRect) {
-                std::uint32_t* topLeft = FPixels.Row(glyphRect.top) + glyphRect.left;
-                const std::uint32_t over = *topLeft;
-                bool tablesAsked = false;
-                const std::uint32_t* kept = keptGlyphs.Find(mask, ink, over, blendTables, tablesAsked);
-                if (tablesAsked) {
-                    blends = nullptr;
-                    blendsDest = 0xFFFFFFFFu;
-                }
-                if (kept != nullptr && CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(topLeft), FPixels.stride,
-                                                     mask.width, mask.height, over, kept))
-                    return;
-            }
             for (const Rect& piece : pieces) {
                 Rect r = piece.Intersected(glyphRect);
                 if (r.Empty())
@@ -1795,12 +1821,42 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                 }
             }
         };
-        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy) {
+        // A glyph within the one piece of the clip, or cut by its edges, is a kept glyph copied where
+        // its covered pixels hold the background it was kept over; answers whether it was drawn so.
+        const Rect only = pieces.size() == 1 ? pieces.front() : Rect{};
+        auto copyKept = [&](const Font::GlyphMask& mask, int x, int dy) {
+            const int left = ox + x + mask.left;
+            const int top = oy + dy + mask.top;
+            const Rect whole{left, top, left + mask.width, top + mask.height};
+            const Rect shown{std::max(whole.left, only.left), std::max(whole.top, only.top),
+                             std::min(whole.right, only.right), std::min(whole.bottom, only.bottom)};
+            if (shown.Empty())
+                return pieces.size() == 1; // outside the clip: nothing of it shows
+            if (mask.width > KeptWidth)
+                return false;
+            // Kept glyphs are found by the background under the first covered pixel of the first row
+            // shown (or where the row is cut); the copy checks every covered pixel shown.
+            const int firstRow = shown.top - top;
+            const int covered = left + mask.spans[static_cast<size_t>(firstRow)].from;
+            std::uint32_t* overRow = FPixels.Row(shown.top);
+            const std::uint32_t over =
+                overRow[covered >= shown.left && covered < shown.right ? covered : shown.left];
+            const KeptRow* kept = keptGlyphs.Find(mask, ink, over);
+            if (kept == nullptr && shown == whole)
+                kept = keptGlyphs.Keep(mask, ink, over, reinterpret_cast<const std::uint8_t*>(overRow + left),
+                                       FPixels.stride);
+            return kept != nullptr &&
+                   CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(overRow + left), FPixels.stride,
+                                 shown.Height(), kept + firstRow, shown.left - left, shown.right - left);
+        };
+        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy)
+            __attribute__((always_inline)) {
             // Control characters and the second half of pairs (glyph 0) draw nothing.
             if (mask == nullptr)
                 return;
             if (!mask->partial) {
-                blendMask(*mask, x, dy);
+                if (!mask->coverage.empty() && !copyKept(*mask, x, dy))
+                    blendMask(*mask, x, dy);
                 return;
             }
             // A glyph too large to keep: only the part of it this drawing shows is captured.

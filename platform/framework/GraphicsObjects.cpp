@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -158,7 +160,9 @@ bool TFont::Describes(const TKeptFont& kept) const {
 }
 
 void TFont::Assign(TPersistent* source) {
-    auto* font = dynamic_cast<TFont*>(source);
+    // Painters assign a plain font several times per cell: it is told apart without a cast's search.
+    auto* font = source != nullptr && typeid(*source) == typeid(TFont) ? static_cast<TFont*>(source)
+                                                                       : dynamic_cast<TFont*>(source);
     if (font == nullptr) {
         TGraphicsObject::Assign(source);
         return;
@@ -170,11 +174,13 @@ void TFont::Assign(TPersistent* source) {
         font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -MulDiv(font->Size(), FPixelsPerInch, 72);
     // A font object stays while the description is the same: painters assign a font per cell, and most
     // cells share one, so they must not make and free a font object each.
-    const bool sameObject = FName == font->FName && FHeight == height && FOrientation == font->FOrientation &&
-                            FStyle == font->FStyle && FPitch == font->FPitch && FCharset == font->FCharset;
     // The name is copied only when it differs: a copy of even a short name goes through the library's
     // block copy, and this runs several times per painted cell.
-    if (FName != font->FName)
+    const bool sameName = FName.size() == font->FName.size() &&
+                          std::memcmp(FName.data(), font->FName.data(), FName.size() * sizeof(Char)) == 0;
+    const bool sameObject = sameName && FHeight == height && FOrientation == font->FOrientation &&
+                            FStyle == font->FStyle && FPitch == font->FPitch && FCharset == font->FCharset;
+    if (!sameName)
         FName = font->FName;
     FHeight = height;
     FOrientation = font->FOrientation;

@@ -157,7 +157,9 @@ void TCustomGrid::DrawCells(const TGridDrawInfo& drawInfo, Integer ACol, Integer
 void TCustomGrid::PaintCellDefault(const TGridDrawInfo& drawInfo, Integer ACol, Integer ARow,
                                    const TRect& where, TGridDrawState drawState, HTHEME headerTheme) {
     TCanvas* canvas = Canvas();
-    HDC dc = canvas->Handle();
+    // The DC is asked for where it is drawn on: asking selects the canvas's objects, which the cell
+    // changes before it draws with them.
+    auto dc = [canvas] { return canvas->Handle(); };
     RECT r{where.Left, where.Top, where.Right, where.Bottom};
     UINT frameFlags1 = 0;
     UINT frameFlags2 = 0;
@@ -172,7 +174,7 @@ void TCustomGrid::PaintCellDefault(const TGridDrawInfo& drawInfo, Integer ACol, 
     const bool themedFace = headerTheme != nullptr && drawState.Contains(gdFixed);
     if (themedFace) {
         canvas->Font()->Assign(Font());
-        DrawThemeBackground(headerTheme, dc, HP_HEADERITEM, HIS_NORMAL, &r, &r);
+        DrawThemeBackground(headerTheme, dc(), HP_HEADERITEM, HIS_NORMAL, &r, &r);
         // The cell's text goes over the header's face.
         canvas->Brush()->SetStyle(bsClear);
     } else if (FDefaultDrawing) {
@@ -197,13 +199,13 @@ void TCustomGrid::PaintCellDefault(const TGridDrawInfo& drawInfo, Integer ACol, 
             edge.right += drawInfo.Horz.EffectiveLineWidth;
         else if ((frameFlags1 & BF_BOTTOM) == 0)
             edge.bottom += drawInfo.Vert.EffectiveLineWidth;
-        DrawEdge(dc, &edge, BDR_RAISEDINNER, frameFlags1);
-        DrawEdge(dc, &edge, BDR_RAISEDINNER, frameFlags2);
+        DrawEdge(dc(), &edge, BDR_RAISEDINNER, frameFlags1);
+        DrawEdge(dc(), &edge, BDR_RAISEDINNER, frameFlags2);
     }
     if (FDefaultDrawing && drawState.Contains(gdFocused) &&
         !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) &&
         !FOptions.Contains(goRowSelect))
-        DrawFocusRect(dc, &r);
+        DrawFocusRect(dc(), &r);
 }
 
 // The sizing line, drawn by inverting the pixels so that drawing it again takes it away.

@@ -15,14 +15,18 @@ namespace gdi {
 backend::FontRef FontOf(const DC& dc) {
     Font& logical = *dc.state.font;
     const LOGFONTW& lf = logical.logFont;
-    // The height is in logical units; the sign rule stays.
-    double scale = std::abs(dc.ScaleY());
-    int height = static_cast<int>(std::lround(lf.lfHeight * scale));
-    if (lf.lfHeight != 0 && height == 0)
-        height = lf.lfHeight < 0 ? -1 : 1;
-    // Where one axis is mirrored (a y axis that points up, as in the metric modes), the escapement turns
-    // the other way on the device, so that text keeps the turn it has in the logical axes.
-    const int escapement = dc.ScaleX() * dc.ScaleY() < 0 ? -lf.lfEscapement : lf.lfEscapement;
+    // The height is in logical units; the sign rule stays. Where one axis is mirrored (a y axis that
+    // points up, as in the metric modes), the escapement turns the other way on the device, so that text
+    // keeps the turn it has in the logical axes. Without a mapping (nearly every DC) both are as given.
+    int height = lf.lfHeight;
+    int escapement = lf.lfEscapement;
+    if (!dc.Identity()) {
+        height = static_cast<int>(std::lround(lf.lfHeight * std::abs(dc.ScaleY())));
+        if (lf.lfHeight != 0 && height == 0)
+            height = lf.lfHeight < 0 ? -1 : 1;
+        if (dc.ScaleX() * dc.ScaleY() < 0)
+            escapement = -escapement;
+    }
     std::lock_guard lock(logical.realizedMutex);
     if (logical.realizedHeight == height && logical.realizedEscapement == escapement)
         if (backend::FontRef font = logical.realized.lock())

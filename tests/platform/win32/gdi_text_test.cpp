@@ -348,50 +348,76 @@ TEST(GdiTextOut, UprightTextBlendsCoverageBetweenBackgroundAndInk) {
 }
 
 // Text drawn again and again over the same background paints what its first drawing painted, however
-// often it is drawn: over one colour, over a stripe of another colour crossing it, and cut by a clip
-// rectangle through its glyphs.
+// often it is drawn: over one colour, over stripes of another colour crossing it, cut by a clip
+// rectangle through its glyphs, over a gradient of one colour a row, and over other ink reaching into
+// its glyphs' boxes.
 TEST(GdiTextOut, TextDrawnAgainPaintsWhatItPaintedFirst) {
+    enum Under { OneColour, Stripe, Clipped, Gradient, OtherInk };
     struct Case {
         const char* name;
-        bool stripe;
-        bool clipped;
+        Under under;
     };
-    const Case cases[] = {
-        {"one colour", false, false}, {"a stripe across", true, false}, {"clipped", false, true}};
+    const Case cases[] = {{"one colour", OneColour},
+                          {"a stripe across", Stripe},
+                          {"clipped", Clipped},
+                          {"a gradient", Gradient},
+                          {"other ink", OtherInk}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        Canvas c(90, 24);
+        // An ink of its own for each case: the first drawing then finds nothing kept from the cases before.
+        const COLORREF ink = RGB(20, 40, 60 + 10 * static_cast<int>(test.under));
+        Canvas c(180, 24);
         HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
         HBRUSH stripe = CreateSolidBrush(RGB(0, 128, 255));
+        std::vector<HBRUSH> rows;
+        for (int y = 0; y < 24; ++y)
+            rows.push_back(CreateSolidBrush(RGB(255 - y * 4, 250 - y * 2, 240)));
         HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
         SelectObject(c.dc(), font);
         SetBkMode(c.dc(), TRANSPARENT);
-        SetTextColor(c.dc(), RGB(20, 40, 60));
-        const RECT all{0, 0, 90, 24};
+        const RECT all{0, 0, 180, 24};
         const RECT band{31, 0, 34, 24};
+        // Under the lower rows of the text's second half only: its glyphs start over the same white as
+        // the first half's.
+        const RECT patch{90, 12, 180, 14};
         const RECT clip{0, 9, 37, 24};
         std::vector<COLORREF> first;
         for (int round = 0; round < 30; ++round) {
             FillRect(c.dc(), &all, white);
-            if (test.stripe)
+            if (test.under == Stripe) {
                 FillRect(c.dc(), &band, stripe);
-            ExtTextOutW(c.dc(), 2, 4, test.clipped ? ETO_CLIPPED : 0, &clip, u"Line 12.5 ago", 13, nullptr);
+                FillRect(c.dc(), &patch, stripe);
+            }
+            if (test.under == Gradient)
+                for (int y = 0; y < 24; ++y) {
+                    const RECT row{0, y, 180, y + 1};
+                    FillRect(c.dc(), &row, rows[static_cast<size_t>(y)]);
+                }
+            if (test.under == OtherInk) {
+                SetTextColor(c.dc(), RGB(200, 0, 0));
+                TextOutW(c.dc(), 3, 5, u"Line 12.5 ago Line 12.5 ago", 27);
+            }
+            SetTextColor(c.dc(), ink);
+            ExtTextOutW(c.dc(), 2, 4, test.under == Clipped ? ETO_CLIPPED : 0, &clip,
+                        u"Line 12.5 ago Line 12.5 ago", 27, nullptr);
             std::vector<COLORREF> pixels;
             for (int y = 0; y < 24; ++y)
-                for (int x = 0; x < 90; ++x)
+                for (int x = 0; x < 180; ++x)
                     pixels.push_back(c.At(x, y));
             if (round == 0)
                 first = pixels;
             else
                 ASSERT_EQ(pixels, first) << "round " << round;
         }
-        EXPECT_GT(std::count(first.begin(), first.end(), RGB(255, 255, 255)), 0);
+        EXPECT_GT(std::count(first.begin(), first.end(), ink), 0);
         EXPECT_LT(std::count(first.begin(), first.end(), RGB(255, 255, 255)),
                   static_cast<long>(first.size()) - 40);
         SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
         DeleteObject(font);
         DeleteObject(white);
         DeleteObject(stripe);
+        for (HBRUSH brush : rows)
+            DeleteObject(brush);
     }
 }
 
