@@ -414,7 +414,12 @@ public:
     // -- Merged cells --
     virtual void MergeCells(Integer c, Integer r, Integer spanx, Integer spany);
     virtual void SplitCells(Integer c, Integer r);
-    TPoint BaseCell(Integer ACol, Integer ARow) const;
+    // Painting asks this several times per cell, nearly always of a cell without a record.
+    TPoint BaseCell(Integer ACol, Integer ARow) const {
+        if (const TCellProperties* record = AssignedProps(ACol, ARow))
+            return record->BaseCellOf(ACol, ARow);
+        return TPoint(ACol, ARow);
+    }
     bool IsBaseCell(Integer ACol, Integer ARow) const;
     // Sets BaseCol, BaseRow to the base cell; false when the cell is a non-base cell of a block (a cell
     // parted from its block by a move is its own base).

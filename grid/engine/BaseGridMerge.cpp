@@ -88,12 +88,6 @@ void TBaseGrid::SplitCells(Integer c, Integer r) {
 
 // ---- Queries
 
-TPoint TBaseGrid::BaseCell(Integer ACol, Integer ARow) const {
-    if (const TCellProperties* record = AssignedProps(ACol, ARow))
-        return record->BaseCellOf(ACol, ARow);
-    return TPoint(ACol, ARow);
-}
-
 bool TBaseGrid::IsBaseCell(Integer ACol, Integer ARow) const {
     const TCellProperties* record = AssignedProps(ACol, ARow);
     return record == nullptr || record->FIsBaseCell;

@@ -58,8 +58,10 @@ TColor TAdvStringGrid::SelectionBlendColor(TColor SelColor, TColor CellColor, bo
 // ---- Queries painting asks
 
 bool TAdvStringGrid::IsFixed(Integer ACol, Integer ARow) {
-    const TPoint base = BaseCell(RealColIndex(ACol), ARow);
-    const Integer col = DisplColIndex(base.X);
+    // Painting asks this several times per cell; without hidden columns both maps are the identity.
+    const bool mapped = FNumHidden != 0;
+    const TPoint base = BaseCell(mapped ? RealColIndex(ACol) : ACol, ARow);
+    const Integer col = mapped ? DisplColIndex(base.X) : base.X;
     if (base.Y >= RowCount() - FFixedFooters)
         return true;
     if (col >= ColCount() - FFixedRightCols && col <= ColCount() - 1)

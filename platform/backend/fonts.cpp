@@ -408,7 +408,12 @@ void Font::Shape(std::u16string_view text, QVector<quint32>* glyphs, std::vector
         glyphs->resize(static_cast<qsizetype>(text.size()));
     if (advances)
         advances->resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t i = 0;
+    // Measuring a line (what every drawn text does first) of characters measured before.
+    if (glyphs == nullptr && advances != nullptr)
+        for (; i < text.size() && text[i] < FLatin.size() && FLatin[text[i]].advance >= 0; ++i)
+            (*advances)[i] = FLatin[text[i]].advance;
+    for (; i < text.size(); ++i) {
         bool pair = false;
         const char32_t c = CodePointAt(text, i, pair);
         Glyph glyph = Lookup(c);

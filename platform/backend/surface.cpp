@@ -1598,8 +1598,8 @@ public:
     // covered pixel from topLeft (its box's top-left pixel, rows stride bytes apart), whose first row's
     // background is over; null the first time a glyph is asked for over a background, which may not
     // come again (text over a picture).
-    const KeptRow* Keep(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over,
-                        const std::uint8_t* topLeft, std::ptrdiff_t stride) {
+    __attribute__((noinline)) const KeptRow* Keep(const Font::GlyphMask& mask, Pixel ink, std::uint32_t over,
+                                                  const std::uint8_t* topLeft, std::ptrdiff_t stride) {
         if (mask.serial == 0 || mask.width > KeptWidth || mask.height > MaxHeight)
             return nullptr;
         Entry& entry = Slot(mask, ink, over);
@@ -1657,19 +1657,23 @@ __attribute__((target("avx2"))) bool CopyKeptGlyphWide(std::uint8_t* top, std::p
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i shown = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(to), lane));
+    // Each row is checked and copied in one pass; a row that does not hold its background puts the
+    // rows copied before it back as they were, which is their background in the lanes copied.
     std::uint8_t* row = top;
     for (int y = 0; y < rows; ++y, row += stride) {
         const __m256i lanes =
             _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].lanes)), shown);
         const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(row), lanes);
-        const __m256i background = _mm256_set1_epi32(static_cast<int>(kept[y].over));
-        if (!_mm256_testc_si256(_mm256_cmpeq_epi32(pixels, background), lanes))
+        if (!_mm256_testc_si256(_mm256_cmpeq_epi32(pixels, _mm256_set1_epi32(static_cast<int>(kept[y].over))),
+                                lanes)) {
+            for (std::uint8_t* back = top; back != row; back += stride, ++kept)
+                _mm256_maskstore_epi32(
+                    reinterpret_cast<int*>(back),
+                    _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept->lanes)),
+                                     shown),
+                    _mm256_set1_epi32(static_cast<int>(kept->over)));
             return false;
-    }
-    row = top;
-    for (int y = 0; y < rows; ++y, row += stride) {
-        const __m256i lanes =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].lanes)), shown);
+        }
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row), lanes,
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept[y].pixels)));
     }
@@ -1697,6 +1701,36 @@ bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int rows, const Kep
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide ? CopyKeptGlyphWide(top, stride, rows, kept, from, to)
                 : CopyKeptGlyphNarrow(top, stride, rows, kept, from, to);
+}
+
+// Draws mask with its origin at (x, y) as a kept glyph in ink, within only (the one rectangle the clip
+// leaves) or cut by its edges, where its covered pixels hold the background it was kept over; answers
+// whether it was drawn so. A glyph wholly outside only is drawn: nothing of it shows.
+inline __attribute__((always_inline)) bool CopyKept(const PixelBuffer& pixels, const Rect& only,
+                                                    KeptGlyphs& keptGlyphs, const Font::GlyphMask& mask,
+                                                    Pixel ink, int x, int y) {
+    const int left = x + mask.left;
+    const int top = y + mask.top;
+    const Rect whole{left, top, left + mask.width, top + mask.height};
+    const Rect shown{std::max(whole.left, only.left), std::max(whole.top, only.top),
+                     std::min(whole.right, only.right), std::min(whole.bottom, only.bottom)};
+    if (shown.Empty())
+        return true;
+    if (mask.width > KeptWidth)
+        return false;
+    // Kept glyphs are found by the background under the first covered pixel of the first row shown (or
+    // where the row is cut); the copy checks every covered pixel shown.
+    const int firstRow = shown.top - top;
+    const int covered = left + mask.spans[static_cast<size_t>(firstRow)].from;
+    std::uint32_t* overRow = pixels.Row(shown.top);
+    const std::uint32_t over = overRow[covered >= shown.left && covered < shown.right ? covered : shown.left];
+    const KeptRow* kept = keptGlyphs.Find(mask, ink, over);
+    if (kept == nullptr && shown == whole)
+        kept = keptGlyphs.Keep(mask, ink, over, reinterpret_cast<const std::uint8_t*>(overRow + left),
+                               pixels.stride);
+    return kept != nullptr &&
+           CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(overRow + left), pixels.stride, shown.Height(),
+                         kept + firstRow, shown.left - left, shown.right - left);
 }
 
 // The common case of every cell and caption, so it builds no region: the DC's clip rectangles are cut
@@ -1821,41 +1855,17 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
                 }
             }
         };
-        // A glyph within the one piece of the clip, or cut by its edges, is a kept glyph copied where
-        // its covered pixels hold the background it was kept over; answers whether it was drawn so.
-        const Rect only = pieces.size() == 1 ? pieces.front() : Rect{};
-        auto copyKept = [&](const Font::GlyphMask& mask, int x, int dy) {
-            const int left = ox + x + mask.left;
-            const int top = oy + dy + mask.top;
-            const Rect whole{left, top, left + mask.width, top + mask.height};
-            const Rect shown{std::max(whole.left, only.left), std::max(whole.top, only.top),
-                             std::min(whole.right, only.right), std::min(whole.bottom, only.bottom)};
-            if (shown.Empty())
-                return pieces.size() == 1; // outside the clip: nothing of it shows
-            if (mask.width > KeptWidth)
-                return false;
-            // Kept glyphs are found by the background under the first covered pixel of the first row
-            // shown (or where the row is cut); the copy checks every covered pixel shown.
-            const int firstRow = shown.top - top;
-            const int covered = left + mask.spans[static_cast<size_t>(firstRow)].from;
-            std::uint32_t* overRow = FPixels.Row(shown.top);
-            const std::uint32_t over =
-                overRow[covered >= shown.left && covered < shown.right ? covered : shown.left];
-            const KeptRow* kept = keptGlyphs.Find(mask, ink, over);
-            if (kept == nullptr && shown == whole)
-                kept = keptGlyphs.Keep(mask, ink, over, reinterpret_cast<const std::uint8_t*>(overRow + left),
-                                       FPixels.stride);
-            return kept != nullptr &&
-                   CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(overRow + left), FPixels.stride,
-                                 shown.Height(), kept + firstRow, shown.left - left, shown.right - left);
-        };
-        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy)
-            __attribute__((always_inline)) {
+        // Every glyph that is kept is copied; the others, and any glyph whose pixels do not hold the
+        // background it was kept over, are blended.
+        const bool onePiece = pieces.size() == 1;
+        const Rect only = onePiece ? pieces.front() : Rect{};
+        auto drawMask = [&](const Font& owner, const Font::GlyphMask* mask, int x, int dy) {
             // Control characters and the second half of pairs (glyph 0) draw nothing.
             if (mask == nullptr)
                 return;
             if (!mask->partial) {
-                if (!mask->coverage.empty() && !copyKept(*mask, x, dy))
+                if (!mask->coverage.empty() &&
+                    !(onePiece && CopyKept(FPixels, only, keptGlyphs, *mask, ink, ox + x, oy + dy)))
                     blendMask(*mask, x, dy);
                 return;
             }
@@ -1871,8 +1881,23 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
         if (run.glyphs.empty()) {
             thread_local std::vector<const Font::GlyphMask*> masks;
             font.MasksOf(run.text, masks);
-            for (size_t i = 0; i < masks.size(); ++i)
-                drawMask(font, masks[i], run.offsets[i], run.yOffsets.empty() ? 0 : run.yOffsets[i]);
+            // The usual run: its glyphs are copied here in one loop, and only the rest take drawMask.
+            // What the loop reads is held in locals, which no call in it can change.
+            const Font::GlyphMask* const* list = masks.data();
+            const size_t count = masks.size();
+            const int* offsets = run.offsets.data();
+            const int* yOffsets = run.yOffsets.empty() ? nullptr : run.yOffsets.data();
+            const PixelBuffer pixels = FPixels;
+            KeptGlyphs& kept = keptGlyphs;
+            for (size_t i = 0; i < count; ++i) {
+                const Font::GlyphMask* mask = list[i];
+                const int dy = yOffsets != nullptr ? yOffsets[i] : 0;
+                if (onePiece && mask != nullptr && !mask->partial &&
+                    (mask->coverage.empty() ||
+                     CopyKept(pixels, only, kept, *mask, ink, ox + offsets[i], oy + dy)))
+                    continue;
+                drawMask(font, mask, offsets[i], dy);
+            }
         } else {
             for (const PlacedGlyph& glyph : run.glyphs)
                 drawMask(*glyph.font, glyph.font->MaskOfGlyph(glyph.index), glyph.x, glyph.y);

@@ -61,14 +61,15 @@ std::u16string_view TextOf(LPCWSTR text, int count) {
     return std::u16string_view(text, static_cast<size_t>(count));
 }
 
+// Without a mapping (nearly every DC) a length is the same in both units.
 int ToLogicalX(const DC& dc, int pixels) {
-    return static_cast<int>(std::lround(pixels / std::abs(dc.ScaleX())));
+    return dc.Identity() ? pixels : static_cast<int>(std::lround(pixels / std::abs(dc.ScaleX())));
 }
 int ToLogicalY(const DC& dc, int pixels) {
-    return static_cast<int>(std::lround(pixels / std::abs(dc.ScaleY())));
+    return dc.Identity() ? pixels : static_cast<int>(std::lround(pixels / std::abs(dc.ScaleY())));
 }
 int ToDeviceX(const DC& dc, int logical) {
-    return static_cast<int>(std::lround(logical * std::abs(dc.ScaleX())));
+    return dc.Identity() ? logical : static_cast<int>(std::lround(logical * std::abs(dc.ScaleX())));
 }
 
 // Whether a line is shaped as a whole: it holds right-to-left text or is read right to left. Every
