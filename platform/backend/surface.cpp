@@ -1703,17 +1703,16 @@ bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int rows, const Kep
                 : CopyKeptGlyphNarrow(top, stride, rows, kept, from, to);
 }
 
-// Draws mask with its origin at (x, y) as a kept glyph in ink, within only (the one rectangle the clip
-// leaves) or cut by its edges, where its covered pixels hold the background it was kept over; answers
-// whether it was drawn so. A glyph wholly outside only is drawn: nothing of it shows.
-inline __attribute__((always_inline)) bool CopyKept(const PixelBuffer& pixels, const Rect& only,
-                                                    KeptGlyphs& keptGlyphs, const Font::GlyphMask& mask,
-                                                    Pixel ink, int x, int y) {
+// Draws mask with its origin at (x, y) as a kept glyph in ink, cut by the edges of only (the one
+// rectangle the clip leaves), where its covered pixels there hold the background it was kept over;
+// answers whether it was drawn so. A glyph wholly outside only is drawn: nothing of it shows.
+__attribute__((noinline)) bool CopyKeptCut(const PixelBuffer& pixels, const Rect& only,
+                                           KeptGlyphs& keptGlyphs, const Font::GlyphMask& mask, Pixel ink,
+                                           int x, int y) {
     const int left = x + mask.left;
     const int top = y + mask.top;
     const Rect whole{left, top, left + mask.width, top + mask.height};
-    const Rect shown{std::max(whole.left, only.left), std::max(whole.top, only.top),
-                     std::min(whole.right, only.right), std::min(whole.bottom, only.bottom)};
+    const Rect shown = whole.Intersected(only);
     if (shown.Empty())
         return true;
     if (mask.width > KeptWidth)
@@ -1725,12 +1724,31 @@ inline __attribute__((always_inline)) bool CopyKept(const PixelBuffer& pixels, c
     std::uint32_t* overRow = pixels.Row(shown.top);
     const std::uint32_t over = overRow[covered >= shown.left && covered < shown.right ? covered : shown.left];
     const KeptRow* kept = keptGlyphs.Find(mask, ink, over);
-    if (kept == nullptr && shown == whole)
-        kept = keptGlyphs.Keep(mask, ink, over, reinterpret_cast<const std::uint8_t*>(overRow + left),
-                               pixels.stride);
     return kept != nullptr &&
            CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(overRow + left), pixels.stride, shown.Height(),
                          kept + firstRow, shown.left - left, shown.right - left);
+}
+
+// The same for any glyph: one wholly within only, the usual case, is found and copied here.
+inline __attribute__((always_inline)) bool CopyKept(const PixelBuffer& pixels, const Rect& only,
+                                                    KeptGlyphs& keptGlyphs, const Font::GlyphMask& mask,
+                                                    Pixel ink, int x, int y) {
+    const int left = x + mask.left;
+    const int top = y + mask.top;
+    if (left < only.left || top < only.top || left + mask.width > only.right ||
+        top + mask.height > only.bottom)
+        return CopyKeptCut(pixels, only, keptGlyphs, mask, ink, x, y);
+    if (mask.width > KeptWidth)
+        return false;
+    // Kept glyphs are found by the background under the first covered pixel of their first row.
+    std::uint32_t* topLeft = pixels.Row(top) + left;
+    const std::uint32_t over = topLeft[mask.spans.front().from];
+    const KeptRow* kept = keptGlyphs.Find(mask, ink, over);
+    if (kept == nullptr)
+        kept =
+            keptGlyphs.Keep(mask, ink, over, reinterpret_cast<const std::uint8_t*>(topLeft), pixels.stride);
+    return kept != nullptr && CopyKeptGlyph(reinterpret_cast<std::uint8_t*>(topLeft), pixels.stride,
+                                            mask.height, kept, 0, KeptWidth);
 }
 
 // The common case of every cell and caption, so it builds no region: the DC's clip rectangles are cut
