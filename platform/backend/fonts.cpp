@@ -668,7 +668,6 @@ bool NeedsBidi(std::u16string_view text) {
         return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        // Everything below Hebrew is left to right or neutral: Latin lines leave here at once.
         if (c < 0x0590)
             continue;
         if (c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||

@@ -1899,8 +1899,9 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
         if (run.glyphs.empty()) {
             thread_local std::vector<const Font::GlyphMask*> masks;
             font.MasksOf(run.text, masks);
-            // The usual run: its glyphs are copied here in one loop, and only the rest take drawMask.
-            // What the loop reads is held in locals, which no call in it can change.
+            // The usual run: its glyphs are copied in one loop that reads what it needs from locals (no
+            // call in it can change them); a glyph that cannot be copied is blended once, and a partial one
+            // takes drawMask.
             const Font::GlyphMask* const* list = masks.data();
             const size_t count = masks.size();
             const int* offsets = run.offsets.data();
@@ -1910,10 +1911,12 @@ void Surface::UprightText(const DrawState& state, const TextRun& run) {
             for (size_t i = 0; i < count; ++i) {
                 const Font::GlyphMask* mask = list[i];
                 const int dy = yOffsets != nullptr ? yOffsets[i] : 0;
-                if (onePiece && mask != nullptr && !mask->partial &&
-                    (mask->coverage.empty() ||
-                     CopyKept(pixels, only, kept, *mask, ink, ox + offsets[i], oy + dy)))
+                if (onePiece && mask != nullptr && !mask->partial) {
+                    if (!mask->coverage.empty() &&
+                        !CopyKept(pixels, only, kept, *mask, ink, ox + offsets[i], oy + dy))
+                        blendMask(*mask, offsets[i], dy);
                     continue;
+                }
                 drawMask(font, mask, offsets[i], dy);
             }
         } else {
