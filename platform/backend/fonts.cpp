@@ -386,7 +386,13 @@ Font::Glyph Font::Measure(char32_t c) const {
             rawFont.advancesForGlyphIndexes(QVector<quint32>{glyph.index}, QRawFont::UseDesignMetrics);
         glyph.advance = advances.isEmpty() ? 0 : std::max(0, RoundPixels(advances.front().x()));
     }
-    *slot = glyph;
+    if (c < 256) {
+        // Measuring reads a Latin slot without the lock once its advance is there, so that comes last.
+        slot->index = glyph.index;
+        std::atomic_ref<int>(slot->advance).store(glyph.advance, std::memory_order_release);
+    } else {
+        *slot = glyph;
+    }
     return glyph;
 }
 
@@ -403,16 +409,23 @@ char32_t CodePointAt(std::u16string_view text, size_t i, bool& pair) {
 } // namespace
 
 void Font::Shape(std::u16string_view text, QVector<quint32>* glyphs, std::vector<int>* advances) const {
-    std::lock_guard lock(FMutex);
-    if (glyphs)
-        glyphs->resize(static_cast<qsizetype>(text.size()));
     if (advances)
         advances->resize(text.size());
     size_t i = 0;
-    // Measuring a line (what every drawn text does first) of characters measured before.
-    if (glyphs == nullptr && advances != nullptr)
-        for (; i < text.size() && text[i] < FLatin.size() && FLatin[text[i]].advance >= 0; ++i)
-            (*advances)[i] = FLatin[text[i]].advance;
+    // Measuring a line (what every drawn text does first) of characters measured before takes no lock.
+    if (glyphs == nullptr && advances != nullptr) {
+        for (; i < text.size() && text[i] < FLatin.size(); ++i) {
+            const int advance = std::atomic_ref<int>(FLatin[text[i]].advance).load(std::memory_order_acquire);
+            if (advance < 0)
+                break;
+            (*advances)[i] = advance;
+        }
+        if (i == text.size())
+            return;
+    }
+    std::lock_guard lock(FMutex);
+    if (glyphs)
+        glyphs->resize(static_cast<qsizetype>(text.size()));
     for (; i < text.size(); ++i) {
         bool pair = false;
         const char32_t c = CodePointAt(text, i, pair);
@@ -570,8 +583,20 @@ const Font::GlyphMask& Font::MaskLocked(quint32 glyph) const {
 
 void Font::MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& masks) const {
     masks.resize(text.size());
+    // Characters below 256 drawn before are found without the lock: a slot is set once, after its mask
+    // is made, and the mask never moves.
+    size_t i = 0;
+    for (; i < text.size() && text[i] < FLatinMasks.size(); ++i) {
+        const GlyphMask* mask =
+            std::atomic_ref<const GlyphMask*>(FLatinMasks[text[i]]).load(std::memory_order_acquire);
+        if (mask == nullptr)
+            break;
+        masks[i] = mask;
+    }
+    if (i == text.size())
+        return;
     std::lock_guard lock(FMutex);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (; i < text.size(); ++i) {
         if (text[i] < FLatinMasks.size() && FLatinMasks[text[i]] != nullptr) {
             masks[i] = FLatinMasks[text[i]];
             continue;
@@ -580,8 +605,8 @@ void Font::MasksOf(std::u16string_view text, std::vector<const GlyphMask*>& mask
         const char32_t c = CodePointAt(text, i, pair);
         const quint32 glyph = Lookup(c).index;
         masks[i] = glyph == 0 ? nullptr : &MaskLocked(glyph);
-        if (c < FLatinMasks.size())
-            FLatinMasks[c] = masks[i];
+        if (c < FLatinMasks.size() && masks[i] != nullptr)
+            std::atomic_ref<const GlyphMask*>(FLatinMasks[c]).store(masks[i], std::memory_order_release);
         if (pair)
             masks[++i] = nullptr;
     }

@@ -76,7 +76,8 @@ private:
         quint32 index = 0;
         int advance = -1; // -1 until measured
     };
-    // Under FMutex. A character below 256 once measured is answered from its slot without a call.
+    // Under FMutex. A character below 256 once measured is answered from its slot without a call; its
+    // advance is stored last, so that measuring a line may read the slots without the lock.
     Glyph Lookup(char32_t c) const {
         if (c < FLatin.size() && FLatin[c].advance >= 0)
             return FLatin[c];
@@ -91,7 +92,7 @@ private:
     mutable std::mutex FMutex;
     mutable std::array<Glyph, 256> FLatin{};
     // The mask of each character below 256 once drawn (null until then, and for glyph 0): most text is
-    // drawn from these few, so they are not looked up again by glyph.
+    // drawn from these few, so they are not looked up again by glyph, nor under the lock.
     mutable std::array<const GlyphMask*, 256> FLatinMasks{};
     mutable std::unordered_map<char32_t, Glyph> FOthers;
     const GlyphMask& MaskLocked(quint32 glyph) const;

@@ -721,7 +721,7 @@ bool Surface::StraightCopyLines(const DrawState& state, const PenSpec& pen, std:
                                 bool closed) {
     size_t segments = points.size() - 1 + (closed && points.size() > 1 ? 1 : 0);
     auto segment = [&](size_t i) {
-        return std::pair<Point, Point>{points[i], points[(i + 1) % points.size()]};
+        return std::pair<Point, Point>{points[i], points[i + 1 < points.size() ? i + 1 : 0]};
     };
     for (size_t i = 0; i < segments; ++i) {
         auto [a, b] = segment(i);
@@ -1010,13 +1010,19 @@ struct StretchMap {
     int Y(int y) const { return Map(y, destTop, destHeight, srcTop, srcHeight); }
 };
 
-// Copies a row of pixels from another buffer without their alpha bytes. Every picture a window shows
-// through a memory bitmap (a double-buffered paint, a cached gradient) comes down to this loop, so it is
-// also built for the wider vector unit where the processor has one.
+// Copies rows rows of count pixels from another buffer without their alpha bytes, each row of either side
+// its stride in bytes after the one before. Every picture a window shows through a memory bitmap (a
+// double-buffered paint, a cached gradient) comes down to this loop, so it is also built for the wider
+// vector unit where the processor has one, and takes a whole block in one call.
 __attribute__((target_clones("avx2", "default"))) void
-CopyColourRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count) {
-    for (int x = 0; x < count; ++x)
-        out[x] = in[x] & White;
+CopyColourRows(std::uint8_t* out, std::ptrdiff_t outStride, const std::uint8_t* in, std::ptrdiff_t inStride,
+               int rows, int count) {
+    for (int y = 0; y < rows; ++y, out += outStride, in += inStride) {
+        auto* __restrict to = reinterpret_cast<std::uint32_t*>(out);
+        const auto* __restrict from = reinterpret_cast<const std::uint32_t*>(in);
+        for (int x = 0; x < count; ++x)
+            to[x] = from[x] & White;
+    }
 }
 
 // The same row of pixels copied into rows rows, stride bytes apart: a gradient of bands that run the whole
@@ -1067,17 +1073,27 @@ void Surface::StretchBlt(const DrawState& state, const Rect& dest, const BlitSou
         Rect available = buffer.top == FPixels.top
                              ? Rect{own.left, own.top, own.left + own.width, own.top + own.height}
                              : Normalized(sourceRect).Intersected(Rect{0, 0, buffer.width, buffer.height});
+        if (buffer.top != FPixels.top) {
+            // Another picture: each clipped rectangle's rows are copied in one call.
+            const int dx = map.srcLeft - map.destLeft, dy = map.srcTop - map.destTop;
+            ForEachClipped(state, Normalized(dest), [&](const Rect& r) {
+                const int top = std::max(r.top, available.top - dy);
+                const int bottom = std::min(r.bottom, available.bottom - dy);
+                const int from = std::max(r.left, available.left - dx);
+                const int to = std::min(r.right, available.right - dx);
+                if (top < bottom && from < to)
+                    CopyColourRows(reinterpret_cast<std::uint8_t*>(FPixels.Row(top) + from), FPixels.stride,
+                                   reinterpret_cast<const std::uint8_t*>(buffer.Row(top + dy) + from + dx),
+                                   buffer.stride, bottom - top, to - from);
+            });
+            return;
+        }
         ForEachSameSizeRow(state, dest, map, available,
                            [&](std::uint32_t* out, int sy, int from, int to, int dx) {
-                               if (buffer.top == FPixels.top) {
-                                   const Pixel* in = own.pixels.data() + static_cast<size_t>(sy - own.top) *
-                                                                             static_cast<size_t>(own.width);
-                                   for (int x = from; x < to; ++x)
-                                       out[x] = in[x + dx - own.left];
-                               } else {
-                                   if (from < to)
-                                       CopyColourRow(out + from, buffer.Row(sy) + from + dx, to - from);
-                               }
+                               const Pixel* in = own.pixels.data() + static_cast<size_t>(sy - own.top) *
+                                                                         static_cast<size_t>(own.width);
+                               for (int x = from; x < to; ++x)
+                                   out[x] = in[x + dx - own.left];
                            });
         return;
     }
@@ -1695,13 +1711,14 @@ bool CopyKeptGlyphNarrow(std::uint8_t* top, std::ptrdiff_t stride, int rows, con
     return true;
 }
 
-// The copy of a kept glyph as the processor can do it best, chosen once.
-bool CopyKeptGlyph(std::uint8_t* top, std::ptrdiff_t stride, int rows, const KeptRow* kept, int from,
-                   int to) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? CopyKeptGlyphWide(top, stride, rows, kept, from, to)
-                : CopyKeptGlyphNarrow(top, stride, rows, kept, from, to);
-}
+// The copy of a kept glyph as the processor can do it best, chosen once for the program: runs call it
+// for every glyph, through the pointer alone.
+using KeptGlyphCopy = bool (*)(std::uint8_t*, std::ptrdiff_t, int, const KeptRow*, int, int);
+const KeptGlyphCopy CopyKeptGlyph = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? KeptGlyphCopy{CopyKeptGlyphWide}
+                                          : KeptGlyphCopy{CopyKeptGlyphNarrow};
+}();
 
 // Draws mask with its origin at (x, y) as a kept glyph in ink, cut by the edges of only (the one
 // rectangle the clip leaves), where its covered pixels there hold the background it was kept over;

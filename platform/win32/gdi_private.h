@@ -50,8 +50,9 @@ struct Font : Object {
     LOGFONTW logFont{};
     // The font last realised from logFont, at the device height and escapement it was realised for; the
     // logical font never changes after it is created, so only the DC's scale can make it miss. Weak, so
-    // that the platform can still free every realised font before it stops.
-    std::mutex realizedMutex;
+    // that the platform can still free every realised font before it stops. Every drawn text takes the
+    // lock for a moment, so it is a word.
+    win32::WordLock realizedLock;
     std::weak_ptr<const backend::Font> realized;
     int realizedHeight = 0;
     int realizedEscapement = 0;

@@ -27,7 +27,7 @@ backend::FontRef FontOf(const DC& dc) {
         if (dc.ScaleX() * dc.ScaleY() < 0)
             escapement = -escapement;
     }
-    std::lock_guard lock(logical.realizedMutex);
+    std::lock_guard lock(logical.realizedLock);
     if (logical.realizedHeight == height && logical.realizedEscapement == escapement)
         if (backend::FontRef font = logical.realized.lock())
             return font;
@@ -126,8 +126,8 @@ void AddCharExtra(const DC& dc, std::u16string_view text, std::vector<int>& adva
 
 // Advances in device pixels with the DC's extra character spacing, into advances.
 void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view text,
-                  std::vector<int>& advances, bool rightToLeft = false) {
-    if (IsShaped(text, rightToLeft)) {
+                  std::vector<int>& advances, bool rightToLeft, bool shaped) {
+    if (shaped) {
         backend::ShapedLine line;
         backend::ShapeLine(font, text, rightToLeft, line);
         ShapedAdvances(line, text.size(), advances);
@@ -135,6 +135,11 @@ void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view t
         backend::Advances(font, text, advances);
     }
     AddCharExtra(dc, text, advances);
+}
+
+void AdvancesInto(const DC& dc, const backend::Font& font, std::u16string_view text,
+                  std::vector<int>& advances, bool rightToLeft = false) {
+    AdvancesInto(dc, font, text, advances, rightToLeft, IsShaped(text, rightToLeft));
 }
 
 std::vector<int> AdvancesOf(const DC& dc, const backend::Font& font, std::u16string_view text,
@@ -311,7 +316,11 @@ public:
 
     // Measure for text outside a Line: advances of text, with its tabs; answers the width.
     int MeasureInto(std::u16string_view text, std::vector<int>& advances) const {
-        AdvancesInto(FDC, FFont, text, advances, RightToLeft());
+        return MeasureInto(text, advances, IsShaped(text, RightToLeft()));
+    }
+    // The same for a text whose IsShaped the caller knows.
+    int MeasureInto(std::u16string_view text, std::vector<int>& advances, bool shaped) const {
+        AdvancesInto(FDC, FFont, text, advances, RightToLeft(), shaped);
         int x = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == u'\t')
@@ -327,7 +336,11 @@ public:
     // line drawn unit by unit.
     bool Place(std::u16string_view text, const std::vector<int>& advances, backend::TextRun& run,
                std::vector<int>* ends) const {
-        if (!IsShaped(text, RightToLeft())) {
+        return Place(text, advances, run, ends, IsShaped(text, RightToLeft()));
+    }
+    bool Place(std::u16string_view text, const std::vector<int>& advances, backend::TextRun& run,
+               std::vector<int>* ends, bool shaped) const {
+        if (!shaped) {
             run.glyphs.clear();
             return false;
         }
@@ -503,11 +516,16 @@ bool DrawPlainLine(Drawing& drawing, const backend::FontRef& font, const TextLay
     if (format & (DT_CALCRECT | DT_MODIFYSTRING | DT_PREFIXONLY))
         return false;
     const bool single = (format & DT_SINGLELINE) != 0;
-    for (char16_t c : source)
-        if ((c == u'&' && !(format & DT_NOPREFIX)) || (!single && (c == u'\r' || c == u'\n')))
-            return false;
+    // A prefix or a line break takes the general path; each is looked for only where the format has it.
+    auto holds = [&](auto test) { return std::any_of(source.begin(), source.end(), test); };
+    if (!single && holds([](char16_t c) { return c == u'\r' || c == u'\n'; }))
+        return false;
+    if (!(format & DT_NOPREFIX) && holds([](char16_t c) { return c == u'&'; }))
+        return false;
     thread_local std::vector<int> advances;
-    const int lineWidth = layout.MeasureInto(source, advances);
+    // Whether the line is shaped is asked once, for its measuring and its placing.
+    const bool shaped = IsShaped(source, layout.RightToLeft());
+    const int lineWidth = layout.MeasureInto(source, advances, shaped);
     const int width = area.Width() - leftMargin - rightMargin;
     if ((format & DT_WORDBREAK) && !single && !TextLayout::FitsWhole(source, advances, width))
         return false;
@@ -535,7 +553,7 @@ bool DrawPlainLine(Drawing& drawing, const backend::FontRef& font, const TextLay
     } release{run};
     run.font = font;
     run.text = source;
-    if (!layout.Place(source, advances, run, nullptr)) {
+    if (!layout.Place(source, advances, run, nullptr, shaped)) {
         run.offsets.resize(advances.size());
         int offset = 0;
         for (size_t i = 0; i < advances.size(); ++i) {
