@@ -364,7 +364,8 @@ BOOL RestoreDC(HDC handle, int savedDC) {
 }
 
 int GetDeviceCaps(HDC handle, int index) {
-    std::shared_ptr<DC> dc = FindDC(handle);
+    LockedTable table;
+    DC* dc = table.FindDC(handle);
     if (!dc)
         return 0;
     backend::DeviceCaps caps = dc->Caps();

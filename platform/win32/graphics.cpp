@@ -136,7 +136,9 @@ using namespace gdi;
 // ---- Lines ----
 
 BOOL MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
-    std::shared_ptr<DC> dc = FindDC(handle);
+    // Every painted cell moves the pen once: the DC is changed in place, without a reference to it.
+    LockedTable table;
+    DC* dc = table.FindDC(handle);
     if (!dc)
         return FALSE;
     if (previous)

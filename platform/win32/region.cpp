@@ -294,7 +294,8 @@ BOOL PtVisible(HDC handle, int x, int y) {
 }
 
 BOOL RectVisible(HDC handle, const RECT* rect) {
-    std::shared_ptr<DC> dc = FindDC(handle);
+    LockedTable table;
+    DC* dc = table.FindDC(handle);
     if (!dc || !rect)
         return FALSE;
     // Asked once per cell of a paint: the rectangle goes to absolute pixels, where the clip is kept, in

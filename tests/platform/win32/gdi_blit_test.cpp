@@ -127,9 +127,16 @@ TEST(GdiBlit, BitBltPastTheSourcesEdgeKeepsTheDestinationThere) {
     RECT all{0, 0, 4, 3};
     HBRUSH blue = CreateSolidBrush(Blue);
     FillRect(dest.dc(), &all, blue);
-    DeleteObject(blue);
     BitBlt(dest.dc(), 1, 0, 3, 3, src.dc(), 0, 0, SRCCOPY);
     EXPECT_EQ(dest.Picture({{Red, 'r'}, {Blue, 'b'}}), Rows({"b#.b", "b.rb", "bbbb"}));
+
+    // Through a clip with a hole: each piece of the clip copies its own rows and columns.
+    FillRect(dest.dc(), &all, blue);
+    DeleteObject(blue);
+    ExcludeClipRect(dest.dc(), 2, 2, 3, 3);
+    BitBlt(dest.dc(), 1, 1, 3, 2, src.dc(), 0, 0, SRCCOPY);
+    SelectClipRgn(dest.dc(), nullptr);
+    EXPECT_EQ(dest.Picture({{Red, 'r'}, {Blue, 'b'}}), Rows({"bbbb", "b#.b", "b.bb"}));
 }
 
 TEST(GdiBlit, BitBltWithinOneBitmapReadsThePixelsFromBeforeTheCopy) {
