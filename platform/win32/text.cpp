@@ -527,11 +527,7 @@ bool DrawPlainLine(Drawing& drawing, const backend::FontRef& font, const TextLay
     const bool shaped = IsShaped(source, layout.RightToLeft());
     const int lineWidth = layout.MeasureInto(source, advances, shaped);
     const int width = area.Width() - leftMargin - rightMargin;
-    // Where no advance is negative (no shaping, no negative extra spacing), a line no wider than the
-    // area fits it at every character.
-    const bool within = !shaped && drawing.Dc().state.charExtra >= 0 && lineWidth <= width &&
-                        !source.empty() && source.back() != u' ';
-    if ((format & DT_WORDBREAK) && !single && !within && !TextLayout::FitsWhole(source, advances, width))
+    if ((format & DT_WORDBREAK) && !single && !TextLayout::FitsWhole(source, advances, width))
         return false;
     if (lineWidth > width && (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)))
         return false;
