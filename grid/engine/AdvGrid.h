@@ -3557,8 +3557,11 @@ protected:
     struct EditorOpening {
         Integer col = -1; // stored column
         Integer row = -1;
-        String value;         // SpecialEditorValue once the editor was filled
-        String cellText;      // the cell's text then (of its merged block's base cell)
+        String value;    // SpecialEditorValue once the editor was filled
+        String cellText; // the cell's text then (of its merged block's base cell)
+        // The rich editor's value is its whole document written out as rich text: rather than writing it
+        // out at every opening, the editor is left as it opened while the control knows of no change.
+        bool untilModified = false;
         bool kept = false;    // a validation found the editor so and kept the cell's text
         bool changed = false; // the user changed the value, whatever an editor's own rule made of it
     };

@@ -157,6 +157,12 @@ void TAdvStringGrid::NoteEditorOpening() {
         return;
     // The commit and the validation name the current cell; the text is the one its wrapper's store
     // overwrites.
+    if (FEditControlType == edRichEdit && FInplaceRichEdit != nullptr) {
+        FInplaceRichEdit->SetModified(false);
+        FEditorOpening = EditorOpening{RealColIndex(Col()), Row(), String(), GetCurrentCellRaw()};
+        FEditorOpening->untilModified = true;
+        return;
+    }
     if (std::optional<String> value = SpecialEditorValue())
         FEditorOpening = EditorOpening{RealColIndex(Col()), Row(), std::move(*value), GetCurrentCellRaw()};
 }
@@ -166,9 +172,14 @@ bool TAdvStringGrid::KeepsCellAsOpened(Integer ACol, Integer ARow) {
         FEditorOpening->changed)
         return false;
     if (!FEditorOpening->kept) {
-        const std::optional<String> value = SpecialEditorValue();
-        if (!value || *value != FEditorOpening->value)
-            return false;
+        if (FEditorOpening->untilModified) {
+            if (FInplaceRichEdit == nullptr || FInplaceRichEdit->Modified())
+                return false;
+        } else {
+            const std::optional<String> value = SpecialEditorValue();
+            if (!value || *value != FEditorOpening->value)
+                return false;
+        }
         // Once kept, the editor may be reloaded from the cell (today again, for a text that is no date)
         // without that being a change.
         FEditorOpening->kept = true;
@@ -179,7 +190,7 @@ bool TAdvStringGrid::KeepsCellAsOpened(Integer ACol, Integer ARow) {
 }
 
 void TAdvStringGrid::NoteEditorChange() {
-    if (!FEditorOpening || FEditorOpening->kept)
+    if (!FEditorOpening || FEditorOpening->kept || FEditorOpening->untilModified)
         return;
     const std::optional<String> value = SpecialEditorValue();
     if (value && *value != FEditorOpening->value)

@@ -180,8 +180,10 @@ template <class U>
 struct MovesAsBytes<std::unique_ptr<U>> : std::bool_constant<sizeof(std::unique_ptr<U>) == sizeof(U*)> {};
 
 // Copies count items' bytes from source to target (the ranges may overlap). Deleting or inserting every
-// tenth row moves a run of a few items per listed row: those are copied item by item, in the direction
-// that reads each item before it is overwritten, as a library call a run costs more than the copy.
+// tenth row moves a run of a few items per listed row: as a library call a run costs more than the
+// copy, so short runs are copied here, a few items at a time, in the direction that reads each piece
+// before anything is written over it (a piece is read whole before it is written, so pieces larger
+// than the distance between the ranges are safe too).
 template <class T> void MoveBytes(T* target, const T* source, size_t count) {
     constexpr size_t ShortRun = 16;
     if (count > ShortRun) {
@@ -190,12 +192,30 @@ template <class T> void MoveBytes(T* target, const T* source, size_t count) {
     }
     auto* to = reinterpret_cast<unsigned char*>(target);
     const auto* from = reinterpret_cast<const unsigned char*>(source);
+    const size_t bytes = count * sizeof(T);
+    // A piece is as many whole items as fit in 32 bytes.
+    constexpr size_t Piece = sizeof(T) * std::max<size_t>(1, 32 / sizeof(T));
+    unsigned char piece[Piece];
     if (to < from) {
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy(to + i * sizeof(T), from + i * sizeof(T), sizeof(T));
+        size_t at = 0;
+        for (; at + Piece <= bytes; at += Piece) {
+            std::memcpy(piece, from + at, Piece);
+            std::memcpy(to + at, piece, Piece);
+        }
+        for (; at < bytes; at += sizeof(T)) {
+            std::memcpy(piece, from + at, sizeof(T));
+            std::memcpy(to + at, piece, sizeof(T));
+        }
     } else {
-        for (size_t i = count; i-- > 0;)
-            std::memcpy(to + i * sizeof(T), from + i * sizeof(T), sizeof(T));
+        size_t at = bytes;
+        for (; at >= Piece; at -= Piece) {
+            std::memcpy(piece, from + at - Piece, Piece);
+            std::memcpy(to + at - Piece, piece, Piece);
+        }
+        for (; at > 0; at -= sizeof(T)) {
+            std::memcpy(piece, from + at - sizeof(T), sizeof(T));
+            std::memcpy(to + at - sizeof(T), piece, sizeof(T));
+        }
     }
 }
 
@@ -210,7 +230,7 @@ template <class T> void Forget(T& item) {
 // The listed lines of items[0 .. end) (ascending, distinct, below end) go to its end in their order and
 // the others close up, each item moved once, the lines between two listed ones as one run. Items
 // reaching no further than the first listed line stay as they are; shorter ones are first grown to end.
-// Given taken (lines.size() items), the listed items go there instead, taken[i] receiving line i's, and
+// Given taken (lines.size() empty items), the listed items go there instead, taken[i] receiving line i's, and
 // the end takes empty items: a caller that wants the listed items out saves a pass over them.
 template <class T>
 void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end, T* taken = nullptr) {
@@ -226,8 +246,10 @@ void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size
         T* write = base + lines.front();
         for (size_t i = 0; i < lines.size(); ++i) {
             T* const line = base + lines[i];
+            // The listed item's bytes go as they are: taken[i] is empty, and the line's own slot is
+            // written over below (by a run or an empty item) without being destroyed.
             if (taken != nullptr)
-                taken[i] = std::move(*line);
+                std::memcpy(static_cast<void*>(taken + i), static_cast<const void*>(line), sizeof(T));
             else
                 listed.push_back(std::move(*line));
             T* const next = i + 1 < lines.size() ? base + lines[i + 1] : base + end;

@@ -991,9 +991,12 @@ LRESULT RichEditState::EMSetCharFormat(WPARAM which, const CHARFORMAT2W* in) {
             }
         }
     };
+    // A format change of the text changes the document as an edit of it does; the format of what is
+    // typed next, or of a control without text, does not.
     if (which & SCF_ALL) {
         FDoc.ChangeFormat(0, FDoc.Length(), change);
         change(FDefault);
+        FModified = FModified || FDoc.Length() > 0;
     } else if (which & SCF_SELECTION) {
         if (SelMin() == SelMax()) {
             CharFormat insertion = InsertionFormat();
@@ -1002,6 +1005,7 @@ LRESULT RichEditState::EMSetCharFormat(WPARAM which, const CHARFORMAT2W* in) {
             return TRUE;
         }
         FDoc.ChangeFormat(SelMin(), SelMax(), change);
+        FModified = true;
     } else {
         change(FDefault);
         // The default is the format of text that has none of its own: all of it while it is empty.
@@ -1086,6 +1090,7 @@ LRESULT RichEditState::EMSetParaFormat(const PARAFORMAT2* in) {
         if ((in->dwMask & PFM_RTLPARA) && in->cbSize == sizeof(PARAFORMAT2))
             para.rightToLeft = (in->wEffects & PFE_RTLPARA) != 0;
     });
+    FModified = true;
     FLinesValid = false;
     Invalidate();
     SendRequestResize(false);

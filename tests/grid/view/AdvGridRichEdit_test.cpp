@@ -1,6 +1,7 @@
 // Tests of the grid's rich-text in-place editor driven through the real input path: F2 loads the cell's
 // rich text into it over the cell, leaving writes the rich text back, typed lines grow the row, Tab with
 // goTabs edits the next cell and the grid taking the focus back ends the edit.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,49 @@ TEST_F(RichEditTest, TheEditorHidesWhenTheGridTakesTheFocusBack) {
         EXPECT_FALSE(grid->EditMode());
         EXPECT_EQ(PlainText(2, 3), u"abc");
         EXPECT_EQ(GetFocus(), grid->WindowHandle());
+    }
+}
+
+// Left as it opened, the editor gives the cell nothing: a plain text stays plain and the row unmodified.
+// A change of the text or only of its formats is written back.
+TEST_F(RichEditTest, OnlyAChangedDocumentIsWrittenBack) {
+    struct Case {
+        const char* name;
+        std::function<void(RAviRidaVadi*)> change; // none: left as it opened
+        const char16_t* plain;
+    };
+    const Case cases[] = {
+        {"left as it opened", nullptr, u"plain words"},
+        {"a word typed", [this](RAviRidaVadi*) { Type(u"x"); }, u"xplain words"},
+        {"a word made superscript",
+         [](RAviRidaVadi* rich) {
+             rich->SetSelStart(0);
+             rich->SetSelLength(5);
+             rich->SelSuperscript();
+         },
+         u"plain words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCells(2, 3, u"plain words");
+        grid->SetRowModified(3, false);
+        EditAt(2, 3);
+        ASSERT_TRUE(RichShown());
+        Rich()->SetSelStart(0);
+        Rich()->SetSelLength(0);
+        if (c.change)
+            c.change(Rich());
+        grid->SetFocus();
+        Pump();
+        ASSERT_FALSE(grid->EditMode());
+        EXPECT_EQ(PlainText(2, 3), c.plain);
+        if (c.change) {
+            EXPECT_EQ(grid->Cells(2, 3).rfind(u"{\\rtf", 0), 0u);
+            EXPECT_TRUE(grid->GetRowModified(3));
+        } else {
+            EXPECT_EQ(grid->Cells(2, 3), u"plain words");
+            EXPECT_FALSE(grid->GetRowModified(3));
+        }
     }
 }
 

@@ -402,7 +402,9 @@ TEST_F(RichEditTest, RtfRoundTripKeepsTextAndFormats) {
     para.rgxTabs[1] = 500;
     para.bLineSpacingRule = 5;
     para.dyLineSpacing = 30;
+    SendMessageW(rich, EM_SETMODIFY, FALSE, 0);
     SendMessageW(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    EXPECT_TRUE(SendMessageW(rich, EM_GETMODIFY, 0, 0)) << "a paragraph format changes the document";
 
     std::string rtf = StreamOut(rich);
     HWND copy = Rich();
@@ -539,7 +541,9 @@ TEST_F(RichEditTest, CharFormatOfSelectionDefaultAndAll) {
     bold.dwMask = CFM_BOLD;
     bold.dwEffects = CFE_BOLD;
     Select(rich, 1, 2);
+    EXPECT_FALSE(SendMessageW(rich, EM_GETMODIFY, 0, 0));
     EXPECT_TRUE(SendMessageW(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold)));
+    EXPECT_TRUE(SendMessageW(rich, EM_GETMODIFY, 0, 0)) << "a format change of the text changes the document";
 
     // A mixed selection answers only what is the same throughout.
     Select(rich, 0, 3);
@@ -576,7 +580,9 @@ TEST_F(RichEditTest, CharFormatOfSelectionDefaultAndAll) {
     italic.cbSize = sizeof(italic);
     italic.dwMask = CFM_ITALIC;
     italic.dwEffects = CFE_ITALIC;
+    SendMessageW(rich, EM_SETMODIFY, FALSE, 0);
     SendMessageW(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&italic));
+    EXPECT_FALSE(SendMessageW(rich, EM_GETMODIFY, 0, 0)) << "only the format of what is typed next changed";
     SendMessageW(rich, WM_CHAR, 'e', 0);
     EXPECT_TRUE(CharFormatAt(rich, 4).dwEffects & CFE_ITALIC);
     EXPECT_FALSE(CharFormatAt(rich, 2).dwEffects & CFE_ITALIC);
@@ -586,11 +592,15 @@ TEST_F(RichEditTest, CharFormatOfSelectionDefaultAndAll) {
     size.cbSize = sizeof(size);
     size.dwMask = CFM_SIZE;
     size.yHeight = 400;
+    SendMessageW(rich, EM_SETMODIFY, FALSE, 0);
     SendMessageW(rich, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&size));
+    EXPECT_TRUE(SendMessageW(rich, EM_GETMODIFY, 0, 0));
     for (LONG pos = 0; pos < 5; ++pos)
         EXPECT_EQ(CharFormatAt(rich, pos).yHeight, 400);
     size.yHeight = 160;
+    SendMessageW(rich, EM_SETMODIFY, FALSE, 0);
     SendMessageW(rich, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&size));
+    EXPECT_FALSE(SendMessageW(rich, EM_GETMODIFY, 0, 0)) << "the default is no part of a document with text";
     EXPECT_EQ(CharFormatAt(rich, 0).yHeight, 400);
     SetWindowTextW(rich, u"new");
     EXPECT_EQ(CharFormatAt(rich, 0).yHeight, 160);
