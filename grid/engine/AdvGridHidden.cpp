@@ -639,19 +639,20 @@ void TAdvStringGrid::HideRowList(TIntList* RowList) {
     ReserveHiddenRows(store, rows.size());
     const Integer defaultHeight = DefaultRowHeight();
     const Integer columns = TotalColCount();
+    // The steps are read through locals: the records written in the pass could otherwise be the list's
+    // own bounds, to be read again at every row.
+    const Integer* const steps = FHiddenRowSteps.data();
+    const size_t stepCount = FHiddenRowSteps.size();
     size_t below = 0;
     // One pass: every row that stays moves up to the next free place, and each listed row's cells
     // leave into its record on the way.
     TakeRowList(rows, [&](size_t i, std::unique_ptr<TStringGrid::CellRow> cells) {
         const Integer row = rows[i];
-        while (below < FHiddenRowSteps.size() && FHiddenRowSteps[below] <= row)
+        while (below < stepCount && steps[below] <= row)
             ++below;
-        THiddenRow& record = store.emplace_back();
-        record.FIdx = ShiftedIndex(row, static_cast<Integer>(below));
-        record.FHeight = heights.empty() ? defaultHeight : heights[i];
-        record.FLevel = level;
-        record.SetShape(columns, true);
-        record.FCells = std::move(cells);
+        store.emplace_back(ShiftedIndex(row, static_cast<Integer>(below)),
+                           heights.empty() ? defaultHeight : heights[i], level, columns, true,
+                           std::move(cells));
     });
     FreeHiddenRowLookup();
     // The flag lists are the grid's own: the rows' entries leave them now, into the records.

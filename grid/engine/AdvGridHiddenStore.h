@@ -15,6 +15,12 @@
 class THiddenRow {
 public:
     THiddenRow() = default;
+    // A record made whole at once, as hiding many rows makes them: one write of each field.
+    THiddenRow(Integer idx, Integer height, Integer level, Integer columns, bool filtered,
+               std::unique_ptr<TStringGrid::CellRow> cells)
+        : FIdx(idx), FHeight(height), FLevel(level), FCells(std::move(cells)) {
+        SetShape(columns, filtered);
+    }
     THiddenRow(THiddenRow&&) noexcept = default;
     THiddenRow& operator=(THiddenRow&&) noexcept = default;
     ~THiddenRow() = default;

@@ -179,44 +179,9 @@ template <class T> struct MovesAsBytes : std::is_trivially_copyable<T> {};
 template <class U>
 struct MovesAsBytes<std::unique_ptr<U>> : std::bool_constant<sizeof(std::unique_ptr<U>) == sizeof(U*)> {};
 
-// Copies count items' bytes from source to target (the ranges may overlap). Deleting or inserting every
-// tenth row moves a run of a few items per listed row: as a library call a run costs more than the
-// copy, so short runs are copied here, a few items at a time, in the direction that reads each piece
-// before anything is written over it (a piece is read whole before it is written, so pieces larger
-// than the distance between the ranges are safe too).
+// Copies count items' bytes from source to target (the ranges may overlap).
 template <class T> void MoveBytes(T* target, const T* source, size_t count) {
-    constexpr size_t ShortRun = 16;
-    if (count > ShortRun) {
-        std::memmove(static_cast<void*>(target), static_cast<const void*>(source), count * sizeof(T));
-        return;
-    }
-    auto* to = reinterpret_cast<unsigned char*>(target);
-    const auto* from = reinterpret_cast<const unsigned char*>(source);
-    const size_t bytes = count * sizeof(T);
-    // A piece is as many whole items as fit in 32 bytes.
-    constexpr size_t Piece = sizeof(T) * std::max<size_t>(1, 32 / sizeof(T));
-    unsigned char piece[Piece];
-    if (to < from) {
-        size_t at = 0;
-        for (; at + Piece <= bytes; at += Piece) {
-            std::memcpy(piece, from + at, Piece);
-            std::memcpy(to + at, piece, Piece);
-        }
-        for (; at < bytes; at += sizeof(T)) {
-            std::memcpy(piece, from + at, sizeof(T));
-            std::memcpy(to + at, piece, sizeof(T));
-        }
-    } else {
-        size_t at = bytes;
-        for (; at >= Piece; at -= Piece) {
-            std::memcpy(piece, from + at - Piece, Piece);
-            std::memcpy(to + at - Piece, piece, Piece);
-        }
-        for (; at > 0; at -= sizeof(T)) {
-            std::memcpy(piece, from + at - sizeof(T), sizeof(T));
-            std::memcpy(to + at - sizeof(T), piece, sizeof(T));
-        }
-    }
+    std::memmove(static_cast<void*>(target), static_cast<const void*>(source), count * sizeof(T));
 }
 
 // Lets go of an item whose bytes were copied elsewhere, without destroying what it held.
@@ -231,9 +196,12 @@ template <class T> void Forget(T& item) {
 // the others close up, each item moved once, the lines between two listed ones as one run. Items
 // reaching no further than the first listed line stay as they are; shorter ones are first grown to end.
 // Given taken (lines.size() empty items), the listed items go there instead, taken[i] receiving line i's, and
-// the end takes empty items: a caller that wants the listed items out saves a pass over them.
-template <class T>
-void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end, T* taken = nullptr) {
+// the end takes empty items: a caller that wants the listed items out saves a pass over them. Items that
+// move as bytes may be taken as plain pointers of the same bytes (an owning pointer's target, which the
+// receiver then owns).
+template <class T, class Taken = T>
+void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size_t end,
+                  Taken* taken = nullptr) {
     if (lines.empty() || items.size() <= static_cast<size_t>(lines.front()))
         return;
     if (items.size() < end)
@@ -242,6 +210,7 @@ void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size
     if (taken == nullptr)
         listed.reserve(lines.size());
     if constexpr (gridlists::MovesAsBytes<T>::value) {
+        static_assert(std::is_same_v<Taken, T> || (std::is_pointer_v<Taken> && sizeof(Taken) == sizeof(T)));
         T* const base = items.data();
         T* write = base + lines.front();
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -266,26 +235,27 @@ void DeleteListed(std::vector<T>& items, const std::vector<Integer>& lines, size
         gridlists::MoveBytes(write, listed.data(), listed.size());
         for (T& item : listed)
             gridlists::Forget(item);
-        return;
+    } else {
+        static_assert(std::is_same_v<Taken, T>);
+        const auto base = items.begin();
+        auto write = base + lines.front();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto line = base + lines[i];
+            listed.push_back(std::move(*line));
+            const auto next =
+                i + 1 < lines.size() ? base + lines[i + 1] : base + static_cast<std::ptrdiff_t>(end);
+            // Swapped rather than moved: what is left behind is moved from or listed, and ends past the
+            // closed-up lines, where the listed items replace it.
+            for (auto source = line + 1; source != next; ++source, ++write)
+                std::iter_swap(source, write);
+        }
+        if (taken != nullptr) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                taken[i] = std::move(listed[i]);
+            return;
+        }
+        std::move(listed.begin(), listed.end(), write);
     }
-    const auto base = items.begin();
-    auto write = base + lines.front();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto line = base + lines[i];
-        listed.push_back(std::move(*line));
-        const auto next =
-            i + 1 < lines.size() ? base + lines[i + 1] : base + static_cast<std::ptrdiff_t>(end);
-        // Swapped rather than moved: what is left behind is moved from or listed, and ends past the
-        // closed-up lines, where the listed items replace it.
-        for (auto source = line + 1; source != next; ++source, ++write)
-            std::iter_swap(source, write);
-    }
-    if (taken != nullptr) {
-        for (size_t i = 0; i < lines.size(); ++i)
-            taken[i] = std::move(listed[i]);
-        return;
-    }
-    std::move(listed.begin(), listed.end(), write);
 }
 
 // The inverse: items[0 .. end) of the grown count takes new items (makeEmpty()) at the listed places
@@ -836,6 +806,12 @@ public:
     // put back whole (PutRowCells).
     class CellRow {
     public:
+        CellRow() = default;
+        CellRow(CellRow&&) noexcept = default;
+        CellRow& operator=(CellRow&&) noexcept = default;
+        // Out of line and never inlined, so that letting go of many owners whose row is gone or lent
+        // elsewhere (null, as most are when many rows leave at once) costs a test each rather than a call.
+        ~CellRow();
         // The columns reached by the stored texts or objects.
         Integer Count() const { return static_cast<Integer>(std::max(texts.size(), objects.size())); }
         // Any column reads; past the stored ones, the empty text and null.
@@ -912,12 +888,26 @@ protected:
             DeleteRowList(rows);
             return;
         }
-        std::vector<std::unique_ptr<CellRow>> taken(rows.size());
-        FTakenRows = taken.data();
-        const RowsLentScope<std::unique_ptr<CellRow>> lent{FTakenRows};
-        DeleteRowList(rows);
-        for (size_t i = 0; i < rows.size(); ++i)
-            take(i, std::move(taken[i]));
+        // The delete leaves the rows' cells here as plain pointers, each read once on its way to take:
+        // an owning list would be emptied and let go of entry by entry. Should anything throw, what take
+        // has not received is freed here.
+        std::vector<CellRow*> taken(rows.size());
+        size_t handed = 0;
+        struct FreeUnhanded {
+            std::vector<CellRow*>& taken;
+            const size_t& handed;
+            ~FreeUnhanded() {
+                for (size_t i = handed; i < taken.size(); ++i)
+                    delete taken[i];
+            }
+        } freeUnhanded{taken, handed};
+        {
+            FTakenRows = taken.data();
+            const RowsLentScope<CellRow*> lent{FTakenRows};
+            DeleteRowList(rows);
+        }
+        for (; handed < rows.size(); ++handed)
+            take(handed, std::unique_ptr<CellRow>(taken[handed]));
     }
     // Puts stored cells back whole: row rows[i] (ascending, distinct, from 0 on) takes put(i), a row
     // TakeRowCells gave out, unchanged. The rows are empty (the grid just inserted them); their earlier
@@ -1125,7 +1115,7 @@ private:
         ~RowsLentScope() { rows = nullptr; }
     };
     // While TakeRowList deletes its rows: where the listed rows' cells go, by their place in the list.
-    std::unique_ptr<CellRow>* FTakenRows = nullptr;
+    CellRow** FTakenRows = nullptr;
     // While PutRowList inserts its rows: their cells by their place in the list, how many, and whether
     // the insert placed them.
     CellRow** FGivenRows = nullptr;

@@ -76,9 +76,14 @@ void CheckLineList(const std::vector<Integer>& lines, Integer count) {
         return;
     if (lines.front() < 0 || lines.back() >= count)
         throw EInvalidGridOperation(Consts::SIndexOutOfRange);
+    // Every pair is compared before the verdict, so that the loop compares several pairs at once: the
+    // list of every tenth row of a large grid is checked at each delete and insert of its rows.
+    const Integer* const line = lines.data();
+    unsigned descending = 0;
     for (size_t i = 1; i < lines.size(); ++i)
-        if (lines[i] <= lines[i - 1])
-            throw EInvalidGridOperation(Consts::SIndexOutOfRange);
+        descending |= line[i] <= line[i - 1] ? 1u : 0u;
+    if (descending != 0)
+        throw EInvalidGridOperation(Consts::SIndexOutOfRange);
 }
 
 void MoveExtent(std::vector<Integer>& extents, Integer fromIndex, Integer toIndex) {

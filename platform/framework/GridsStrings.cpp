@@ -692,7 +692,7 @@ void TStringGrid::RowListDeleted(const std::vector<Integer>& rows, Integer oldCo
         // Rows taken out whole leave before the others move: only rows within the store hold cells.
         if (FTakenRows != nullptr)
             for (size_t i = 0; i < rows.size() && static_cast<size_t>(rows[i]) < FData.size(); ++i)
-                FTakenRows[i] = std::move(FData[static_cast<size_t>(rows[i])]);
+                FTakenRows[i] = FData[static_cast<size_t>(rows[i])].release();
         RemapRows(lo, oldCount, [&](Integer row) { return ListDeletedIndex(row, rows, oldCount); });
     } else if (FData.size() > static_cast<size_t>(lo)) {
         GrowData(static_cast<size_t>(oldCount));
@@ -812,6 +812,8 @@ void TStringGrid::RemapRows(Integer lo, Integer hi, const std::function<Integer(
     for (auto& [to, cells] : far)
         PutRow(to, std::move(cells));
 }
+
+[[gnu::noinline]] TStringGrid::CellRow::~CellRow() = default;
 
 String TStringGrid::CellRow::Text(Integer ACol) const {
     return ACol >= 0 && static_cast<size_t>(ACol) < texts.size() ? texts[static_cast<size_t>(ACol)].Get()
