@@ -158,10 +158,8 @@ void TAdvEdit::WMChar(TMessage& message) {
         TCustomEdit::WMChar(message);
     };
 
-    // Typing over the whole value replaces it in one step; the deletion half is no change of its own.
-    if (selLength == static_cast<Integer>(value.size()) && !value.empty() && FEditType != etPassword &&
-        c != Backspace)
-        FBlockChange = true;
+    // Typing over a selection is one change: the edit control reports the replacement once, so nothing is
+    // swallowed here (and a key that changes nothing leaves nothing pending for the next change).
     if (c == Enter && ctrl) {
         message.Result = 1;
         return;
@@ -284,7 +282,6 @@ void TAdvEdit::WMChar(TMessage& message) {
             if (selLength == static_cast<Integer>(value.size())) {
                 SetWindowText(FPrefix + u"-" + FSuffix);
                 SetSel(p + 1, p + 1);
-                FBlockChange = false;
                 return;
             }
             ToggleSign(false);
@@ -302,7 +299,6 @@ void TAdvEdit::WMChar(TMessage& message) {
             if (FPrecision > 0 && selLength == static_cast<Integer>(value.size()) && !value.empty()) {
                 SetText(u"0,0");
                 SelectAfterDecimal();
-                FBlockChange = false;
             }
             if (Text().find(ds) != String::npos || FPrecision == 0)
                 return;
@@ -531,10 +527,10 @@ void TAdvEdit::WMCut(TMessage& message) {
     bool allow = true;
     if (OnClipboardCut)
         OnClipboardCut(this, SelectedValue(*this), allow);
+    // The edit control reports the text the cut leaves; a cut that was refused changes nothing.
     if (allow)
         TCustomEdit::Dispatch(message);
     FBlockCopy = false;
-    Change();
 }
 
 void TAdvEdit::WMPaste(TMessage&) {

@@ -285,6 +285,150 @@ TEST_F(AdvEditTest, PasteFollowsTheRulesOfTheType) {
     }
 }
 
+// One step of the keyboard (or a write from code) in the change-reporting cases below.
+struct ChangeStep {
+    enum class Kind { Type, Ctrl, Shift, Key, Code } kind;
+    const char16_t* text; // typed, or written to Text from code
+    int key;              // pressed alone, with Ctrl or with Shift
+};
+
+ChangeStep Typed(const char16_t* text) {
+    return {ChangeStep::Kind::Type, text, 0};
+}
+ChangeStep WithCtrl(char key) {
+    return {ChangeStep::Kind::Ctrl, u"", key};
+}
+ChangeStep WithShift(int key) {
+    return {ChangeStep::Kind::Shift, u"", key};
+}
+ChangeStep Pressed(int key) {
+    return {ChangeStep::Kind::Key, u"", key};
+}
+ChangeStep FromCode(const char16_t* text) {
+    return {ChangeStep::Kind::Code, text, 0};
+}
+
+struct ChangeCase {
+    const char* name;
+    TAdvEditType type;
+    bool isSigned;
+    const char16_t* text; // the value before the focus comes
+    std::vector<ChangeStep> steps;
+    std::vector<String> changes; // the value each OnChange saw, in order
+    const char16_t* expected;
+};
+
+// Whatever was selected, each change of the text is reported once, and a key that changes nothing leaves
+// nothing behind that would hide the next change.
+TEST_F(AdvEditTest, EveryChangeOfTheTextFiresOnChangeOnce) {
+    const ChangeCase cases[] = {
+        {"number typed over the whole value",
+         etNumeric,
+         false,
+         u"150",
+         {WithCtrl('A'), Typed(u"7"), Pressed(VK_TAB)},
+         {u"7"},
+         u"7"},
+        {"text typed over the whole value",
+         etString,
+         false,
+         u"hello",
+         {WithCtrl('A'), Typed(u"The")},
+         {u"T", u"Th", u"The"},
+         u"The"},
+        {"paste over the whole value",
+         etString,
+         false,
+         u"hello",
+         {WithCtrl('A'), WithCtrl('V')},
+         {u"pasted"},
+         u"pasted"},
+        {"copy changes nothing",
+         etString,
+         false,
+         u"hello",
+         {WithCtrl('A'), WithCtrl('C'), Pressed(VK_END), Typed(u"X")},
+         {u"helloX"},
+         u"helloX"},
+        {"undo with nothing to undo",
+         etString,
+         false,
+         u"hello",
+         {WithCtrl('A'), WithCtrl('Z'), Pressed(VK_END), Typed(u"X")},
+         {u"helloX"},
+         u"helloX"},
+        {"write from code after a copy",
+         etString,
+         false,
+         u"hello",
+         {WithCtrl('A'), WithCtrl('C'), FromCode(u"new")},
+         {u"new"},
+         u"new"},
+        {"cut of the whole value", etString, false, u"hello", {WithCtrl('A'), WithCtrl('X')}, {u""}, u""},
+        {"cut of a part",
+         etString,
+         false,
+         u"hello",
+         {Pressed(VK_END), WithShift(VK_LEFT), WithCtrl('X')},
+         {u"hell"},
+         u"hell"},
+        {"minus over the whole value", etNumeric, true, u"12", {WithCtrl('A'), Typed(u"-")}, {u"-"}, u"-"},
+        {"money digit over the whole value",
+         etMoney,
+         false,
+         u"1234",
+         {WithCtrl('A'), Typed(u"7")},
+         {u"7"},
+         u"7"},
+        {"money separator over the whole value",
+         etMoney,
+         false,
+         u"1234",
+         {WithCtrl('A'), Typed(u".")},
+         {u"0.00"},
+         u"0.00"},
+    };
+    ShowForm();
+    auto* next = Add<TAdvEdit>(10, 50, 150, 24); // takes the focus on Tab
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = AddEdit(c.type);
+        edit->SetSigned(c.isSigned);
+        edit->SetPrecision(c.type == etMoney ? 2 : 0);
+        edit->SetText(c.text);
+        edit->SetFocus();
+        Pump();
+        std::vector<String> changes;
+        edit->OnChange = [&](TObject*) { changes.push_back(edit->Text()); };
+        Clipboard()->SetAsText(u"pasted");
+        for (const ChangeStep& step : c.steps) {
+            switch (step.kind) {
+            case ChangeStep::Kind::Type:
+                Type(step.text);
+                break;
+            case ChangeStep::Kind::Ctrl:
+            case ChangeStep::Kind::Shift:
+                win32::input::Key(step.kind == ChangeStep::Kind::Ctrl ? VK_CONTROL : VK_SHIFT, true);
+                win32::input::PressKey(step.key);
+                win32::input::Key(step.kind == ChangeStep::Kind::Ctrl ? VK_CONTROL : VK_SHIFT, false);
+                Pump();
+                break;
+            case ChangeStep::Kind::Key:
+                Press(step.key);
+                break;
+            case ChangeStep::Kind::Code:
+                edit->SetText(step.text);
+                break;
+            }
+        }
+        EXPECT_EQ(c.changes, changes);
+        EXPECT_EQ(c.expected, edit->Text());
+        edit->OnChange = nullptr;
+        edit->Free();
+    }
+    next->Free();
+}
+
 TEST_F(AdvEditTest, ClipboardEventsSeeTheSelectedValueAndCanVetoCopy) {
     ShowForm();
     auto* edit = AddEdit();
