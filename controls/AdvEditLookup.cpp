@@ -275,16 +275,18 @@ void TAdvEdit::UpdateLookup() {
 
     Integer chosen = 0;
     DoLookupNeedData(text, list->Items(), chosen);
-    // Sorting moves the items; the one the handler chose is found again by its text and tag.
+    // Index 0 is the first row shown, which is only known once the list is sorted. Any other index names
+    // the item a handler chose; sorting moves it, so it is found again by its text and tag.
     String chosenText;
     TObject* chosenTag = nullptr;
     const bool hasChoice = chosen >= 0 && chosen < list->Items()->Count();
-    if (hasChoice) {
+    const bool followChoice = hasChoice && chosen > 0;
+    if (followChoice) {
         chosenText = list->Items()->Strings(chosen);
         chosenTag = list->Items()->Objects(chosen);
     }
     list->SetSorted(true);
-    if (hasChoice) {
+    if (followChoice) {
         for (Integer i = 0; i < list->Items()->Count(); ++i)
             if (list->Items()->Strings(i) == chosenText && list->Items()->Objects(i) == chosenTag) {
                 chosen = i;

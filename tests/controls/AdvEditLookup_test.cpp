@@ -206,6 +206,16 @@ TEST_F(AdvEditLookupTest, MultiLooksUpTheLastItemAndAppendsTheSeparator) {
     EXPECT_EQ(0, edit->SelLength());
 }
 
+TEST_F(AdvEditLookupTest, TheFirstRowShownIsChosenAndEnterTakesIt) {
+    TAdvEdit* edit = AddLookupEdit();
+    edit->Lookup()->AddPair(u"Bergen", u"BGO"); // listed last, shown first
+    Type(u"Be");
+    EXPECT_EQ(u"Bergen|Berlin|Bern", Items(edit));
+    EXPECT_EQ(u"Bergen", Selected(edit));
+    Press(VK_RETURN);
+    EXPECT_EQ(u"BGO", edit->Text()) << "the value of the row taken";
+}
+
 TEST_F(AdvEditLookupTest, TheEntryChosenByTheNeedDataHandlerStaysChosenAfterSorting) {
     TAdvEdit* edit = AddLookupEdit();
     String asked;
