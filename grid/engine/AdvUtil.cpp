@@ -2,6 +2,8 @@
 // classes, the line-break and quoting forms of the grid's files, URLs and the cell text kinds.
 #include "grid/engine/AdvUtil.h"
 
+#include <utility>
+
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -252,34 +254,24 @@ namespace {
 constexpr Char kLineEscape = u'\x10';
 constexpr Char kCodeMark = u'\x08'; // after the escape: nothing, only marks the text as encoded
 
+// The characters the escape stands before, each with the letter that stands for it.
+constexpr std::pair<Char, Char> kEscapedChars[] = {
+    {u'\t', u'I'}, {u'\x08', u'H'}, {u'\x01', u'A'}, {kLineEscape, u'P'}};
+
+// The letter for an escaped character, or 0.
 Char EscapeLetter(Char c) {
-    switch (c) {
-    case u'\t':
-        return u'I';
-    case u'\x08':
-        return u'H';
-    case u'\x01':
-        return u'A';
-    case kLineEscape:
-        return u'P';
-    default:
-        return 0;
-    }
+    for (const auto& [escaped, letter] : kEscapedChars)
+        if (escaped == c)
+            return letter;
+    return 0;
 }
 
+// The character a letter after the escape stands for, or 0.
 Char EscapedChar(Char letter) {
-    switch (letter) {
-    case u'I':
-        return u'\t';
-    case u'H':
-        return u'\x08';
-    case u'A':
-        return u'\x01';
-    case u'P':
-        return kLineEscape;
-    default:
-        return 0;
-    }
+    for (const auto& [escaped, code] : kEscapedChars)
+        if (code == letter)
+            return escaped;
+    return 0;
 }
 
 } // namespace
