@@ -2,6 +2,8 @@
 // classes, the line-break and quoting forms of the grid's files, URLs and the cell text kinds.
 #include "grid/engine/AdvUtil.h"
 
+#include <utility>
+
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -246,32 +248,91 @@ bool IsNumberFormatChar(Char c) {
 
 // ---- Line-break and quoting forms
 
+namespace {
+
+// The escape of the stored one-line form, and the letters that follow it.
+constexpr Char kLineEscape = u'\x10';
+constexpr Char kCodeMark = u'\x08'; // after the escape: nothing, only marks the text as encoded
+
+// The characters the escape stands before, each with the letter that stands for it.
+constexpr std::pair<Char, Char> kEscapedChars[] = {
+    {u'\t', u'I'}, {u'\x08', u'H'}, {u'\x01', u'A'}, {kLineEscape, u'P'}};
+
+// The letter for an escaped character, or 0.
+Char EscapeLetter(Char c) {
+    for (const auto& [escaped, letter] : kEscapedChars)
+        if (escaped == c)
+            return letter;
+    return 0;
+}
+
+// The character a letter after the escape stands for, or 0.
+Char EscapedChar(Char letter) {
+    for (const auto& [escaped, code] : kEscapedChars)
+        if (code == letter)
+            return escaped;
+    return 0;
+}
+
+} // namespace
+
+bool NeedsLineBreakEncoding(StringView text) {
+    for (const Char c : text)
+        if (c <= CR && (c == CR || c == LF || c == u'\x08'))
+            return true;
+    return false;
+}
+
 String EncodeLineBreaks(StringView text) {
-    String out(text);
-    if (!Contains(text, CR))
-        return out;
-    for (Char& c : out) {
-        if (c == CR)
-            c = u'\x09';
-        else if (c == LF)
-            c = u'\x08';
-        else if (c == 0)
-            c = u'\x01';
+    if (!NeedsLineBreakEncoding(text))
+        return String(text);
+    String out;
+    out.reserve(text.size() + 2);
+    bool marked = false;
+    for (const Char c : text) {
+        if (c == CR) {
+            out += u'\x09';
+        } else if (c == LF) {
+            out += kCodeMark;
+            marked = true;
+        } else if (c == 0) {
+            out += u'\x01';
+        } else if (const Char letter = EscapeLetter(c)) {
+            out += kLineEscape;
+            out += letter;
+        } else {
+            out += c;
+        }
+    }
+    if (!marked) {
+        out += kLineEscape;
+        out += kCodeMark;
     }
     return out;
 }
 
 String DecodeLineBreaks(StringView text, bool multiLine) {
-    String out(text);
+    String out;
     if (Contains(text, u'\x08')) {
-        for (Char& c : out) {
-            if (c == u'\x09')
-                c = CR;
-            else if (c == u'\x08')
-                c = LF;
-            else if (c == u'\x01')
-                c = 0;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Char c = text[i];
+            if (c == u'\x09') {
+                out += CR;
+            } else if (c == u'\x08') {
+                out += LF;
+            } else if (c == u'\x01') {
+                out += Char(0);
+            } else if (c == kLineEscape && i + 1 < text.size() &&
+                       (text[i + 1] == kCodeMark || EscapedChar(text[i + 1]) != 0)) {
+                if (text[++i] != kCodeMark)
+                    out += EscapedChar(text[i]);
+            } else {
+                out += c;
+            }
         }
+    } else {
+        out = String(text);
     }
     if (!multiLine)
         return CutFirstLine(out, false);
@@ -292,6 +353,26 @@ void QuoteMultiLine(String& text) {
     }
     out += u'"';
     text = std::move(out);
+}
+
+bool NeedsExchangeQuotes(StringView text) {
+    for (const Char c : text)
+        if (c == u'\t' || c == CR || c == LF || c == u'"')
+            return true;
+    return false;
+}
+
+String QuotedExchangeField(StringView text) {
+    String out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const Char c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+    return out;
 }
 
 void VTToCRLF(String& text) {

@@ -123,16 +123,27 @@ bool IsNumberFormatChar(Char c);
 
 // ---- Line-break and quoting forms
 //
-// The grid's text files keep a cell on one line. These encodings are part of stored files: a text with
-// a CR has CR stored as character 9, LF as 8 and character 0 as 1; a text without CR is stored as it
-// is, and a stored text without character 8 is read as it is.
-
+// The grid's text files keep a cell on one line. These encodings are part of stored files. A text
+// holding a line break (CR, LF or both) or character 8 is stored with CR as character 9, LF as 8 and
+// character 0 as 1; the characters those codes stand for, and the escape itself, are stored as the
+// escape (character 16) and a letter: a tab as 16 "I", character 8 as 16 "H", character 1 as 16 "A",
+// character 16 as 16 "P". A stored text is read as encoded when it holds character 8, so a text whose
+// form would hold none (CR alone, without LF) ends with 16 and 8, which stands for nothing. Any other
+// text is stored as it is. Files written before the escape read as they always did: their texts
+// holding a line break with a CR kept 9, 8 and 1 only.
 String EncodeLineBreaks(StringView text);
+// Whether EncodeLineBreaks changes the text: it holds CR, LF or character 8.
+bool NeedsLineBreakEncoding(StringView text);
 // Reverses EncodeLineBreaks when the text holds character 8; then, unless multiLine, keeps only the
 // text before the first CR.
 String DecodeLineBreaks(StringView text, bool multiLine);
 // Every CR LF becomes character 11, then the text is put in double quotes (always).
 void QuoteMultiLine(String& text);
+// The text form spreadsheet programs exchange cells in (cells by TAB, rows by line end): whether a cell
+// must be quoted there, holding a TAB, a line break or a double quote; and the cell quoted, in double
+// quotes with its own double quotes doubled.
+bool NeedsExchangeQuotes(StringView text);
+String QuotedExchangeField(StringView text);
 // Every character 11 becomes CR LF.
 void VTToCRLF(String& text);
 // Every CR becomes "~", every LF is dropped.

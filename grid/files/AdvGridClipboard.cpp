@@ -30,9 +30,24 @@ bool Holds(const String& text, const Char* part) {
 // Whether the clipboard takes a saved text as it is: nothing in it is decoded, quoted or converted.
 bool ClipboardTakesAsIs(StringView text) {
     for (const Char c : text)
-        if (c == u'\r' || c == u'|' || c == u'<' || c == u'{')
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == u'"' || c == u'|' || c == u'<' || c == u'{')
             return false;
     return true;
+}
+
+// Every CR LF of a text as character 11, the spreadsheet convention for a cell's own line breaks.
+String WithVerticalTabs(StringView text) {
+    String out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += Char(11);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // Hands a copy of size bytes to the open clipboard under format; a block the clipboard refuses is freed.
@@ -193,11 +208,6 @@ bool TAdvStringGrid::ClipboardRowTaken(Integer ARow, bool Disjunct) {
 String TAdvStringGrid::ClipboardCellText(Integer realCol, Integer ARow, String text) {
     if (text.starts_with(u"|\\"))
         text = DecodeWideText(text);
-    // A line break inside a quoted field: the receiving spreadsheet keeps the cell together.
-    if (Holds(text, u"\r")) {
-        std::replace(text.begin(), text.end(), u'\r', u'\n');
-        text = u"\"" + text + u"\"";
-    }
     if (!FNavigation->CopyHTMLTagsToClipboard()) {
         if (Holds(text, u"</"))
             text = GetStrippedCell(realCol, ARow);
@@ -206,8 +216,13 @@ String TAdvStringGrid::ClipboardCellText(Integer realCol, Integer ARow, String t
         CellToRich(realCol, ARow, rich);
         text = rich->Text();
     }
+    // Other programs take a cell whole in the form spreadsheet programs exchange: a cell holding a TAB,
+    // a line break or a double quote goes in double quotes, its own double quotes doubled. The paste
+    // reads that form back.
     if (FExcelClipboardFormat && CountLines(text, FMultilineCells) > 1)
-        QuoteMultiLine(text);
+        return QuotedExchangeField(WithVerticalTabs(text));
+    if (NeedsExchangeQuotes(text))
+        return QuotedExchangeField(text);
     return text;
 }
 

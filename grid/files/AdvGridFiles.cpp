@@ -93,8 +93,8 @@ StringView CutField(StringView& text) {
 // The shapes of the file form's lines. A file is taken for the grid's when its header is empty or two
 // counts, and its first line after the widths is a cell line: anything else there is not the grid's
 // file, and is refused before the grid changes. Later lines are read as the format always read them:
-// a cell text holding LF without CR is saved unencoded, so its further lines follow its cell line as
-// lines of their own.
+// a file written before every line break was encoded may hold a cell text with LF and no CR as it
+// was, its further lines following its cell line as lines of their own.
 bool IsHeaderLine(StringView line) {
     const size_t comma = line.find(u',');
     return comma != StringView::npos && IsInt(line.substr(0, comma)) && IsInt(line.substr(comma + 1));
@@ -229,10 +229,10 @@ void TAdvStringGrid::SaveToFile(const String& FileName, bool Unicode) {
             line += u',';
             AppendInt(line, r);
             line += u',';
-            if (text.find(u'\r') == String::npos)
-                line += text;
-            else
+            if (NeedsLineBreakEncoding(text))
                 line += EncodeLineBreaks(text);
+            else
+                line += text;
             out.EndLine();
         }
         if (OnFileProgress)

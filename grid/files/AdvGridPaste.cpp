@@ -87,65 +87,106 @@ TClipboardContent ReadClipboard(const TCellsScanner* ScanCells, bool Rich) {
     return content;
 }
 
-// One line of a pasted text: its characters and whether a line break ended it.
-struct TTextLine {
-    StringView text;
-    bool broken = false;
+// One line of a pasted text, cut into its fields.
+struct TPastedLine {
+    std::vector<String> fields; // the first count are this line's; kept from line to line for their room
+    size_t count = 0;
+    bool broken = false; // a line break ended it
+    size_t tabs = 0;     // TABs outside quotes
+    bool empty = true;   // nothing stood before its end
 };
 
-// Cuts the next line off Rest at its CR; an LF right after the CR goes with it.
-TTextLine CutLine(StringView& Rest) {
-    const size_t cr = Rest.find(u'\r');
-    if (cr == StringView::npos) {
-        TTextLine line{Rest, false};
-        Rest = {};
-        return line;
-    }
-    TTextLine line{Rest.substr(0, cr), true};
-    size_t next = cr + 1;
-    if (next < Rest.size() && Rest[next] == u'\n')
-        ++next;
-    Rest.remove_prefix(next);
-    return line;
-}
+// A pasted text, line by line, in the text form spreadsheet programs exchange: lines end at a CR (an LF
+// right after it goes with it), fields at a TAB. A field that starts with a double quote and has its
+// closing quote is quoted: TABs and line breaks inside it are the cell's, two double quotes stand for
+// one, and character 11 for a line break (the spreadsheet convention the copy's ExcelClipboardFormat
+// writes); what follows the closing quote up to the field's end is added as it stands. A field without
+// its closing quote is taken as it stands, and so is the rest of the text after it, so that a stray
+// quote costs one look to the text's end rather than one for every field after it. An empty last
+// field of a line that no line break ended is not a field.
+class TPastedText {
+public:
+    explicit TPastedText(StringView Text) : FText(Text) {}
 
-// The fields of a line taken by a paste: all of them, except an empty last one of a line that no line
-// break ended.
-std::vector<StringView> CutFields(const TTextLine& Line) {
-    std::vector<StringView> fields;
-    StringView rest = Line.text;
-    for (;;) {
-        const size_t tab = rest.find(u'\t');
-        if (tab == StringView::npos)
-            break;
-        fields.push_back(rest.substr(0, tab));
-        rest.remove_prefix(tab + 1);
-    }
-    if (Line.broken || !rest.empty())
-        fields.push_back(rest);
-    return fields;
-}
+    bool AtEnd() const { return FPos >= FText.size(); }
 
-// A field that went through the spreadsheet convention for several lines: quoted, with character 11
-// for its line breaks.
-String UnquoteField(StringView Field) {
-    String text(Field);
-    if (text.find(u'\n') == String::npos)
-        return text;
-    if (!text.empty() && text.front() == u'"')
-        text.erase(0, 1);
-    if (!text.empty() && text.back() == u'"' && text.find(u'"') == text.size() - 1)
-        text.pop_back();
-    String unquoted;
-    unquoted.reserve(text.size());
-    for (Char c : text) {
-        if (c == Char(11))
-            unquoted += u"\r\n";
-        else
-            unquoted += c;
+    void CutLine(TPastedLine& Line) {
+        Line.count = 0;
+        Line.broken = false;
+        Line.tabs = 0;
+        const size_t lineStart = FPos;
+        const size_t n = FText.size();
+        for (;;) {
+            if (Line.fields.size() <= Line.count)
+                Line.fields.emplace_back();
+            String& field = Line.fields[Line.count];
+            field.clear();
+            bool any = false;
+            if (FQuotes && FPos < n && FText[FPos] == u'"') {
+                const size_t close = ClosingQuote(FPos + 1);
+                if (close == StringView::npos) {
+                    FQuotes = false;
+                } else {
+                    Unquote(FText.substr(FPos + 1, close - FPos - 1), field);
+                    FPos = close + 1;
+                    any = true;
+                }
+            }
+            const size_t start = FPos;
+            while (FPos < n && FText[FPos] != u'\t' && FText[FPos] != u'\r')
+                ++FPos;
+            field.append(FText.data() + start, FPos - start);
+            any = any || FPos > start;
+            if (FPos < n && FText[FPos] == u'\t') {
+                ++Line.tabs;
+                ++Line.count;
+                ++FPos;
+                continue;
+            }
+            Line.empty = FPos == lineStart;
+            if (FPos < n) {
+                Line.broken = true;
+                ++FPos;
+                if (FPos < n && FText[FPos] == u'\n')
+                    ++FPos;
+            }
+            if (Line.broken || any)
+                ++Line.count;
+            return;
+        }
     }
-    return unquoted;
-}
+
+private:
+    // The first double quote from From on that is not one of two standing for one; npos when none.
+    size_t ClosingQuote(size_t From) const {
+        for (size_t i = From; i < FText.size(); ++i) {
+            if (FText[i] != u'"')
+                continue;
+            if (i + 1 < FText.size() && FText[i + 1] == u'"')
+                ++i;
+            else
+                return i;
+        }
+        return StringView::npos;
+    }
+
+    static void Unquote(StringView Inside, String& Field) {
+        Field.reserve(Inside.size());
+        for (size_t i = 0; i < Inside.size(); ++i) {
+            const Char c = Inside[i];
+            if (c == u'"')
+                ++i; // the first of two
+            if (c == Char(11))
+                Field += u"\r\n";
+            else
+                Field += c;
+        }
+    }
+
+    StringView FText;
+    size_t FPos = 0;
+    bool FQuotes = true;
+};
 
 bool IsWideText(StringView Text) {
     return Text.size() >= 2 && Text[0] == u'|' && Text[1] == u'\\';
@@ -314,23 +355,22 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Intege
         undo->StartSequence();
     bool pasted = false;
     TGridRect area{ACol, ARow, ACol, ARow};
-    StringView rest = Text;
+    TPastedText text(Text);
+    TPastedLine line;
     Integer r = ARow;
     for (;;) {
-        const TTextLine line = CutLine(rest);
+        text.CutLine(line);
         ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, r);
-        if (FNavigation->ClipboardPasteAction() == paInsert && !line.text.empty() &&
-            RowCount() < MaxPasteRowCount)
+        if (FNavigation->ClipboardPasteAction() == paInsert && !line.empty && RowCount() < MaxPasteRowCount)
             InsertRows(r, 1);
-        const std::vector<StringView> fields = CutFields(line);
         // The line's columns are added at once, within the limits, instead of one per field.
-        if (FNavigation->AllowClipboardColGrow() && !fields.empty())
-            GrowPasteCols(std::min<Int64>(Int64(ACol) + Int64(fields.size()), MaxPasteColCount));
+        if (FNavigation->AllowClipboardColGrow() && line.count > 0)
+            GrowPasteCols(std::min<Int64>(Int64(ACol) + Int64(line.count), MaxPasteColCount));
         Integer c = ACol;
-        for (StringView field : fields) {
+        for (size_t k = 0; k < line.count; ++k) {
             ++counts.fields;
             if (c < ColCount() && r < RowCount() && CanPasteInto(c, r) &&
-                PasteOfferedCell(c, r, UnquoteField(field), true)) {
+                PasteOfferedCell(c, r, line.fields[k], true)) {
                 area = pasted ? TGridRect{std::min(area.Left, c), std::min(area.Top, r),
                                           std::max(area.Right, c), std::max(area.Bottom, r)}
                               : TGridRect{c, r, c, r};
@@ -340,16 +380,16 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Intege
                 break;
             ++c;
         }
-        if (line.text.find(u'\t') != StringView::npos)
-            counts.columns = Integer(fields.size());
-        if (!fields.empty()) {
-            counts.extent.X = std::max<Integer>(counts.extent.X, Integer(fields.size()));
+        if (line.tabs > 0)
+            counts.columns = Integer(line.count);
+        if (line.count > 0) {
+            counts.extent.X = std::max<Integer>(counts.extent.X, Integer(line.count));
             ++counts.extent.Y;
         }
         if (!line.broken)
             break;
         ++counts.lines;
-        if (rest.empty()) {
+        if (text.AtEnd()) {
             // The empty piece after a final line break counts as a field of its own.
             ++counts.fields;
             break;
@@ -370,34 +410,23 @@ TAdvStringGrid::TPasteCounts TAdvStringGrid::PasteTextBlock(Integer ACol, Intege
 }
 
 void TAdvStringGrid::GetTabTextSize(StringView Text, TPoint& Size) {
-    // One pass over the characters, without cutting lines: a dropped text may hold a hundred thousand
-    // of them. Lines end at a CR, and an LF right after it goes with it, as the paste cuts them.
+    // Lines and fields as the paste cuts them, quoted fields included.
     Size = TPoint(0, 0);
     Integer breaks = 0;
     Integer empty = 0;
-    std::size_t tabs = 0;
-    std::size_t lineStart = 0;
-    const Char* chars = Text.data();
-    const std::size_t length = Text.size();
-    auto endLine = [&](std::size_t end) {
-        if (end == lineStart)
+    TPastedText text(Text);
+    TPastedLine line;
+    do {
+        text.CutLine(line);
+        if (line.empty)
             ++empty;
         else
-            Size.X = std::max<Integer>(Size.X, Integer(tabs) + 1);
-    };
-    for (std::size_t i = 0; i < length; ++i) {
-        const Char c = chars[i];
-        tabs += c == u'\t';
-        if (c != u'\r')
-            continue;
-        endLine(i);
-        ++breaks;
-        tabs = 0;
-        if (i + 1 < length && chars[i + 1] == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    endLine(length);
+            Size.X = std::max<Integer>(Size.X, Integer(line.tabs) + 1);
+        breaks += line.broken;
+    } while (!text.AtEnd());
+    // A text that ends with its line break ends with an empty line, as the count always took it.
+    if (line.broken)
+        ++empty;
     Size.Y = breaks - empty;
 }
 
@@ -750,23 +779,23 @@ void TAdvStringGrid::RepeatPasteOverSelection(const TGridRect& Sel, const TPaste
 void TAdvStringGrid::SetSelectionAsText(const String& Value) {
     const TGridRect sel = Selection();
     TGridRect written{sel.Left, sel.Top, sel.Left, sel.Top};
-    StringView rest = Value;
+    TPastedText text(Value);
+    TPastedLine line;
     Integer r = sel.Top;
     for (;;) {
-        const TTextLine line = CutLine(rest);
-        const std::vector<StringView> fields = CutFields(line);
-        if (!fields.empty())
-            GrowPasteCols(std::min<Int64>(Int64(sel.Left) + Int64(fields.size()), MaxPasteColCount));
+        text.CutLine(line);
+        if (line.count > 0)
+            GrowPasteCols(std::min<Int64>(Int64(sel.Left) + Int64(line.count), MaxPasteColCount));
         Integer c = sel.Left;
-        for (StringView field : fields) {
+        for (size_t k = 0; k < line.count; ++k) {
             if (c >= ColCount() || r >= RowCount())
                 break;
-            SetGridCell(RealColIndex(c), r, UnquoteField(field));
+            SetGridCell(RealColIndex(c), r, line.fields[k]);
             written.Right = std::max(written.Right, c);
             written.Bottom = std::max(written.Bottom, r);
             ++c;
         }
-        if (!line.broken || rest.empty() || r == std::numeric_limits<Integer>::max())
+        if (!line.broken || text.AtEnd() || r == std::numeric_limits<Integer>::max())
             break;
         ++r;
         if (r == LastPasteRow() && RowCount() < MaxPasteRowCount)

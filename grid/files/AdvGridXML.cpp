@@ -477,10 +477,22 @@ private:
             for (Integer i = 0; i < count; ++i)
                 Walk(children.Get(Names().item, {i}));
         } else if (count == 0) {
+            PlaceNode(node);
             Add(XmlLoadStep::Clear, String());
         } else {
+            // A record of the grid's own file that kept one field, its others being empty, holds that
+            // field's element: the field goes to its column.
+            if (FLevel == 1) {
+                const Variant child = children.Get(Names().item, {0});
+                if (FieldColumn(TextOfAnswer(child.Get(Names().nodeName))) >= 0) {
+                    Walk(child);
+                    return;
+                }
+            }
+            const String name = TextOfAnswer(node.Get(Names().nodeName));
+            PlaceField(name);
             if (FSettings.fieldHeaders)
-                AddHeader(node);
+                AddHeader(name);
             String text = UnescapeXmlText(TextOfAnswer(node.Get(Names().text)));
             if (FSettings.quoteEmptyCells && text == u"\"\"")
                 text.clear();
@@ -498,10 +510,31 @@ private:
                                 u" holds more rows or columns than a grid loads");
     }
 
-    void AddHeader(const Variant& node) {
+    void AddHeader(const Variant& node) { AddHeader(TextOfAnswer(node.Get(Names().nodeName))); }
+    void AddHeader(String name) {
         CheckFits();
-        FSteps.Add({XmlLoadStep::Header, Integer(TargetCol()), 0, TextOfAnswer(node.Get(Names().nodeName))});
+        FSteps.Add({XmlLoadStep::Header, Integer(TargetCol()), 0, std::move(name)});
     }
+
+    // The column a field name of the grid's own files carries: k for "FIELD" and the decimal k, else
+    // -1. SaveToXML leaves empty cells out, so its fields are placed by that number; fields of other
+    // files go by their order.
+    static Int64 FieldColumn(StringView name) {
+        constexpr StringView prefix = u"FIELD";
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || !name.starts_with(prefix))
+            return -1;
+        Int64 k = 0;
+        for (const Char c : name.substr(prefix.size())) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            k = k * 10 + (c - u'0');
+        }
+        return k < TAdvStringGrid::MaxFileColCount ? k : -1;
+    }
+    // A field that names a column further on moves the column counter there; one behind it keeps its
+    // place in the order, so that no field lands on another.
+    void PlaceField(StringView name) { FColumn = std::max(FColumn, FieldColumn(name)); }
+    void PlaceNode(const Variant& node) { PlaceField(TextOfAnswer(node.Get(Names().nodeName))); }
 
     // A cell above the grid's first row (a first record of one field read with LevelToRow from row 0)
     // has no place: its text is dropped, and the column still counts.

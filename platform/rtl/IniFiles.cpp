@@ -66,7 +66,8 @@ public:
         return true;
     }
 
-    void Write(const String& section, const String& ident, const String& value) {
+    void Write(const String& section, const String& ident, const String& written) {
+        const String value = Stored(written);
         const String name = Trim(ident);
         TLine entry{TLine::Entry, name + u'=' + value, Fold(ident), Trim(value)};
         const TRange range = FindSection(Fold(section));
@@ -188,6 +189,14 @@ private:
             value.back() == value.front())
             return value.substr(1, value.size() - 2);
         return value;
+    }
+
+    // A value as the file holds it so that it reads back as written: one that the reading would trim or
+    // take quotes off goes in double quotes, which the reading takes off again.
+    static String Stored(const String& value) {
+        if (Unquoted(Trim(value)) == value)
+            return value;
+        return u'"' + value + u'"';
     }
 
     TRange FindSection(const String& key) const {

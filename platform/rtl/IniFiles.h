@@ -15,7 +15,9 @@ class TIniContents;
 }
 
 // Section and key names compare without case and are trimmed of blanks; values are trimmed too, and a
-// value in matching double or single quotes reads without them. Lines starting with ';' are comments.
+// value in matching double or single quotes reads without them. A value written with blanks at either
+// end, or in matching quotes, is therefore written in double quotes, so that it reads back as it was
+// written. Lines starting with ';' are comments.
 // Comments, blank lines and lines that are not entries are kept when the file is rewritten, and the
 // file keeps the encoding it was read in (ANSI without a byte-order mark for a new file).
 //

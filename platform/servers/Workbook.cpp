@@ -223,20 +223,23 @@ bool IsDigit(Char c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A number as a spreadsheet takes one typed: sign, digits, the locale's decimal separator and digits, an
-// exponent; no blanks, no group separators, no leading zero before another digit and at most 15
-// significant digits, so that the number shows again as it was typed.
+// A number as a spreadsheet takes one typed, where the number shows again as it was typed (in the
+// general number format, and as the grid reads it back): an optional minus, digits without a leading
+// zero before another digit, and the locale's decimal separator with digits that do not end in zero;
+// no plus sign, no exponent, no blanks or group separators, no minus before zero, and at most 15
+// significant digits. Anything else ("12.50", "1e5", "+5", ".5", "-0") stays text, as typed.
 bool TypedNumber(const String& text, double& value) {
     const Char separator = FormatSettings.DecimalSeparator;
     size_t i = 0;
     const size_t n = text.size();
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+    const bool negative = i < n && text[i] == u'-';
+    if (negative)
         ++i;
     const size_t intStart = i;
     while (i < n && IsDigit(text[i]))
         ++i;
     const size_t intDigits = i - intStart;
-    if (intDigits > 1 && text[intStart] == u'0')
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == u'0'))
         return false;
     size_t fracDigits = 0;
     size_t fracStart = i;
@@ -245,22 +248,12 @@ bool TypedNumber(const String& text, double& value) {
         while (i < n && IsDigit(text[i]))
             ++i;
         fracDigits = i - fracStart;
-    }
-    if (intDigits + fracDigits == 0)
-        return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'-' || text[i] == u'+'))
-            ++i;
-        const size_t expStart = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        if (i == expStart)
+        if (fracDigits == 0 || text[i - 1] == u'0')
             return false;
     }
     if (i != n)
         return false;
-    // Significant digits: from the first non-zero digit on, the fraction's trailing zeros not counted.
+    // Significant digits: from the first non-zero digit on; the integer's own zeros count.
     const size_t count = intDigits + fracDigits;
     auto digit = [&](size_t k) {
         return k < intDigits ? text[intStart + k] : text[fracStart + k - intDigits];
@@ -268,16 +261,19 @@ bool TypedNumber(const String& text, double& value) {
     size_t first = 0;
     while (first < count && digit(first) == u'0')
         ++first;
-    if (first < count) {
-        size_t last = count - 1;
-        while (digit(last) == u'0')
-            --last;
-        const size_t significant = std::max(last + 1, std::min(count, intDigits)) - first;
-        if (significant > 15)
+    if (first == count) {
+        if (negative)
             return false;
+        value = 0;
+        return true;
     }
+    if (count - first > 15)
+        return false;
     Extended parsed = 0;
     if (!TryStrToFloat(text, parsed) || !std::isfinite(parsed))
+        return false;
+    // A small fraction shows in exponent form: kept as text unless that gives the text back.
+    if (intDigits == 1 && text[intStart] == u'0' && FloatToStr(parsed) != text)
         return false;
     value = parsed;
     return true;

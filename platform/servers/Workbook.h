@@ -135,8 +135,9 @@ constexpr Int64 kMaxWorkbookBytes = Int64(1) << 30;
 // The spreadsheet number format for one of the locale's date or time formats (WorkbookWriter.cpp).
 std::string SheetDateFormat(StringView format);
 
-// A cell value for a text typed into a sheet, as a spreadsheet program takes typed entries: text the
-// locale's float conversion reads (with no leading zero to lose and at most 15 digits) becomes a double;
+// A cell value for a text typed into a sheet, as a spreadsheet program takes typed entries: a number
+// that shows again exactly as typed (the locale's decimal separator, no sign, exponent or zero that
+// the number's shown form would lose, at most 15 digits) becomes a double;
 // text that is exactly a date in the locale's short date form, a time in its long time form, or both
 // separated by a blank becomes a date; anything else stays text. An empty text is no cell.
 Variant TypedEntry(String text);

@@ -227,6 +227,37 @@ TEST_F(XclipTest, TextOfferedUnderEachTargetPastesIntoTheGrid) {
     }
 }
 
+// A multi-line cell with quotes reaches another program as spreadsheet programs exchange it, quoted with
+// its quotes doubled, and what that program offers back pastes as the same cells, nothing below them
+// changed.
+TEST_F(XclipTest, AMultiLineCellTravelsWholeThroughAnotherProgram) {
+    FForm = new TForm(nullptr, 0);
+    FForm->SetBounds(100, 100, 400, 300);
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->Navigation()->SetAllowClipboardAlways(true);
+    const String cells[] = {u"l1 \"q\"\r\nl2", u"green", u"blue"};
+    for (Integer r = 1; r <= 3; ++r)
+        grid->SetCells(1, r, cells[r - 1]);
+    grid->SetCells(2, 4, u"keep");
+    FForm->Show();
+    display_testing::Settle(100);
+    grid->SetSelection(TGridRect{1, 1, 1, 3});
+    grid->CopySelectionToClipboard();
+
+    const std::string sent = "\"l1 \"\"q\"\"\nl2\"\ngreen\nblue\n";
+    EXPECT_EQ(XclipOut("UTF8_STRING"), sent);
+
+    backend::ChildProcess xclip;
+    ASSERT_TRUE(XclipIn(xclip, "UTF8_STRING", sent));
+    grid->SetSelection(TGridRect{2, 1, 2, 1});
+    grid->PasteSelectionFromClipboard();
+    for (Integer r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid->Cells(2, r), cells[r - 1]) << r;
+    EXPECT_EQ(grid->Cells(2, 4), u"keep");
+    xclip.Stop();
+}
+
 } // namespace
 
 // The child's side: prints what the clipboard holds as the lines the test reads, then ends.

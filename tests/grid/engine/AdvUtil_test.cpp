@@ -262,8 +262,15 @@ TEST(AdvUtilTest, LineBreakEncodingOfStoredCells) {
         {u"a\r\nb", u"a\x09\x08"
                     u"b"},
         {String(u"x\r\0y\n", 5), String(u"x\x09\x01y\x08", 5)},
-        {u"a\nb", u"a\nb"}, // no CR: stored as it is
-        {u"tab\there", u"tab\there"},
+        {u"a\nb", u"a\x08"
+                  u"b"},
+        // A CR alone is marked as encoded; the codes' own characters are escaped.
+        {u"a\rb", u"a\x09"
+                  u"b\x10\x08"},
+        {u"t\tb\x08\x01\x10\n", u"t\x10I"
+                                u"b\x10H\x10"
+                                u"A\x10P\x08"},
+        {u"tab\there", u"tab\there"}, // no line break: stored as it is
         {u"", u""},
     };
     for (const Case& c : cases) {

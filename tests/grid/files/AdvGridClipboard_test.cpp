@@ -1,5 +1,6 @@
 // Tests of the grid's clipboard copy and cut: the tab text, the cells format beside it, and what a cut
 // empties or removes.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,12 +128,23 @@ TEST_F(AdvGridClipboardTest, TheCopiedTextFollowsTheCellRules) {
     const std::vector<Case> cases = {
         {"one cell, no line break", {u"x"}, 1, u"x"},
         {"one row, no line break", {u"x", u"y"}, 2, u"x\ty"},
-        {"a line break becomes two LFs in quotes", {u"x\r\ny"}, 1, u"\"x\n\ny\""},
+        {"a line break stays in quotes", {u"x\r\ny"}, 1, u"\"x\r\ny\""},
+        {"quotes doubled in quotes",
+         {u"l1 \"q\"\r\nl2", u"say \"hi\"", u"a\tb"},
+         3,
+         u"\"l1 \"\"q\"\"\r\nl2\"\t\"say \"\"hi\"\"\"\t\"a\tb\""},
+        {"LF alone quoted", {u"x\ny"}, 1, u"\"x\ny\""},
         {"tags stripped", {u"<b>bold</b>"}, 1, u"bold", false},
         {"tags kept", {u"<b>bold</b>"}, 1, u"<b>bold</b>", true},
         {"wide text decoded", {String(u"|\\\x00\x41\x00\x42", 6)}, 1, u"AB"},
-        // The CR is gone before the spreadsheet rule looks for lines, so it never applies.
-        {"spreadsheet convention after the LF rule", {u"p\r\nq"}, 1, u"\"p\n\nq\"", true, true},
+        {"tags stripped before quoting", {u"<b>x\"</b>"}, 1, u"\"x\"\"\"", false},
+        {"spreadsheet convention",
+         {u"p \"\r\nq"},
+         1,
+         u"\"p \"\"\x0b"
+         u"q\"",
+         true,
+         true},
     };
     FGrid->SetMultilineCells(true);
     for (const Case& c : cases) {
@@ -146,6 +158,49 @@ TEST_F(AdvGridClipboardTest, TheCopiedTextFollowsTheCellRules) {
         EXPECT_EQ(FGrid->GetSelectionAsText(), c.expected);
         FGrid->CopySelectionToClipboard();
         EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, c.expected);
+    }
+}
+
+// A copy out and a paste back give the cells back and change nothing outside the pasted block, with the
+// clipboard's own text and with the text as another program hands it back (LF line ends).
+TEST_F(AdvGridClipboardTest, CellsCopiedOutComeBackWhole) {
+    const std::vector<String> cells = {u"l1 \"q\"\r\nl2", u"green", u"a\tb \"c\"", u"x\ny"};
+    FGrid->Navigation()->SetAllowFmtClipboard(false);
+    FGrid->Navigation()->SetAllowClipboardAlways(true);
+    for (const bool throughOtherProgram : {false, true}) {
+        SCOPED_TRACE(throughOtherProgram ? "through another program" : "own clipboard");
+        FGrid->ClearAll();
+        for (size_t i = 0; i < cells.size(); ++i)
+            FGrid->SetCells(1, Integer(i) + 1, cells[i]);
+        for (Integer r = 1; r < FGrid->RowCount(); ++r)
+            FGrid->SetCells(3, r, u"keep");
+        Select(1, 1, 1, Integer(cells.size()));
+        FGrid->CopySelectionToClipboard();
+        if (throughOtherProgram) {
+            // What the desktop carries: LF line ends, read back with CR LF.
+            String text = ReadClipboard(CF_UNICODETEXT).text;
+            String desktop;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+                    desktop += text[i] == u'\n' ? String(u"\r\n") : String(1, text[i]);
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (desktop.size() + 1) * sizeof(Char));
+            std::memcpy(GlobalLock(memory), desktop.c_str(), (desktop.size() + 1) * sizeof(Char));
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+        }
+        Select(3, 1, 3, 1);
+        FGrid->PasteSelectionFromClipboard();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            String expected = cells[i];
+            if (throughOtherProgram && expected == u"x\ny")
+                expected = u"x\r\ny"; // the desktop's LF reads as a line break
+            EXPECT_EQ(FGrid->Cells(3, Integer(i) + 1), expected) << i;
+        }
+        for (Integer r = Integer(cells.size()) + 1; r < FGrid->RowCount(); ++r)
+            EXPECT_EQ(FGrid->Cells(3, r), u"keep") << r;
     }
 }
 

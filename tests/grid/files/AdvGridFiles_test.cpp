@@ -14,6 +14,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/ObjectText.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
@@ -88,33 +89,83 @@ TEST_F(AdvGridFilesTest, TheWorkedExampleIsWrittenByteForByteAndLoadsBack) {
     EXPECT_EQ(fixedSaved.Cells(1, 1), u"a");
 }
 
-TEST_F(AdvGridFilesTest, LineBreaksTravelEncodedOnOneLine) {
+// Every text with a line break of any kind, or with the characters the one-line form uses for them,
+// comes back exactly through both encodings of the file, the stream form and AssignCells, and no other
+// cell changes.
+TEST_F(AdvGridFilesTest, EveryLineBreakComesBackExactlyAndLeavesTheOtherCells) {
+    const std::vector<String> texts = {
+        u"first\nsecond",
+        u"intro\n3,4,tail",
+        u"x\r\ny",
+        u"x\ry",
+        u"x\ty\r\nz",
+        u"tab\tand CR\r",
+        String(u"x\r\0y\n", 5),
+        u"back\bspace",
+        u"codes \x01 \x10I \x10\x08 \x09\x08\n",
+        u"\n",
+    };
+    auto fill = [&](TAdvStringGrid& grid) {
+        grid.SetColCount(5);
+        grid.SetRowCount(6);
+        for (Integer r = 0; r < 6; ++r)
+            for (Integer c = 0; c < 5; ++c)
+                grid.SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    };
+    auto expectCells = [&](TAdvStringGrid& grid, const String& text) {
+        for (Integer r = 0; r < 6; ++r)
+            for (Integer c = 0; c < 5; ++c)
+                EXPECT_EQ(grid.Cells(c, r),
+                          (c == 2 && r == 1) || (c == 1 && r == 2) ? text : IntToStr(c) + u"," + IntToStr(r))
+                    << c << "," << r;
+    };
+    for (const String& text : texts) {
+        SCOPED_TRACE(StringToUtf8(text));
+        TAdvStringGrid source(nullptr);
+        fill(source);
+        source.SetCells(2, 1, text);
+        source.SetCells(1, 2, text);
+        for (const bool unicode : {false, true}) {
+            source.SaveToFile(PathOf("breaks.log"), unicode);
+            TAdvStringGrid target(nullptr);
+            target.SetMultilineCells(true);
+            target.LoadFromFile(PathOf("breaks.log"));
+            EXPECT_EQ(target.RowCount(), 6);
+            expectCells(target, text);
+        }
+        TAdvStringGrid assigned(nullptr);
+        assigned.SetMultilineCells(true);
+        assigned.AssignCells(&source);
+        expectCells(assigned, text);
+    }
+}
+
+TEST_F(AdvGridFilesTest, FilesWrittenBeforeLoadAsTheyDid) {
+    TAdvStringGrid source(nullptr);
+    source.SetCells(1, 1, u"x\r\ny");
+    source.SaveToFile(PathOf("breaks.log"));
+    EXPECT_NE(Bytes(PathOf("breaks.log")).find("1,1,x\t\by\r\n"), std::string::npos)
+        << "a text with CR LF is written as it always was";
+
     struct Case {
-        String text;
+        std::string line;
         bool multiLine;
         String loaded;
     };
     const std::vector<Case> cases = {
-        {u"x\r\ny", true, u"x\r\ny"},
-        {u"x\r\ny", false, u"x"},
-        {u"x\ry", true, u"x\ty"},           // a CR without LF comes back as a tab
-        {u"x\ty\r\nz", true, u"x\ry\r\nz"}, // a tab beside a line break comes back as a CR
-        {u"plain, with commas", false, u"plain, with commas"},
+        {"1,1,x\t\by", true, u"x\r\ny"},
+        {"1,1,x\t\by", false, u"x"},
+        {"1,1,x\ty", true, u"x\ty"}, // no character 8: read as it stands
+        {"1,1,plain, with commas", false, u"plain, with commas"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(StringToUtf8(c.text));
-        TAdvStringGrid source(nullptr);
-        source.SetCells(1, 1, c.text);
-        source.SaveToFile(PathOf("breaks.log"), true);
+        SCOPED_TRACE(c.line);
+        Write(PathOf("old.log"), "3,3\r\n" + c.line + "\r\n");
         TAdvStringGrid target(nullptr);
         target.SetMultilineCells(c.multiLine);
-        target.LoadFromFile(PathOf("breaks.log"));
+        target.LoadFromFile(PathOf("old.log"));
         EXPECT_EQ(target.Cells(1, 1), c.loaded);
     }
-    TAdvStringGrid source(nullptr);
-    source.SetCells(1, 1, u"x\r\ny");
-    source.SaveToFile(PathOf("breaks.log"));
-    EXPECT_NE(Bytes(PathOf("breaks.log")).find("1,1,x\t\by\r\n"), std::string::npos);
 }
 
 TEST_F(AdvGridFilesTest, HeadersAndStrayLinesLoadAsTheFormatSays) {

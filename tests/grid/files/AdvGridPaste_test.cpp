@@ -293,6 +293,39 @@ TEST_F(PasteTest, QuotedLinesAndWideTextKeepTheirForm) {
     EXPECT_EQ(grid.Cells(2, 1), EncodeWideText(u"\u00e9t\u00e9"));
 }
 
+// Text from other programs in the form spreadsheet programs exchange: a quoted field is one cell, its
+// TABs, line breaks and doubled quotes included, and the cells below the pasted block stay.
+TEST_F(PasteTest, QuotedFieldsFromOtherProgramsAreOneCellEach) {
+    struct Case {
+        const char* name;
+        String text;
+        std::vector<String> column; // rows 1 to 4 of column 1 afterwards
+        String right = u"";         // cell (2, 1)
+    };
+    const std::vector<Case> cases = {
+        {"line break and quotes in quotes",
+         u"\"l1 \"\"q\"\"\r\nl2\"\r\ngreen\r\nblue\r\n",
+         {u"l1 \"q\"\r\nl2", u"green", u"blue", u"keep"}},
+        {"TAB in quotes", u"\"a\tb\"\tc", {u"a\tb", u"keep", u"keep", u"keep"}, u"c"},
+        {"text after the closing quote", u"\"a\"b\tc", {u"ab", u"keep", u"keep", u"keep"}, u"c"},
+        {"empty quoted", u"\"\"\tc", {u"", u"keep", u"keep", u"keep"}, u"c"},
+        {"no closing quote", u"\"open\tb\r\nc", {u"\"open", u"c", u"keep", u"keep"}, u"b"},
+        {"quote inside a field", u"say \"hi\"\tc", {u"say \"hi\"", u"keep", u"keep", u"keep"}, u"c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Integer r = 1; r <= 4; ++r)
+            grid.SetCells(1, r, u"keep");
+        grid.SetCells(2, 1, u"");
+        PutClipboardText(c.text);
+        Select(TGridRect{1, 1, 1, 1});
+        grid.PasteSelectionFromClipboard();
+        for (Integer r = 1; r <= 4; ++r)
+            EXPECT_EQ(grid.Cells(1, r), c.column[size_t(r - 1)]) << r;
+        EXPECT_EQ(grid.Cells(2, 1), c.right);
+    }
+}
+
 TEST_F(PasteTest, OneUndoTakesBackTheWholePaste) {
     ZOvoReziDoviRuzo undo(nullptr);
     grid.SetUndoRedo(&undo);
@@ -396,9 +429,11 @@ TEST(GetTabTextSize, CountsFieldsAndLines) {
         {u"a", {1, 0}},
         {u"a\tb\r\nc\r\n", {2, 1}},
         {u"a\r\n\r\nb\tc\td", {3, 1}},
-        {u"a\rb\tc\r", {2, 1}},      // a CR alone breaks the line
-        {u"a\nb\tc\t\r\n", {3, 0}},  // an LF alone does not
-        {u"\r\n\t\r\r\n\r", {2, 0}}, // empty pieces count against the breaks
+        {u"a\rb\tc\r", {2, 1}},                 // a CR alone breaks the line
+        {u"a\nb\tc\t\r\n", {3, 0}},             // an LF alone does not
+        {u"\r\n\t\r\r\n\r", {2, 0}},            // empty pieces count against the breaks
+        {u"\"x\r\ny\"\t\"a\tb\"\r\nz", {2, 1}}, // quoted TABs and line breaks are the cells'
+        {u"\"open\tb\r\nc", {2, 1}},            // a quote without its end quotes nothing
     };
     for (const auto& test : cases) {
         TPoint size;

@@ -136,6 +136,42 @@ TEST_F(PrintSettingsFile, EveryStoredSettingComesBackAndTheOthersStay) {
     EXPECT_NE(text.find("BorderColor=-16777201"), std::string::npos) << text;
 }
 
+// Texts with blanks at either end or in quotes come back exactly, so pages print "Page 1 of 3 pages";
+// settings written before, without quotes, read as they did.
+TEST_F(PrintSettingsFile, TextsWithBlanksAndQuotesComeBackExactly) {
+    TAdvStringGrid source(nullptr);
+    TPrintSettings* s = source.PrintSettings();
+    s->SetTitleText(u"\"Quarterly report\"");
+    s->SetPageNumSep(u" of ");
+    s->SetPagePrefix(u"Page ");
+    s->SetPageSuffix(u" pages");
+    s->SetDateFormat(u"'d' mm");
+    s->TitleLines()->SetText(u"  Indented first line\r\nsecond ");
+    const String file = PathOf("texts.ini");
+    source.SavePrintSettings(file, u"Print");
+
+    TAdvStringGrid target(nullptr);
+    target.LoadPrintSettings(file, u"Print");
+    TPrintSettings* t = target.PrintSettings();
+    EXPECT_EQ(t->TitleText(), u"\"Quarterly report\"");
+    EXPECT_EQ(t->PageNumSep(), u" of ");
+    EXPECT_EQ(t->PagePrefix(), u"Page ");
+    EXPECT_EQ(t->PageSuffix(), u" pages");
+    EXPECT_EQ(t->DateFormat(), u"'d' mm");
+    ASSERT_EQ(t->TitleLines()->Count(), 2);
+    EXPECT_EQ(t->TitleLines()->Strings(0), u"  Indented first line");
+    EXPECT_EQ(t->TitleLines()->Strings(1), u"second ");
+    const std::string text = Read(file);
+    EXPECT_NE(text.find("PagePrefix=\"Page \"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TitleText=\"\"Quarterly report\"\"\r\n"), std::string::npos) << text;
+
+    Write(file, "[Print]\nPagePrefix=Page\nPageNumSep=\"of\"\nTitleText= Log \n");
+    target.LoadPrintSettings(file, u"Print");
+    EXPECT_EQ(t->PagePrefix(), u"Page");
+    EXPECT_EQ(t->PageNumSep(), u"of");
+    EXPECT_EQ(t->TitleText(), u"Log");
+}
+
 TEST_F(PrintSettingsFile, StrictValuesLeaveOrResetTheirSettings) {
     const String file = PathOf("odd.ini");
     Write(file, "[P]\nCentered=y\nBorders=9\nDate=7\nTime=3\nFitToPage=-1\nOrientation=1\nFontStyle=0\n"

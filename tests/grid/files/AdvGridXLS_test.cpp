@@ -268,7 +268,7 @@ TEST_F(AdvGridWorkbookTest, CellsRoundTripWithNumbersAndDatesTypedInTheWorkbook)
     EXPECT_EQ(values.Element(2, 2).VarType(), varDouble);
     EXPECT_EQ(values.Element(2, 3).VarType(), varUString);
     EXPECT_EQ(values.Element(3, 1).VarType(), varDate);
-    EXPECT_EQ(values.Element(3, 3).VarType(), varDouble);
+    EXPECT_EQ(values.Element(3, 3).VarType(), varUString) << "1e3 would show as 1000";
     application.Call(u"Quit");
 
     TAdvStringGrid loaded(nullptr);
@@ -280,10 +280,48 @@ TEST_F(AdvGridWorkbookTest, CellsRoundTripWithNumbersAndDatesTypedInTheWorkbook)
             String expected = texts[r][c];
             if (expected == u"two\r\nlines")
                 expected = u"two\nlines";
-            if (expected == u"1e3")
-                expected = u"1000";
             EXPECT_EQ(loaded.Cells(c, r), expected) << c << "," << r;
         }
+}
+
+// A text that looks like a number comes back as typed: it is a number in the workbook only where the
+// number shows again as typed, and text otherwise.
+TEST_F(AdvGridWorkbookTest, TextsThatLookLikeNumbersComeBackAsTyped) {
+    struct Case {
+        const char16_t* text;
+        TVarType type;
+    };
+    const Case cases[] = {
+        {u"12.50", varUString}, {u"1e5", varUString},  {u"1E5", varUString},  {u"-0", varUString},
+        {u"+5", varUString},    {u"1.0", varUString},  {u"5.", varUString},   {u".5", varUString},
+        {u"0.10", varUString},  {u"007", varUString},  {u"=1+1", varUString}, {u"0.00001", varUString},
+        {u"12.5", varDouble},   {u"-3", varDouble},    {u"0", varDouble},     {u"0.001", varDouble},
+        {u"100000", varDouble}, {u"-0.25", varDouble},
+    };
+    const Integer count = Integer(std::size(cases));
+    const String file = PathOf("typed.xls");
+    TAdvStringGrid source(nullptr);
+    source.SetColCount(count);
+    source.SetRowCount(1);
+    source.SetFixedRows(0);
+    for (Integer c = 0; c < count; ++c)
+        source.SetCells(c, 0, cases[c].text);
+    source.SaveToXLS(file, true);
+
+    const Variant application = CreateOleObject(u"excel.application");
+    const Variant values = application.Get(u"WorkBooks")
+                               .Call(u"Open", {file})
+                               .Get(u"ActiveSheet")
+                               .Get(u"UsedRange")
+                               .Get(u"Value");
+    TAdvStringGrid loaded(nullptr);
+    loaded.LoadFromXLS(file);
+    for (Integer c = 0; c < count; ++c) {
+        SCOPED_TRACE(StringToUtf8(cases[c].text));
+        EXPECT_EQ(values.Element(1, c + 1).VarType(), cases[c].type);
+        EXPECT_EQ(loaded.Cells(c, 0), cases[c].text);
+    }
+    application.Call(u"Quit");
 }
 
 TEST_F(AdvGridWorkbookTest, TheUsedRangeLandsBesideTheFixedCellsAndErrorsLeaveCellsAlone) {

@@ -134,6 +134,31 @@ TEST_F(AdvGridXMLTest, EmptyAndMergedCells) {
     ExpectXmllintAccepts({"left-out.xml", "quoted.xml", "merged.xml"});
 }
 
+// The grid's own file leaves empty cells out; its field names carry their columns, so every text loads
+// back into its own column, a record of one field included.
+TEST_F(AdvGridXMLTest, EmptyCellsLeftOutLoadBackIntoTheirColumns) {
+    using Rows = std::vector<std::vector<String>>;
+    const Rows rows = {
+        {u"a", u"", u"c", u"d"}, {u"", u"f", u"", u"h"}, {u"", u"", u"x", u""}, {u"i", u"j", u"k", u"l"}};
+    TAdvStringGrid grid(nullptr);
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            grid.SetCells(Integer(c), Integer(r), rows[r][c]);
+    grid.SaveToXML(FileOf("gaps.xml"), u"grid", u"row", nullptr);
+    TAdvStringGrid back(nullptr);
+    back.LoadFromXML(FileOf("gaps.xml"));
+    EXPECT_EQ(CellsOf(back), rows);
+
+    // Fields named otherwise carry no column and load by their order.
+    const String file = WriteFile("other.xml", "<list><rec><p>1</p><FIELDx>2</FIELDx></rec>"
+                                               "<rec><FIELD2>3</FIELD2><FIELD0>4</FIELD0></rec></list>");
+    TAdvStringGrid other(nullptr);
+    other.LoadFromXML(file);
+    EXPECT_EQ(CellsOf(other), (Rows{{u"1", u"2", u"", u""}, {u"", u"", u"3", u"4"}}));
+}
+
 struct EncodingCase {
     const char* name;
     const char16_t* encoding;

@@ -108,6 +108,37 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedCase{"EqualsInValue", "k=a=b", u"a=b"}),
     [](const auto& info) { return info.param.name; });
 
+// Every value that fits on a line reads back as written, whatever blanks or quotes it holds; only the
+// values the reading would change are written in quotes.
+TEST_F(IniFiles, EveryValueReadsBackAsWritten) {
+    const std::vector<std::pair<String, std::string>> cases = {
+        {u"plain", "k=plain"},
+        {u"a \"b\" c", "k=a \"b\" c"},
+        {u" of ", "k=\" of \""},
+        {u"Page ", "k=\"Page \""},
+        {u"\tx", "k=\"\tx\""},
+        {u"\"quoted\"", "k=\"\"quoted\"\""},
+        {u"'single'", "k=\"'single'\""},
+        {u"\"", "k=\""},
+        {u"", "k="},
+    };
+    for (const auto& [value, line] : cases) {
+        SCOPED_TRACE(line);
+        {
+            TMemIniFile ini(Name("v.ini"));
+            ini.WriteString(u"S", u"k", value);
+            ini.UpdateFile();
+        }
+        const std::string bytes = ReadBytes(Path("v.ini"));
+        EXPECT_NE(bytes.find(line + "\r\n"), std::string::npos) << bytes;
+        TIniFile ini(Name("v.ini"));
+        EXPECT_EQ(ini.ReadString(u"S", u"k", u"(missing)"), value);
+        TStringList values;
+        ini.ReadSectionValues(u"S", values);
+        EXPECT_EQ(values.Strings(0), u"k=" + value);
+    }
+}
+
 TEST_F(IniFiles, RewritingKeepsCommentsBlankLinesAndSpelling) {
     WriteBytes(Path("c.ini"), "; top comment\r\n\r\n[Alpha]\r\n; about x\r\nX = 1\r\nstray line\r\n\r\n"
                               "[Beta]\r\ny=2\r\n[Gamma]\r\n; only a comment\r\n\r\n");

@@ -197,7 +197,14 @@ TEST(TypedEntryTest, TextBecomesANumberOrDateOnlyWhenNothingIsLost) {
     const EntryCase us[] = {
         {u"12", varDouble, 12},
         {u"-0.25", varDouble, -0.25},
-        {u"1e3", varDouble, 1000},
+        {u"1e3", varUString, 0},   // would show as 1000
+        {u"12.50", varUString, 0}, // would show as 12.5
+        {u"+5", varUString, 0},
+        {u"-0", varUString, 0},
+        {u".5", varUString, 0},
+        {u"5.", varUString, 0},
+        {u"0.00001", varUString, 0}, // would show in exponent form
+        {u"0.001", varDouble, 0.001},
         {u"0", varDouble, 0},
         {u"123456789012345", varDouble, 123456789012345.0},
         {u"1234567890123456", varUString, 0}, // sixteen digits
