@@ -365,11 +365,11 @@ bool TAdvStringGrid::IsSelected(Integer ACol, Integer ARow) {
 
 namespace {
 
-// Whether a stored text is the selection text's form of it: no rich text to convert and no line break
-// to quote.
+// Whether a stored text is the selection text's form of it: no rich text to convert and nothing the
+// exchange form quotes (a line break, a tab, a double quote).
 bool TakenAsStored(StringView text) {
     for (const Char c : text)
-        if (c == u'{' || c == u'\r')
+        if (c == u'{' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'"')
             return false;
     return true;
 }
@@ -404,11 +404,10 @@ String TAdvStringGrid::SelectedText() {
                 CellToRich(RealColIndex(c), r, rich);
                 cell = rich->Text();
             }
-            if (FExcelClipboardFormat && CountLines(cell, FMultilineCells) > 1)
-                QuoteMultiLine(cell);
+            // A drop, here or in another program, takes a quoted cell as one cell.
             if (c > left)
                 text += u'\t';
-            text += cell;
+            text += ExchangeField(cell, FExcelClipboardFormat && CountLines(cell, FMultilineCells) > 1);
         }
     };
     String text;

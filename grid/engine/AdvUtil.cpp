@@ -375,6 +375,25 @@ String QuotedExchangeField(StringView text) {
     return out;
 }
 
+String ExchangeField(StringView text, bool lineBreaksAsVT) {
+    if (lineBreaksAsVT) {
+        String withTabs;
+        withTabs.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) {
+                withTabs += VT;
+                ++i;
+            } else {
+                withTabs += text[i];
+            }
+        }
+        return QuotedExchangeField(withTabs);
+    }
+    if (NeedsExchangeQuotes(text))
+        return QuotedExchangeField(text);
+    return String(text);
+}
+
 void VTToCRLF(String& text) {
     if (Contains(text, VT))
         text = ReplaceChar(text, VT, u"\r\n");

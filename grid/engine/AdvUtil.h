@@ -144,6 +144,9 @@ void QuoteMultiLine(String& text);
 // quotes with its own double quotes doubled.
 bool NeedsExchangeQuotes(StringView text);
 String QuotedExchangeField(StringView text);
+// A cell as that form carries it to other programs: quoted where it must be; with lineBreaksAsVT (the
+// spreadsheet's own convention, asked for by the grid) every CR LF as character 11 and always quoted.
+String ExchangeField(StringView text, bool lineBreaksAsVT);
 // Every character 11 becomes CR LF.
 void VTToCRLF(String& text);
 // Every CR becomes "~", every LF is dropped.

@@ -35,21 +35,6 @@ bool ClipboardTakesAsIs(StringView text) {
     return true;
 }
 
-// Every CR LF of a text as character 11, the spreadsheet convention for a cell's own line breaks.
-String WithVerticalTabs(StringView text) {
-    String out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            out += Char(11);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Hands a copy of size bytes to the open clipboard under format; a block the clipboard refuses is freed.
 bool PutClipboardBlock(UINT format, const void* data, size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(size, 1));
@@ -219,11 +204,7 @@ String TAdvStringGrid::ClipboardCellText(Integer realCol, Integer ARow, String t
     // Other programs take a cell whole in the form spreadsheet programs exchange: a cell holding a TAB,
     // a line break or a double quote goes in double quotes, its own double quotes doubled. The paste
     // reads that form back.
-    if (FExcelClipboardFormat && CountLines(text, FMultilineCells) > 1)
-        return QuotedExchangeField(WithVerticalTabs(text));
-    if (NeedsExchangeQuotes(text))
-        return QuotedExchangeField(text);
-    return text;
+    return ExchangeField(text, FExcelClipboardFormat && CountLines(text, FMultilineCells) > 1);
 }
 
 // ---- Copy

@@ -243,13 +243,20 @@ TEST_F(AdvGridSelectionTest, SelectedTextJoinsCellsByTabAndRowsByLineBreaks) {
     EXPECT_EQ(FGrid->SelectedText(), u"0,1\ta\tb\t3,1\r\n0,2\tc\td\t3,2");
     FGrid->DragDropSettings()->SetOleEntireRows(false);
 
-    // A multi-line text is quoted for the spreadsheet only when asked.
+    // A cell holding a line break, a tab or a double quote travels as the form spreadsheet programs
+    // exchange: in double quotes, its own quotes doubled, so that a drop takes it as one cell; the
+    // spreadsheet's own line break (character 11) only when asked.
     FGrid->SetMultilineCells(true);
-    FGrid->SetCells(2, 2, u"d1\r\nd2");
-    EXPECT_EQ(FGrid->SelectedText(), u"a\tb\r\nc\td1\r\nd2");
+    FGrid->SetCells(2, 2, u"d1\r\n\"d2\"");
+    EXPECT_EQ(FGrid->SelectedText(), u"a\tb\r\nc\t\"d1\r\n\"\"d2\"\"\"");
+    FGrid->SetCells(1, 1, u"a\tb");
+    FGrid->SetCells(2, 1, u"l1\nl2");
+    EXPECT_EQ(FGrid->SelectedText(), u"\"a\tb\"\t\"l1\nl2\"\r\nc\t\"d1\r\n\"\"d2\"\"\"");
+    FGrid->SetCells(1, 1, u"a");
+    FGrid->SetCells(2, 1, u"b");
     FGrid->SetExcelClipboardFormat(true);
     EXPECT_EQ(FGrid->SelectedText(), u"a\tb\r\nc\t\"d1\x0b"
-                                     u"d2\"");
+                                     u"\"\"d2\"\"\"");
 
     // Each flagged row is a line of its own, the last one too; hidden columns are left out.
     FGrid->SetExcelClipboardFormat(false);
