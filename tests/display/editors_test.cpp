@@ -586,6 +586,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridEditorDisplayTest,
                              return std::string(GridEditorKinds[info.param].name);
                          });
 
+// The memo cell editor opens with exactly its cell's lines: a cell whose text is the first line of the
+// cell edited before gets none of that cell's other lines, and no cell gets a blank line after its own.
+// A click on another cell stores what was typed.
+TEST_F(EditorsDisplayTest, TheMemoCellEditorOpensWithExactlyItsCellsLines) {
+    GridUnitStartup();
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->SetAlign(alClient);
+    grid->SetColWidths(2, 140);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& editor) { editor = edMemoDropDown; };
+    grid->SetCells(2, 1, u"line");
+    grid->SetCells(2, 2, u"line");
+    ShowForm(grid);
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    const auto withKey = [](int held, int key) {
+        win32::input::Key(held, true);
+        Press(key);
+        win32::input::Key(held, false);
+        Settle(30);
+    };
+    const auto type = [](const char16_t* text) {
+        for (const char16_t* c = text; *c != 0; ++c)
+            win32::input::TypeCharacter(*c);
+        Settle(30);
+    };
+    const auto openOn = [&](Integer row) {
+        grid->SetCol(2);
+        grid->SetRow(row);
+        Press(VK_F2);
+        ASSERT_TRUE(ServeUntil([&] { return grid->EditMode(); })) << "no editor opened";
+        withKey(VK_MENU, VK_DOWN);
+        ASSERT_TRUE(ServeUntil([&] { return memo->DroppedDown(); })) << "Alt+Down did not open the memo";
+        Settle(100);
+    };
+    // A cell left of the open memo.
+    const auto clickAway = [&] {
+        const TRect cell = grid->CellRect(1, 4);
+        ClickAt(grid->ClientToScreen(TPoint(cell.Left + 5, cell.Top + 5)));
+        ASSERT_TRUE(ServeUntil([&] { return !grid->EditMode(); })) << "the click did not end the edit";
+    };
+
+    openOn(1);
+    EXPECT_EQ(memo->Memo()->Text(), u"line");
+    withKey(VK_CONTROL, VK_END);
+    Press(VK_RETURN);
+    type(u"two");
+    clickAway();
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+
+    openOn(2);
+    EXPECT_EQ(memo->Memo()->Text(), u"line") << "the lines of the cell edited before";
+    withKey(VK_CONTROL, VK_HOME);
+    type(u"Z");
+    clickAway();
+    EXPECT_EQ(grid->Cells(2, 2), u"Zline");
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+    GridUnitShutdown();
+}
+
 // ---- The grid's search footer ----
 
 // Ctrl+F takes the input to the footer's edit, and every typed letter shows in it at once (the search it

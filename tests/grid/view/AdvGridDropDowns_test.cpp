@@ -212,6 +212,42 @@ TEST_F(DropDownCellTest, TheMemoOpensWithTheCellsLinesAndEscapeRestoresTheCell) 
     EXPECT_EQ(GetFocus(), grid->Handle());
 }
 
+// The memo opens with exactly its cell's lines: no blank line after them, and none of the cell edited
+// before, even where this cell's text is that cell's first line. Clicking another cell (left of the open
+// memo) stores the lines.
+TEST_F(DropDownCellTest, TheMemoOpensWithExactlyItsCellsLines) {
+    UseKind(edMemoDropDown);
+    grid->SetCells(2, 1, u"line");
+    grid->SetCells(2, 2, u"line");
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    const auto clickCell = [this](Integer col, Integer row) {
+        const TRect r = grid->CellRect(col, row);
+        const TPoint p = grid->ClientToScreen(TPoint(r.Left + 5, r.Top + 5));
+        win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+        Pump();
+    };
+    EditAt(2, 1);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    EXPECT_EQ(memo->Memo()->Text(), u"line");
+    Press(VK_END, TShiftState{ssCtrl});
+    Press(VK_RETURN);
+    Type(u"two");
+    clickCell(1, 4);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+
+    EditAt(2, 2);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    EXPECT_EQ(memo->Memo()->Text(), u"line") << "the lines of the cell edited before";
+    Press(VK_END, TShiftState{ssCtrl});
+    Type(u"Q");
+    clickCell(1, 4);
+    EXPECT_EQ(grid->Cells(2, 2), u"lineQ");
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+}
+
 // Typing on the open memo's second line reaches OnEditChange once and the cell's text at once; Enter
 // keeps the new line and the grid stores the lines.
 TEST_F(DropDownCellTest, TheOpenMemoReportsEveryChangeToTheCell) {
