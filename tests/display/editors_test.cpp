@@ -319,6 +319,59 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, SelectorDisplayTest,
                                     (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
                          });
 
+// Items picked by the pointer one after the other, as a person would: each click on an item picks it and
+// closes the list, and the next click on the button opens the list again, whether the button came
+// quickly after the pick or a while after it, and whether the list hung over the form or over the desktop.
+// The item-selector lists pick on the press, so they close before the release comes.
+class PickThenOpenDisplayTest : public EditorsDisplayTest,
+                                public testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(PickThenOpenDisplayTest, EveryClickOnTheButtonOpensAfterAPick) {
+    const SelectorKind& kind = SelectorKinds[std::get<0>(GetParam())];
+    const bool overDesktop = std::get<1>(GetParam());
+    // A short form leaves the list hanging below it, over the desktop.
+    if (overDesktop)
+        FForm->SetBounds(150, 150, 460, 80);
+    TAdvCustomDropDown* edit = kind.make(FForm);
+    edit->SetBounds(20, 20, 200, 21);
+    ShowForm(edit);
+    TControl* button = edit->DropDownButton();
+    const TPoint buttonCentre = button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2));
+    constexpr int Picks = 8;
+    for (int pick = 0; pick < Picks; ++pick) {
+        SCOPED_TRACE(pick);
+        ClickAt(buttonCentre);
+        ASSERT_TRUE(ServeUntil([&] { return edit->DroppedDown(); }, 1000))
+            << "the click on the button opened nothing";
+        ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == edit->DropDownForm()->Handle(); }, 1000));
+        Settle(60);
+        ASSERT_TRUE(edit->DroppedDown()) << "the list closed by itself";
+        const Integer item = 1 + (pick * 2) % 4;
+        TControl* list = kind.list(edit);
+        const TRect r = kind.itemRect(edit, item);
+        const TPoint at = list->ClientToScreen(TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        FPointer.Move(at.X, at.Y);
+        Settle(30);
+        // A person holds the button down for a moment; every other pick is a quick one.
+        FPointer.Button(true);
+        if (pick % 2 == 0)
+            Settle(80);
+        FPointer.Button(false);
+        ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }, 1000)) << "the click picked nothing";
+        EXPECT_EQ(kind.chosen(edit), item);
+        // The pointer goes back to the button, quickly or after a while.
+        FPointer.Move(buttonCentre.X, buttonCentre.Y);
+        Settle(pick % 3 == 0 ? 400 : 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndPlaces, PickThenOpenDisplayTest,
+                         testing::Combine(testing::Values(0, 1, 2), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::string(SelectorKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "OverTheDesktop" : "OverTheForm");
+                         });
+
 // ---- The other drop-downs: the calculator, the memo, the time picker, the track bar ----
 
 struct PanelKind {
