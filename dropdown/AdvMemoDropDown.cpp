@@ -113,8 +113,11 @@ void TAdvMemoDropDown::DropDownHidden() {
         HookMemoText(true);
     }
     MemoTextChanged(this);
-    SetSelStart(0);
-    SetSelLength(0);
+    // The caret goes to the start; an edit whose window went first with its form has none.
+    if (HandleAllocated()) {
+        SetSelStart(0);
+        SetSelLength(0);
+    }
 }
 
 // Only Alt combinations, Escape and F4 leave the memo; Enter and the rest edit the lines.

@@ -248,6 +248,29 @@ TEST_F(DropDownCellTest, TheMemoOpensWithExactlyItsCellsLines) {
     EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
 }
 
+// A form freed while a memo cell's list is open goes quietly: the memo editor, whose window and whose
+// grid's went first, has no caret to put back as its list closes.
+TEST_F(DropDownCellTest, AFormFreedWhileAMemoCellIsOpen) {
+    auto* other = new TForm(nullptr, 0);
+    other->SetBounds(80, 80, 400, 300);
+    auto* cells = new TAdvStringGrid(other);
+    cells->SetParent(other);
+    cells->SetAlign(alClient);
+    cells->SetOptions(cells->Options() + TGridOptions{goEditing});
+    cells->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& editor) { editor = edMemoDropDown; };
+    cells->SetCells(1, 1, u"one\r\ntwo");
+    other->Show();
+    cells->SetFocus();
+    cells->SetCol(1);
+    cells->SetRow(1);
+    Pump();
+    Press(VK_F2);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(cells->MemoDropDown()->DroppedDown());
+    EXPECT_NO_THROW(other->Free());
+    Pump();
+}
+
 // Typing on the open memo's second line reaches OnEditChange once and the cell's text at once; Enter
 // keeps the new line and the grid stores the lines.
 TEST_F(DropDownCellTest, TheOpenMemoReportsEveryChangeToTheCell) {
