@@ -117,8 +117,12 @@ void TAdvCalculatorDropdown::DoHideDropDown(bool Cancel) {
     SetSigned(true);
 }
 
+// A cancel abandons the calculation made on the open keypad: the display shows the value of the opening
+// again, and that value is where the next calculation starts, with no operation pending on it.
 void TAdvCalculatorDropdown::CancelChanges() {
     SetText(FOpenText);
+    FPrevop = opNone;
+    FPrevval = X();
 }
 
 bool TAdvCalculatorDropdown::KeypadOpen() const {

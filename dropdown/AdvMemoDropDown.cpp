@@ -33,6 +33,14 @@ bool AltHeld(TShiftState shift) {
 
 } // namespace
 
+String WithoutFinalLineBreak(String text) {
+    if (text.ends_with(u"\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with(u"\n") || text.ends_with(u"\r"))
+        text.pop_back();
+    return text;
+}
+
 TAdvMemoDropDown::TAdvMemoDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner), FMemoText(std::make_unique<TStringList>()) {
     InitDropDown();
@@ -70,7 +78,7 @@ void TAdvMemoDropDown::DoBeforeDropDown() {
     if (FMemo == nullptr)
         return;
     if (EditorEnabled())
-        FMemo->Lines()->SetText(FMemoText->Text());
+        LoadMemo(FOpenLines);
     FMemo->SetPopupMenu(FMemoPopup);
     FMemo->SetMaxLength(MaxLength());
     FMemo->SetScrollBars(FMemoScrollBars);
@@ -87,9 +95,14 @@ void TAdvMemoDropDown::DoHideDropDown(bool Cancel) {
 
 // The lines of the moment of opening come back; the edit's one-line text could not restore them.
 void TAdvMemoDropDown::CancelChanges() {
-    if (FMemo != nullptr)
-        FMemo->Lines()->SetText(FOpenLines);
+    LoadMemo(FOpenLines);
     FMemoText->SetText(FOpenLines);
+}
+
+// The memo shows exactly the lines: the line break after the last one would show as one more, empty line.
+void TAdvMemoDropDown::LoadMemo(const String& lines) {
+    if (FMemo != nullptr)
+        FMemo->Lines()->SetText(WithoutFinalLineBreak(lines));
 }
 
 void TAdvMemoDropDown::DropDownHidden() {
@@ -100,8 +113,11 @@ void TAdvMemoDropDown::DropDownHidden() {
         HookMemoText(true);
     }
     MemoTextChanged(this);
-    SetSelStart(0);
-    SetSelLength(0);
+    // The caret goes to the start; an edit whose window went first with its form has none.
+    if (HandleAllocated()) {
+        SetSelStart(0);
+        SetSelLength(0);
+    }
 }
 
 // Only Alt combinations, Escape and F4 leave the memo; Enter and the rest edit the lines.
@@ -141,12 +157,29 @@ void TAdvMemoDropDown::Change() {
     TAdvCustomDropDown::Change();
 }
 
+// Text put into the edit becomes the lines also when the edit shows it already, as the first line of
+// more: the edit then tells of no change, yet the lines are not the text (an editor opened on a cell
+// whose text is the first line of the cell edited before).
+void TAdvMemoDropDown::SetText(const String& value) {
+    TAdvCustomDropDown::SetText(value);
+    if (FMemoText == nullptr || FInternalUpdate)
+        return;
+    TStringList lines;
+    lines.SetText(value);
+    if (lines.Text() == FMemoText->Text())
+        return;
+    HookMemoText(false);
+    FMemoText->Assign(&lines);
+    HookMemoText(true);
+    LoadMemo(FMemoText->Text());
+    MemoTextChanged(this);
+}
+
 // A form fills MemoText in place, past its setter: the memo, whose lines GetMemoText answers, takes them
 // once reading is done.
 void TAdvMemoDropDown::Loaded() {
     TAdvCustomDropDown::Loaded();
-    if (FMemo != nullptr)
-        FMemo->Lines()->SetText(FMemoText->Text());
+    LoadMemo(FMemoText->Text());
 }
 
 TStrings* TAdvMemoDropDown::GetMemoText() const {
@@ -157,8 +190,7 @@ TStrings* TAdvMemoDropDown::GetMemoText() const {
 
 void TAdvMemoDropDown::SetMemoText(TStrings* value) {
     FMemoText->Assign(value);
-    if (FMemo != nullptr)
-        FMemo->Lines()->Assign(value);
+    LoadMemo(FMemoText->Text());
 }
 
 void TAdvMemoDropDown::SetMemoReadOnly(bool value) {

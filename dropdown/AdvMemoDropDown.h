@@ -29,6 +29,8 @@ public:
     bool AutoDrop() const { return FAutoDrop; }
     void SetAutoDrop(bool value) { FAutoDrop = value; }
     TMemo* Memo() const { return FMemo; }
+    // The value becomes the lines, the first of which the edit shows.
+    void SetText(const String& value) override;
 
     TNotifyEvent OnMemoChange;
 
@@ -51,6 +53,7 @@ private:
     // The first line as the closed edit shows it.
     String DisplayText();
     void HookMemoText(bool on);
+    void LoadMemo(const String& lines);
 
     TPopupMenu* FMemoPopup = nullptr; // not owned
     std::unique_ptr<TStringList> FMemoText;
@@ -62,6 +65,9 @@ private:
     String FOpenLines; // the lines of the moment of opening, which a cancelled close restores
     String FToldLines; // the lines as the last Change told of them
 };
+
+// Lines as one text: the text without the line break after its last line.
+String WithoutFinalLineBreak(String text);
 
 // Registers the memo drop-down for streaming, once.
 void AdvMemoDropDownStartup();

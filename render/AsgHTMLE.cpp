@@ -290,8 +290,9 @@ private:
         Integer subRoom = 0;
         Integer textRaise = 0;
         Integer trailing = 0;
-        Integer painted = 0; // widths of the runs the painting pass drew, which width leaves out
-        Integer gh = 0;      // height of "gh" at the start of the line
+        Integer painted = 0;   // widths of the runs the painting pass drew, which width leaves out
+        Integer gh = 0;        // height of "gh" at the start of the line
+        bool indented = false; // an indent placed the text: the line measures from the left of Bounds
         bool listItemSeen = false;
         bool done = false;
         bool full = false;
@@ -768,6 +769,8 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
             // The indent counts from the left of the rectangle, one pixel left of the line's own edge,
             // and only ever moves on: short of what the line already holds it changes nothing. The
             // painting pass adds no run widths to the line width, so it counts the runs it painted.
+            // Positions on the line count from its edge; the width of a line the indent placed counts
+            // from the left of the rectangle, where the indent does.
             Integer value;
             if (IsCleanNumber(FirstQuotedAfter(tag, u'x'), value)) {
                 const Integer target = std::min(value, kMaxSize) - 1;
@@ -776,6 +779,7 @@ void TRenderer::HandleTag(StringView tag, size_t remaining, bool first, bool mea
                     RecordObject(u'N', target - at);
                     PlacedObject(u'N');
                     FLine.width += target - at;
+                    FLine.indented = true;
                     FX = FLine.rect.Left + target;
                 }
             }
@@ -1273,6 +1277,7 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     FLine.rect.Bottom -= FLine.subRoom;
     FLine.width = 0;
     FLine.painted = 0;
+    FLine.indented = false;
     FLine.trailing = 0;
     FLine.done = false;
     FLine.full = false;
@@ -1310,7 +1315,7 @@ void TRenderer::Pass(TSource& source, bool first, bool measuring, const TRect& l
     }
 
     FLine.width -= FLine.trailing;
-    FR.textWidth = std::max(FR.textWidth, FLine.width);
+    FR.textWidth = std::max(FR.textWidth, FLine.width + (FLine.indented ? 1 : 0));
     if (!measuring && FFocusOpen && FInAnchor && FR.anchorCount == FP.focusIndex + 1) {
         TRect rect = FFocusRect;
         rect.Right = FX + 1;

@@ -74,6 +74,8 @@ constexpr UINT BaseDrawFormat = DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS;
 // Font sizes beyond this are taken as this: a caption asks for nothing larger, and a huge size in bad
 // markup must not make the text system allocate glyphs of that size.
 constexpr Integer MaxFontSize = 400;
+// Indents beyond this are taken as this, so that positions stay far from overflowing.
+constexpr Integer MaxIndent = 32767;
 
 bool StartsWithText(StringView text, StringView prefix) {
     if (text.size() < prefix.size())
@@ -169,6 +171,7 @@ struct LineMetrics {
     bool full = false;
     bool pictureHit = false;
     bool anchorHit = false;
+    bool indented = false; // an indent placed the text: the line measures from the left of the bounds
 };
 
 class CaptionRenderer {
@@ -1040,13 +1043,20 @@ void CaptionRenderer::HandleTag(const String& text, LineMetrics& line, bool meas
         else if (next == u'>')
             SetStyleBit(fsItalic, true);
         else if (next == u'N') {
+            // The indent counts from the left of the bounds, one pixel left of the line's own edge, and
+            // only ever moves on: short of what the line already holds it changes nothing. The painting
+            // pass adds no run widths to the line width, so there the current x tells what it holds.
             String value = FirstQuotedAfter(tag, 3, u'x');
-            Integer indent = StrToIntLoose(value);
-            if (IsCleanNumber(value) && indent > line.width) {
-                RecordObject(u'N', indent - line.width);
-                line.width = indent;
-                FCurX = FBounds.Left + indent;
-                PlacedObject(u'N');
+            if (IsCleanNumber(value)) {
+                const Integer target = std::min<Integer>(StrToIntLoose(value), MaxIndent) - 1;
+                const Integer at = measuring ? line.width : FCurX - FLineLeft;
+                if (target > at) {
+                    RecordObject(u'N', target - at);
+                    line.width += target - at;
+                    line.indented = true;
+                    FCurX = FLineLeft + target;
+                    PlacedObject(u'N');
+                }
             }
         } else if (next == u'M')
             Picture(bodyAfter(2), line, painting);
@@ -1222,6 +1232,7 @@ String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuri
     line.rect.Bottom -= line.subRoom;
     line.width = 0;
     line.trailingSpace = 0;
+    line.indented = false;
     line.done = line.full = line.listItemSeen = false;
     line.pictureHit = line.anchorHit = false;
     FCurX = line.rect.Left + (painting ? FOffset : 0);
@@ -1258,8 +1269,8 @@ String CaptionRenderer::RenderLine(String& text, LineMetrics& line, bool measuri
     }
 
     line.width -= line.trailingSpace;
-    if (line.width > textWidth)
-        textWidth = line.width + 2;
+    if (line.width + (line.indented ? 1 : 0) > textWidth)
+        textWidth = line.width + (line.indented ? 1 : 0) + 2;
     if (painting && FInAnchor && anchorCount == focusIndex + 1) {
         TRect focus = FFocusRect;
         focus.Right = FCurX + 1;

@@ -287,12 +287,7 @@ TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
 // ---- The grid's side ----
 
 String MemoLinesAsCellText(TStrings* lines) {
-    String text = lines->Text();
-    if (text.ends_with(u"\r\n"))
-        text.resize(text.size() - 2);
-    else if (text.ends_with(u"\n") || text.ends_with(u"\r"))
-        text.pop_back();
-    return text;
+    return WithoutFinalLineBreak(lines->Text());
 }
 
 namespace {

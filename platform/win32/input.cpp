@@ -1220,6 +1220,22 @@ void MouseButton(Button button, bool down, int x, int y) {
     POINT screen{x, y};
     InputState& state = State();
     int vk = ButtonKey(button);
+    // A press of a button that is still down: its release went to no window of ours. The desktop gives a
+    // release to the window under the pointer once the window that had the press is hidden (a list that
+    // picks on the press and closes), and that may be none of ours. The release comes first, queued for
+    // the window that holds the mouse since that press; a hidden window keeps the mouse no longer, so
+    // this press reaches the window under the pointer.
+    bool unreleased;
+    {
+        InputGuard guard(state.lock);
+        unreleased = down && (state.asyncKeys[vk] & 0x80) != 0;
+    }
+    if (unreleased) {
+        MouseButton(button, false, x, y);
+        HWND holder = GetCapture();
+        if (holder && !IsWindowVisible(holder))
+            ReleaseCapture();
+    }
     {
         InputGuard guard(state.lock);
         state.cursor = screen;

@@ -319,6 +319,59 @@ INSTANTIATE_TEST_SUITE_P(KindsAndOpeners, SelectorDisplayTest,
                                     (std::get<1>(info.param) == Opener::Key ? "ByKey" : "ByClick");
                          });
 
+// Items picked by the pointer one after the other, as a person would: each click on an item picks it and
+// closes the list, and the next click on the button opens the list again, whether the button came
+// quickly after the pick or a while after it, and whether the list hung over the form or over the desktop.
+// The item-selector lists pick on the press, so they close before the release comes.
+class PickThenOpenDisplayTest : public EditorsDisplayTest,
+                                public testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(PickThenOpenDisplayTest, EveryClickOnTheButtonOpensAfterAPick) {
+    const SelectorKind& kind = SelectorKinds[std::get<0>(GetParam())];
+    const bool overDesktop = std::get<1>(GetParam());
+    // A short form leaves the list hanging below it, over the desktop.
+    if (overDesktop)
+        FForm->SetBounds(150, 150, 460, 80);
+    TAdvCustomDropDown* edit = kind.make(FForm);
+    edit->SetBounds(20, 20, 200, 21);
+    ShowForm(edit);
+    TControl* button = edit->DropDownButton();
+    const TPoint buttonCentre = button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2));
+    constexpr int Picks = 8;
+    for (int pick = 0; pick < Picks; ++pick) {
+        SCOPED_TRACE(pick);
+        ClickAt(buttonCentre);
+        ASSERT_TRUE(ServeUntil([&] { return edit->DroppedDown(); }, 1000))
+            << "the click on the button opened nothing";
+        ASSERT_TRUE(ServeUntil([&] { return GetActiveWindow() == edit->DropDownForm()->Handle(); }, 1000));
+        Settle(60);
+        ASSERT_TRUE(edit->DroppedDown()) << "the list closed by itself";
+        const Integer item = 1 + (pick * 2) % 4;
+        TControl* list = kind.list(edit);
+        const TRect r = kind.itemRect(edit, item);
+        const TPoint at = list->ClientToScreen(TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        FPointer.Move(at.X, at.Y);
+        Settle(30);
+        // A person holds the button down for a moment; every other pick is a quick one.
+        FPointer.Button(true);
+        if (pick % 2 == 0)
+            Settle(80);
+        FPointer.Button(false);
+        ASSERT_TRUE(ServeUntil([&] { return !edit->DroppedDown(); }, 1000)) << "the click picked nothing";
+        EXPECT_EQ(kind.chosen(edit), item);
+        // The pointer goes back to the button, quickly or after a while.
+        FPointer.Move(buttonCentre.X, buttonCentre.Y);
+        Settle(pick % 3 == 0 ? 400 : 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndPlaces, PickThenOpenDisplayTest,
+                         testing::Combine(testing::Values(0, 1, 2), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::string(SelectorKinds[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "OverTheDesktop" : "OverTheForm");
+                         });
+
 // ---- The other drop-downs: the calculator, the memo, the time picker, the track bar ----
 
 struct PanelKind {
@@ -585,6 +638,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GridEditorDisplayTest,
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(GridEditorKinds[info.param].name);
                          });
+
+// The memo cell editor opens with exactly its cell's lines: a cell whose text is the first line of the
+// cell edited before gets none of that cell's other lines, and no cell gets a blank line after its own.
+// A click on another cell stores what was typed.
+TEST_F(EditorsDisplayTest, TheMemoCellEditorOpensWithExactlyItsCellsLines) {
+    GridUnitStartup();
+    auto* grid = new TAdvStringGrid(FForm);
+    grid->SetParent(FForm);
+    grid->SetAlign(alClient);
+    grid->SetColWidths(2, 140);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& editor) { editor = edMemoDropDown; };
+    grid->SetCells(2, 1, u"line");
+    grid->SetCells(2, 2, u"line");
+    ShowForm(grid);
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    const auto withKey = [](int held, int key) {
+        win32::input::Key(held, true);
+        Press(key);
+        win32::input::Key(held, false);
+        Settle(30);
+    };
+    const auto type = [](const char16_t* text) {
+        for (const char16_t* c = text; *c != 0; ++c)
+            win32::input::TypeCharacter(*c);
+        Settle(30);
+    };
+    const auto openOn = [&](Integer row) {
+        grid->SetCol(2);
+        grid->SetRow(row);
+        Press(VK_F2);
+        ASSERT_TRUE(ServeUntil([&] { return grid->EditMode(); })) << "no editor opened";
+        withKey(VK_MENU, VK_DOWN);
+        ASSERT_TRUE(ServeUntil([&] { return memo->DroppedDown(); })) << "Alt+Down did not open the memo";
+        Settle(100);
+    };
+    // A cell left of the open memo.
+    const auto clickAway = [&] {
+        const TRect cell = grid->CellRect(1, 4);
+        ClickAt(grid->ClientToScreen(TPoint(cell.Left + 5, cell.Top + 5)));
+        ASSERT_TRUE(ServeUntil([&] { return !grid->EditMode(); })) << "the click did not end the edit";
+    };
+
+    openOn(1);
+    EXPECT_EQ(memo->Memo()->Text(), u"line");
+    withKey(VK_CONTROL, VK_END);
+    Press(VK_RETURN);
+    type(u"two");
+    clickAway();
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+
+    openOn(2);
+    EXPECT_EQ(memo->Memo()->Text(), u"line") << "the lines of the cell edited before";
+    withKey(VK_CONTROL, VK_HOME);
+    type(u"Z");
+    clickAway();
+    EXPECT_EQ(grid->Cells(2, 2), u"Zline");
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+    GridUnitShutdown();
+}
 
 // ---- The grid's search footer ----
 

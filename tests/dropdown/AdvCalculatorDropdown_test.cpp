@@ -228,8 +228,8 @@ TEST_F(CalculatorTest, ANonNumericDisplayReadsAsZero) {
     EXPECT_EQ(edit->Text(), u"0.00");
 }
 
-// Escape on the open keypad puts back the value of the opening, whatever was typed or clicked since;
-// Enter keeps the result.
+// Escape on the open keypad puts back the value of the opening, whatever was typed or clicked since, and
+// ends the operation pending on the keypad; Enter keeps the result.
 TEST_F(CalculatorTest, EscapePutsBackTheValueOfTheOpening) {
     TAdvCalculatorDropdown* edit = ShownCalculator();
     edit->SetValue(8);
@@ -260,4 +260,20 @@ TEST_F(CalculatorTest, EscapePutsBackTheValueOfTheOpening) {
     Press(VK_RETURN);
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(edit->Text(), u"3.00");
+
+    // An operation left pending goes with the cancel: the next calculation starts from the value shown.
+    PressAlt(VK_DOWN);
+    type(u"9*");
+    Press(VK_ESCAPE);
+    EXPECT_EQ(edit->Text(), u"3.00");
+    PressAlt(VK_DOWN);
+    type(u"45-6=");
+    EXPECT_EQ(edit->Text(), u"39.00");
+    Press(VK_RETURN);
+    PressAlt(VK_DOWN);
+    type(u"9*");
+    Press(VK_ESCAPE);
+    PressAlt(VK_DOWN);
+    type(u"50%");
+    EXPECT_EQ(edit->Text(), u"19.50") << "the accumulator is not the value of the opening";
 }

@@ -455,7 +455,7 @@ TEST_F(DropDownTest, TheValueDropDownsKeepTheirSettingsInAFormDescription) {
         EXPECT_FALSE(level->EditorEnabled()) << "the track bar's edit is not typed into by default";
         ASSERT_EQ(notes->MemoText()->Count(), 2);
         EXPECT_EQ(notes->MemoText()->Strings(1), u"second");
-        EXPECT_EQ(notes->GetMemoText()->Text(), notes->MemoText()->Text()) << "the memo holds the lines";
+        EXPECT_EQ(notes->Memo()->Text(), u"first\r\nsecond") << "the memo holds exactly the lines";
         EXPECT_EQ(notes->MemoScrollBars(), ssVertical);
         EXPECT_TRUE(notes->MemoReadOnly());
         EXPECT_TRUE(notes->AutoDrop());

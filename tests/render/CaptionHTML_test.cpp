@@ -559,3 +559,41 @@ TEST_F(CaptionCanvas, SystemIconsArePicturesAndBodyCornerPictures) {
 }
 
 } // namespace
+
+// Text after an indent is painted where layout and hit test put it: on an empty line that many pixels right
+// of the left of the bounds, from where the width counts; after text already past it, right after that
+// text, never over it.
+TEST_F(CaptionCanvas, TextAfterAnIndentIsPaintedWhereItIsHit) {
+    const Integer bb = Canvas()->TextWidth(u"bb");
+    const Integer wide = Canvas()->TextWidth(u"mmmmmmmm");
+    ASSERT_GT(wide, 40);
+    struct Case {
+        const char* name;
+        const char16_t* before;
+        Integer left; // of the anchor text
+        Integer width;
+    };
+    const Case cases[] = {
+        {"EmptyLine", u"", 40, 40 + bb + 2},
+        {"WiderText", u"mmmmmmmm", 1 + wide, wide + bb + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String text =
+            String(c.before) + u"<ind x=\"40\"><a href=\"h\"><font color=\"clred\">bb</font></a>";
+        Canvas()->FillRect(Rect(0, 0, 200, 80));
+        Render(text, Mode::Paint);
+        Integer red = -1;
+        for (int x = 0; x < 200 && red < 0; ++x)
+            for (int y = 0; y < Gh() && red < 0; ++y)
+                if (IsRed(x, y))
+                    red = x;
+        EXPECT_GE(red, c.left) << "painted";
+        EXPECT_LT(red, c.left + 4) << "painted";
+        const CaptionResult on = Render(text, Mode::HitTest, TPoint(c.left, Gh() / 2));
+        EXPECT_TRUE(on.hit);
+        EXPECT_EQ(on.hoverRect.Left, c.left);
+        EXPECT_FALSE(Render(text, Mode::HitTest, TPoint(c.left - 1, Gh() / 2)).hit);
+        EXPECT_EQ(Render(text, Mode::Measure).width, c.width);
+    }
+}

@@ -212,6 +212,65 @@ TEST_F(DropDownCellTest, TheMemoOpensWithTheCellsLinesAndEscapeRestoresTheCell) 
     EXPECT_EQ(GetFocus(), grid->Handle());
 }
 
+// The memo opens with exactly its cell's lines: no blank line after them, and none of the cell edited
+// before, even where this cell's text is that cell's first line. Clicking another cell (left of the open
+// memo) stores the lines.
+TEST_F(DropDownCellTest, TheMemoOpensWithExactlyItsCellsLines) {
+    UseKind(edMemoDropDown);
+    grid->SetCells(2, 1, u"line");
+    grid->SetCells(2, 2, u"line");
+    TGridMemoDropDown* memo = grid->MemoDropDown();
+    const auto clickCell = [this](Integer col, Integer row) {
+        const TRect r = grid->CellRect(col, row);
+        const TPoint p = grid->ClientToScreen(TPoint(r.Left + 5, r.Top + 5));
+        win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+        Pump();
+    };
+    EditAt(2, 1);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    EXPECT_EQ(memo->Memo()->Text(), u"line");
+    Press(VK_END, TShiftState{ssCtrl});
+    Press(VK_RETURN);
+    Type(u"two");
+    clickCell(1, 4);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+
+    EditAt(2, 2);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(memo->DroppedDown());
+    EXPECT_EQ(memo->Memo()->Text(), u"line") << "the lines of the cell edited before";
+    Press(VK_END, TShiftState{ssCtrl});
+    Type(u"Q");
+    clickCell(1, 4);
+    EXPECT_EQ(grid->Cells(2, 2), u"lineQ");
+    EXPECT_EQ(grid->Cells(2, 1), u"line\r\ntwo");
+}
+
+// A form freed while a memo cell's list is open goes quietly: the memo editor, whose window and whose
+// grid's went first, has no caret to put back as its list closes.
+TEST_F(DropDownCellTest, AFormFreedWhileAMemoCellIsOpen) {
+    auto* other = new TForm(nullptr, 0);
+    other->SetBounds(80, 80, 400, 300);
+    auto* cells = new TAdvStringGrid(other);
+    cells->SetParent(other);
+    cells->SetAlign(alClient);
+    cells->SetOptions(cells->Options() + TGridOptions{goEditing});
+    cells->OnGetEditorType = [](TObject*, Integer, Integer, TEditorType& editor) { editor = edMemoDropDown; };
+    cells->SetCells(1, 1, u"one\r\ntwo");
+    other->Show();
+    cells->SetFocus();
+    cells->SetCol(1);
+    cells->SetRow(1);
+    Pump();
+    Press(VK_F2);
+    AltKey(VK_DOWN);
+    ASSERT_TRUE(cells->MemoDropDown()->DroppedDown());
+    EXPECT_NO_THROW(other->Free());
+    Pump();
+}
+
 // Typing on the open memo's second line reaches OnEditChange once and the cell's text at once; Enter
 // keeps the new line and the grid stores the lines.
 TEST_F(DropDownCellTest, TheOpenMemoReportsEveryChangeToTheCell) {

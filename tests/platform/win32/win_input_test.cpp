@@ -218,6 +218,44 @@ TEST_F(WinInput, CaptureRoutesTheMouseAndReportsItsLoss) {
     input::MouseButton(input::Button::Left, false, 120, 20);
 }
 
+// A window that takes the mouse and hides itself on the press, as a list that picks on the press and
+// closes: the desktop may give the release to none of our windows. The next press then brings that release
+// first, so that the hidden window lets the mouse go and the press reaches the window under the pointer.
+TEST_F(WinInput, APressWhoseReleaseWentElsewhereIsReleasedByTheNextPress) {
+    HWND top = TopLevel(RECT{0, 0, 300, 200});
+    HWND button = Child(top, RECT{100, 10, 150, 60});
+    HWND list = TopLevel(RECT{0, 100, 200, 200}, WS_POPUP | WS_VISIBLE,
+                         [](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                             if (message == WM_LBUTTONDOWN) {
+                                 SetCapture(hwnd);
+                                 ShowWindow(hwnd, SW_HIDE);
+                             } else if (message == WM_LBUTTONUP && GetCapture() == hwnd) {
+                                 ReleaseCapture();
+                             }
+                             return std::nullopt;
+                         });
+    SetActiveWindow(list);
+    Pump();
+    MessageLog log;
+    log.Name(list, "list");
+    log.Name(button, "button");
+    input::MouseButton(input::Button::Left, true, 50, 150);
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(list));
+    ASSERT_EQ(GetCapture(), list);
+    log.Clear();
+    input::Click(input::Button::Left, 120, 20);
+    Pump();
+    EXPECT_TRUE(log.Matches({
+        {"list", WM_CAPTURECHANGED, Sent | LParam, 0, 0},
+        {"list", WM_LBUTTONUP, Posted},
+        {"button", WM_LBUTTONDOWN, Posted | LParam, 0, MAKELPARAM(20, 10)},
+        {"button", WM_LBUTTONUP, Posted},
+    }));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button stays down";
+}
+
 TEST_F(WinInput, DoubleClicksByTimeDistanceAndClass) {
     struct Case {
         const char* name;
