@@ -1235,18 +1235,30 @@ void Surface::AlphaBlend(const DrawState& state, const Rect& dest, const BlitSou
                          const Rect& sourceRect, int constantAlpha, bool sourceAlpha) {
     if (!source.pixels)
         return;
-    SourceCopy copy = CopySource(*source.pixels, sourceRect, true);
+    // Another picture is read in place, so that a large picture blended small costs only what is drawn;
+    // a blend within this surface reads a copy, so that it sees what was there before it started.
+    const PixelBuffer& buffer = *source.pixels;
+    const bool within = buffer.top == FPixels.top;
+    SourceCopy copy;
+    if (within)
+        copy = CopySource(buffer, sourceRect, true);
+    const Rect available = within
+                               ? Rect{copy.left, copy.top, copy.left + copy.width, copy.top + copy.height}
+                               : Normalized(sourceRect).Intersected(Rect{0, 0, buffer.width, buffer.height});
     StretchMap map(dest, sourceRect);
     std::uint32_t sca = static_cast<std::uint32_t>(std::clamp(constantAlpha, 0, 255));
     ForEachClipped(state, Normalized(dest), [&](const Rect& r) {
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = FPixels.Row(y);
             int sy = map.Y(y);
+            if (sy < available.top || sy >= available.bottom)
+                continue;
             for (int x = r.left; x < r.right; ++x) {
                 int sx = map.X(x);
-                if (!copy.Valid(sx, sy))
+                if (sx < available.left || sx >= available.right)
                     continue;
-                const Pixel out = BlendPixel(copy.At(sx, sy), row[x], sca, sourceAlpha);
+                const Pixel s = within ? copy.At(sx, sy) : buffer.Row(sy)[sx];
+                const Pixel out = BlendPixel(s, row[x], sca, sourceAlpha);
                 row[x] = FMonochrome ? ToMonochrome(out) : out;
             }
         }

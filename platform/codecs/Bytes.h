@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/codecs/Image.h"
@@ -21,13 +22,16 @@ struct DecodeFailure {
     throw DecodeFailure{CodecError{kind, String(message)}};
 }
 
-// Runs a decoder body, turning its failures (and a failed allocation) into an error result.
+// Runs a decoder body, turning its failures (and a failed allocation, or a size no container can hold)
+// into an error result.
 template <typename T, typename Body> Result<T> Guarded(const Char* message, Body&& body) {
     try {
         return Result<T>(std::forward<Body>(body)());
     } catch (const DecodeFailure& failure) {
         return Result<T>(failure.error);
     } catch (const std::bad_alloc&) {
+        return Result<T>(CodecError{CodecErrorKind::TooLarge, String(message)});
+    } catch (const std::length_error&) {
         return Result<T>(CodecError{CodecErrorKind::TooLarge, String(message)});
     }
 }

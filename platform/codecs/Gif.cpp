@@ -280,6 +280,7 @@ const Image& GifComposer::Frame(int index) {
     if (FFile.frames.empty() || FCurrent < 0 || index < FCurrent) {
         FCanvas.pixels.assign(
             static_cast<std::size_t>(FCanvas.width) * static_cast<std::size_t>(FCanvas.height), 0);
+        FSeeThrough = static_cast<std::int64_t>(FCanvas.pixels.size());
         FCurrent = -1;
     }
     index = std::min(index, FrameCount() - 1);
@@ -289,12 +290,28 @@ const Image& GifComposer::Frame(int index) {
         ++FCurrent;
         const GifFrame& frame = FFile.frames[static_cast<std::size_t>(FCurrent)];
         if (frame.disposal == GifDisposal::Previous)
-            FSaved = FCanvas.pixels;
+            Save(frame);
         Draw(frame);
     }
-    FCanvas.hasAlpha = std::any_of(FCanvas.pixels.begin(), FCanvas.pixels.end(),
-                                   [](std::uint32_t p) { return (p >> 24) != 0xFF; });
+    FCanvas.hasAlpha = FSeeThrough > 0;
     return FCanvas;
+}
+
+GifComposer::Area GifComposer::OnScreen(const GifFrame& frame) const {
+    Area area{std::min(frame.left, FCanvas.width), std::min(frame.top, FCanvas.height),
+              std::min(frame.left + frame.width, FCanvas.width),
+              std::min(frame.top + frame.height, FCanvas.height)};
+    area.right = std::max(area.right, area.left);
+    area.bottom = std::max(area.bottom, area.top);
+    return area;
+}
+
+void GifComposer::Put(int x, int y, std::uint32_t argb) {
+    std::uint32_t& pixel =
+        FCanvas.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(FCanvas.width) +
+                       static_cast<std::size_t>(x)];
+    FSeeThrough += static_cast<int>((pixel >> 24) == 0xFF) - static_cast<int>((argb >> 24) == 0xFF);
+    pixel = argb;
 }
 
 void GifComposer::Draw(const GifFrame& frame) {
@@ -303,32 +320,44 @@ void GifComposer::Draw(const GifFrame& frame) {
     if (frame.indices.size() !=
         static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
         return;
-    const int right = std::min(frame.left + frame.width, FCanvas.width);
-    const int bottom = std::min(frame.top + frame.height, FCanvas.height);
-    for (int y = frame.top; y < bottom; ++y) {
+    const Area area = OnScreen(frame);
+    for (int y = area.top; y < area.bottom; ++y) {
         const std::uint8_t* row =
             frame.indices.data() + static_cast<std::size_t>(y - frame.top) * frame.width;
-        for (int x = frame.left; x < right; ++x) {
+        for (int x = area.left; x < area.right; ++x) {
             const int index = row[x - frame.left];
             if (index == frame.transparentIndex)
                 continue;
             // An index beyond the table shows black, as viewers draw it.
-            FCanvas.SetPixel(x, y,
-                             static_cast<std::size_t>(index) < palette.size() ? palette[index] | 0xFF000000u
-                                                                              : 0xFF000000u);
+            Put(x, y,
+                static_cast<std::size_t>(index) < palette.size() ? palette[index] | 0xFF000000u
+                                                                 : 0xFF000000u);
         }
     }
 }
 
+void GifComposer::Save(const GifFrame& frame) {
+    FSavedArea = OnScreen(frame);
+    FSaved.clear();
+    FSaved.reserve(static_cast<std::size_t>(FSavedArea.right - FSavedArea.left) *
+                   static_cast<std::size_t>(FSavedArea.bottom - FSavedArea.top));
+    for (int y = FSavedArea.top; y < FSavedArea.bottom; ++y)
+        for (int x = FSavedArea.left; x < FSavedArea.right; ++x)
+            FSaved.push_back(FCanvas.Pixel(x, y));
+}
+
 void GifComposer::Dispose(const GifFrame& frame) {
     if (frame.disposal == GifDisposal::Background) {
-        const int right = std::min(frame.left + frame.width, FCanvas.width);
-        const int bottom = std::min(frame.top + frame.height, FCanvas.height);
-        for (int y = frame.top; y < bottom; ++y)
-            for (int x = frame.left; x < right; ++x)
-                FCanvas.SetPixel(x, y, 0);
+        const Area area = OnScreen(frame);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                Put(x, y, 0);
     } else if (frame.disposal == GifDisposal::Previous) {
-        FCanvas.pixels = FSaved;
+        // Only the frame's own rectangle changed since it was saved.
+        std::size_t at = 0;
+        for (int y = FSavedArea.top; y < FSavedArea.bottom; ++y)
+            for (int x = FSavedArea.left; x < FSavedArea.right; ++x)
+                Put(x, y, FSaved[at++]);
     }
 }
 

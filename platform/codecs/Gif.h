@@ -48,22 +48,34 @@ Result<GifFile> DecodeGif(ByteSpan data);
 // Draws the frames of a file one after another on a canvas of the logical screen, as a viewer shows
 // them: the canvas starts transparent, each frame's transparent index leaves the canvas as it was,
 // parts of frames outside the screen are cut off, and each frame's disposal applies before the next.
+// It holds the screen and, for a frame disposed to GifDisposal::Previous, only what lay under that
+// frame's rectangle; each step costs what the frame covers.
 class GifComposer {
 public:
     explicit GifComposer(const GifFile& file);
     int FrameCount() const { return static_cast<int>(FFile.frames.size()); }
     // The screen with frames 0..index drawn. Asking for frames in order costs one frame each; asking
     // for an earlier one starts again from the first. An index past the last frame gives the last
-    // frame, one below 0 the empty screen. The file must outlive the composer.
+    // frame, one below 0 the empty screen. The file must outlive the composer. Raises std::bad_alloc
+    // when the screen cannot be had.
     const Image& Frame(int index);
 
 private:
+    // A frame's rectangle cut to the screen (empty when the frame lies outside it).
+    struct Area {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Area OnScreen(const GifFrame& frame) const;
+    void Put(int x, int y, std::uint32_t argb);
     void Draw(const GifFrame& frame);
+    void Save(const GifFrame& frame);
     void Dispose(const GifFrame& frame);
 
     const GifFile& FFile;
     Image FCanvas;
-    std::vector<std::uint32_t> FSaved; // the screen before the current frame, for GifDisposal::Previous
+    std::int64_t FSeeThrough = 0;      // pixels of the canvas that are not opaque, for Image::hasAlpha
+    std::vector<std::uint32_t> FSaved; // what lay under FSavedArea before the current frame was drawn
+    Area FSavedArea;
     int FCurrent = -1;
 };
 

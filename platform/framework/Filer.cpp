@@ -10,6 +10,7 @@
 
 #include "platform/framework/FilerInternal.h"
 #include "platform/rtl/Consts.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -29,8 +30,12 @@ void WriteDescendent(TStream& stream, TComponent* instance, TComponent* ancestor
 }
 
 TComponent* ReadComponent(TStream& stream, TComponent* instance) {
-    TReader reader(stream, 4096);
-    return reader.ReadRootComponent(instance);
+    return RaiseOnExhaustion(
+        [&] {
+            TReader reader(stream, 4096);
+            return reader.ReadRootComponent(instance);
+        },
+        [] { throw EReadError(Consts::SReadError); });
 }
 
 // Global components.

@@ -111,7 +111,8 @@ public:
 
     // Components.
     // Reads a whole stream into root (or, when root is null, into a new component of the stream's
-    // registered class), then resolves references and calls Loaded.
+    // registered class), then resolves references and calls Loaded. A stream that memory cannot hold
+    // raises EReadError "Stream read error".
     TComponent* ReadRootComponent(TComponent* root);
     // Reads one component (a child, or into component when it is given).
     TComponent* ReadComponent(TComponent* component);
@@ -189,6 +190,7 @@ private:
     void ReadDefinedProperty(TPersistent* instance);
     void ReadStringsProperty(TStrings* strings);
     void ReadDataInner(TComponent* instance);
+    TComponent* ReadRoot(TComponent* root);
     void SkipComponent(bool skipHeader);
     void SkipSetBody();
     Integer ReadLength(Integer unitSize);

@@ -80,7 +80,8 @@ bool TGIFImage::Transparent() const {
 const codecs::Image& TGIFImage::Frame(Integer index) {
     if (Empty())
         return EmptyImage();
-    return FData->composer->Frame(index);
+    return graphics::Guarded<EGIFException>(
+        Consts::sBadDimension, [&]() -> const codecs::Image& { return FData->composer->Frame(index); });
 }
 
 void TGIFImage::SetAnimationFrame(Integer value) {
@@ -93,12 +94,15 @@ void TGIFImage::SetAnimationFrame(Integer value) {
 }
 
 void TGIFImage::LoadFromStream(TStream& stream) {
-    auto data = std::make_unique<Data>();
-    data->bytes = graphics::ReadRest(stream);
-    codecs::Result<codecs::GifFile> file = codecs::DecodeGif(data->bytes);
-    if (!file)
-        graphics::Raise<EGIFException>(file.Error());
-    data->file = std::move(file.Value());
+    auto data = graphics::Guarded<EGIFException>(Consts::sBadDimension, [&] {
+        auto read = std::make_unique<Data>();
+        read->bytes = graphics::ReadRest(stream);
+        codecs::Result<codecs::GifFile> file = codecs::DecodeGif(read->bytes);
+        if (!file)
+            graphics::Raise<EGIFException>(file.Error());
+        read->file = std::move(file.Value());
+        return read;
+    });
     Load(std::move(data));
 }
 

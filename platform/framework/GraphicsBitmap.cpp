@@ -3,7 +3,9 @@
 #include "platform/framework/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/codecs/Bmp.h"
 #include "platform/framework/GraphicsPrivate.h"
@@ -32,37 +34,129 @@ void WriteAll(TStream& stream, const codecs::Bytes& bytes) {
         stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
 }
 
-void DrawImage(HDC dc, const TRect& rect, const codecs::Image& image) {
-    if (image.Empty() || rect.IsEmpty())
-        return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section == nullptr)
-        return;
-    // AlphaBlend takes premultiplied pixels.
-    auto* out = static_cast<std::uint32_t*>(bits);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        std::uint32_t p = image.pixels[i];
-        std::uint32_t a = image.hasAlpha ? p >> 24 : 0xFF;
-        std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
-                      b = (p & 0xFF) * a / 255;
-        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
+namespace {
+
+// A pixel of a picture as AlphaBlend takes it: premultiplied, and opaque when the picture has no alpha.
+std::uint32_t Premultiplied(std::uint32_t p, bool hasAlpha) {
+    const std::uint32_t a = hasAlpha ? p >> 24 : 0xFF;
+    const std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
+                        b = (p & 0xFF) * a / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// The picture's pixel that a stretching blit reads for the device pixel `offset` pixels into a
+// destination `shown` pixels long: the one under the device pixel's centre, as the surface maps them.
+int SampledOffset(int offset, int shown, int extent) {
+    const double f = (offset + 0.5) / shown;
+    return static_cast<int>(std::floor(f * extent));
+}
+
+// A 32-bit top-down DIB section selected into a memory DC, freed with it.
+class Section {
+public:
+    Section(int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        FBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (FBitmap == nullptr)
+            return;
+        FBits = static_cast<std::uint32_t*>(bits);
+        FDC = CreateCompatibleDC(nullptr);
+        FOld = SelectObject(FDC, FBitmap);
     }
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, section);
+    ~Section() {
+        if (FBitmap == nullptr)
+            return;
+        SelectObject(FDC, FOld);
+        DeleteDC(FDC);
+        DeleteObject(FBitmap);
+    }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+    // Null when no section of that size could be had.
+    std::uint32_t* Bits() const { return FBits; }
+    HDC DC() const { return FDC; }
+
+private:
+    HBITMAP FBitmap = nullptr;
+    std::uint32_t* FBits = nullptr;
+    HDC FDC = nullptr;
+    HGDIOBJ FOld = nullptr;
+};
+
+// A picture shown smaller than it is on a display or a bitmap converts only the device pixels that
+// show, each from the pixel the stretching blit would read, and blends them one to one: drawing a large
+// picture small costs what is drawn, not the picture. False where converting the whole picture is the
+// smaller work, and on a printer or for a mirrored rectangle, which take the picture itself.
+bool DrawSampled(HDC dc, const TRect& rect, const codecs::Image& image) {
+    if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY)
+        return false;
+    POINT corners[2] = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
+    if (!LPtoDP(dc, corners, 2) || corners[1].x <= corners[0].x || corners[1].y <= corners[0].y)
+        return false;
+    const TRect shown(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    RECT clip{};
+    const int kind = GetClipBox(dc, &clip);
+    if (kind == ERROR)
+        return false;
+    if (kind == NULLREGION)
+        return true;
+    POINT box[2] = {{clip.left, clip.top}, {clip.right, clip.bottom}};
+    LPtoDP(dc, box, 2);
+    // A scaled mapping may round the box inwards by a pixel; the blend clips what lies beyond it.
+    const TRect visible(std::max(shown.Left, std::min(box[0].x, box[1].x) - 1),
+                        std::max(shown.Top, std::min(box[0].y, box[1].y) - 1),
+                        std::min(shown.Right, std::max(box[0].x, box[1].x) + 1),
+                        std::min(shown.Bottom, std::max(box[0].y, box[1].y) + 1));
+    if (visible.Right <= visible.Left || visible.Bottom <= visible.Top)
+        return true;
+    const int width = visible.Width(), height = visible.Height();
+    if (Int64(width) * height >= Int64(image.width) * image.height)
+        return false;
+    Section section(width, height);
+    if (section.Bits() == nullptr)
+        return true;
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<size_t>(x)] =
+            SampledOffset(visible.Left + x - shown.Left, shown.Width(), image.width);
+    for (int y = 0; y < height; ++y) {
+        const int sy = SampledOffset(visible.Top + y - shown.Top, shown.Height(), image.height);
+        std::uint32_t* out = section.Bits() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = Premultiplied(image.Pixel(columns[static_cast<size_t>(x)], sy), image.hasAlpha);
+    }
+    // In device pixels, whatever the DC's mapping.
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), memory, 0, 0, image.width, image.height,
-               blend);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
+    AlphaBlend(dc, visible.Left, visible.Top, width, height, section.DC(), 0, 0, width, height, blend);
+    RestoreDC(dc, saved);
+    return true;
+}
+
+} // namespace
+
+void DrawImage(HDC dc, const TRect& rect, const codecs::Image& image) {
+    if (image.Empty() || rect.IsEmpty() || DrawSampled(dc, rect, image))
+        return;
+    Section section(image.width, image.height);
+    if (section.Bits() == nullptr)
+        return;
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        section.Bits()[i] = Premultiplied(image.pixels[i], image.hasAlpha);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), section.DC(), 0, 0, image.width,
+               image.height, blend);
 }
 
 codecs::Image MaskByColor(const codecs::Image& image, COLORREF transparent) {
@@ -557,25 +651,27 @@ void TBitmap::LoadFromResourceName(NativeUInt instance, const String& resName) {
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-    // The file header tells how long the file is, so that what follows it in the stream stays unread.
-    Byte header[14] = {};
-    Int64 rest = stream.Size() - stream.Position();
-    if (rest < static_cast<Int64>(sizeof header))
-        throw EInvalidGraphic(Consts::SInvalidBitmap);
-    stream.ReadBuffer(header, sizeof header);
-    if (header[0] != 'B' || header[1] != 'M')
-        throw EInvalidGraphic(Consts::SInvalidBitmap);
-    Int64 fileSize = header[2] | header[3] << 8 | header[4] << 16 | static_cast<Int64>(header[5]) << 24;
-    Int64 size = fileSize >= static_cast<Int64>(sizeof header) && fileSize <= rest ? fileSize : rest;
-    codecs::Bytes bytes(static_cast<size_t>(size));
-    std::memcpy(bytes.data(), header, sizeof header);
-    if (size > static_cast<Int64>(sizeof header))
-        stream.ReadBuffer(bytes.data() + sizeof header,
-                          static_cast<Integer>(size - static_cast<Int64>(sizeof header)));
-    codecs::Result<codecs::Image> image = codecs::DecodeBmp(bytes);
-    if (!image)
-        graphics::Raise<EInvalidGraphic>(image.Error());
-    LoadFromImage(image.Value());
+    graphics::Guarded<EInvalidGraphic>(Consts::sBadDimension, [&] {
+        // The file header tells how long the file is, so that what follows it in the stream stays unread.
+        Byte header[14] = {};
+        Int64 rest = stream.Size() - stream.Position();
+        if (rest < static_cast<Int64>(sizeof header))
+            throw EInvalidGraphic(Consts::SInvalidBitmap);
+        stream.ReadBuffer(header, sizeof header);
+        if (header[0] != 'B' || header[1] != 'M')
+            throw EInvalidGraphic(Consts::SInvalidBitmap);
+        Int64 fileSize = header[2] | header[3] << 8 | header[4] << 16 | static_cast<Int64>(header[5]) << 24;
+        Int64 size = fileSize >= static_cast<Int64>(sizeof header) && fileSize <= rest ? fileSize : rest;
+        codecs::Bytes bytes(static_cast<size_t>(size));
+        std::memcpy(bytes.data(), header, sizeof header);
+        if (size > static_cast<Int64>(sizeof header))
+            stream.ReadBuffer(bytes.data() + sizeof header,
+                              static_cast<Integer>(size - static_cast<Int64>(sizeof header)));
+        codecs::Result<codecs::Image> image = codecs::DecodeBmp(bytes);
+        if (!image)
+            graphics::Raise<EInvalidGraphic>(image.Error());
+        LoadFromImage(image.Value());
+    });
 }
 
 void TBitmap::SaveToStream(TStream& stream) {

@@ -238,13 +238,15 @@ Integer TIcon::ImageCount() const {
 }
 
 void TIcon::LoadFromStream(TStream& stream) {
-    codecs::Bytes bytes = graphics::ReadRest(stream);
-    codecs::Result<codecs::IconFile> file = codecs::DecodeIco(bytes);
-    if (!file)
-        throw EInvalidGraphic(Consts::SInvalidIcon);
-    FData->file = std::move(file.Value());
-    FData->bytes = std::move(bytes);
-    FData->current = ChooseIconImage(FData->file);
+    graphics::Guarded<EInvalidGraphic>(Consts::SInvalidIcon, [&] {
+        codecs::Bytes bytes = graphics::ReadRest(stream);
+        codecs::Result<codecs::IconFile> file = codecs::DecodeIco(bytes);
+        if (!file)
+            throw EInvalidGraphic(Consts::SInvalidIcon);
+        FData->file = std::move(file.Value());
+        FData->bytes = std::move(bytes);
+        FData->current = ChooseIconImage(FData->file);
+    });
     Changed(this);
 }
 

@@ -2,10 +2,12 @@
 // with their alpha, and turning codec failures into the framework's exceptions.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/codecs/Image.h"
 #include "platform/framework/Graphics.h"
+#include "platform/rtl/Exhaustion.h"
 
 namespace graphics {
 
@@ -18,6 +20,12 @@ void DrawImage(HDC dc, const TRect& rect, const codecs::Image& image);
 
 // A copy of image whose alpha is 0 where the colour is transparent (the key's RGB), 0xFF elsewhere.
 codecs::Image MaskByColor(const codecs::Image& image, COLORREF transparent);
+
+// Runs a picture's reading or drawing: memory it cannot have raises E(text), so that the picture is
+// refused as one beyond the readers' limits is.
+template <class E, class Body> decltype(auto) Guarded(const Char* text, Body&& body) {
+    return RaiseOnExhaustion(std::forward<Body>(body), [text] { throw E(String(text)); });
+}
 
 // Raises E with the codec's text.
 template <class E> [[noreturn]] void Raise(const codecs::CodecError& error) {

@@ -115,12 +115,14 @@ void TJPEGImage::AssignTo(TPersistent* dest) {
 }
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
-    codecs::Bytes bytes = graphics::ReadRest(stream);
-    codecs::Result<codecs::Image> image = codecs::DecodeJpeg(bytes);
-    if (!image)
-        graphics::Raise<EJPEG>(image.Error());
-    FImage = std::make_unique<codecs::Image>(std::move(image.Value()));
-    FData = std::move(bytes);
+    graphics::Guarded<EJPEG>(Consts::sBadDimension, [&] {
+        codecs::Bytes bytes = graphics::ReadRest(stream);
+        codecs::Result<codecs::Image> image = codecs::DecodeJpeg(bytes);
+        if (!image)
+            graphics::Raise<EJPEG>(image.Error());
+        FImage = std::make_unique<codecs::Image>(std::move(image.Value()));
+        FData = std::move(bytes);
+    });
     Changed(this);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/framework/Parser.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/UString.h"
 
 namespace {
@@ -478,12 +479,13 @@ private:
 
 } // namespace
 
+// A description that memory cannot hold is refused as an unreadable stream is.
 void ObjectTextToBinary(TStream& input, TStream& output) {
-    TTextConverter converter(input, output);
-    converter.Run();
+    RaiseOnExhaustion([&] { TTextConverter(input, output).Run(); },
+                      [] { throw EReadError(Consts::SReadError); });
 }
 
 void ObjectBinaryToText(TStream& input, TStream& output) {
-    TBinaryConverter converter(input, output);
-    converter.Run();
+    RaiseOnExhaustion([&] { TBinaryConverter(input, output).Run(); },
+                      [] { throw EReadError(Consts::SReadError); });
 }

@@ -133,10 +133,12 @@ void TPngImage::AssignTo(TPersistent* dest) {
 }
 
 void TPngImage::LoadFromStream(TStream& stream) {
-    codecs::Result<codecs::Image> image = codecs::DecodePng(graphics::ReadRest(stream));
-    if (!image)
-        RaisePng(image.Error());
-    FImage = std::make_unique<codecs::Image>(std::move(image.Value()));
+    FImage = graphics::Guarded<EPNGSizeExceeds>(Consts::EPNGSizeExceedsText, [&] {
+        codecs::Result<codecs::Image> image = codecs::DecodePng(graphics::ReadRest(stream));
+        if (!image)
+            RaisePng(image.Error());
+        return std::make_unique<codecs::Image>(std::move(image.Value()));
+    });
     Changed(this);
 }
 

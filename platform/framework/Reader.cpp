@@ -7,6 +7,7 @@
 #include "platform/framework/Collection.h"
 #include "platform/framework/FilerInternal.h"
 #include "platform/rtl/Consts.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
@@ -679,6 +680,10 @@ void TReader::ReadDataInner(TComponent* instance) {
 }
 
 TComponent* TReader::ReadRootComponent(TComponent* root) {
+    return RaiseOnExhaustion([&] { return ReadRoot(root); }, [] { throw EReadError(Consts::SReadError); });
+}
+
+TComponent* TReader::ReadRoot(TComponent* root) {
     TActiveReader active(this);
     ReadSignature();
     TComponent* result = root;

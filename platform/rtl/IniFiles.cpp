@@ -10,6 +10,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysStrings.h"
@@ -390,13 +391,19 @@ void TIniFile::Refresh() {
         FContents->Clear(nullptr);
         return;
     }
-    std::string bytes;
-    if (!backend::ReadWholeFile(FPath, bytes, nullptr)) {
+    // A file that memory cannot hold reads as one that cannot be read: its values are the defaults, and
+    // writing it raises rather than replacing what it holds.
+    bool read = false;
+    const bool exhausted = ExhaustsMemory([&] {
+        std::string bytes;
+        read = backend::ReadWholeFile(FPath, bytes, nullptr);
+        if (read)
+            FContents->Load(bytes, nullptr);
+    });
+    if (!read || exhausted) {
         FContents->Clear(nullptr);
         FReadFailed = true;
-        return;
     }
-    FContents->Load(bytes, nullptr);
 }
 
 void TIniFile::PrepareWrite() {
@@ -424,12 +431,18 @@ TMemIniFile::TMemIniFile(const String& fileName, TEncoding* encoding)
     FContents->Clear(encoding);
     if (fileName.empty() || !FileExists(fileName))
         return;
-    std::string bytes;
-    int error = 0;
-    if (!backend::ReadWholeFile(StringToUtf8(fileName), bytes, &error))
-        throw EFOpenError(Consts::SFOpenErrorEx,
-                          {ExpandFileName(fileName), SysErrorMessage(Win32ErrorFromErrno(error))});
-    FContents->Load(bytes, encoding);
+    const auto raise = [&](Cardinal error) {
+        throw EFOpenError(Consts::SFOpenErrorEx, {ExpandFileName(fileName), SysErrorMessage(error)});
+    };
+    RaiseOnExhaustion(
+        [&] {
+            std::string bytes;
+            int error = 0;
+            if (!backend::ReadWholeFile(StringToUtf8(fileName), bytes, &error))
+                raise(Win32ErrorFromErrno(error));
+            FContents->Load(bytes, encoding);
+        },
+        [&] { raise(ERROR_NOT_ENOUGH_MEMORY); });
 }
 
 TMemIniFile::~TMemIniFile() = default;

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "platform/framework/ComObj.h"
+#include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/DocumentPrivate.h"
@@ -571,9 +573,7 @@ std::string ReadDocxFile(const String& fileName) {
     return bytes;
 }
 
-} // namespace
-
-void SaveDocx(const TDocModel& model, const String& fileName) {
+void WriteDocx(const TDocModel& model, const String& fileName) {
     if (TDocSource* source = model.Source()) {
         source->Save(model, fileName);
         return;
@@ -597,6 +597,14 @@ void SaveDocx(const TDocModel& model, const String& fileName) {
     WriteDocxFile(bytes, fileName);
 }
 
+} // namespace
+
+void SaveDocx(const TDocModel& model, const String& fileName) {
+    RaiseOnExhaustion(
+        [&] { WriteDocx(model, fileName); },
+        [&] { DocxFail(u"The document \"" + fileName + u"\" cannot be saved. " + Consts::SOutOfMemory); });
+}
+
 void WriteDocxFile(const std::string& bytes, const String& fileName) {
     try {
         TAtomicFileStream file(fileName);
@@ -615,17 +623,22 @@ std::string DocxTableXml(const TDocModel& model, const TDocTable& table, Int64 s
     return DocxWriter(model, start, std::move(events), idBase).WriteTable(table, declarePrefix);
 }
 
-TDocModel LoadDocx(const String& fileName) {
+namespace {
+
+TDocModel ReadDocx(const String& fileName) {
     std::unique_ptr<TPackage> package;
     std::string part;
     try {
         package = std::make_unique<TPackage>(ReadDocxFile(fileName), kDocxSource);
-        part = package->Read(kDocumentPart, kMaxDocxBytes);
+        part = package->Read(kDocumentPart, kMaxDocxPartBytes);
     } catch (const EOleException& e) {
         DocxFail(u"The file \"" + fileName + u"\" is not a document or is damaged (" + e.Message() + u").");
     } catch (const Exception& e) {
         DocxFail(u"The document \"" + fileName + u"\" cannot be opened. " + e.Message());
     }
+    if (std::count_if(part.begin(), part.end(), [](char c) { return c == '<' || c == '&' || c == '='; }) >
+        kMaxDocxMarkup)
+        DocxDamaged(fileName, u"too large");
     xmlDocPtr xml = xmlReadMemory(part.data(), int(part.size()), "document.xml", nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!xml)
@@ -645,6 +658,14 @@ TDocModel LoadDocx(const String& fileName) {
     DocxReader(model, *tree).Body(body);
     model.SetSource(std::move(tree));
     return model;
+}
+
+} // namespace
+
+TDocModel LoadDocx(const String& fileName) {
+    return RaiseOnExhaustion(
+        [&] { return ReadDocx(fileName); },
+        [&] { DocxFail(u"The document \"" + fileName + u"\" cannot be opened. " + Consts::SOutOfMemory); });
 }
 
 } // namespace servers

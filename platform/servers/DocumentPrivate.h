@@ -20,8 +20,14 @@ extern const Char* const kDocxSource;
 // The main part of a document package.
 extern const char* const kDocumentPart;
 
-// A document part or file larger than this is refused rather than read into memory.
-constexpr Int64 kMaxDocxBytes = Int64(256) << 20;
+// A document's memory is bounded by what its reader lets in: a file larger than kMaxDocxBytes, a main
+// part that inflates beyond kMaxDocxPartBytes, or one with more than kMaxDocxMarkup of the characters
+// that start a node of its parsed tree ('<', '&' and '=', each of which costs the tree a node of a
+// hundred bytes or two) is refused before it is parsed. A save then holds the file, the tree and
+// three copies of the part at most.
+constexpr Int64 kMaxDocxBytes = Int64(64) << 20;
+constexpr Int64 kMaxDocxPartBytes = Int64(16) << 20;
+constexpr Int64 kMaxDocxMarkup = Int64(1) << 20;
 
 [[noreturn]] void DocxFail(const String& message);
 // Replaces fileName with the bytes once they are all written.

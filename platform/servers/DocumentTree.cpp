@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string_view>
 
 #include "platform/rtl/UString.h"
 #include "platform/servers/DocumentPrivate.h"
@@ -459,13 +462,15 @@ void TDocTree::Save(const TDocModel& model, const String& fileName) {
     std::vector<std::vector<TBookmarkEvent>> tableEvents(FBlocks.size());
     PlaceBookmarks(model, tableEvents);
 
+    // The dumped tree is read where libxml2 put it and the part is moved into the package, so that the
+    // save holds the part's text no more than three times over.
     xmlChar* dumped = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(FDocument, &dumped, &size, "UTF-8");
     if (!dumped)
         DocxFail(u"The document could not be written.");
-    const std::string tree(reinterpret_cast<const char*>(dumped), size_t(size));
-    xmlFree(dumped);
+    const std::unique_ptr<xmlChar, void (*)(void*)> owner(dumped, [](void* p) { xmlFree(p); });
+    const std::string_view tree(reinterpret_cast<const char*>(dumped), size_t(size));
 
     // The tables the server added take their place holders' places.
     const xmlNs* word = xmlDocGetRootElement(FDocument)->ns;
@@ -483,13 +488,15 @@ void TDocTree::Save(const TDocModel& model, const String& fileName) {
         const size_t at = tree.find(holder, from);
         if (at == std::string::npos || tree.find(holder, at + 1) != std::string::npos)
             DocxFail(u"The document could not be written.");
-        part.append(tree, from, at - from);
+        part.append(tree.substr(from, at - from));
         part += DocxTableXml(model, *std::get<std::shared_ptr<TDocTable>>(model.Blocks()[i]),
                              model.BlockStart(i), std::move(tableEvents[i]), FIdBase, declarePrefix);
         from = at + holder.size();
     }
-    part.append(tree, from, std::string::npos);
-    WriteDocxFile(FPackage->Write({{kDocumentPart, part}}, {}), fileName);
+    part.append(tree.substr(from));
+    std::map<std::string, std::string> replaced;
+    replaced.emplace(kDocumentPart, std::move(part));
+    WriteDocxFile(FPackage->Write(replaced, {}), fileName);
 }
 
 } // namespace servers

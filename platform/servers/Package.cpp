@@ -83,10 +83,12 @@ std::string TPackage::Read(const std::string& name, Int64 limit) const {
     // The declared size is only a hint: the part grows as it is read, never past the limit.
     std::string part;
     bool ok = true;
+    bool tooLarge = false;
     char buffer[65536];
     for (;;) {
         const int count = unzReadCurrentFile(*zip, buffer, sizeof buffer);
-        if (count < 0 || Int64(part.size()) + count > limit) {
+        tooLarge = count > 0 && Int64(part.size()) + count > limit;
+        if (count < 0 || tooLarge) {
             ok = false;
             break;
         }
@@ -96,6 +98,8 @@ std::string TPackage::Read(const std::string& name, Int64 limit) const {
     }
     if (unzCloseCurrentFile(*zip) == UNZ_CRCERROR)
         ok = false;
+    if (tooLarge)
+        Fail(Utf8ToString(name) + u" too large");
     if (!ok)
         Fail(u"no readable " + Utf8ToString(name));
     return part;

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/codecs/Bmp.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/win32/gdi_private.h"
 #include "platform/win32/metafile_private.h"
 
@@ -1401,12 +1402,7 @@ template <class Play> BOOL PlayOnDC(HDC dc, Play play) {
     if (probe == 0)
         return FALSE;
     RestoreDC(dc, probe);
-    try {
-        play();
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return TRUE;
+    return ExhaustsMemory(play) ? FALSE : TRUE;
 }
 
 } // namespace metafile

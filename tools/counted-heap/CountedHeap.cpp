@@ -10,6 +10,7 @@
 namespace {
 std::atomic<long long> gLiveBytes{0};
 std::atomic<long long> gAskedBytes{0};
+std::atomic<long long> gPeakBytes{0};
 thread_local long long gLargestRequest = 0;
 constexpr std::size_t Header = 16;
 
@@ -21,7 +22,10 @@ void* CountedAlloc(std::size_t size) {
         throw std::bad_alloc();
     *reinterpret_cast<std::size_t*>(block) = size;
     gAskedBytes += static_cast<long long>(size);
-    gLiveBytes += static_cast<long long>(size);
+    const long long live = gLiveBytes += static_cast<long long>(size);
+    long long peak = gPeakBytes.load();
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+    }
     return block + Header;
 }
 
@@ -79,6 +83,14 @@ long long counted_heap::LiveBytes() {
 
 long long counted_heap::AskedBytes() {
     return gAskedBytes.load();
+}
+
+long long counted_heap::PeakBytes() {
+    return gPeakBytes.load();
+}
+
+void counted_heap::ResetPeak() {
+    gPeakBytes = gLiveBytes.load();
 }
 
 void counted_heap::SetLargestRequest(long long bytes) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/Trace.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/codepage.h"
@@ -1142,7 +1143,12 @@ LRESULT RichEditState::EMStreamIn(WPARAM format, EDITSTREAM* stream) {
                      static_cast<size_t>(std::min(got, StreamChunk)));
     }
     Document piece;
-    bool rtf = (format & SF_RTF) && richedit::ReadRtf(bytes, FDefault, piece);
+    bool rtf = false;
+    // Rich text that memory cannot hold leaves the control as it was, and the caller learns why.
+    if (ExhaustsMemory([&] { rtf = (format & SF_RTF) && richedit::ReadRtf(bytes, FDefault, piece); })) {
+        stream->dwError = ERROR_NOT_ENOUGH_MEMORY;
+        return 0;
+    }
     if (!rtf) {
         // Text, or RTF that is none: the bytes as characters in the insertion format.
         String text;

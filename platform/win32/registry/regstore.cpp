@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/win32/registry/regfile.h"
 #include "platform/win32/registry/registry.h"
 #include "platform/win32/sync.h"
@@ -208,6 +209,19 @@ void RegistryStore::Report(const std::string& text) {
 }
 
 LONG RegistryStore::Load(bool underLock) {
+    // A file that memory cannot hold is neither used nor changed, as a damaged one that cannot be kept
+    // aside is not.
+    LONG result = ERROR_SUCCESS;
+    if (ExhaustsMemory([&] { result = LoadFile(underLock); })) {
+        Report("the settings file " + FPath + " cannot be held in memory; it is neither used nor changed");
+        FFailure = ERROR_NOT_ENOUGH_MEMORY;
+        FFailureStamp = backend::StatFile(FPath);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return result;
+}
+
+LONG RegistryStore::LoadFile(bool underLock) {
     if (FPath.empty())
         return ERROR_SUCCESS;
     backend::FileStamp stamp = backend::StatFile(FPath);

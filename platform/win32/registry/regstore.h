@@ -122,6 +122,7 @@ private:
     // Reads the file when it changed (underLock: compares its bytes too, the stamp is not enough for
     // a change about to be written). Fails while the file cannot be used.
     LONG Load(bool underLock);
+    LONG LoadFile(bool underLock);
     // Runs apply under the inter-process lock on the file's latest contents and writes the result.
     LONG Mutate(const std::function<LONG(std::vector<Change>&)>& apply);
     void Install(std::unique_ptr<RegNode> root, const backend::FileStamp& stamp);

@@ -139,9 +139,9 @@ inline bool CheckGif(codecs::ByteSpan data) {
         if (screen.width != file.width || screen.height != file.height || !Sound(screen))
             return false;
     }
-    const codecs::Image first = composer.Frame(0);
-    if (!SmallEnough(first))
+    if (!SmallEnough(composer.Frame(0)))
         return true;
+    const codecs::Image first = composer.Frame(0);
     codecs::GifWriteFrame frame{first};
     auto written = codecs::EncodeGif(std::span<const codecs::GifWriteFrame>(&frame, 1));
     if (!written)

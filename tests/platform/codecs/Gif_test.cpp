@@ -1,12 +1,16 @@
 // GIF reading and writing: animations with delays, disposal and looping, composition, LZW edge
 // cases, interlacing, damaged files.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/codecs/Gif.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/UString.h"
 #include "tests/platform/codecs/CodecsTestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 using namespace codecs;
 using namespace codecs_test;
@@ -267,6 +271,37 @@ TEST(GifCompose, FramesOutsideTheScreenAreCut) {
     file.frames.push_back(frame);
     EXPECT_EQ((std::vector<std::uint32_t>{Clear, Clear, Clear, 0xFF000000}),
               GifComposer(file).Frame(0).pixels);
+}
+
+// Frames disposed to "previous" on a large screen: the composer keeps one screen and the frame's own
+// rectangle, so a 66-byte file of two one-pixel frames on an 8192 x 8192 screen holds one screen, and
+// 3000 such frames on 4096 x 4096 ask for little more than the one screen in all.
+TEST(GifCompose, PreviousDisposalKeepsOnlyTheFramesRectangle) {
+    for (const char* name : {"previous-disposal-giant-screen.gif", "previous-disposal-many-frames.gif"}) {
+        std::ifstream in(std::string(ZELMOR_TESTS_SOURCE "/platform/codecs/fuzz/") + name, std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        Result<GifFile> file = DecodeGif(bytes);
+        ASSERT_TRUE(file) << name;
+        const long long screen = 4LL * file.Value().width * file.Value().height;
+        const long long live = counted_heap::LiveBytes(), asked = counted_heap::AskedBytes();
+        counted_heap::ResetPeak();
+        {
+            GifComposer composer(file.Value());
+            for (int i = 0; i < composer.FrameCount(); ++i) {
+                const Image& shown = composer.Frame(i);
+                // The frame before was taken back: only this frame's pixel is on the screen.
+                const GifFrame& frame = file.Value().frames[static_cast<std::size_t>(i)];
+                ASSERT_EQ(0xFF000000u, shown.Pixel(frame.left, frame.top)) << name << " frame " << i;
+                if (i > 0) {
+                    const GifFrame& before = file.Value().frames[static_cast<std::size_t>(i - 1)];
+                    ASSERT_EQ(Clear, shown.Pixel(before.left, before.top)) << name << " frame " << i;
+                }
+                ASSERT_TRUE(shown.hasAlpha) << name;
+            }
+        }
+        EXPECT_LT(counted_heap::PeakBytes() - live, screen + (1 << 20)) << name;
+        EXPECT_LT(counted_heap::AskedBytes() - asked, screen + (1 << 20)) << name;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/framework/Filer.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/UString.h"
 #include "tests/platform/framework/TestComponents.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -526,6 +528,35 @@ TEST_F(StreamingTest, DeeplyNestedTextFailsCleanly) {
     for (int i = 0; i < 10000; ++i)
         objects += "object A: TTestWidget\n";
     EXPECT_THROW(BinaryOfText(objects), EParserError);
+}
+
+// A description that memory cannot hold is refused as an unreadable stream, whichever way it is read.
+TEST(StreamingMemory, DescriptionsThatMemoryCannotHoldRaiseTheReadError) {
+    const std::string text = "object Form1: TComponent\n  Tag = 7\nend\n";
+    const std::string binary = BinaryOfText(text);
+    TComponent root(nullptr);
+    const std::pair<const char*, std::function<void(TStream&, TStream&)>> readers[] = {
+        {"text to binary", [](TStream& in, TStream& out) { ObjectTextToBinary(in, out); }},
+        {"binary to text", [](TStream& in, TStream& out) { ObjectBinaryToText(in, out); }},
+        {"component", [&](TStream& in, TStream&) { ReadComponent(in, &root); }},
+    };
+    for (const auto& [name, read] : readers) {
+        TMemoryStream in, out;
+        const std::string& bytes = std::string(name) == "text to binary" ? text : binary;
+        in.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        in.SetPosition(0);
+        std::string raised = "(nothing raised)";
+        counted_heap::SetLargestRequest(64);
+        try {
+            read(in, out);
+        } catch (const EReadError& e) {
+            raised = StringToUtf8(e.Message());
+        } catch (const std::exception& e) {
+            raised = std::string("the C++ runtime's ") + e.what();
+        }
+        counted_heap::SetLargestRequest(0);
+        EXPECT_EQ(raised, "Stream read error") << name;
+    }
 }
 
 } // namespace

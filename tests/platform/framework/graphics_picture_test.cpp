@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/winuser.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 // A component with the picture-valued properties forms stream.
 class TGraphicHolder : public TComponent {
@@ -177,6 +180,31 @@ TEST_P(GraphicsFormatTest, RoundTripsThroughFileAndStream) {
     ASSERT_NE(copy.Graphic(), fromStream.Graphic());
     EXPECT_EQ(copy.Graphic()->ClassType(), c.graphicClass);
     EXPECT_LE(Distance(Rendered(copy.Graphic()), original, c.margin), c.tolerance);
+}
+
+// A picture that memory cannot hold is refused with the format's error when it is read or drawn, never
+// by ending the program.
+TEST_P(GraphicsFormatTest, RefusesWhatMemoryCannotHold) {
+    const FormatCase& c = GetParam();
+    std::unique_ptr<TGraphic> graphic = c.make(*QuadrantBitmap());
+    TMemoryStream stream;
+    graphic->SaveToStream(stream);
+    stream.SetPosition(0);
+    TBitmap board(8, 8);
+    board.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    std::string raised = "(nothing raised)";
+    counted_heap::SetLargestRequest(1024);
+    try {
+        // A GIF reads its frames and composes its screen when it is drawn.
+        graphic->LoadFromStream(stream);
+        board.Canvas()->StretchDraw(Rect(0, 0, 8, 8), graphic.get());
+    } catch (const Exception& e) {
+        raised = StringToUtf8(e.ClassName());
+    } catch (const std::exception& e) {
+        raised = std::string("the C++ runtime's ") + e.what();
+    }
+    counted_heap::SetLargestRequest(0);
+    EXPECT_EQ(raised.rfind('E', 0), 0u) << raised;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,6 +451,103 @@ TEST(GraphicsPictureTest, GifKeepsFramesDelaysAndLoops) {
 
     // Written unchanged, it is the same file.
     EXPECT_EQ(Bytes(gif), file.Value());
+}
+
+// A picture drawn smaller than it is converts only the pixels that show, and they are the pixels a
+// stretching blend of the whole picture gives: inside the board, partly outside it, under a clip, and
+// through a scaling mapping mode.
+TEST(GraphicsPictureTest, PictureDrawnSmallShowsWhatTheWholePictureBlendsTo) {
+    codecs::Image image;
+    image.width = 37;
+    image.height = 23;
+    image.hasAlpha = true;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.pixels.push_back(std::uint32_t((x * 7 + y * 3) % 256) << 24 | std::uint32_t(x * 6) << 16 |
+                                   std::uint32_t(y * 11) << 8 | std::uint32_t((x * y) % 256));
+    codecs::Result<codecs::Bytes> file = codecs::EncodePng(image);
+    ASSERT_TRUE(file.Ok());
+    TMemoryStream stream;
+    stream.WriteBuffer(file.Value().data(), static_cast<Integer>(file.Value().size()));
+    stream.SetPosition(0);
+    TPngImage png;
+    png.LoadFromStream(stream);
+
+    // The whole picture premultiplied in a bitmap, blended by the surface's own stretch.
+    TBitmap whole;
+    whole.SetPixelFormat(pf32bit);
+    whole.SetSize(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = static_cast<std::uint32_t*>(whole.ScanLine(y));
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = image.Pixel(x, y), a = p >> 24;
+            row[x] = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) |
+                     ((((p >> 8) & 0xFF) * a / 255) << 8) | ((p & 0xFF) * a / 255);
+        }
+    }
+    whole.SetAlphaFormat(afPremultiplied);
+
+    struct Case {
+        const char* name;
+        TRect rect;
+        bool clipped;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {"inside", Rect(2, 1, 14, 10), false, false},
+        {"partly outside", Rect(-6, -4, 13, 9), false, false},
+        {"under a clip", Rect(1, 2, 19, 14), true, false},
+        {"scaled mapping", Rect(1, 1, 9, 7), false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<TColor> shown[2];
+        TGraphic* graphics[2] = {&png, &whole};
+        for (int i = 0; i < 2; ++i) {
+            TBitmap board;
+            board.SetSize(20, 15);
+            board.Canvas()->Brush()->SetColor(clGray);
+            board.Canvas()->FillRect(Rect(0, 0, 20, 15));
+            HDC dc = board.Canvas()->Handle();
+            if (c.clipped)
+                IntersectClipRect(dc, 4, 3, 11, 12);
+            if (c.scaled) {
+                SetMapMode(dc, MM_ANISOTROPIC);
+                SetWindowExtEx(dc, 2, 3, nullptr);
+                SetViewportExtEx(dc, 3, 4, nullptr);
+            }
+            board.Canvas()->StretchDraw(c.rect, graphics[i]);
+            SetMapMode(dc, MM_TEXT);
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 20; ++x)
+                    shown[i].push_back(GetPixel(dc, x, y));
+        }
+        EXPECT_EQ(shown[1], shown[0]) << c.name;
+    }
+}
+
+// A 66-byte GIF of an 8192 x 8192 screen and two one-pixel frames, the first disposed to "previous",
+// drawn small: the picture holds its one screen, and the drawing only what it shows.
+TEST(GraphicsPictureTest, GiantGifScreenDrawnSmallHoldsOneScreen) {
+    std::ifstream in(ZELMOR_TESTS_SOURCE "/platform/codecs/fuzz/previous-disposal-giant-screen.gif",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), 66u);
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    stream.SetPosition(0);
+    TGIFImage gif;
+    gif.LoadFromStream(stream);
+    gif.SetAnimationFrame(1);
+    TBitmap board;
+    board.SetSize(64, 48);
+    const long long live = counted_heap::LiveBytes();
+    counted_heap::ResetPeak();
+    board.Canvas()->StretchDraw(Rect(0, 0, 64, 48), &gif);
+    EXPECT_LT(counted_heap::PeakBytes() - live, 8192LL * 8192 * 4 + (1 << 20));
+    const long long screen = counted_heap::LiveBytes();
+    counted_heap::ResetPeak();
+    board.Canvas()->StretchDraw(Rect(0, 0, 64, 48), &gif);
+    EXPECT_LT(counted_heap::PeakBytes() - screen, 1 << 20) << "a second draw converts only what it shows";
 }
 
 TEST(GraphicsPictureTest, JpegOptions) {

@@ -17,6 +17,7 @@
 #include "tests/platform/rtl/IniFuzzInput.h"
 #include "tests/support/FuzzFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -69,6 +70,29 @@ TEST_F(IniFiles, TypedValuesRoundTripThroughTheFile) {
     EXPECT_FALSE(ini.SectionExists(u"Other"));
     EXPECT_TRUE(ini.ValueExists(u"port", u"ECHO"));
     EXPECT_FALSE(ini.ValueExists(u"port", u"Parity"));
+}
+
+// A file that memory cannot hold: the memory file raises the open error, the profile file reads its
+// defaults and refuses to write over it.
+TEST_F(IniFiles, FilesThatMemoryCannotHoldAreRefused) {
+    const std::string large = "[Port]\r\nName=" + std::string(8192, 'x') + "\r\n";
+    WriteBytes(Path("large.ini"), large);
+    counted_heap::SetLargestRequest(1024);
+    std::string raised = "(nothing raised)";
+    try {
+        TMemIniFile memory(Name("large.ini"));
+    } catch (const EFOpenError&) {
+        raised = "EFOpenError";
+    } catch (const std::exception& e) {
+        raised = e.what();
+    }
+    TIniFile profile(Name("large.ini"));
+    const String name = profile.ReadString(u"Port", u"Name", u"none");
+    counted_heap::SetLargestRequest(0);
+    EXPECT_EQ(raised, "EFOpenError");
+    EXPECT_EQ(name, u"none");
+    EXPECT_THROW(profile.WriteString(u"Port", u"Baud", u"9600"), EIniFileException);
+    EXPECT_EQ(ReadBytes(Path("large.ini")), large);
 }
 
 TEST_F(IniFiles, NumbersAndBooleansAsTheFrameworkReadsThem) {

@@ -17,6 +17,7 @@
 #include "tests/platform/servers/OleErrors.h"
 #include "tests/platform/servers/ZipFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -234,6 +235,41 @@ const char* const kEditedBody =
     "w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p></w:tc></w:tr></w:tbl>"
     "<w:sectPr><w:pgSz w:w=\"12240\"/></w:sectPr>"
     "</w:body>";
+
+// What a document may hold in memory is bounded before it is parsed: a 95 KB file whose main part
+// inflates to 95 MB, and a part of a million empty paragraphs, are refused as too large; and a document
+// that memory cannot hold is refused with the server's error rather than ending the program.
+TEST_F(DocumentTest, DocumentsBeyondWhatMemoryHoldsAreRefused) {
+    const Variant documents = word.Get(u"Documents");
+    const std::string bomb = ZELMOR_TESTS_SOURCE "/fuzz/crashes/docx/document-part-inflating-to-95-mb.docx";
+    EXPECT_NE(OleError([&] { documents.Call(u"Open", {Utf8ToString(bomb)}); }).find("too large"),
+              std::string::npos);
+
+    std::string paragraphs;
+    for (int i = 0; i <= 1 << 20; ++i)
+        paragraphs += "<w:p/>";
+    const std::string flood = PathOf("flood.docx");
+    ASSERT_TRUE(servers_testing::WriteZip(flood, Package("w", "<w:body>" + paragraphs + "</w:body>")));
+    EXPECT_NE(OleError([&] { documents.Call(u"Open", {Utf8ToString(flood)}); }).find("too large"),
+              std::string::npos);
+
+    const std::string text = PathOf("text.docx");
+    ASSERT_TRUE(servers_testing::WriteZip(
+        text,
+        Package("w", "<w:body><w:p><w:r><w:t>" + std::string(1 << 20, 'x') + "</w:t></w:r></w:p></w:body>")));
+    counted_heap::SetLargestRequest(256 << 10);
+    const std::string refused = OleError([&] { documents.Call(u"Open", {Utf8ToString(text)}); });
+    counted_heap::SetLargestRequest(0);
+    EXPECT_NE(refused.find("cannot be opened. Out of memory"), std::string::npos) << refused;
+    EXPECT_EQ(documents.Get(u"Count").AsInteger(), 0);
+
+    const Variant opened = documents.Call(u"Open", {Utf8ToString(text)});
+    counted_heap::SetLargestRequest(256 << 10);
+    const std::string unsaved =
+        OleError([&] { opened.Call(u"SaveAs", {Utf8ToString(PathOf("copy.docx"))}); });
+    counted_heap::SetLargestRequest(0);
+    EXPECT_NE(unsaved.find("cannot be saved. Out of memory"), std::string::npos) << unsaved;
+}
 
 TEST_F(DocumentTest, AnOpenedDocumentIsEditedInPlaceKeepingWhatTheModelDoesNotHold) {
     const std::string path = PathOf("edited.docx");
