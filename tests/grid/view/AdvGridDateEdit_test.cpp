@@ -151,6 +151,68 @@ TEST_F(DateEditTest, F4OpensTheCalendarAndAPickEndsTheEditWithDirectDateClose) {
     EXPECT_TRUE(HasFocus(grid));
 }
 
+// The first point of the calendar where its own hit test answers hit (and day, for a day).
+POINT CalendarPoint(HWND calendar, UINT hit, Word day = 0) {
+    RECT client{};
+    GetClientRect(calendar, &client);
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2) {
+            MCHITTESTINFO info{};
+            info.cbSize = sizeof info;
+            info.pt = POINT{x, y};
+            if (static_cast<UINT>(SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))) ==
+                    hit &&
+                (day == 0 || info.st.wDay == day))
+                return info.pt;
+        }
+    return POINT{-1, -1};
+}
+
+// A click on a day of the date editors' calendar takes that day, as the keyboard does; a click on the
+// next month's button before it leaves the calendar open on that month.
+TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        const char16_t* cell;
+    };
+    const Case cases[] = {
+        {"date", edDateEdit, u"15/06/2020"},
+        {"date and time", edDateTimeEdit, u"15/06/2020 07:45:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseKind(c.kind);
+        grid->SetCells(2, 3, c.cell);
+        EditAt(2, 3);
+        TCommonCalendar* picker = c.kind == edDateEdit ? static_cast<TCommonCalendar*>(Picker())
+                                                       : static_cast<TCommonCalendar*>(DateTimePicker());
+        Press(VK_F4);
+        auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+        ASSERT_NE(calendar, nullptr);
+        const POINT next = CalendarPoint(calendar, MCHT_TITLEBTNNEXT);
+        ASSERT_GE(next.x, 0);
+        POINT screen = next;
+        ClientToScreen(calendar, &screen);
+        win32::input::Click(win32::input::Button::Left, screen.x, screen.y);
+        Pump();
+        ASSERT_TRUE(IsWindow(calendar) && IsWindowVisible(calendar))
+            << "the month's button closed the calendar";
+
+        const POINT day = CalendarPoint(calendar, MCHT_CALENDARDATE, 20);
+        ASSERT_GE(day.x, 0);
+        screen = day;
+        ClientToScreen(calendar, &screen);
+        win32::input::Click(win32::input::Button::Left, screen.x, screen.y);
+        Pump();
+        EXPECT_FALSE(IsWindow(calendar));
+        EXPECT_EQ(WholeDay(picker->Date()), Day(2020, 7, 20));
+        EXPECT_TRUE(grid->EditMode());
+        Press(VK_RETURN);
+        EXPECT_EQ(Narrow(grid->Cells(2, 3)).substr(0, 10), "20/07/2020");
+    }
+}
+
 TEST_F(DateEditTest, TheEditorsChangesReachTheGridsEvents) {
     std::vector<std::string> events;
     grid->OnEditChange = [&](TObject*, Integer col, Integer row, const String& value) {
