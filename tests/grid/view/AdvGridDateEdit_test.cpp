@@ -213,6 +213,37 @@ TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
     }
 }
 
+// In a cell 150 pixels wide and wider the date-and-time editor shows the time whole: its text lies within
+// the time part beside the part's spin button, and the part beside the date's text.
+TEST_F(DateEditTest, TheTimeShowsWholeBesideItsSpinButton) {
+    UseKind(edDateTimeEdit);
+    grid->SetCells(2, 3, u"15/06/2020 17:37:36");
+    for (Integer width : {150, 240}) {
+        SCOPED_TRACE(width);
+        grid->SetColWidths(2, width);
+        EditAt(2, 3);
+        TGridDateTimePicker* picker = DateTimePicker();
+        TCustomDateTimePicker* time = picker->TimePicker();
+        ASSERT_NE(time, nullptr);
+        HDC dc = GetDC(picker->Handle());
+        HGDIOBJ old = SelectObject(dc, picker->Font()->Handle());
+        auto widthOf = [dc](const String& text) {
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            return static_cast<Integer>(extent.cx);
+        };
+        const Integer dateRight = 2 + widthOf(picker->Text());
+        const Integer timeText = widthOf(time->Text());
+        SelectObject(dc, old);
+        ReleaseDC(picker->Handle(), dc);
+        EXPECT_GE(time->Left(), dateRight);
+        EXPECT_GE(time->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL), 2 + timeText)
+            << "the time's end lies under its spin button";
+        EXPECT_LE(time->Left() + time->Width(), picker->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL));
+        Press(VK_ESCAPE);
+    }
+}
+
 TEST_F(DateEditTest, TheEditorsChangesReachTheGridsEvents) {
     std::vector<std::string> events;
     grid->OnEditChange = [&](TObject*, Integer col, Integer row, const String& value) {
