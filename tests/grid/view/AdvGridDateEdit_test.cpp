@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/grid/view/GridEditTesting.h"
+#include "tests/support/CalendarTesting.h"
 
 #include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/asgspin.h"
@@ -151,23 +152,6 @@ TEST_F(DateEditTest, F4OpensTheCalendarAndAPickEndsTheEditWithDirectDateClose) {
     EXPECT_TRUE(HasFocus(grid));
 }
 
-// The first point of the calendar where its own hit test answers hit (and day, for a day).
-POINT CalendarPoint(HWND calendar, UINT hit, Word day = 0) {
-    RECT client{};
-    GetClientRect(calendar, &client);
-    for (int y = 0; y < client.bottom; y += 2)
-        for (int x = 0; x < client.right; x += 2) {
-            MCHITTESTINFO info{};
-            info.cbSize = sizeof info;
-            info.pt = POINT{x, y};
-            if (static_cast<UINT>(SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))) ==
-                    hit &&
-                (day == 0 || info.st.wDay == day))
-                return info.pt;
-        }
-    return POINT{-1, -1};
-}
-
 // A click on a day of the date editors' calendar takes that day, as the keyboard does; a click on the
 // next month's button before it leaves the calendar open on that month.
 TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
@@ -190,7 +174,7 @@ TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
         Press(VK_F4);
         auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
         ASSERT_NE(calendar, nullptr);
-        const POINT next = CalendarPoint(calendar, MCHT_TITLEBTNNEXT);
+        const POINT next = calendar_testing::PointOf(calendar, MCHT_TITLEBTNNEXT);
         ASSERT_GE(next.x, 0);
         POINT screen = next;
         ClientToScreen(calendar, &screen);
@@ -199,7 +183,7 @@ TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
         ASSERT_TRUE(IsWindow(calendar) && IsWindowVisible(calendar))
             << "the month's button closed the calendar";
 
-        const POINT day = CalendarPoint(calendar, MCHT_CALENDARDATE, 20);
+        const POINT day = calendar_testing::PointOf(calendar, MCHT_CALENDARDATE, 20);
         ASSERT_GE(day.x, 0);
         screen = day;
         ClientToScreen(calendar, &screen);
