@@ -460,11 +460,18 @@ void TAdvDateTimePicker::TimePickerLayout() {
         height = Height();
     }
     // The time part sits beside the date's text, never over it: the date's fields start two pixels in
-    // (after the check box when there is one), and a picker too narrow for both parts keeps the date and
-    // cuts the time part down to what is left before the button.
+    // (after the check box when there is one). A picker too narrow for both parts where the table puts
+    // them keeps the date, and the time part takes the room up to the date's button (where the window
+    // class puts it), so that the time's text shows whole beside the time part's own button where it
+    // fits; only what is left is cut.
     const Integer dateRight = (ShowCheckbox() ? 17 : 0) + 2 + (dateMeasure.right - dateMeasure.left) + 4;
-    const Integer right = left + W;
-    left = std::min(std::max(left, dateRight), right);
+    Integer right = left + W;
+    if (left < dateRight) {
+        left = dateRight;
+        const Integer buttonLeft = ClientWidth() - GetSystemMetrics(SM_CXVSCROLL);
+        right = std::max(right, std::min(left + W, buttonLeft));
+    }
+    left = std::min(left, right);
     FTimePicker->SetBounds(left, top, right - left, height);
 }
 

@@ -134,6 +134,10 @@ void TGridDropDownLink::KeyDown(Word& key, TShiftState shift, const TInheritedKe
         grid_editor::ReturnToGrid(grid);
         return;
     }
+    // Every other editing key ends the edit (End only while the list is open): a text the edit mask
+    // refuses raises here, before anything reaches the cell, and the edit goes on with the input.
+    if (key != VK_END || FEditor->DroppedDown())
+        FEditor->ValidateEdit();
     bool commits = key == VK_RETURN || (!FPolicy.colorKeys && (key == VK_UP || key == VK_DOWN));
     if (commits) {
         if (key == VK_RETURN && BeforeEnter)
@@ -648,7 +652,8 @@ void TAdvStringGrid::EndDropDownEditor(Integer ACol, Integer ARow) {
     // its watch's time as it closes); closing it hands the focus back to the edit.
     if (editor->DroppedDown())
         editor->HideDropDown(cancelled);
-    if (!cancelled)
+    const bool refused = grid_editor::ForgetRefusedText(editor);
+    if (!cancelled && !refused)
         StoreDropDownValue(ACol, ARow, editor);
     // An edit ended by the grid leaves the focus with the grid, not with a hidden editor.
     const HWND focus = GetFocus();

@@ -187,7 +187,7 @@ void TAdvStringGrid::EndEditBtnEditor(Integer ACol, Integer ARow) {
     if (editor == nullptr || !FEditMode)
         return;
     FEditMode = false;
-    if (!KeepsCellAsOpened(ACol, ARow))
+    if (!grid_editor::ForgetRefusedText(editor) && !KeepsCellAsOpened(ACol, ARow))
         SetEditTextReal(ACol, ARow, editor->Text());
     HideEndedEditor(this, editor);
 }
@@ -264,6 +264,10 @@ void TGridEditBtn::KeyDown(Word& key, TShiftState shift) {
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
 
+    // Every key but Escape ends the edit: a text the edit mask refuses raises here, before anything
+    // reaches the cell, and the edit goes on with the input.
+    if (key != VK_ESCAPE)
+        ValidateEdit();
     if (IsCommitKey(key) && !CommitKey(key))
         return;
     if (key == VK_TAB && grid->EditorWantsTab()) {

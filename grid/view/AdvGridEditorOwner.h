@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/engine/AdvGrid.h"
+#include "platform/framework/Mask.h"
 
 namespace grid_editor {
 
@@ -27,6 +28,25 @@ inline void ReturnToGrid(TAdvStringGrid* grid) {
     grid->HideInplaceEdit();
     if (grid->CanFocus())
         grid->SetFocus();
+}
+
+// A press of the grid ends the edit of its cell: when the grid's editor has the input and holds a text
+// its edit mask refuses, this raises the mask's error first, so that the press does nothing and the
+// editor keeps the input and its text.
+inline void ValidateFocusedEditor(TAdvStringGrid* grid) {
+    auto* edit = dynamic_cast<TCustomMaskEdit*>(TWinControl::FindControl(GetFocus()));
+    if (edit != nullptr && edit->Parent() == grid && edit->Visible())
+        edit->ValidateEdit();
+}
+
+// The grid's keys and presses check the edit mask before they end an edit. An edit ended otherwise (by
+// the program, a scroll) with a text the mask refuses keeps the cell as it was: true then, and the editor
+// forgets the text, so that its losing the input raises nothing.
+inline bool ForgetRefusedText(TCustomMaskEdit* edit) {
+    if (!edit->EditRefused())
+        return false;
+    edit->SetModified(false);
+    return true;
 }
 
 // Answers CM_WANTSPECIALKEY for an editor in a cell: Enter and Escape end the edit, so the editor keeps

@@ -398,6 +398,19 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& Message) {
         }
         return;
     }
+    // A key that leaves the cell checks the edit mask first: a text it refuses raises here, before
+    // anything reaches the cell, and the edit goes on with the input.
+    const Integer caret = CaretPos();
+    const Integer textLength = static_cast<Integer>(Text().size());
+    const bool walks = nav->CursorWalkEditor() && shift.Contains(ssShift) &&
+                       ((key == VK_LEFT && caret == 0) || (key == VK_RIGHT && caret == textLength));
+    if ((key == VK_RETURN && !ctrl && !nav->LineFeedOnEnter()) || key == VK_TAB || key == VK_PRIOR ||
+        key == VK_NEXT || (key == VK_UP && CaretOnFirstLine()) || (key == VK_DOWN && CaretOnLastLine()) ||
+        walks) {
+        // The mask checks Enter's character too; one refusal is told once.
+        FEnterRefused = key == VK_RETURN && EditRefused();
+        ValidateEdit();
+    }
     const String T = Text();
     const String oldCellText = grid->FOldCellText;
 

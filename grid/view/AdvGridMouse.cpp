@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvGridEditorOwner.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/SysStrings.h"
@@ -114,6 +115,7 @@ struct TAdvStringGrid::TLeftPress {
 };
 
 void TAdvStringGrid::WMLButtonDown(TMessage& Message) {
+    grid_editor::ValidateFocusedEditor(this);
     TLeftPress press(Message);
     BeginPress(press);
     if (PressStartsDrag(press) || PressClaimedBeforeCell(press))

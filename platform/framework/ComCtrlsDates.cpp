@@ -62,6 +62,10 @@ bool FromSystemTime(const SYSTEMTIME& st, TDateTime& value) {
 // ---- TCommonCalendar ----
 
 TCommonCalendar::TCommonCalendar(TComponent* owner) : TWinControl(owner) {
+    // The window classes take and give back the mouse themselves (a pressed day, the picker's open
+    // calendar): the control taking it after a press, or letting it go at the release, would take from
+    // them the release that picks a day, and close the calendar at a click on a month's button.
+    SetControlStyle(TControlStyle{csOpaque, csClickEvents, csDoubleClicks});
     FDateTime = Now();
     FEndDate = DayOf(FDateTime);
     SetTabStop(true);
@@ -224,7 +228,6 @@ void TCommonCalendar::Loaded() {
 // ---- TMonthCalendar ----
 
 TMonthCalendar::TMonthCalendar(TComponent* owner) : TCommonCalendar(owner) {
-    SetControlStyle(TControlStyle{csOpaque, csClickEvents, csDoubleClicks});
     SetBounds(0, 0, 225, 173);
 }
 

@@ -97,6 +97,8 @@ public:
     // Raises EDBEditError and puts the caret on the first empty required position when the user
     // changed a masked text that leaves one empty.
     virtual void ValidateEdit();
+    // Whether ValidateEdit would refuse the text; raises nothing and moves neither caret nor focus.
+    bool EditRefused();
 
 protected:
     void DestroyWnd() override;
@@ -121,6 +123,8 @@ protected:
     // Escape: a changed text goes back to what it was when the edit got the focus.
     virtual void Reset();
     virtual bool Validate(const String& value, Integer& pos);
+    // True when the user changed a masked text that leaves a required position empty, at pos.
+    bool RefusedAt(Integer& pos);
     virtual void ValidateError();
     // Checks and converts c for text position offset; false refuses it (with a beep).
     virtual bool InputChar(Char& c, Integer offset);

@@ -185,10 +185,18 @@ void TCustomMaskEdit::ValidateError() {
     throw EDBEditError(Consts::SMaskEditErr);
 }
 
-void TCustomMaskEdit::ValidateEdit() {
-    String text = EditText();
+bool TCustomMaskEdit::RefusedAt(Integer& pos) {
+    return IsMasked() && Modified() && !Validate(EditText(), pos);
+}
+
+bool TCustomMaskEdit::EditRefused() {
     Integer pos = 0;
-    if (!IsMasked() || !Modified() || Validate(text, pos))
+    return RefusedAt(pos);
+}
+
+void TCustomMaskEdit::ValidateEdit() {
+    Integer pos = 0;
+    if (!RefusedAt(pos))
         return;
     if (!ComponentState().Contains(csDesigning) && HandleAllocated() && !Focused()) {
         // The focus comes back to the edit without taking the old value again.

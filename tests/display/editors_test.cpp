@@ -30,15 +30,21 @@
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridDropDowns.h"
+#include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridSearch.h"
 #include "grid/view/asgspin.h"
 #include "platform/backend/windowing.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/ImgList.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/win32/commctrl.h"
+#include "platform/win32/dialogs.h"
 #include "platform/win32/wininput.h"
 #include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
+#include "tests/support/CalendarTesting.h"
 
 namespace {
 
@@ -699,6 +705,144 @@ TEST_F(EditorsDisplayTest, TheMemoCellEditorOpensWithExactlyItsCellsLines) {
     GridUnitShutdown();
 }
 
+// ---- A text the edit mask refuses, in the grid's masked editors ----
+
+struct MaskedEditorKind {
+    const char* name;
+    TEditorType type;
+    bool cellMask; // the mask comes from OnGetEditMask, not from the editor itself
+    std::function<TWinControl*(TAdvStringGrid*)> editor;
+};
+
+const MaskedEditorKind MaskedEditorKinds[] = {
+    {"TimePicker", edTimePickerDropDown, false,
+     [](TAdvStringGrid* grid) -> TWinControl* { return grid->TimePickerDropDown(); }},
+    {"MaskEditBtn", edMaskEditBtn, true,
+     [](TAdvStringGrid* grid) -> TWinControl* { return grid->EditButton(); }},
+    {"DefaultEditor", edNormal, true,
+     [](TAdvStringGrid* grid) -> TWinControl* { return grid->InplaceEditor(); }},
+};
+
+class MaskedEditorDisplayTest : public GridEditorDisplayTest {};
+
+// Emptied and entered, the time is refused: the mask's error shows, the editor stays on the screen with
+// the input; a click on another cell shows it again and moves nowhere; Escape gives the cell its time
+// back and the grid the input.
+TEST_P(MaskedEditorDisplayTest, ARefusedTimeKeepsTheEditorAndTheCell) {
+    const MaskedEditorKind& kind = MaskedEditorKinds[GetParam()];
+    win32::RecordingDialogService dialogs;
+    FGrid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind.type; };
+    if (kind.cellMask)
+        FGrid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
+    FGrid->SetCells(1, 1, u"08:15:00");
+    ShowForm(FGrid);
+    OpenEditor(Opener::Key, 1);
+    TWinControl* editor = kind.editor(FGrid);
+    ASSERT_TRUE(ServeUntil([&] { return GetFocus() == editor->Handle(); })) << "the editor has no input";
+    win32::input::Key(VK_CONTROL, true);
+    win32::input::PressKey('A');
+    win32::input::Key(VK_CONTROL, false);
+    Press(VK_BACK);
+    Press(VK_RETURN);
+    ASSERT_TRUE(ServeUntil([&] { return dialogs.Records().size() == 1; })) << "no error shown";
+    Settle(100);
+    EXPECT_EQ(dialogs.Records().size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(editor->Handle()));
+    EXPECT_EQ(GetFocus(), editor->Handle());
+    EXPECT_TRUE(FGrid->EditMode());
+    if (kind.type != edNormal) {
+        EXPECT_EQ(FGrid->Cells(1, 1), u"08:15:00") << "the refused time reached the cell";
+    }
+
+    const TRect other = FGrid->CellRect(2, 3);
+    ClickAt(FGrid->ClientToScreen(TPoint(other.Left + 5, other.Top + 5)));
+    ASSERT_TRUE(ServeUntil([&] { return dialogs.Records().size() == 2; })) << "the click was not refused";
+    Settle(100);
+    EXPECT_EQ(FGrid->Col(), 1);
+    EXPECT_EQ(FGrid->Row(), 1);
+    EXPECT_EQ(GetFocus(), editor->Handle());
+
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(ServeUntil([&] { return GetFocus() == FGrid->Handle(); }));
+    EXPECT_FALSE(IsWindowVisible(editor->Handle()));
+    EXPECT_EQ(FGrid->Cells(1, 1), u"08:15:00");
+    EXPECT_EQ(dialogs.Records().size(), 2u);
+    FGrid->OnGetEditMask = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MaskedEditorDisplayTest,
+                         testing::Range(0, static_cast<int>(std::size(MaskedEditorKinds))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(MaskedEditorKinds[info.param].name);
+                         });
+
+// ---- The calendar of the grid's date editors ----
+
+class DateCalendarDisplayTest : public GridEditorDisplayTest {
+protected:
+    void SetUp() override {
+        GridEditorDisplayTest::SetUp();
+        FormatSettings.DateSeparator = u'/';
+        FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
+    }
+    void TearDown() override {
+        GridEditorDisplayTest::TearDown();
+        FormatSettings = FSaved;
+    }
+    const TFormatSettings FSaved = FormatSettings;
+};
+
+// A point of the calendar on the screen, found by its own hit test.
+TPoint CalendarScreenPoint(HWND calendar, UINT hit, Word day = 0) {
+    POINT p = calendar_testing::PointOf(calendar, hit, day);
+    if (p.x < 0)
+        return TPoint(-1, -1);
+    ClientToScreen(calendar, &p);
+    return TPoint(p.x, p.y);
+}
+
+// Open, a click on the next month's button turns the calendar to July and leaves it open; a click on the
+// 20th closes it with that day taken, which Enter stores.
+TEST_P(DateCalendarDisplayTest, AClickOnADayTakesIt) {
+    const bool withTime = GetParam() == 1;
+    FGrid->OnGetEditorType = [withTime](TObject*, Integer, Integer, TEditorType& editor) {
+        editor = withTime ? edDateTimeEdit : edDateEdit;
+    };
+    FGrid->SetColWidths(1, 180);
+    FGrid->SetCells(1, 1, withTime ? u"15/06/2020 07:45:10" : u"15/06/2020");
+    ShowForm(FGrid);
+    OpenEditor(Opener::Key, 1);
+    TCommonCalendar* picker = withTime ? static_cast<TCommonCalendar*>(FGrid->DateAndTimePicker())
+                                       : static_cast<TCommonCalendar*>(FGrid->DateTimePicker());
+    ASSERT_TRUE(ServeUntil([&] { return GetFocus() == picker->Handle(); }));
+    Press(VK_F4);
+    const auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(ServeUntil([&] { return IsWindowVisible(calendar) != FALSE; }));
+    Settle(150);
+
+    const TPoint next = CalendarScreenPoint(calendar, MCHT_TITLEBTNNEXT);
+    ASSERT_GE(next.X, 0);
+    ClickAt(next);
+    Settle(150);
+    ASSERT_TRUE(IsWindow(calendar) && IsWindowVisible(calendar)) << "the month's button closed the calendar";
+
+    const TPoint day = CalendarScreenPoint(calendar, MCHT_CALENDARDATE, 20);
+    ASSERT_GE(day.X, 0);
+    ClickAt(day);
+    EXPECT_TRUE(ServeUntil([&] { return !IsWindow(calendar); })) << "the calendar stayed open";
+    EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy", picker->Date()), u"20/07/2020");
+    EXPECT_EQ(GetFocus(), picker->Handle());
+    Press(VK_RETURN);
+    EXPECT_TRUE(ServeUntil([&] { return !FGrid->EditMode(); }));
+    EXPECT_EQ(FGrid->Cells(1, 1).substr(0, 10), u"20/07/2020");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DateCalendarDisplayTest, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Date" : "DateAndTime");
+                         });
+
 // ---- The grid's search footer ----
 
 // Ctrl+F takes the input to the footer's edit, and every typed letter shows in it at once (the search it
@@ -741,10 +885,27 @@ TEST_F(EditorsDisplayTest, TheSearchFooterShowsWhatIsTyped) {
 
 // ---- The grid's date-and-time editor ----
 
-class DateTimeEditorDisplayTest : public EditorsDisplayTest, public testing::WithParamInterface<int> {};
+// The cell's date and time in day, month, year and a 24-hour clock.
+class DateTimeEditorDisplayTest : public EditorsDisplayTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        EditorsDisplayTest::SetUp();
+        FormatSettings.DateSeparator = u'/';
+        FormatSettings.ShortDateFormat = u"dd/MM/yyyy";
+        FormatSettings.TimeSeparator = u':';
+        FormatSettings.LongTimeFormat = u"hh:nn:ss";
+        FormatSettings.ShortTimeFormat = u"hh:nn";
+    }
+    void TearDown() override {
+        EditorsDisplayTest::TearDown();
+        FormatSettings = FSaved;
+    }
+    const TFormatSettings FSaved = FormatSettings;
+};
 
 // The editor lays its parts side by side within the cell: the date's text, then the time part, then the
-// date's button; a cell too narrow for all of them shows what fits, never one part over another.
+// date's button; from 150 pixels the time's text shows whole beside the time part's spin button, and a
+// cell too narrow for all of them shows what fits, never one part over another.
 TEST_P(DateTimeEditorDisplayTest, ThePartsSitSideBySide) {
     const int width = GetParam();
     GridUnitStartup();
@@ -780,6 +941,7 @@ TEST_P(DateTimeEditorDisplayTest, ThePartsSitSideBySide) {
     SelectObject(dc, old);
     ReleaseDC(picker->Handle(), dc);
     const Integer buttonLeft = picker->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(time->Text(), u"12:34:56");
     const TRect timePart(time->Left(), time->Top(), time->Left() + time->Width(),
                          time->Top() + time->Height());
     EXPECT_GE(timePart.Left, 0);
@@ -787,9 +949,9 @@ TEST_P(DateTimeEditorDisplayTest, ThePartsSitSideBySide) {
     if (timePart.Right > timePart.Left) {
         EXPECT_GE(timePart.Left, dateRight) << "the time part lies over the date";
     }
-    if (width >= 240) {
-        EXPECT_GE(timePart.Right - timePart.Left, timeText + GetSystemMetrics(SM_CXVSCROLL))
-            << "a wide cell shows the time whole";
+    if (width >= 150) {
+        EXPECT_GE(time->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL), 2 + timeText)
+            << "the time's end lies under its spin button";
     }
     Press(VK_ESCAPE);
     EXPECT_TRUE(ServeUntil([&] { return !grid->EditMode(); }));

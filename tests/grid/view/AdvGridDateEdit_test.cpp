@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/grid/view/GridEditTesting.h"
+#include "tests/support/CalendarTesting.h"
 
 #include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/asgspin.h"
@@ -149,6 +150,82 @@ TEST_F(DateEditTest, F4OpensTheCalendarAndAPickEndsTheEditWithDirectDateClose) {
     EXPECT_EQ(Narrow(grid->Cells(2, 3)), "16/06/2020");
     EXPECT_EQ(events, (std::vector<std::string>{"drop-down 2,3", "close-up 2,3 cell 15/06/2020"}));
     EXPECT_TRUE(HasFocus(grid));
+}
+
+// A click on a day of the date editors' calendar takes that day, as the keyboard does; a click on the
+// next month's button before it leaves the calendar open on that month.
+TEST_F(DateEditTest, AClickOnADayOfTheCalendarTakesTheDay) {
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        const char16_t* cell;
+    };
+    const Case cases[] = {
+        {"date", edDateEdit, u"15/06/2020"},
+        {"date and time", edDateTimeEdit, u"15/06/2020 07:45:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseKind(c.kind);
+        grid->SetCells(2, 3, c.cell);
+        EditAt(2, 3);
+        TCommonCalendar* picker = c.kind == edDateEdit ? static_cast<TCommonCalendar*>(Picker())
+                                                       : static_cast<TCommonCalendar*>(DateTimePicker());
+        Press(VK_F4);
+        auto calendar = reinterpret_cast<HWND>(SendMessageW(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+        ASSERT_NE(calendar, nullptr);
+        const POINT next = calendar_testing::PointOf(calendar, MCHT_TITLEBTNNEXT);
+        ASSERT_GE(next.x, 0);
+        POINT screen = next;
+        ClientToScreen(calendar, &screen);
+        win32::input::Click(win32::input::Button::Left, screen.x, screen.y);
+        Pump();
+        ASSERT_TRUE(IsWindow(calendar) && IsWindowVisible(calendar))
+            << "the month's button closed the calendar";
+
+        const POINT day = calendar_testing::PointOf(calendar, MCHT_CALENDARDATE, 20);
+        ASSERT_GE(day.x, 0);
+        screen = day;
+        ClientToScreen(calendar, &screen);
+        win32::input::Click(win32::input::Button::Left, screen.x, screen.y);
+        Pump();
+        EXPECT_FALSE(IsWindow(calendar));
+        EXPECT_EQ(WholeDay(picker->Date()), Day(2020, 7, 20));
+        EXPECT_TRUE(grid->EditMode());
+        Press(VK_RETURN);
+        EXPECT_EQ(Narrow(grid->Cells(2, 3)).substr(0, 10), "20/07/2020");
+    }
+}
+
+// In a cell 150 pixels wide and wider the date-and-time editor shows the time whole: its text lies within
+// the time part beside the part's spin button, and the part beside the date's text.
+TEST_F(DateEditTest, TheTimeShowsWholeBesideItsSpinButton) {
+    UseKind(edDateTimeEdit);
+    grid->SetCells(2, 3, u"15/06/2020 17:37:36");
+    for (Integer width : {150, 240}) {
+        SCOPED_TRACE(width);
+        grid->SetColWidths(2, width);
+        EditAt(2, 3);
+        TGridDateTimePicker* picker = DateTimePicker();
+        TCustomDateTimePicker* time = picker->TimePicker();
+        ASSERT_NE(time, nullptr);
+        HDC dc = GetDC(picker->Handle());
+        HGDIOBJ old = SelectObject(dc, picker->Font()->Handle());
+        auto widthOf = [dc](const String& text) {
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            return static_cast<Integer>(extent.cx);
+        };
+        const Integer dateRight = 2 + widthOf(picker->Text());
+        const Integer timeText = widthOf(time->Text());
+        SelectObject(dc, old);
+        ReleaseDC(picker->Handle(), dc);
+        EXPECT_GE(time->Left(), dateRight);
+        EXPECT_GE(time->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL), 2 + timeText)
+            << "the time's end lies under its spin button";
+        EXPECT_LE(time->Left() + time->Width(), picker->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL));
+        Press(VK_ESCAPE);
+    }
 }
 
 TEST_F(DateEditTest, TheEditorsChangesReachTheGridsEvents) {

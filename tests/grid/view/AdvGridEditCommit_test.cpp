@@ -1,13 +1,18 @@
 // Tests of the end of an edit: the events of one edit in order, the posted edit-done report, a commit
 // without a special editor, and the time format a time editor's commit borrows.
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/grid/view/GridEditTesting.h"
 
+#include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Consts.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/wininput.h"
 
 namespace {
 
@@ -153,6 +158,73 @@ TEST_F(EditCommitTest, AnEditorLeftAsItOpenedLeavesTheCellAsItWas) {
         }
     }
 }
+
+// The editors whose text follows an edit mask, and the control that edits while each is open.
+struct MaskedKind {
+    const char* name;
+    TEditorType kind;
+    bool cellMask; // the mask comes from OnGetEditMask, not from the editor itself
+    bool live;     // the cell follows the text as it is typed (until Escape puts it back)
+    TWinControl* (*editor)(TEditGrid*);
+};
+
+const MaskedKind MaskedKinds[] = {
+    {"TimePickerDropDown", edTimePickerDropDown, false, false,
+     [](TEditGrid* g) -> TWinControl* { return g->TimePickerDropDown(); }},
+    {"MaskEditBtn", edMaskEditBtn, true, false, [](TEditGrid* g) -> TWinControl* { return g->EditButton(); }},
+    {"DefaultEditor", edNormal, true, true, [](TEditGrid* g) -> TWinControl* { return g->InplaceEditor(); }},
+};
+
+class MaskedEditTest : public EditTest, public testing::WithParamInterface<int> {};
+
+// A text the mask refuses (blanks where digits belong) never reaches the cell: Enter shows the mask's
+// error and the edit goes on with the input; a click on another cell shows it again and moves nowhere;
+// Escape then gives the cell's text back and ends the edit, with nothing more to report.
+TEST_P(MaskedEditTest, ARefusedTextNeverReachesTheCell) {
+    const MaskedKind& kind = MaskedKinds[GetParam()];
+    win32::RecordingDialogService dialogs;
+    const String refused = String(Consts::SMaskEditErr) + u".";
+    FormatSettings.TimeSeparator = u':';
+    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
+    if (kind.cellMask)
+        grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
+    grid->SetCells(1, 2, u"08:15:00");
+    EditAt(1, 2);
+    TWinControl* editor = kind.editor(grid);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(GetFocus(), editor->Handle());
+    Press('A', TShiftState{ssCtrl});
+    Press(VK_BACK);
+    Press(VK_RETURN);
+    ASSERT_EQ(dialogs.Records().size(), 1u);
+    EXPECT_EQ(dialogs.Records()[0].message.text, refused);
+    const String shown = kind.live ? String(u"  :  :  ") : String(u"08:15:00");
+    EXPECT_EQ(grid->Cells(1, 2), shown);
+    EXPECT_TRUE(IsWindowVisible(editor->Handle()));
+    EXPECT_EQ(GetFocus(), editor->Handle());
+
+    const TRect other = grid->CellRect(2, 3);
+    const TPoint p = grid->ClientToScreen(TPoint(other.Left + 5, other.Top + 5));
+    win32::input::Click(win32::input::Button::Left, p.X, p.Y);
+    Pump();
+    ASSERT_EQ(dialogs.Records().size(), 2u);
+    EXPECT_EQ(dialogs.Records()[1].message.text, refused);
+    EXPECT_EQ(grid->Cells(1, 2), shown);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(GetFocus(), editor->Handle());
+
+    Press(VK_ESCAPE);
+    EXPECT_EQ(grid->Cells(1, 2), u"08:15:00");
+    EXPECT_FALSE(IsWindowVisible(editor->Handle()));
+    EXPECT_EQ(GetFocus(), grid->Handle());
+    EXPECT_EQ(dialogs.Records().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MaskedEditTest, testing::Range(0, static_cast<int>(std::size(MaskedKinds))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(MaskedKinds[info.param].name);
+                         });
 
 TEST(LongTimeFormatOverride, TheFormatComesBackOnEveryWayOut) {
     const String saved = FormatSettings.LongTimeFormat;
