@@ -431,25 +431,25 @@ TEST_F(Logs, AFileThatCannotBeMadeIsNamedWithTheRealReason) {
     const std::string folder = testing_support::MakeTestFolder("logs-unmade");
     std::ofstream(folder + "/file.txt") << "a file";
     const String reason = u"The system cannot find the path specified.";
-    for (const std::string& place : {folder + "/file.txt/", folder + "/missing/"}) {
-        SCOPED_TRACE(place);
-        const String log = Utf8ToString(place + "log.log");
-        FDialogs->AnswerFile({log});
-        try {
-            Main->SaveAsClick(Main->SaveAs);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), u"Cannot create file \"" + log + u"\". " + reason);
+    struct Command {
+        void (TMain::*run)(TObject*);
+        const char* file;
+        const char16_t* says;
+    };
+    const Command commands[] = {{&TMain::SaveAsClick, "log.log", u"Cannot create file \""},
+                                {&TMain::ExportClick, "log.xls", u"Cannot save the workbook \""}};
+    for (const std::string& place : {folder + "/file.txt/", folder + "/missing/"})
+        for (const Command& command : commands) {
+            const String file = Utf8ToString(place + command.file);
+            SCOPED_TRACE(StringToUtf8(file));
+            FDialogs->AnswerFile({file});
+            try {
+                (Main->*command.run)(Main->SaveAs);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), command.says + file + u"\". " + reason);
+            }
         }
-        const String book = Utf8ToString(place + "log.xls");
-        FDialogs->AnswerFile({book});
-        try {
-            Main->ExportClick(Main->Export);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), u"Cannot save the workbook \"" + book + u"\". " + reason);
-        }
-    }
 }
 
 // Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.
