@@ -184,6 +184,7 @@ TEST_F(SettingsFile, LoadingWritesNothing) {
     const std::string before = FileBytes(RegistryFile());
     BlockWriting();
     StartConsole();
+    Pump(); // change notifications that the controls post
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(FileBytes(RegistryFile()), before);
     EXPECT_EQ(Main->MeasureTimer->Interval(), 12000u);

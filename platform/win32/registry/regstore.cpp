@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/UString.h"
 #include "platform/win32/registry/regfile.h"
 #include "platform/win32/registry/registry.h"
 #include "platform/win32/sync.h"
