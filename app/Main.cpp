@@ -165,6 +165,9 @@ void TMain::LoadMainSettings() {
             }
     }
 
+    // Setting the controls below runs their change handlers, which would write back what was just read.
+    SettingsLoading loading;
+
     // Module names: in the renaming list, then as the panels' captions.
     for (int m = 1; m <= kModuleCount; ++m)
         SetItem(ModulesList->Items(), m - 1, ReadSetting(kModuleNamesKey, ModuleNameValue(m)));
@@ -211,5 +214,6 @@ void TMain::FormResize(TObject*) {
 }
 
 void TMain::FormClose(TObject*, TCloseAction&) {
-    Form2->StoreClick(this);
+    // Settings that cannot be stored are told once and never keep the console open.
+    Form2->StorePortSettings(Telling::OncePerProblem);
 }

@@ -286,7 +286,8 @@ private:
     // The Timing text as the log interval; below 1 s keeps 1 s.
     void ApplyTiming(const String& text);
 
-    String FSaveFileName; // the file of the last "Save as"
+    // The file each log was last saved to or opened from; Save writes the picked log there.
+    std::array<String, kModuleCount> FLogFiles;
 
     static constexpr Integer kReceiveBufferSize = 4 * kFrameSize;
     // Bytes one tick of the reader reads at most: far more than a line brings in a tick.

@@ -103,6 +103,7 @@ void TMain::OpenClick(TObject*) {
     ShowLoadedLog(log, loaded);
     // The loaded rows are kept: the next tick appends after the last of them.
     LogCounter(Logs->ItemIndex() + 1) = LastFilledRow(log);
+    FLogFiles[static_cast<size_t>(Logs->ItemIndex())] = OpenDialog1->FileName();
 }
 
 void TMain::SaveAsClick(TObject*) {
@@ -110,17 +111,20 @@ void TMain::SaveAsClick(TObject*) {
     if (log == nullptr || !SaveDialog1->Execute())
         return;
     log->SaveToFile(SaveDialog1->FileName(), true);
+    FLogFiles[static_cast<size_t>(Logs->ItemIndex())] = SaveDialog1->FileName();
 }
 
 void TMain::SaveClick(TObject* Sender) {
-    // The file of the last "Save as", without asking. Before the first one there is no file to save
-    // to, and Save asks for one as "Save as" does.
-    if (SaveDialog1->FileName().empty()) {
-        SaveAsClick(Sender);
+    // The picked log goes to its own file, without asking: the file it was last saved to or opened from,
+    // never the file another log was saved to. A log that has none asks for one as "Save as" does.
+    TAdvStringGrid* log = LogToWorkOn();
+    if (log == nullptr)
         return;
-    }
-    if (TAdvStringGrid* log = LogToWorkOn())
-        log->SaveToFile(SaveDialog1->FileName(), true);
+    const String& file = FLogFiles[static_cast<size_t>(Logs->ItemIndex())];
+    if (file.empty())
+        SaveAsClick(Sender);
+    else
+        log->SaveToFile(file, true);
 }
 
 void TMain::PrintClick(TObject*) {

@@ -2,6 +2,7 @@
 #include "app/Setup.h"
 
 #include "app/Main.h"
+#include "app/RegHelpers.h"
 #include "platform/rtl/PropertyInfo.h"
 
 TForm2* Form2 = nullptr;
@@ -11,11 +12,27 @@ DEFINE_CLASS(TForm2, METHOD(FormCreate), METHOD(FormClose), METHOD(VirtualPortCl
              FIELD(VrShadowButton1), FIELD(Store), FIELD(ComPort1))
 
 void TForm2::FormCreate(TObject*) {
-    ComPort1->LoadSettings(stRegistry, kComportSettingsPath);
+    try {
+        ComPort1->LoadSettings(stRegistry, kComportSettingsPath);
+    } catch (const EComPort&) {
+        // A settings file that cannot serve is told once for the whole console, not once more here.
+        if (!TellSettingsFileProblem())
+            throw;
+    }
 }
 
 void TForm2::FormClose(TObject*, TCloseAction&) {
-    ComPort1->StoreSettings(stRegistry, kComportSettingsPath);
+    StorePortSettings(Telling::OncePerProblem);
+}
+
+void TForm2::StorePortSettings(Telling telling) {
+    // A failure never stops a window from closing: the operator is told, and the close goes on.
+    try {
+        ComPort1->StoreSettings(stRegistry, kComportSettingsPath);
+    } catch (const EComPort& e) {
+        if (!TellSettingsFileProblem(u"The settings of the serial port are not stored.", telling))
+            ShowMessage(e.Message());
+    }
 }
 
 void TForm2::VirtualPortClick(TObject*) {
@@ -26,7 +43,7 @@ void TForm2::VirtualPortClick(TObject*) {
 }
 
 void TForm2::StoreClick(TObject*) {
-    ComPort1->StoreSettings(stRegistry, kComportSettingsPath);
+    StorePortSettings(Telling::Always);
 }
 
 // The button is disabled in the window's description; it has nothing to do.

@@ -2,6 +2,7 @@
 // created and stores when it closes.
 #pragma once
 
+#include "app/RegHelpers.h"
 #include "platform/framework/Forms.h"
 #include "serial/CPort.h"
 
@@ -28,6 +29,8 @@ public:
     void ComPort1RxChar(TObject* Sender, Integer Count);
     // The port reports a lost device as an I/O error; the main window goes back to disconnected.
     void ComPort1Error(TObject* Sender, TComErrors Errors);
+    // Stores ComPort1's settings; a failure is told (see TellSettingsFileProblem) and never thrown.
+    void StorePortSettings(Telling telling);
 
     TGraphicControl* VirtualPort = nullptr;     // a TVrShadowButton
     TGraphicControl* VrShadowButton1 = nullptr; // a TVrShadowButton

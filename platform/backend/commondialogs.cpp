@@ -605,6 +605,24 @@ bool PickFontDialogColor(const std::u16string& name) {
     return true;
 }
 
+bool ActivateOpenDialog() {
+    QDialog* dialog = OpenDialog();
+    if (!dialog)
+        return false;
+    QPointer<QDialog> shown(dialog);
+    auto activate = [shown] {
+        if (shown && shown->isVisible()) {
+            shown->raise();
+            shown->activateWindow();
+        }
+    };
+    activate();
+    // Once more after the events at hand: the box's window goes after this, and with no window manager
+    // its going hands the focus to whatever the program activates next.
+    QTimer::singleShot(0, dialog, activate);
+    return true;
+}
+
 bool FinishOpenDialog(bool accept) {
     QDialog* dialog = OpenDialog();
     if (!dialog)

@@ -110,6 +110,9 @@ bool ChooseInPrintDialog(std::size_t printer, const std::u16string& file);
 // For tests: picks the colour of that name ("Maroon", "Custom" ...) in the open font dialog, as a user
 // would. False when no font dialog is open or it lists no such colour.
 bool PickFontDialogColor(const std::u16string& name);
+// Gives the desktop's activation back to the common dialog that is open, as when a message box of the
+// program shown over it has gone. False when none is open.
+bool ActivateOpenDialog();
 // For tests: accepts or cancels whichever common dialog is open, as its OK or Cancel button would. False
 // when none is.
 bool FinishOpenDialog(bool accept);

@@ -350,8 +350,13 @@ bool ForceDirectories(const std::string& path, int* error) {
     std::string parent = ParentOf(path);
     if (parent != path && !DirectoryExists(parent) && !ForceDirectories(parent, error))
         return false;
-    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
-        return DirectoryExists(path) || Fail(error);
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return true;
+    if (errno == EEXIST) {
+        if (DirectoryExists(path)) // made meanwhile by another
+            return true;
+        errno = ENOTDIR; // a file stands where the folder should be
+    }
     return Fail(error);
 }
 

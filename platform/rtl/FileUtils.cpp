@@ -36,17 +36,20 @@ Integer OpenHandle(const String& fileName, backend::FileAccess access, backend::
     int error = 0;
     const int fd = backend::OpenFile(path, access, creation, &error);
     if (fd < 0) {
-        SetErrnoError(error);
-        // Windows tells a missing folder from a missing file.
-        const String folder = ExtractFileDir(fileName);
-        if (error == ENOENT && !backend::DirectoryExists(folder.empty() ? "." : StringToUtf8(folder)))
-            SetLastError(ERROR_PATH_NOT_FOUND);
+        SetFileLastError(fileName, error);
         return -1;
     }
     return fd;
 }
 
 } // namespace
+
+void SetFileLastError(const String& fileName, int errnoValue) {
+    SetErrnoError(errnoValue);
+    const String folder = ExtractFileDir(fileName);
+    if (errnoValue == ENOENT && !backend::DirectoryExists(folder.empty() ? "." : StringToUtf8(folder)))
+        SetLastError(ERROR_PATH_NOT_FOUND);
+}
 
 Integer FileOpen(const String& fileName, LongWord mode) {
     backend::FileAccess access;

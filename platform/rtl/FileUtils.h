@@ -31,6 +31,10 @@ Integer FileWrite(Integer handle, const void* buffer, LongWord count);
 Int64 FileSeek(Integer handle, Int64 offset, Integer origin);
 void FileClose(Integer handle);
 
+// Sets the calling thread's last error to the Win32 error of errnoValue, got by the system's call on
+// fileName. Windows tells a missing folder (ERROR_PATH_NOT_FOUND) from a missing file.
+void SetFileLastError(const String& fileName, int errnoValue);
+
 bool FileExists(const String& fileName);
 bool DirectoryExists(const String& directory);
 // Creates the folder and its missing parents; true when the folder exists afterwards. An empty name

@@ -142,7 +142,7 @@ TAtomicFileStream::TAtomicFileStream(const String& fileName) : THandleStream(-1)
     FHandle = backend::OpenAtomicFile(StringToUtf8(ExpandFileName(fileName)), FTemporary, &error);
     if (FHandle < 0) {
         FTemporary.clear();
-        SetLastError(Win32ErrorFromErrno(error));
+        SetFileLastError(ExpandFileName(fileName), error);
         throw EFCreateError(Consts::SFCreateErrorEx,
                             {ExpandFileName(fileName), SysErrorMessage(GetLastError())});
     }

@@ -8,11 +8,13 @@
 
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Workbook.h"
+#include "platform/win32/winerror.h"
 
 namespace servers {
 
@@ -162,11 +164,19 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
+    // The library says no more than that it could not create its file: making the file first gives the
+    // system's reason (a missing folder, a name under a file, no right to write there).
+    const Integer made = FileCreate(temporary);
+    if (made < 0)
+        SaveFailed(fileName, SysErrorMessage(GetLastError()));
+    FileClose(made);
     lxw_error error = LXW_NO_ERROR;
     {
         std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(temporaryUtf8.c_str(), &options));
-        if (!book)
+        if (!book) {
+            DeleteFile(temporary);
             SaveFailed(fileName, u"Out of memory.");
+        }
         auto makeFormat = [&](StringView format) {
             lxw_format* result = workbook_add_format(book.get());
             format_set_num_format(result, SheetDateFormat(format).c_str());

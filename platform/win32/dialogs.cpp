@@ -264,7 +264,11 @@ void ModalScope::End() {
     for (HWND window : FDisabled)
         if (IsWindow(window))
             EnableWindow(window, TRUE);
-    if (FOwner && IsWindow(FOwner))
+    if (!FOwner || !IsWindow(FOwner))
+        return;
+    // An owner that stays disabled lies under another modal window: a common dialog of the desktop, over
+    // which a timer's message showed, takes the activation back, so that it answers its keys again.
+    if (IsWindowEnabled(FOwner) || !backend::ActivateOpenDialog())
         SetActiveWindow(FOwner);
 }
 

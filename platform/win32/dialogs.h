@@ -279,7 +279,8 @@ public:
     ModalScope& operator=(const ModalScope&) = delete;
 
     HWND Owner() const { return FOwner; }
-    // Enables the windows again and activates the owner; the second call does nothing.
+    // Enables the windows again and activates the owner, or the common dialog open over a still disabled
+    // owner; the second call does nothing.
     void End();
 
 private:

@@ -8,6 +8,7 @@
 #include "app/Factory.h"
 #include "app/ModSettings.h"
 #include "app/MsrSettings.h"
+#include "app/RegHelpers.h"
 #include "app/Setup.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Thread.h"
@@ -63,6 +64,7 @@ void ConsoleTest::StopConsole() {
     Main = nullptr;
     AutosaveDir.clear();
     PickedDataIndex = {};
+    ForgetSettingsSession();
     Pump();
 }
 

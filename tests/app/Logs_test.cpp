@@ -371,6 +371,87 @@ TEST_F(Logs, NothingPickedIsSaidBeforeAnyDialog) {
     }
 }
 
+// Save writes the picked log to the file that this log was last saved to or opened from, never to the
+// file of another log; a log that has none asks for one as "Save as" does.
+TEST_F(Logs, SaveWritesEachLogToItsOwnFile) {
+    Tick(1);
+    Tick(2);
+    LogTick();
+    const String first = Path("first.log");
+    const String second = ExtractFilePath(first) + u"second.log"; // Path() would empty the folder
+    // Column 2 of row 1 of a log file, read as Open reads it.
+    auto firstValue = [](const String& file) {
+        TAdvStringGrid grid(nullptr);
+        grid.SetColCount(Main->Log1->ColCount());
+        grid.SetFixedCols(Main->Log1->FixedCols());
+        grid.SetSaveFixedCells(Main->Log1->SaveFixedCells());
+        grid.LoadFromFile(file);
+        return grid.Cells(2, 1);
+    };
+    Pick(0);
+    FDialogs->AnswerFile({first});
+    Main->SaveAsClick(Main->SaveAs);
+    Pick(1);
+    FDialogs->Clear();
+    FDialogs->AnswerFile({second});
+    Main->SaveClick(Main->Save);
+    EXPECT_EQ(FDialogs->Records().size(), 1u) << "log 2 has no file yet: Save asks for one";
+    EXPECT_EQ(firstValue(first), u"101") << "log 1's file keeps log 1";
+    EXPECT_EQ(firstValue(second), u"201");
+
+    FDialogs->Clear();
+    Main->Log1->SetCells(2, 1, u"111");
+    Main->Log2->SetCells(2, 1, u"222");
+    Pick(0);
+    Main->SaveClick(Main->Save);
+    Pick(1);
+    Main->SaveClick(Main->Save);
+    EXPECT_TRUE(FDialogs->Records().empty());
+    EXPECT_EQ(firstValue(first), u"111");
+    EXPECT_EQ(firstValue(second), u"222");
+
+    // A log opened from a file saves back to it.
+    Pick(2);
+    FDialogs->AnswerFile({second});
+    Main->OpenClick(Main->Open);
+    Main->Log3->SetCells(2, 1, u"333");
+    FDialogs->Clear();
+    Main->SaveClick(Main->Save);
+    EXPECT_TRUE(FDialogs->Records().empty());
+    EXPECT_EQ(firstValue(second), u"333");
+    EXPECT_EQ(firstValue(first), u"111");
+}
+
+// A file that cannot be made is named in the message of each file command with the real reason: the
+// path is missing, not the file.
+TEST_F(Logs, AFileThatCannotBeMadeIsNamedWithTheRealReason) {
+    Tick(1);
+    LogTick();
+    Pick(0);
+    const std::string folder = testing_support::MakeTestFolder("logs-unmade");
+    std::ofstream(folder + "/file.txt") << "a file";
+    const String reason = u"The system cannot find the path specified.";
+    struct Command {
+        void (TMain::*run)(TObject*);
+        const char* file;
+        const char16_t* says;
+    };
+    const Command commands[] = {{&TMain::SaveAsClick, "log.log", u"Cannot create file \""},
+                                {&TMain::ExportClick, "log.xls", u"Cannot save the workbook \""}};
+    for (const std::string& place : {folder + "/file.txt/", folder + "/missing/"})
+        for (const Command& command : commands) {
+            const String file = Utf8ToString(place + command.file);
+            SCOPED_TRACE(StringToUtf8(file));
+            FDialogs->AnswerFile({file});
+            try {
+                (Main->*command.run)(Main->SaveAs);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), command.says + file + u"\". " + reason);
+            }
+        }
+}
+
 // Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.
 TEST_F(Logs, TheFirstSaveAsksForTheFile) {
     Tick(3);

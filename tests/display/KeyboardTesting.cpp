@@ -56,4 +56,8 @@ void Keyboard::Return() {
     Key(XK_Return, false);
 }
 
+void Keyboard::Escape() {
+    Key(XK_Escape, false);
+}
+
 } // namespace display_testing

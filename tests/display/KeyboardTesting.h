@@ -19,6 +19,7 @@ public:
     // character needs it, as a user types them into the window that has the focus.
     void Type(const std::string& text);
     void Return();
+    void Escape();
 
 private:
     void Key(unsigned long keysym, bool shifted);

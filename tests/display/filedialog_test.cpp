@@ -1,4 +1,5 @@
-// The file dialog on a real display, typed into as a user types: a path in its name box is taken.
+// The file dialog on a real display, typed into as a user types: a path in its name box is taken, and
+// the dialog keeps its keys after a message box over it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "platform/backend/commondialogs.h"
 #include "platform/backend/file.h"
 #include "platform/rtl/UString.h"
+#include "platform/win32/dialogs.h"
 #include "platform/win32/winuser.h"
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/KeyboardTesting.h"
@@ -83,6 +85,64 @@ TEST_F(FileDialogTyping, APathTypedIntoTheNameBoxIsTaken) {
             ASSERT_TRUE(TypeAndAccept(options, c.typed));
             EXPECT_EQ(options.files, std::vector<String>{Utf8ToString(c.expected)});
         }
+    DestroyWindow(owner);
+    std::filesystem::remove_all(folder);
+}
+
+// While the Save As dialog is up, the program's loop runs on, and its timers may show a message box over
+// the dialog. Once the box is answered, the dialog has the keys again: Escape cancels it.
+TEST_F(FileDialogTyping, TheDialogTakesEscapeAfterAMessageBoxOverIt) {
+    const std::string folder = backend::MakeTemporaryDirectory("zelmor-escape-");
+    HWND owner = CreateWindowExW(0, u"Static", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
+    display_testing::Settle(300);
+
+    // The steps run from a timer, as the program's own timers run while the dialog is up.
+    struct Steps {
+        display_testing::Keyboard* keyboard;
+        HWND owner;
+        std::chrono::steady_clock::time_point at; // when the last step was taken
+        int step = 0;
+        bool forced = false; // the dialog did not take Escape and was cancelled by the test
+    };
+    static Steps* steps = nullptr;
+    Steps state{&FKeyboard, owner, std::chrono::steady_clock::now()};
+    steps = &state;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        Steps& s = *steps;
+        const auto since = std::chrono::steady_clock::now() - s.at;
+        if (s.step == 0 && since > std::chrono::milliseconds(500)) {
+            s.step = 1;
+            s.at = std::chrono::steady_clock::now();
+            MessageBoxW(s.owner, u"The device went away.", u"Pellanic", MB_OK);
+            s.step = 3;
+            s.at = std::chrono::steady_clock::now();
+        } else if (s.step == 1 && since > std::chrono::milliseconds(400)) {
+            s.step = 2; // the box is up: Return answers it
+            s.keyboard->Return();
+        } else if (s.step == 3 && since > std::chrono::milliseconds(400)) {
+            s.step = 4;
+            s.at = std::chrono::steady_clock::now();
+            s.keyboard->Escape();
+        } else if (s.step == 4 && since > std::chrono::seconds(2)) {
+            s.forced = backend::FinishOpenDialog(false);
+        } else if (since > std::chrono::seconds(4)) {
+            s.forced = true; // a step never came: the box or the dialog is stuck
+            backend::FinishOpenDialog(false);
+        }
+    });
+    win32::FileRequest request;
+    request.kind = win32::FileRequest::Kind::Save;
+    request.owner = owner;
+    request.initialDir = Utf8ToString(folder);
+    request.overwritePrompt = true;
+    request.filters = {{u"Log files", u"*.log"}};
+    const bool accepted = win32::GetDialogService().FileDialog(request);
+    KillTimer(nullptr, timer);
+    steps = nullptr;
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(state.step, 4) << "every step was taken";
+    EXPECT_FALSE(state.forced) << "Escape did not reach the dialog";
     DestroyWindow(owner);
     std::filesystem::remove_all(folder);
 }

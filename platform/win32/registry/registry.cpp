@@ -183,6 +183,11 @@ void SetRegistryFolder(const std::string& folder) {
     hives.users.reset();
 }
 
+RegFileProblem RegistryFileProblem(HKEY hive) {
+    std::shared_ptr<RegistryStore> store = Hive(hive);
+    return store ? store->Problem() : RegFileProblem();
+}
+
 } // namespace win32
 
 using win32::OpenedKey;

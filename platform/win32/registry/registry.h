@@ -170,4 +170,21 @@ namespace win32 {
 // Points the hives at the files of another folder (tests, tools); an empty folder means ZELMOR_HOME
 // again. Handles opened before keep the files they were opened on.
 void SetRegistryFolder(const std::string& folder);
+
+// What keeps a hive's file from serving as it should, for the program to tell the one who runs it.
+struct RegFileProblem {
+    enum class Kind {
+        None,       // the file worked at its last use
+        SetAside,   // it was damaged and has been copied aside; the hive started empty and is kept again
+        Unreadable, // it cannot be read: the hive is empty and nothing is written
+        Unwritable, // changes cannot be written to it
+    };
+    Kind kind = Kind::None;
+    String text;         // sentences naming the file and the reason, e.g. "The settings file "…" cannot be
+                         // read: Is a directory."
+    unsigned serial = 0; // grows with each problem found, so that one problem is told once
+};
+// The problem of the hive's file found at its latest failure, until the file works again (a change is
+// written, or the file that failed is replaced). Kind::None for hives without a file.
+RegFileProblem RegistryFileProblem(HKEY hive);
 } // namespace win32

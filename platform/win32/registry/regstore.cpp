@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exhaustion.h"
+#include "platform/rtl/UString.h"
 #include "platform/win32/registry/regfile.h"
 #include "platform/win32/registry/registry.h"
 #include "platform/win32/sync.h"
@@ -86,6 +87,10 @@ std::string DateTimeStamp() {
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
+}
+
+std::string FileText(const std::string& path) {
+    return "The settings file \"" + path + "\"";
 }
 
 } // namespace
@@ -204,8 +209,26 @@ void RegistryStore::Install(std::unique_ptr<RegNode> root, const backend::FileSt
     Index(*FRoot);
 }
 
-void RegistryStore::Report(const std::string& text) {
+RegFileProblem RegistryStore::Problem() {
+    std::lock_guard lock(FMutex);
+    return FProblem;
+}
+
+void RegistryStore::Report(RegFileProblem::Kind kind, const std::string& text) {
+    const String words = Utf8ToString(text);
+    if (FProblem.kind == kind && FProblem.text == words)
+        return;
     std::fprintf(stderr, "zelmor: %s\n", text.c_str());
+    FProblem.kind = kind;
+    FProblem.text = words;
+    ++FProblem.serial;
+}
+
+void RegistryStore::ClearProblem(RegFileProblem::Kind kind) {
+    if (kind != RegFileProblem::Kind::None && FProblem.kind != kind)
+        return;
+    FProblem.kind = RegFileProblem::Kind::None;
+    FProblem.text.clear();
 }
 
 LONG RegistryStore::Load(bool underLock) {
@@ -229,6 +252,7 @@ LONG RegistryStore::LoadFile(bool underLock) {
         if (stamp == FFailureStamp)
             return FFailure;
         FFailure = ERROR_SUCCESS;
+        ClearProblem(RegFileProblem::Kind::Unreadable);
     }
     if (FLoaded && !underLock && stamp == FStamp)
         return ERROR_SUCCESS;
@@ -238,26 +262,26 @@ LONG RegistryStore::LoadFile(bool underLock) {
         return static_cast<LONG>(error);
     };
 
-    const std::string tooLarge = "the settings file " + FPath + " is larger than " +
-                                 std::to_string(FMaxFileSize) + " bytes; it is neither used nor changed";
+    using Kind = RegFileProblem::Kind;
+    const std::string tooLarge = FileText(FPath) + " is larger than " + std::to_string(FMaxFileSize) +
+                                 " bytes; it is neither read nor changed.";
     std::string bytes;
     if (stamp.exists) {
         int error = 0;
         if (stamp.size > FMaxFileSize) {
-            Report(tooLarge);
+            Report(Kind::Unreadable, tooLarge);
             return fail(ERROR_REGISTRY_CORRUPT);
         }
         if (!backend::ReadWholeFile(FPath, bytes, &error)) {
             if (error != ENOENT) {
-                Report("the settings file " + FPath + " cannot be read (" + ErrnoText(error) +
-                       "); it is neither used nor changed");
+                Report(Kind::Unreadable, FileText(FPath) + " cannot be read: " + ErrnoText(error) + ".");
                 return fail(ERROR_REGISTRY_IO_FAILED);
             }
             stamp = backend::FileStamp();
         }
         // It may have grown since it was looked at.
         if (static_cast<std::int64_t>(bytes.size()) > FMaxFileSize) {
-            Report(tooLarge);
+            Report(Kind::Unreadable, tooLarge);
             return fail(ERROR_REGISTRY_CORRUPT);
         }
     }
@@ -272,7 +296,7 @@ LONG RegistryStore::LoadFile(bool underLock) {
     std::unique_ptr<RegNode> root = ParseRegistry(bytes, FRootName, line, what);
     if (!root) {
         std::string damage =
-            "the settings file " + FPath + " is damaged (line " + std::to_string(line) + ": " + what + ")";
+            FileText(FPath) + " is damaged (line " + std::to_string(line) + ": " + what + ")";
         std::string copy =
             FPath + ".corrupt-" + DateTimeStamp() + "-" + std::to_string(backend::CurrentProcessId());
         for (int n = 2; backend::FileExists(copy) && n < 1000; ++n)
@@ -280,12 +304,12 @@ LONG RegistryStore::LoadFile(bool underLock) {
                    "-" + std::to_string(n);
         int error = 0;
         if (backend::FileExists(copy) || !backend::WriteFileAtomically(copy, bytes, &error)) {
-            Report(damage + " and no copy of it could be kept (" + ErrnoText(error ? error : EEXIST) +
-                   "); it is neither used nor changed");
+            Report(Kind::Unreadable, damage + ", and no copy of it could be kept (" +
+                                         ErrnoText(error ? error : EEXIST) +
+                                         "); it is neither read nor changed.");
             return fail(ERROR_REGISTRY_CORRUPT);
         }
-        Report(damage + ". It was kept as " + copy +
-               "; the settings start empty and the next change rewrites the file");
+        Report(Kind::SetAside, damage + ". It was set aside as \"" + copy + "\".");
         root = NewRegNode(FRootName, nullptr);
         Install(std::move(root), stamp);
         FStamp = stamp;
@@ -297,6 +321,9 @@ LONG RegistryStore::LoadFile(bool underLock) {
     FStamp = stamp;
     FText = std::move(bytes);
     FLoaded = true;
+    // A file that reads again is no longer unreadable; one set aside is told until a change replaces it,
+    // and a file read again after a failed change may still refuse the next.
+    ClearProblem(Kind::Unreadable);
     return ERROR_SUCCESS;
 }
 
@@ -306,12 +333,17 @@ LONG RegistryStore::Mutate(const std::function<LONG(std::vector<Change>&)>& appl
         return ERROR_ACCESS_DENIED;
     if (FFailure != ERROR_SUCCESS && backend::StatFile(FPath) == FFailureStamp)
         return FFailure;
+    auto unwritable = [&](int error) {
+        Report(RegFileProblem::Kind::Unwritable,
+               FileText(FPath) + " cannot be written: " + ErrnoText(error) + ".");
+        return static_cast<LONG>(Win32ErrorFromErrno(error));
+    };
     int error = 0;
     if (!backend::ForceDirectories(std::filesystem::path(FPath).parent_path().string(), &error))
-        return static_cast<LONG>(Win32ErrorFromErrno(error));
+        return unwritable(error);
     backend::FileLock fileLock(FPath + ".lock");
     if (!fileLock.Locked())
-        return static_cast<LONG>(Win32ErrorFromErrno(fileLock.Error()));
+        return unwritable(fileLock.Error());
     LONG status = Load(true);
     if (status != ERROR_SUCCESS)
         return status;
@@ -330,10 +362,11 @@ LONG RegistryStore::Mutate(const std::function<LONG(std::vector<Change>&)>& appl
     if (!backend::WriteFileAtomically(FPath, text, &error)) {
         // The tree holds a change the file does not: the next call reads the file again.
         FLoaded = false;
-        return static_cast<LONG>(Win32ErrorFromErrno(error));
+        return unwritable(error);
     }
     FText = std::move(text);
     FStamp = backend::StatFile(FPath);
+    ClearProblem(RegFileProblem::Kind::None);
     Fire(changes);
     return ERROR_SUCCESS;
 }

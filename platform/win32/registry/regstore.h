@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/file.h"
+#include "platform/win32/registry/registry.h"
 #include "platform/win32/wintypes.h"
 
 namespace win32 {
@@ -44,11 +45,12 @@ inline constexpr std::int64_t kMaxRegistryFileSize = 64 * 1024 * 1024;
 // their one change and write the whole file before they return. Keys compare without case (each UTF-16
 // unit upper-cased); subkeys enumerate in that order, values in creation order.
 //
-// The file's failures: a file that does not parse is reported on standard error, copied beside itself
-// as <file>.corrupt-<date>-<time>-<pid>, and the call that found it fails with ERROR_REGISTRY_CORRUPT;
+// The file's failures: a file that does not parse is reported, copied beside itself as
+// <file>.corrupt-<date>-<time>-<pid>, and the call that found it fails with ERROR_REGISTRY_CORRUPT;
 // later calls see an empty store and the next change replaces the file. When the copy cannot be made,
 // or the file cannot be read at all, every call fails (ERROR_REGISTRY_CORRUPT or ERROR_REGISTRY_IO_FAILED)
-// and the file is never written, until the file itself changes.
+// and the file is never written, until the file itself changes. A change that cannot be written fails
+// with the file system's reason. Each problem is reported once on standard error and kept for Problem().
 class RegistryStore {
 public:
     static constexpr RegKeyId kRootKey = 1;
@@ -65,6 +67,8 @@ public:
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     const std::string& Path() const { return FPath; }
+    // The problem found at the latest failure of the file, until the file works again.
+    RegFileProblem Problem();
 
     // Makes the key at path (below the root) a key whose REG_SZ values are produced afresh by source each
     // time it is opened or enumerated. The whole subtree of the path's first component is reserved for
@@ -136,7 +140,10 @@ private:
     void Unindex(RegNode& node);
     Change MakeChange(RegNode& node, DWORD filter);
     void Fire(const std::vector<Change>& changes);
-    void Report(const std::string& text);
+    // Keeps the problem and reports it on standard error, unless it is the one already kept.
+    void Report(RegFileProblem::Kind kind, const std::string& text);
+    // The file worked: a problem of that kind (any problem for Kind::None) found later is a new one.
+    void ClearProblem(RegFileProblem::Kind kind);
 
     std::mutex FMutex;
     std::string FPath; // empty for a store in memory only
@@ -150,6 +157,7 @@ private:
     std::string FText;         // its bytes then, to see changes that a stamp cannot show
     DWORD FFailure = 0;        // the error every call returns while the file stays as it is
     backend::FileStamp FFailureStamp;
+    RegFileProblem FProblem;
     std::vector<Synthesised> FSynthesised;
     std::vector<Registration> FRegistrations;
 };

@@ -357,6 +357,39 @@ TEST_F(RegStore, UnreadableFileFailsEveryCallAndIsNeverWritten) {
     EXPECT_TRUE(CorruptCopies().empty());
 }
 
+// A problem of the file is kept for the program to tell, named with the file and the reason: once while it
+// lasts, anew when it comes back after the file worked.
+TEST_F(RegStore, AProblemIsKeptOnceUntilTheFileWorksAgain) {
+    auto store = Open();
+    Set(*store, kRoot, u"v", REG_DWORD, {1, 0, 0, 0});
+    EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::None);
+    std::filesystem::remove(FPath + ".lock");
+    std::filesystem::create_directory(FPath + ".lock"); // no change can be written, not even by root
+    testing::internal::CaptureStderr();
+    const BYTE two[4] = {2, 0, 0, 0};
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_DWORD, two, 4), ERROR_SUCCESS);
+    const win32::RegFileProblem first = store->Problem();
+    EXPECT_EQ(first.kind, win32::RegFileProblem::Kind::Unwritable);
+    EXPECT_EQ(StringToUtf8(first.text),
+              "The settings file \"" + FPath + "\" cannot be written: Is a directory.");
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_DWORD, two, 4), ERROR_SUCCESS);
+    EXPECT_EQ(store->Problem().serial, first.serial) << "the same problem";
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.find(FPath), report.rfind(FPath)) << "reported once: " << report;
+
+    std::filesystem::remove(FPath + ".lock");
+    Set(*store, kRoot, u"v", REG_DWORD, {3, 0, 0, 0});
+    EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::None);
+    std::filesystem::remove(FPath + ".lock");
+    std::filesystem::create_directory(FPath + ".lock");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_DWORD, two, 4), ERROR_SUCCESS);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::Unwritable);
+    EXPECT_GT(store->Problem().serial, first.serial) << "back after the file worked: a new problem";
+    std::filesystem::remove(FPath + ".lock");
+}
+
 TEST_F(RegStore, FileSizeLimitIsKeptOnReadingAndOnWriting) {
     // A change that would make the file larger than the store reads would lock every setting away: it
     // is refused, and the store goes on with what the file holds.
