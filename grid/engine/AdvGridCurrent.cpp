@@ -300,6 +300,9 @@ void TAdvStringGrid::MoveRows(Integer FromIndex, Integer ToIndex, Integer Count)
     ToIndex = std::clamp(ToIndex, 0, rows - Count);
     if (ToIndex == FromIndex)
         return;
-    MoveRowBlock(FromIndex, Count, ToIndex);
+    {
+        const TLineChangeScope change(*this);
+        MoveRowBlock(FromIndex, Count, ToIndex);
+    }
     RowsMoved(FromIndex, Count, ToIndex);
 }

@@ -84,7 +84,7 @@ String TAdvStringGrid::FilterCellText(const TFilterData& item, Integer ARow) {
 
 StringView TAdvStringGrid::BaseCellView(Integer ACol, Integer ARow) const {
     if (const TCellProperties* record = AssignedProps(ACol, ARow)) {
-        const TPoint base = record->BaseCellOf(ACol, ARow);
+        const TPoint base = BlockBaseOf(record, ACol, ARow);
         return CellView(base.X, base.Y);
     }
     return CellView(ACol, ARow);

@@ -224,6 +224,7 @@ void TAdvStringGrid::RemoveRows(Integer RowIndex, Integer RCount) {
         SelectCell(Col(), Row());
     {
         const TUpdateScope update(*this);
+        const TLineChangeScope change(*this);
         const Integer oldTop = TopRow();
         const Integer oldRow = Row();
         KeepRowFlagsInStep(removed);
@@ -267,6 +268,7 @@ void TAdvStringGrid::DeleteRowsCore(Integer RowIndex, Integer RCount, bool Updat
         KeepControlsInStep(removed);
     {
         const TUpdateScope update(*this);
+        const TLineChangeScope change(*this);
         const Integer oldTop = TopRow();
         const Integer oldRow = Row();
         if (GetNodeCount() > 0 && oldRow < RowCount())
@@ -295,6 +297,7 @@ void TAdvStringGrid::RemoveRowsEx(Integer RowIndex, Integer RCount) {
     FreeStoredRecords(0, RowIndex, std::numeric_limits<Integer>::max(), RowIndex + RCount - 1);
     {
         const TUpdateScope update(*this);
+        const TLineChangeScope change(*this);
         const Integer oldTop = TopRow();
         const Integer oldRow = Row();
         KeepRowFlagsInStep(removed);
@@ -349,10 +352,13 @@ void TAdvStringGrid::RemoveRowList(TIntList* RowList) {
     // One pass: every row that stays moves up to the next free place with its whole storage (hidden
     // columns and cells beyond the column count too) and its height; the listed rows go beyond the count,
     // where they are emptied (their records are freed above).
-    const Integer oldCount = RowCount();
-    DeleteRowList(removed.rows);
-    ResetRowBlock(oldCount - count, count);
-    SetRowCount(RowCount());
+    {
+        const TLineChangeScope change(*this);
+        const Integer oldCount = RowCount();
+        DeleteRowList(removed.rows);
+        ResetRowBlock(oldCount - count, count);
+        SetRowCount(RowCount());
+    }
     FMaxRowCount = std::max(FMaxRowCount - count, RowCount());
     if (!ComponentState().Contains(csDestroying))
         DoCellsChanged(TRect(0, firstRow, ColCount() - 1, lastRow + 1));
@@ -466,15 +472,18 @@ void TAdvStringGrid::RemoveCols(Integer ColIndex, Integer CCount) {
 
     // Every stored row takes the columns right of the removed ones to the left, and the columns left
     // free at the end drop their texts and references.
-    const Integer rows = std::max(RowCount(), FMaxRowCount);
-    for (Integer r = 0; r < rows; ++r) {
-        for (Integer c = ColIndex; c + CCount < stored; ++c) {
-            SetGridCell(c, r, GridCells(c + CCount, r));
-            PutCellProperties(c, r, PeekCellProperties(c + CCount, r));
-        }
-        for (Integer c = stored - CCount; c < stored; ++c) {
-            PutCellProperties(c, r, nullptr);
-            SetGridCell(c, r, String());
+    {
+        const TLineChangeScope change(*this);
+        const Integer rows = std::max(RowCount(), FMaxRowCount);
+        for (Integer r = 0; r < rows; ++r) {
+            for (Integer c = ColIndex; c + CCount < stored; ++c) {
+                SetGridCell(c, r, GridCells(c + CCount, r));
+                PutCellProperties(c, r, PeekCellProperties(c + CCount, r));
+            }
+            for (Integer c = stored - CCount; c < stored; ++c) {
+                PutCellProperties(c, r, nullptr);
+                SetGridCell(c, r, String());
+            }
         }
     }
     // The displayed widths close up over the shown columns removed; the hidden map moves left, columns

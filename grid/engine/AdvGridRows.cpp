@@ -192,14 +192,17 @@ void TAdvStringGrid::InsertRowsCore(Integer RowIndex, Integer RCount, bool Updat
     // The rows the count takes in may keep cells and records from before; they are freed here, since
     // the new rows start empty.
     FreeRowRecords(oldCount, oldCount + RCount - 1);
-    if (footer) {
-        SetRowCount(oldCount + RCount);
-        // The footer's old place and the rows taken in become the new rows.
-        MoveRowBlock(oldCount - 1, RCount, RowIndex);
-        ResetRowBlock(RowIndex, RCount);
-    } else {
-        InsertRowBlock(RowIndex, RCount);
-        SetRowCount(RowCount());
+    {
+        const TLineChangeScope change(*this);
+        if (footer) {
+            SetRowCount(oldCount + RCount);
+            // The footer's old place and the rows taken in become the new rows.
+            MoveRowBlock(oldCount - 1, RCount, RowIndex);
+            ResetRowBlock(RowIndex, RCount);
+        } else {
+            InsertRowBlock(RowIndex, RCount);
+            SetRowCount(RowCount());
+        }
     }
     if (FNumHidden > 0)
         TBaseGrid::SetColCount(ColCount() - FNumHidden);
@@ -247,6 +250,7 @@ void TAdvStringGrid::InsertCols(Integer ColIndex, Integer CCount) {
     // columns start empty.
     if (rows > 0)
         FreeCellProperties(oldStored, 0, oldStored + CCount - 1, rows - 1);
+    const TLineChangeScope change(*this);
     SetColCount(shown + CCount);
     if (rows > 0)
         ShiftColumnCells(stored, oldStored, CCount, rows);

@@ -502,6 +502,7 @@ void ExchangeEntries(TIntList& list, Integer a, Integer b) {
 void TAdvStringGrid::SortSwapRows(Integer ARow1, Integer ARow2) {
     if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
         throw EAdvGridError(AdvGridErrors::InvalidRowAccessed);
+    const TLineChangeScope change(*this);
     ++Swaps;
     ExchangeEntries(*FSortRowXRef, ARow1, ARow2);
     if (FUseEnabledRows)

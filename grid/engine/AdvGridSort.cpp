@@ -755,7 +755,7 @@ private:
 // when it ends, also when an exception passes.
 class TAdvStringGrid::TSortShape {
 public:
-    TSortShape(TAdvStringGrid& grid, bool clearTextOnly) : FGrid(grid) {
+    TSortShape(TAdvStringGrid& grid, bool clearTextOnly) : FChange(grid), FGrid(grid) {
         FTopRow = grid.TopRow();
         FClearTextOnly = grid.FClearTextOnly;
         FTouchClearTextOnly = clearTextOnly;
@@ -792,6 +792,8 @@ private:
         String text;
         TObject* slot;
     };
+    // Ends last: column 0 is back in place before the blocks are looked at.
+    TLineChangeScope FChange;
     TAdvStringGrid& FGrid;
     Integer FTopRow = 0;
     bool FClearTextOnly = false;
@@ -1161,6 +1163,7 @@ void TAdvStringGrid::MoveRowsIntoOrder(Integer Left, const std::vector<Integer>&
         }
     } moving{*this, FSortMoving};
     FSortMoving = true;
+    const TLineChangeScope change(*this);
     if (SortPermuteRows(Left, Order))
         return;
     // where[r]: the present offset of the row that stood at offset r; at[k]: which row stands at k.

@@ -149,7 +149,7 @@ void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 String TBaseGrid::GetRecordedCell(Integer c, Integer r) {
     if (const TCellProperties* record = AssignedProps(c, r)) {
-        const TPoint base = record->BaseCellOf(c, r);
+        const TPoint base = BlockBaseOf(record, c, r);
         c = base.X;
         r = base.Y;
     }
@@ -167,7 +167,7 @@ String TBaseGrid::GetRecordedCell(Integer c, Integer r) {
 
 void TBaseGrid::SetRecordedCell(Integer c, Integer r, const String& Value) {
     if (const TCellProperties* record = AssignedProps(c, r)) {
-        const TPoint base = record->BaseCellOf(c, r);
+        const TPoint base = BlockBaseOf(record, c, r);
         TStringGrid::SetCells(base.X, base.Y, Value);
         CellTextChanged(base.X, base.Y);
         if (Parent() != nullptr)
@@ -415,7 +415,7 @@ TRect TBaseGrid::CellRect(Integer ADisplCol, Integer ARow) {
     const Integer realCol = RealColIndex(ADisplCol);
     if (const TCellProperties* record = AssignedProps(realCol, ARow)) {
         if (record->FCellSpanX != -1 || record->FCellSpanY != -1) {
-            const TPoint base = record->BaseCellOf(realCol, ARow);
+            const TPoint base = BlockBaseOf(record, realCol, ARow);
             const TPoint span = CellSpan(realCol, ARow);
             const Integer baseDisplCol = DisplColIndex(base.X);
             // A hidden cell at either corner has no width; a pixel keeps it inside the union.
@@ -450,7 +450,7 @@ TPoint TBaseGrid::CellSize(Integer ARealCol, Integer ARow) {
     Integer bottom = ARow;
     if (const TCellProperties* record = AssignedProps(ARealCol, ARow)) {
         if (record->FCellSpanX != -1 && record->FCellSpanY != -1) {
-            const TPoint base = record->BaseCellOf(ARealCol, ARow);
+            const TPoint base = BlockBaseOf(record, ARealCol, ARow);
             const TPoint span = CellSpan(ARealCol, ARow);
             left = base.X;
             top = base.Y;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/framework/Collection.h"
 #include "platform/framework/Component.h"
@@ -417,9 +418,12 @@ public:
     // Painting asks this several times per cell, nearly always of a cell without a record.
     TPoint BaseCell(Integer ACol, Integer ARow) const {
         if (const TCellProperties* record = AssignedProps(ACol, ARow))
-            return record->BaseCellOf(ACol, ARow);
+            return BlockBaseOf(record, ACol, ARow);
         return TPoint(ACol, ARow);
     }
+    // The base of the block that holds cell (ACol, ARow) with this record; the cell itself when it is not
+    // merged or its offsets name no base whose block reaches it (it stands for itself).
+    TPoint BlockBaseOf(const TCellProperties* record, Integer ACol, Integer ARow) const;
     bool IsBaseCell(Integer ACol, Integer ARow) const;
     // Sets BaseCol, BaseRow to the base cell; false when the cell is a non-base cell of a block (a cell
     // parted from its block by a move is its own base).
@@ -446,6 +450,20 @@ public:
     void RepaintMergedFixedCols();
     // The number of merged blocks made by MergeCells that still exist; the view tests it for > 0.
     Integer MergeCount() const { return FMergeCount; }
+    // Brackets a change that moves, sorts, inserts or removes whole rows or columns. When the outermost
+    // one ends, each merged block spans only the rows and columns that moved together with its base, and
+    // a cell whose block no longer holds together stands for itself. Brackets nest; an exception passing
+    // through still ends the bracket.
+    class TLineChangeScope {
+    public:
+        explicit TLineChangeScope(TBaseGrid& grid) : FGrid(grid) { grid.BeginLineChange(); }
+        ~TLineChangeScope() { FGrid.EndLineChange(); }
+        TLineChangeScope(const TLineChangeScope&) = delete;
+        TLineChangeScope& operator=(const TLineChangeScope&) = delete;
+
+    private:
+        TBaseGrid& FGrid;
+    };
 
     // -- Painting (BaseGridPaint.cpp) --
     // Paints a cell (background, selection, grid lines, content) on any canvas; ACol is displayed.
@@ -555,6 +573,9 @@ protected:
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void TopLeftChanged() override;
+    // The framework moves the cells and their records here; merged blocks then follow what moved together.
+    void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+    void RowMoved(Integer FromIndex, Integer ToIndex) override;
 
     // GetCellEx and SetCellEx for every cell, the merged ones and the events included.
     String GetRecordedCell(Integer c, Integer r);
@@ -593,6 +614,18 @@ private:
     }
     Integer ColWidthOf(Integer c) const;
     Integer RowHeightOf(Integer r) const;
+    void BeginLineChange();
+    void EndLineChange();
+    // Which block each merged record belonged to when the outermost line change began: records move as
+    // pointers, so this tells the cells that moved with their block from those that only landed beside it.
+    void NoteBlockOwners();
+    // Shrinks every block to the cells that still hold together and frees the rest; answers whether any
+    // cell changed.
+    bool KeepBlocksTogether();
+
+    Integer FLineChangeDepth = 0;
+    bool FBlockOwnersNoted = false;
+    std::unordered_map<const TCellProperties*, const TCellProperties*> FBlockOwners; // record -> its base
 
     bool FDefaultDrawing = false;
     Integer FGridLineWidth = 1;

@@ -3,6 +3,10 @@
 #include "grid/engine/BaseGrid.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/winuser.h"
 
@@ -44,7 +48,7 @@ void TBaseGrid::SplitCells(Integer c, Integer r) {
     TCellProperties* record = PeekCellProperties(c, r);
     if (record == nullptr)
         return;
-    const TPoint base = record->BaseCellOf(c, r);
+    const TPoint base = BlockBaseOf(record, c, r);
     const TCellProperties* baseRecord = PeekCellProperties(base.X, base.Y);
     if (baseRecord == nullptr)
         baseRecord = record;
@@ -86,7 +90,181 @@ void TBaseGrid::SplitCells(Integer c, Integer r) {
     record->FCellSpanY = -1;
 }
 
+// ---- Blocks across moves, sorts, inserts and removes
+
+void TBaseGrid::BeginLineChange() {
+    if (FLineChangeDepth++ > 0 || FMergeCount <= 0)
+        return;
+    NoteBlockOwners();
+    FBlockOwnersNoted = true;
+}
+
+void TBaseGrid::EndLineChange() {
+    if (--FLineChangeDepth > 0 || !FBlockOwnersNoted)
+        return;
+    FBlockOwnersNoted = false;
+    const bool changed = KeepBlocksTogether();
+    FBlockOwners.clear();
+    if (changed && HandleAllocated())
+        Invalidate();
+}
+
+namespace {
+
+// Holds a move event back while the cells move, so that the application hears of the move once the
+// blocks are whole again; it is back in place however the move ends.
+class THeldEvent {
+public:
+    explicit THeldEvent(TMovedEvent& slot) : FSlot(slot), FHeld(std::exchange(slot, nullptr)) {}
+    ~THeldEvent() { FSlot = std::move(FHeld); }
+    THeldEvent(const THeldEvent&) = delete;
+    THeldEvent& operator=(const THeldEvent&) = delete;
+
+private:
+    TMovedEvent& FSlot;
+    TMovedEvent FHeld;
+};
+
+} // namespace
+
+void TBaseGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+    {
+        const THeldEvent held(OnColumnMoved);
+        const TLineChangeScope change(*this);
+        TObjStringGrid::ColumnMoved(FromIndex, ToIndex);
+    }
+    if (OnColumnMoved)
+        OnColumnMoved(this, FromIndex, ToIndex);
+}
+
+void TBaseGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
+    {
+        const THeldEvent held(OnRowMoved);
+        const TLineChangeScope change(*this);
+        TObjStringGrid::RowMoved(FromIndex, ToIndex);
+    }
+    if (OnRowMoved)
+        OnRowMoved(this, FromIndex, ToIndex);
+}
+
+namespace {
+
+constexpr Integer Everywhere = std::numeric_limits<Integer>::max();
+
+bool HasBlockEncoding(const TCellProperties* record) {
+    return !record->IsBaseCell() || record->CellSpanX() > 0 || record->CellSpanY() > 0;
+}
+
+} // namespace
+
+void TBaseGrid::NoteBlockOwners() {
+    FBlockOwners.clear();
+    ForEachObjectSlot(0, 0, Everywhere, Everywhere, [this](Integer c, Integer r, TObject* slot) {
+        const auto* record = static_cast<const TCellProperties*>(slot);
+        if (!HasBlockEncoding(record))
+            return;
+        const TPoint base = BlockBaseOf(record, c, r);
+        const TCellProperties* owner = base == TPoint(c, r) ? record : PeekCellProperties(base.X, base.Y);
+        FBlockOwners.emplace(record, record->FIsBaseCell || owner != record ? owner : nullptr);
+    });
+}
+
+bool TBaseGrid::KeepBlocksTogether() {
+    struct Placed {
+        Integer col;
+        Integer row;
+        TCellProperties* record;
+    };
+    std::vector<Placed> placed;
+    ForEachObjectSlot(0, 0, Everywhere, Everywhere, [&placed](Integer c, Integer r, TObject* slot) {
+        auto* record = static_cast<TCellProperties*>(slot);
+        if (HasBlockEncoding(record))
+            placed.push_back({c, r, record});
+    });
+    const auto ownerOf = [this](const TCellProperties* record) -> const TCellProperties* {
+        const auto found = FBlockOwners.find(record);
+        return found != FBlockOwners.end() ? found->second : nullptr;
+    };
+    // A cell (i, j) from the base belongs to the block when its record came from that block, at that
+    // offset: a cell that only landed there from elsewhere does not.
+    const auto member = [&](const TCellProperties* base, Int64 c, Int64 r, Integer i, Integer j) {
+        if (c > Everywhere || r > Everywhere)
+            return false;
+        const TCellProperties* record = PeekCellProperties(static_cast<Integer>(c), static_cast<Integer>(r));
+        return record != nullptr && !record->FIsBaseCell && record->FCellSpanX == i &&
+               record->FCellSpanY == j && ownerOf(record) == base;
+    };
+    std::unordered_set<const TCellProperties*> kept;
+    bool changed = false;
+    for (const Placed& at : placed) {
+        TCellProperties* base = at.record;
+        if (!base->FIsBaseCell)
+            continue;
+        const Integer spanX = std::max<Integer>(base->FCellSpanX, 0);
+        const Integer spanY = std::max<Integer>(base->FCellSpanY, 0);
+        Integer width = 1;
+        Integer height = 1;
+        // A base that came from no block (its encoding copied onto it since) keeps no cells.
+        if (ownerOf(base) == base) {
+            while (width <= spanX && member(base, Int64(at.col) + width, at.row, width, 0))
+                ++width;
+            while (height <= spanY && member(base, at.col, Int64(at.row) + height, 0, height))
+                ++height;
+            // Lines move whole, so the first row and column decide; a row that still differs ends the
+            // block above it.
+            for (Integer j = 1; j < height; ++j) {
+                for (Integer i = 1; i < width; ++i) {
+                    if (!member(base, Int64(at.col) + i, Int64(at.row) + j, i, j)) {
+                        height = j;
+                        break;
+                    }
+                }
+            }
+        }
+        for (Integer i = 0; i < width; ++i)
+            for (Integer j = 0; j < height; ++j)
+                if (i > 0 || j > 0)
+                    kept.insert(PeekCellProperties(at.col + i, at.row + j));
+        if (width - 1 == spanX && height - 1 == spanY)
+            continue;
+        changed = true;
+        const bool wasBlock = CountsAsBlock(base);
+        if (width == 1 && height == 1) {
+            base->FCellSpanX = -1;
+            base->FCellSpanY = -1;
+        } else {
+            base->FCellSpanX = width - 1;
+            base->FCellSpanY = height - 1;
+        }
+        if (wasBlock && !CountsAsBlock(base))
+            --FMergeCount;
+    }
+    // The cells of blocks that came apart stand for themselves.
+    for (const Placed& at : placed) {
+        TCellProperties* record = at.record;
+        if (record->FIsBaseCell || kept.count(record) > 0)
+            continue;
+        record->FIsBaseCell = true;
+        record->FCellSpanX = -1;
+        record->FCellSpanY = -1;
+        changed = true;
+    }
+    return changed;
+}
+
 // ---- Queries
+
+TPoint TBaseGrid::BlockBaseOf(const TCellProperties* record, Integer ACol, Integer ARow) const {
+    const TPoint base = record->BaseCellOf(ACol, ARow);
+    if (base.X == ACol && base.Y == ARow)
+        return base;
+    const TCellProperties* baseRecord = AssignedProps(base.X, base.Y);
+    if (baseRecord == nullptr || !baseRecord->FIsBaseCell ||
+        Int64(ACol) > Int64(base.X) + std::max<Integer>(baseRecord->FCellSpanX, 0) ||
+        Int64(ARow) > Int64(base.Y) + std::max<Integer>(baseRecord->FCellSpanY, 0))
+        return TPoint(ACol, ARow);
+    return base;
+}
 
 bool TBaseGrid::IsBaseCell(Integer ACol, Integer ARow) const {
     const TCellProperties* record = AssignedProps(ACol, ARow);
@@ -99,7 +277,7 @@ bool TBaseGrid::ResolveBaseCell(Integer ACol, Integer ARow, Integer& BaseCol, In
     const TCellProperties* record = AssignedProps(ACol, ARow);
     if (record == nullptr || record->FIsBaseCell)
         return true;
-    const TPoint base = record->BaseCellOf(ACol, ARow);
+    const TPoint base = BlockBaseOf(record, ACol, ARow);
     BaseCol = base.X;
     BaseRow = base.Y;
     // A cell parted from its block by a move stands for itself and is painted as a cell of its own.
@@ -110,7 +288,7 @@ TPoint TBaseGrid::CellSpan(Integer ACol, Integer ARow) const {
     const TCellProperties* record = AssignedProps(ACol, ARow);
     if (record == nullptr || record->FCellSpanX == -1 || record->FCellSpanY == -1)
         return TPoint(0, 0);
-    const TPoint base = record->BaseCellOf(ACol, ARow);
+    const TPoint base = BlockBaseOf(record, ACol, ARow);
     // A base whose record went (freed with its rows), was split or replaced since, or that a move left
     // in another block's cell leaves the cell without a block: no negative or borrowed extents for
     // the callers that walk or size a block.
@@ -124,7 +302,7 @@ TPoint TBaseGrid::CellExt(Integer ACol, Integer ARow) const {
     const TCellProperties* record = AssignedProps(ACol, ARow);
     if (record == nullptr || record->FCellSpanX == -1 || record->FCellSpanY == -1)
         return TPoint(0, 0);
-    const TPoint base = record->BaseCellOf(ACol, ARow);
+    const TPoint base = BlockBaseOf(record, ACol, ARow);
     const TPoint span = CellSpan(ACol, ARow);
     // A cell past its block's far corner (the block was separated) is at its own corner.
     return TPoint(std::max<Integer>(base.X + span.X - ACol, 0), std::max<Integer>(base.Y + span.Y - ARow, 0));

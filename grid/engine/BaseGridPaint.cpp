@@ -148,7 +148,7 @@ void TBaseGrid::DoPaintCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect R
     const Integer realCol = RealColIndex(ACol);
     if (TCellProperties* record = AssignedProps(realCol, ARow)) {
         if (record->FCellSpanX != -1 || record->FCellSpanY != -1) {
-            const TPoint base = record->BaseCellOf(realCol, ARow);
+            const TPoint base = BlockBaseOf(record, realCol, ARow);
             TCellProperties* baseRecord = AssignedProps(base.X, base.Y);
             if (base.X != realCol || base.Y != ARow) {
                 if (baseRecord != nullptr && baseRecord->FPaintID != FPaintID) {

@@ -144,6 +144,30 @@ TEST_F(PaintTest, AMergedBlockIsPaintedOncePerPaintOverItsWholeRectangle) {
     }
 }
 
+// The right column of a 2 x 2 block dragged to the front: the two cells it took along paint themselves
+// over pixels left from before, and the column left behind paints as a block of its own.
+TEST_F(PaintTest, CellsSplitFromABlockPaintThemselves) {
+    FGrid->MergeCells(2, 2, 2, 2);
+    FGrid->MoveColumn(3, 1);
+    FGrid->look = [](Integer, Integer ARow, TGridDrawState& state, TBrush* brush) {
+        if ((ARow == 2 || ARow == 3) && !state.Contains(gdFixed))
+            brush->SetColor(clRed);
+    };
+    PaintAll();
+    for (const TPaintGrid::Content& expected :
+         {TPaintGrid::Content{1, 2, TRect(41, 41, 79, 59)}, TPaintGrid::Content{1, 3, TRect(41, 61, 79, 79)},
+          TPaintGrid::Content{3, 2, TRect(121, 41, 159, 79)}})
+        EXPECT_NE(std::find(FGrid->contents.begin(), FGrid->contents.end(), expected), FGrid->contents.end())
+            << expected.col << "," << expected.row;
+
+    TBitmap bitmap(300, 200);
+    bitmap.Canvas()->Brush()->SetColor(clBlue);
+    bitmap.Canvas()->FillRect(TRect(0, 0, 300, 200));
+    FGrid->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+    for (const TPoint at : {TPoint(60, 50), TPoint(60, 70), TPoint(140, 60)})
+        EXPECT_EQ(bitmap.Canvas()->Pixels(at.X, at.Y), clRed) << at.X << "," << at.Y;
+}
+
 // The block's base column is scrolled under the fixed column; its visible cell paints the whole block,
 // which must stop at the fixed column's edge.
 TEST_F(PaintTest, ABlockScrolledUnderTheFixedCellsLeavesThemAlone) {

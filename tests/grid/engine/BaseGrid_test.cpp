@@ -352,9 +352,13 @@ TEST_F(BaseGridStore, RemovingARowFreesItsRecordsOnceAndMovesTheRest) {
 
     FGrid->FreeCellProperties(0, 2, FGrid->TotalColCount() - 1, 2);
     EXPECT_EQ(gGraphicsFreed, 1);
-    for (Integer r = 2; r < last; ++r)
-        FGrid->MoveRow(r + 1, r);
-    FGrid->ResetRowCells(last);
+    {
+        // One change, however many moves make it: the block below moves up whole.
+        const TBaseGrid::TLineChangeScope change(*FGrid);
+        for (Integer r = 2; r < last; ++r)
+            FGrid->MoveRow(r + 1, r);
+        FGrid->ResetRowCells(last);
+    }
 
     EXPECT_EQ(FGrid->GetCellEx(1, 2), u"three");
     EXPECT_EQ(FGrid->GetObjectEx(1, 2), &user);

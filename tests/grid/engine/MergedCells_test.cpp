@@ -3,7 +3,9 @@
 #include "tests/grid/engine/BaseGridTesting.h"
 
 #include <chrono>
+#include <vector>
 
+#include "grid/engine/AdvGrid.h"
 #include "platform/rtl/Convert.h"
 
 namespace {
@@ -151,33 +153,95 @@ TEST_F(MergedCells, MergingOverABlockDissolvesItFirst) {
     EXPECT_EQ(FGrid->FullCell(3, 3), (TRect{2, 2, 3, 3}));
 }
 
-TEST_F(MergedCells, CellsPartedFromTheirBlockStandForThemselves) {
-    // Moving the block's last row to the top leaves two cells whose offsets reach above row 0.
-    FGrid->MergeCells(1, 1, 2, 2); // columns 1..2, rows 1..2
-    FGrid->MoveRow(2, 0);          // the base is now (1, 2), the block's lower row is row 0
-    for (const TPoint cell : {TPoint(1, 0), TPoint(2, 0)}) {
-        SCOPED_TRACE(testing::Message() << "cell " << cell.X << "," << cell.Y);
-        EXPECT_EQ(FGrid->BaseCell(cell.X, cell.Y), cell);
-        EXPECT_EQ(FGrid->CellSpan(cell.X, cell.Y), TPoint(0, 0));
-        EXPECT_EQ(FGrid->CellExt(cell.X, cell.Y), TPoint(0, 0));
-        Integer bc = -1, br = -1;
-        EXPECT_TRUE(FGrid->ResolveBaseCell(cell.X, cell.Y, bc, br)) << "painted as a cell of its own";
-        EXPECT_EQ(TPoint(bc, br), cell);
+// Every cell holds its own "col,row" text from before the move, so a cell that reads or writes
+// through the wrong base shows it.
+TEST_F(MergedCells, AMoveKeepsOnlyWhatMovedTogetherInABlock) {
+    struct Expect {
+        TPoint cell;
+        const char16_t* text; // what Cells reads there
+        TRect full;           // FullCell
+    };
+    struct Case {
+        const char* name;
+        void (*steps)(TTestBaseGrid* grid);
+        std::vector<Expect> cells;
+        Integer blocks;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the second column of a pair dragged onto a column further right",
+              [](TTestBaseGrid* g) {
+                  g->MergeCells(1, 4, 2, 1);
+                  g->MoveColumn(2, 4);
+              },
+              {{{4, 4}, u"2,4", {4, 4, 4, 4}},
+               {{1, 4}, u"1,4", {1, 4, 1, 4}},
+               {{3, 4}, u"4,4", {3, 4, 3, 4}}},
+              0},
+             {"the middle column of three dragged away",
+              [](TTestBaseGrid* g) {
+                  g->MergeCells(1, 6, 3, 1);
+                  g->MoveColumn(2, 6);
+              },
+              {{{1, 6}, u"1,6", {1, 6, 1, 6}},
+               {{2, 6}, u"3,6", {2, 6, 2, 6}},
+               {{6, 6}, u"2,6", {6, 6, 6, 6}}},
+              0},
+             {"the right column of a 2 x 2 block dragged to the front",
+              [](TTestBaseGrid* g) {
+                  g->MergeCells(4, 2, 2, 2);
+                  g->MoveColumn(5, 1);
+              },
+              {{{1, 2}, u"5,2", {1, 2, 1, 2}},
+               {{1, 3}, u"5,3", {1, 3, 1, 3}},
+               {{5, 3}, u"4,2", {5, 2, 5, 3}}, // the base's column stays merged down
+               {{6, 2}, u"6,2", {6, 2, 6, 2}}},
+              1},
+             {"a block that moved whole",
+              [](TTestBaseGrid* g) {
+                  g->MergeCells(1, 1, 2, 2);
+                  g->MoveColumn(6, 1);
+                  g->MoveRow(6, 1);
+              },
+              {{{3, 3}, u"1,1", {2, 2, 3, 3}}, {{1, 2}, u"6,1", {1, 2, 1, 2}}},
+              1},
+             {"the lower row of a block moved to the top",
+              [](TTestBaseGrid* g) {
+                  g->MergeCells(1, 1, 2, 2);
+                  g->MoveRow(2, 0);
+              },
+              {{{1, 0}, u"1,2", {1, 0, 1, 0}},
+               {{2, 0}, u"2,2", {2, 0, 2, 0}},
+               {{2, 2}, u"1,1", {1, 2, 2, 2}}, // no longer reaches the unrelated row below
+               {{1, 3}, u"1,3", {1, 3, 1, 3}}},
+              1},
+         }) {
+        SCOPED_TRACE(c.name);
+        FGrid->FreeAllCellProperties();
+        for (Integer col = 0; col < FGrid->ColCount(); ++col)
+            for (Integer row = 0; row < FGrid->RowCount(); ++row)
+                FGrid->SetGridCells(col, row, IntToStr(col) + u"," + IntToStr(row));
+        c.steps(FGrid);
+        for (const Expect& e : c.cells) {
+            SCOPED_TRACE(testing::Message() << "cell " << e.cell.X << "," << e.cell.Y);
+            EXPECT_EQ(FGrid->GetCellEx(e.cell.X, e.cell.Y), String(e.text));
+            EXPECT_EQ(FGrid->FullCell(e.cell.X, e.cell.Y), e.full);
+            const bool alone = e.full.Left == e.full.Right && e.full.Top == e.full.Bottom;
+            EXPECT_EQ(FGrid->IsMergedCell(e.cell.X, e.cell.Y), !alone);
+            Integer bc = -1, br = -1;
+            FGrid->ResolveBaseCell(e.cell.X, e.cell.Y, bc, br);
+            EXPECT_EQ(TPoint(bc, br), TPoint(e.full.Left, e.full.Top));
+        }
+        EXPECT_EQ(FGrid->MergeCount(), c.blocks);
     }
+    // A cell that stands for itself takes its own text.
     FGrid->SetCellEx(1, 0, u"parted");
     EXPECT_EQ(FGrid->GridCells(1, 0), u"parted");
-    EXPECT_EQ(FGrid->GetCellEx(1, 0), u"parted");
+    EXPECT_EQ(FGrid->GridCells(1, 2), u"1,1");
+}
 
-    // Splitting a parted cell makes only that cell plain; the block that moved down is untouched.
-    FGrid->SplitCells(2, 0);
-    EXPECT_FALSE(FGrid->IsMergedCell(2, 0));
-    EXPECT_EQ(FGrid->FullCell(2, 2), (TRect{1, 2, 2, 3}));
-    EXPECT_EQ(FGrid->MergeCount(), 1);
-    FGrid->MergeCells(0, 0, 2, 1); // over the other parted cell
-    EXPECT_EQ(FGrid->FullCell(1, 0), (TRect{0, 0, 1, 0}));
-    EXPECT_EQ(FGrid->MergeCount(), 2);
-
-    // A base replaced by a plain record leaves the other cells with no block and no negative extent.
+// Offsets that name no block holding the cell (a base replaced, a record given its encoding by hand)
+// leave the cell on its own.
+TEST_F(MergedCells, OffsetsThatNameNoBlockLeaveTheCellOnItsOwn) {
     FGrid->MergeCells(4, 4, 2, 2);
     FGrid->FreeCellPropertiesAt(4, 4);
     FGrid->GetCellProperties(4, 4);
@@ -185,7 +249,17 @@ TEST_F(MergedCells, CellsPartedFromTheirBlockStandForThemselves) {
     EXPECT_EQ(FGrid->CellExt(5, 5), TPoint(0, 0));
     FGrid->SplitCells(5, 5);
     EXPECT_TRUE(FGrid->PeekCellProperties(5, 5)->IsBaseCell());
-    EXPECT_EQ(FGrid->MergeCount(), 2);
+    EXPECT_EQ(FGrid->MergeCount(), 0);
+
+    FGrid->SetGridCells(1, 1, u"base");
+    FGrid->SetGridCells(3, 1, u"own");
+    FGrid->MergeCells(1, 1, 2, 1);
+    TCellProperties* far = FGrid->GetCellProperties(3, 1);
+    far->SetIsBaseCell(false);
+    far->SetCellSpanX(2); // names (1, 1), whose block ends at column 2
+    far->SetCellSpanY(0);
+    EXPECT_EQ(FGrid->BaseCell(3, 1), TPoint(3, 1));
+    EXPECT_EQ(FGrid->GetCellEx(3, 1), u"own");
 }
 
 TEST_F(MergedCells, TextOfABlockIsTheBaseCellsText) {
@@ -368,3 +442,92 @@ TEST_F(MergedCellsShown, ArrowKeysStepOverBlocks) {
 }
 
 } // namespace
+
+// The full string grid's sorts, inserts and removes, each cell holding its own "col,row" text (the sort
+// keys in column 1 excepted): a 2 x 2 block over columns 2-3, rows 3-4, and a block of columns 4-5 in
+// row 6.
+class MergedCellsAcrossChanges : public grid_testing::GridOnFormTest<TAdvStringGrid> {
+protected:
+    void SetUp() override {
+        ShowGrid({.cols = 6, .rows = 8});
+        const char16_t* keys[] = {u"", u"5", u"4", u"1", u"9", u"3", u"2", u"6"};
+        for (Integer col = 0; col < 6; ++col)
+            for (Integer row = 0; row < 8; ++row)
+                FGrid->SetCells(col, row,
+                                col == 1 ? String(keys[row]) : IntToStr(col) + u"," + IntToStr(row));
+        FGrid->MergeCells(2, 3, 2, 2);
+        FGrid->MergeCells(4, 6, 2, 1);
+    }
+};
+
+TEST_F(MergedCellsAcrossChanges, BlocksSpanOnlyTheLinesThatMovedTogether) {
+    struct Expect {
+        TPoint cell;
+        const char16_t* text;
+        TRect full;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(TAdvStringGrid* grid);
+        std::vector<Expect> cells;
+        Integer blocks;
+    };
+    for (const Case& c : std::vector<Case>{
+             // Ascending by column 1 the rows come as 3, 6, 5, 2, 1, 7, 4.
+             {"sorted apart",
+              [](TAdvStringGrid* g) { g->Sort(1, sdAscending); },
+              {{{3, 1}, u"2,3", {2, 1, 3, 1}},
+               {{2, 2}, u"2,6", {2, 2, 2, 2}}, // was taken into the block below its base
+               {{5, 2}, u"4,6", {4, 2, 5, 2}},
+               {{2, 7}, u"2,4", {2, 7, 2, 7}},
+               {{3, 7}, u"3,4", {3, 7, 3, 7}}},
+              2},
+             {"a row inserted into the block",
+              [](TAdvStringGrid* g) { g->InsertRows(4, 1); },
+              {{{3, 3}, u"2,3", {2, 3, 3, 3}},
+               {{2, 5}, u"2,4", {2, 5, 2, 5}},
+               {{5, 7}, u"4,6", {4, 7, 5, 7}}},
+              2},
+             {"the base's row removed",
+              [](TAdvStringGrid* g) { g->RemoveRows(3, 1); },
+              {{{2, 3}, u"2,4", {2, 3, 2, 3}},
+               {{3, 3}, u"3,4", {3, 3, 3, 3}},
+               {{5, 5}, u"4,6", {4, 5, 5, 5}}},
+              1},
+             {"a column of the block removed",
+              [](TAdvStringGrid* g) { g->RemoveCols(3, 1); },
+              {{{2, 4}, u"2,3", {2, 3, 2, 4}},
+               {{3, 3}, u"4,3", {3, 3, 3, 3}},
+               {{4, 6}, u"4,6", {3, 6, 4, 6}}},
+              2},
+             {"a column inserted into the block",
+              [](TAdvStringGrid* g) { g->InsertCols(3, 1); },
+              {{{2, 4}, u"2,3", {2, 3, 2, 4}},
+               {{4, 3}, u"3,3", {4, 3, 4, 3}},
+               {{6, 6}, u"4,6", {5, 6, 6, 6}}},
+              2},
+         }) {
+        SCOPED_TRACE(c.name);
+        TearDown(); // each case on a grid of its own
+        SetUp();
+        c.change(FGrid);
+        for (const Expect& e : c.cells) {
+            SCOPED_TRACE(testing::Message() << "cell " << e.cell.X << "," << e.cell.Y);
+            EXPECT_EQ(FGrid->Cells(e.cell.X, e.cell.Y), String(e.text));
+            EXPECT_EQ(FGrid->FullCell(e.cell.X, e.cell.Y), e.full);
+        }
+        EXPECT_EQ(FGrid->MergeCount(), c.blocks);
+    }
+}
+
+// A selected block whose column is dragged away: the cells left behind and the one that went copy their
+// own texts.
+TEST_F(MergedCellsAcrossChanges, ASplitOffCellCopiesItsOwnText) {
+    FGrid->MergeCells(2, 1, 2, 1);
+    FGrid->SetSelection(TGridRect{2, 1, 3, 1});
+    FGrid->MoveColumn(3, 5);
+    FGrid->SetSelection(TGridRect{5, 1, 5, 1});
+    EXPECT_EQ(FGrid->GetSelectionAsText(), u"3,1");
+    FGrid->SetSelection(TGridRect{2, 1, 3, 1});
+    EXPECT_EQ(FGrid->GetSelectionAsText(), u"2,1\t4,1");
+}
