@@ -1089,6 +1089,10 @@ public:
     // The row's level times CellNode.NodeIndent when the grid has nodes and the row's column 0 has a
     // record; else 0.
     Integer GetRowIndent(Integer ARow) override;
+    // Stored column ACol, displayed ARow: where the text of an outline's column 0 starts from the cell's
+    // text edge: past the expand glyph on a node row (level x NodeIndent + 4), at the indent on any
+    // other row; 0 in every other column and without nodes. Painting, link hit tests and sizing agree.
+    Integer GetNodeTextIndent(Integer ACol, Integer ARow);
 
 private:
     // The node object of displayed row ARow, or null.

@@ -48,6 +48,8 @@ TRect TAdvStringGrid::HTMLTextRect(Integer ACol, Integer ARow, Integer realCol) 
     r.Right -= FXYOffset.X;
     if (HasCheckBox(realCol, ARow))
         r.Left += FControlLook->CheckSize();
+    // Where painting starts the text of an outline's column 0.
+    r.Left += GetNodeTextIndent(realCol, ARow);
     return r;
 }
 
