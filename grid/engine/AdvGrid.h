@@ -1089,6 +1089,10 @@ public:
     // The row's level times CellNode.NodeIndent when the grid has nodes and the row's column 0 has a
     // record; else 0.
     Integer GetRowIndent(Integer ARow) override;
+    // Stored column ACol, displayed ARow: where the text of an outline's column 0 starts from the cell's
+    // text edge: past the expand glyph on a node row (level x NodeIndent + 4), at the indent on any
+    // other row; 0 in every other column and without nodes. Painting, link hit tests and sizing agree.
+    Integer GetNodeTextIndent(Integer ACol, Integer ARow);
 
 private:
     // The node object of displayed row ARow, or null.
@@ -2770,10 +2774,10 @@ public:
     // the frame of the edited cell and the background outside the cells. While the update lock is held
     // a paint draws nothing; the area it would have drawn is remembered and repainted when the lock ends.
 
-    // The XOR lines that follow the mouse while a column or row is sized; the same call again takes the
-    // line away.
-    void DrawColSizingLine(Integer X);
-    void DrawRowSizingLine(Integer Y);
+    // The dotted XOR lines that follow the mouse while a column or row is sized, on the window or on dc
+    // (a paint's, clipped to what it repaints); the same call again takes the line away.
+    void DrawColSizingLine(Integer X, HDC dc = nullptr);
+    void DrawRowSizingLine(Integer Y, HDC dc = nullptr);
     // The background picture or gradient in the client area no cell covers, clipped to that area.
     void PaintOuterBackground();
 
@@ -2785,6 +2789,8 @@ protected:
     // Draws nothing: every pixel is the paint's.
     void WMEraseBkgnd(TMessage& Message) override;
     void Paint() override;
+    // The framework's marks and the line of a fixed column's or row's border being dragged.
+    void DrawDragMarks(HDC dc) override;
     void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
     // The picture at BackGround's Left and Top, the part inside R; and the picture tiled from Origin
     // (its first copy at Origin less one pixel each way) over R.
@@ -3159,9 +3165,6 @@ protected:
     // gives its hint, the link index (-1 none) and the form control hit.
     String HTMLAnchorAt(Integer ACol, Integer ARow, Integer X, Integer Y, String& hint, Integer& link,
                         String& controlID, String& controlType, String& controlValue, TRect& controlRect);
-    // The dotted inverted line of a fixed column's (vertical) or row's border being dragged; drawing it
-    // twice takes it away.
-    void DrawFixedSizingLine(bool vertical, Integer pos);
 
     bool FDoOnClick = false;     // a press happened: its release fires OnClick on fixed cells once
     bool FMouseKeepDown = false; // the left button is held

@@ -208,6 +208,15 @@ Integer TAdvStringGrid::GetRowIndent(Integer ARow) {
     return record != nullptr ? record->NodeLevel() * FCellNode->NodeIndent() : 0;
 }
 
+Integer TAdvStringGrid::GetNodeTextIndent(Integer ACol, Integer ARow) {
+    if (ACol != 0 || !HasNodes())
+        return 0;
+    // The glyph is drawn inside its level's indent; the text keeps 4 pixels clear of it.
+    if (IsNode(ARow))
+        return LevelOf(ARow) * FCellNode->NodeIndent() + 4;
+    return GetRowIndent(ARow);
+}
+
 // ---- Expanding and collapsing
 
 void TAdvStringGrid::ExpandNode(Integer ARow) {

@@ -56,7 +56,9 @@ void TAdvStringGrid::AutoSizeCells(bool DoFixedCells, Integer PaddingX, Integer 
                 const TSize text = GetCellTextSize(stored, r, false, false);
                 const TPoint object = GetCellGraphicSize(stored, r);
                 const TPoint span = CellSpan(stored, r);
-                Integer w = text.cx + object.X + PaddingX + FXYOffset.X;
+                // A text in an outline's column 0 starts past the glyph or the indent.
+                const Integer indent = text.cx > 0 ? GetNodeTextIndent(stored, r) : 0;
+                Integer w = text.cx + indent + object.X + PaddingX + FXYOffset.X;
                 Integer h = text.cy + object.Y + PaddingY + FXYOffset.Y;
                 if (span.X == 0 && w > colBase) {
                     w = ClampToLimits(w, FSizeMinColWidth, FSizeMaxColWidth);
@@ -162,7 +164,10 @@ void TAdvStringGrid::AutoSizeColumnCore(Integer ACol, bool GrowOnly) {
         Canvas()->Font()->Assign(r < FixedRows() || ACol < FixedCols() ? FixedFont() : Font());
         GetCellColor(ACol, r, TGridDrawState(), Canvas()->Brush(), Canvas()->Font());
         const TPoint object = GetCellGraphicSize(stored, r);
-        Integer w = object.X + GetCellTextSize(stored, r, false, WordWrap()).cx;
+        // A text in an outline's column 0 starts past the glyph or the indent; an empty one needs only the
+        // glyph's room, which AutoSizeCol gave column 0 already.
+        const Integer textWidth = GetCellTextSize(stored, r, false, WordWrap()).cx;
+        Integer w = object.X + textWidth + (textWidth > 0 ? GetNodeTextIndent(stored, r) : 0);
         if (FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, r, edNone))
             w += ComboButtonRoom;
         // The filter button of the filter row; whether the column has values is all that counts.

@@ -96,7 +96,8 @@ void TAdvStringGrid::PrepareCellHint(String& HintStr, THintInfo& HintInfo) {
             FEnhTextSize = false;
             const TSize size = GetCellTextSize(realCol, row, false, false);
             FEnhTextSize = enhanced;
-            if (size.cx > R.Width() || size.cy > R.Height()) {
+            // In an outline's column 0 the text starts past the glyph or the indent.
+            if (size.cx + GetNodeTextIndent(realCol, row) > R.Width() || size.cy > R.Height()) {
                 if (FHintShowLargeTextPos == hpCell)
                     hintPos = TPoint(R.Left, R.Top);
                 if (kind == 5 || FHTMLHint || kind != 1)

@@ -49,6 +49,8 @@ TRect TAdvStringGrid::HTMLTextRect(Integer ACol, Integer ARow, Integer realCol) 
     r.Right -= FXYOffset.X;
     if (HasCheckBox(realCol, ARow))
         r.Left += FControlLook->CheckSize();
+    // Where painting starts the text of an outline's column 0.
+    r.Left += GetNodeTextIndent(realCol, ARow);
     return r;
 }
 
@@ -296,7 +298,7 @@ bool TAdvStringGrid::PressSizesFixedLine(TLeftPress& press) {
     if (FSizeFixed) {
         FSizingFixed = true;
         FSizeFixedX = X;
-        DrawFixedSizingLine(true, X);
+        DrawColSizingLine(X);
         Integer x = 0;
         for (Integer c = 0; c < FixedCols(); ++c) {
             x += ColWidths(c) + 1;
@@ -308,7 +310,7 @@ bool TAdvStringGrid::PressSizesFixedLine(TLeftPress& press) {
     if (FSizeFixedR) {
         FSizingFixedR = true;
         FSizeFixedY = Y;
-        DrawFixedSizingLine(false, Y);
+        DrawRowSizingLine(Y);
         Integer y = 0;
         for (Integer r = 0; r < FixedRows(); ++r) {
             y += RowHeights(r) + 1;
@@ -565,27 +567,6 @@ void TAdvStringGrid::StartSelectionResize(TMessage& Message, Integer X, Integer 
     MoveAnchor(TGridCoord{col == selection.Left ? selection.Right : selection.Left,
                           row == selection.Top ? selection.Bottom : selection.Top});
     MouseMove(TShiftState{}, X, Y);
-}
-
-void TAdvStringGrid::DrawFixedSizingLine(bool vertical, Integer pos) {
-    // A dotted inverted line, drawn twice to take it away again.
-    HDC dc = GetDC(Handle());
-    const HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const int oldRop = SetROP2(dc, R2_XORPEN);
-    if (vertical) {
-        const Integer bottom = std::max(CellRect(0, RowCount() - 1).Bottom, Height());
-        MoveToEx(dc, pos, 0, nullptr);
-        LineTo(dc, pos, bottom);
-    } else {
-        const Integer right = std::max(CellRect(ColCount() - 1, 0).Right, Width());
-        MoveToEx(dc, 0, pos, nullptr);
-        LineTo(dc, right, pos);
-    }
-    SetROP2(dc, oldRop);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    ReleaseDC(Handle(), dc);
 }
 
 bool TAdvStringGrid::PressOnInCellControl(TMessage& Message, Integer ACol, Integer ARow, Integer realCol,

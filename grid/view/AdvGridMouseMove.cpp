@@ -188,9 +188,9 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         }
     }
     if (FSizingFixed) {
-        DrawFixedSizingLine(true, FSizeFixedX);
+        DrawColSizingLine(FSizeFixedX);
         FSizeFixedX = X;
-        DrawFixedSizingLine(true, X);
+        DrawColSizingLine(X);
     }
     FSizeFixedR = false;
     {
@@ -202,9 +202,9 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         }
     }
     if (FSizingFixedR) {
-        DrawFixedSizingLine(false, FSizeFixedY);
+        DrawRowSizingLine(FSizeFixedY);
         FSizeFixedY = Y;
-        DrawFixedSizingLine(false, Y);
+        DrawRowSizingLine(Y);
     }
 
     // 12. The selection resizer's handle.

@@ -149,7 +149,7 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
     if (FSizingFixed) {
         FSizeFixed = false;
         FSizingFixed = false;
-        DrawFixedSizingLine(true, FSizeFixedX);
+        DrawColSizingLine(FSizeFixedX);
         if (FSizingFixedCol >= 0 && FSizingFixedCol < ColCount()) {
             Integer start = 0;
             for (Integer c = 0; c < FSizingFixedCol; ++c)
@@ -169,7 +169,7 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
     if (FSizingFixedR) {
         FSizeFixedR = false;
         FSizingFixedR = false;
-        DrawFixedSizingLine(false, FSizeFixedY);
+        DrawRowSizingLine(FSizeFixedY);
         if (FSizingFixedRow >= 0 && FSizingFixedRow < RowCount()) {
             Integer start = 0;
             for (Integer r = 0; r < FSizingFixedRow; ++r)

@@ -198,32 +198,41 @@ void TAdvStringGrid::TileBackgroundPicture(const TRect& R, const TPoint& Origin)
 
 // ---- Sizing lines
 
-void TAdvStringGrid::DrawColSizingLine(Integer X) {
-    TCanvas* canvas = Canvas();
-    TPen saved;
-    saved.Assign(canvas->Pen());
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Pen()->SetStyle(psDot);
-    canvas->Pen()->SetMode(pmXor);
-    canvas->Pen()->SetWidth(1);
-    const TRect last = CellRect(0, RowCount() - 1);
-    canvas->MoveTo(X, 0);
-    canvas->LineTo(X, std::max<Integer>(Height(), last.Bottom));
-    canvas->Pen()->Assign(&saved);
+namespace {
+
+// A dotted inverted line from (x1, y1) to (x2, y2) on the grid's window or on dc; drawn twice it is gone.
+void InvertDottedLine(HWND window, HDC dc, Integer x1, Integer y1, Integer x2, Integer y2) {
+    const bool ownDC = dc == nullptr;
+    if (ownDC)
+        dc = GetDC(window);
+    const HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const int oldRop = SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    if (ownDC)
+        ReleaseDC(window, dc);
 }
 
-void TAdvStringGrid::DrawRowSizingLine(Integer Y) {
-    TCanvas* canvas = Canvas();
-    TPen saved;
-    saved.Assign(canvas->Pen());
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Pen()->SetStyle(psDot);
-    canvas->Pen()->SetMode(pmXor);
-    canvas->Pen()->SetWidth(1);
-    const TRect last = CellRect(ColCount() - 1, 0);
-    canvas->MoveTo(0, Y);
-    canvas->LineTo(std::max<Integer>(Width(), last.Right), Y);
-    canvas->Pen()->Assign(&saved);
+} // namespace
+
+void TAdvStringGrid::DrawColSizingLine(Integer X, HDC dc) {
+    InvertDottedLine(Handle(), dc, X, 0, X, std::max<Integer>(Height(), CellRect(0, RowCount() - 1).Bottom));
+}
+
+void TAdvStringGrid::DrawRowSizingLine(Integer Y, HDC dc) {
+    InvertDottedLine(Handle(), dc, 0, Y, std::max<Integer>(Width(), CellRect(ColCount() - 1, 0).Right), Y);
+}
+
+void TAdvStringGrid::DrawDragMarks(HDC dc) {
+    TBaseGrid::DrawDragMarks(dc);
+    if (FSizingFixed)
+        DrawColSizingLine(FSizeFixedX, dc);
+    if (FSizingFixedR)
+        DrawRowSizingLine(FSizeFixedY, dc);
 }
 
 void TAdvStringGrid::BeginUpdate() {

@@ -157,6 +157,10 @@ void TAdvStringGrid::GetCellGraphicLayout(TCellDrawContext& Context) {
     case ctRating:
         size = TPoint(graphic->CellAngle() * 18, 16);
         break;
+    case ctNode:
+        // Placed before the text, the glyph's room is what moves the text past it.
+        size = TPoint(GetNodeTextIndent(Context.rcol, Context.row), 0);
+        break;
     case ctInterface: {
         IGridCellObject* cell = nullptr;
         if (Supports(graphic->CellBitmap(), IID_IGridCellObject, cell))

@@ -469,6 +469,13 @@ protected:
     void DefineProperties(TFiler* filer) override;
     void Dispatch(TMessage& message) override;
     void Paint() override;
+    // Paints, then puts the drag marks back where the paint covered them (DrawDragMarks).
+    void PaintWindow(HDC dc) override;
+    // The inverted marks of a gesture in progress (the sizing line, the move mark), drawn on dc once
+    // more where a paint has covered them: the paint clips dc to what it repainted, so the marks are
+    // whole again and the inversion that ends the gesture takes them away everywhere. A descendant
+    // with marks of its own draws them here too.
+    virtual void DrawDragMarks(HDC dc);
     // Draws one cell; the descendants decide what.
     virtual void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) = 0;
     // Paints one cell at ARect (not empty, at least partly inside the clip) in the state AState.
@@ -648,7 +655,10 @@ private:
                    const TRect& area, TColor lineColor);
     // Inverts the sizing line on the window, or on dc (a paint's, clipped to what it repaints).
     void DrawSizingLine(const TGridDrawInfo& drawInfo, HDC dc = nullptr);
+    // Shows or takes away the move mark (it toggles FMoveDrawn).
     void DrawMove();
+    // Inverts the move mark at FMovePos on the window, or on dc; false when FMovePos shows no line.
+    bool DrawMoveMark(HDC dc);
     void MoveAndScroll(Integer mouse, Integer cellHit, TGridDrawInfo& drawInfo, TGridAxisDrawInfo& axis,
                        int scrollBar, const TPoint& mousePt);
     void MoveColRowData(bool isColumn, Integer fromIndex, Integer toIndex);

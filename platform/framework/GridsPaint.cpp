@@ -66,10 +66,23 @@ void TCustomGrid::Paint() {
         canvas->FillRect(TRect(horz.GridBoundary, 0, horz.GridExtent, vert.GridBoundary));
     if (vert.GridBoundary < vert.GridExtent)
         canvas->FillRect(TRect(0, vert.GridBoundary, horz.GridExtent, vert.GridExtent));
-    // A repaint while sizing wipes the line where it repaints; it goes back there, so the inversion
-    // that ends sizing still takes it away everywhere.
-    if (FGridState == gsColSizing || FGridState == gsRowSizing)
-        DrawSizingLine(drawInfo, canvas->Handle());
+}
+
+// The marks go back after the whole paint, descendants' painting included, or what a descendant paints
+// after the grid would wipe them again.
+void TCustomGrid::PaintWindow(HDC dc) {
+    TCustomControl::PaintWindow(dc);
+    DrawDragMarks(dc);
+}
+
+void TCustomGrid::DrawDragMarks(HDC dc) {
+    if (FGridState == gsColSizing || FGridState == gsRowSizing) {
+        TGridDrawInfo drawInfo;
+        CalcDrawInfo(drawInfo);
+        DrawSizingLine(drawInfo, dc);
+    } else if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FMoveDrawn) {
+        DrawMoveMark(dc);
+    }
 }
 
 void TCustomGrid::DrawLines(const TGridDrawInfo& drawInfo, bool doHorz, bool doVert, Integer col, Integer row,
@@ -223,16 +236,24 @@ void TCustomGrid::DrawSizingLine(const TGridDrawInfo& drawInfo, HDC dc) {
         ReleaseDC(Handle(), dc);
 }
 
-// The mark of where a moved column or row will go: the line before (or after) the target, inverted.
 void TCustomGrid::DrawMove() {
+    if (DrawMoveMark(nullptr))
+        FMoveDrawn = !FMoveDrawn;
+}
+
+// The mark of where a moved column or row will go: the line before (or after) the target, inverted.
+bool TCustomGrid::DrawMoveMark(HDC dc) {
     if (!HandleAllocated() || FMovePos < 0)
-        return;
-    TRect rect = CellRect(FGridState == gsRowMoving ? 0 : FMovePos, FGridState == gsRowMoving ? FMovePos : 0);
+        return false;
+    const TRect rect =
+        CellRect(FGridState == gsRowMoving ? 0 : FMovePos, FGridState == gsRowMoving ? FMovePos : 0);
     if (rect.Right <= rect.Left)
-        return;
+        return false;
     TGridDrawInfo drawInfo;
     CalcDrawInfo(drawInfo);
-    HDC dc = GetDC(Handle());
+    const bool ownDC = dc == nullptr;
+    if (ownDC)
+        dc = GetDC(Handle());
     if (FGridState == gsRowMoving) {
         const Integer y = FMovePos > FMoveIndex ? rect.Bottom : rect.Top;
         PatBlt(dc, 0, y - 1, drawInfo.Horz.GridBoundary, 2, DSTINVERT);
@@ -240,6 +261,7 @@ void TCustomGrid::DrawMove() {
         const Integer x = FMovePos > FMoveIndex ? rect.Right : rect.Left;
         PatBlt(dc, x - 1, 0, 2, drawInfo.Vert.GridBoundary, DSTINVERT);
     }
-    ReleaseDC(Handle(), dc);
-    FMoveDrawn = !FMoveDrawn;
+    if (ownDC)
+        ReleaseDC(Handle(), dc);
+    return true;
 }

@@ -125,6 +125,21 @@ TEST_F(CellHintsTest, OnlyATextThatDoesNotFitShowsAsLargeText) {
     FGrid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.HintStr, u"a text far too long to fit into its cell");
     EXPECT_EQ(info.HintPos, FGrid->ClientToScreen(TPoint(large.Left, large.Top)));
+
+    // A text that fits its cell alone is cut off past a node's glyph.
+    const String text = u"node text";
+    FGrid->Canvas()->Font()->Assign(FGrid->FixedFont());
+    FGrid->SetColWidths(0, FGrid->Canvas()->TextWidth(text) + 10);
+    FGrid->SetCells(0, 5, text);
+    const TRect node = FGrid->CellRect(0, 5);
+    for (bool isNode : {false, true}) {
+        if (isNode)
+            FGrid->AddNode(5, 2);
+        info = THintInfo();
+        info.CursorPos = TPoint(node.Left + 30, node.Top + 5);
+        FGrid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.HintStr, isNode ? text : u"") << isNode;
+    }
 }
 
 // The platform's own hint path: the mouse rests on an anchor of an HTML cell and the hint pause passes;

@@ -642,6 +642,100 @@ TEST_F(GridMovingTest, HeaderDragMovesTheColumn) {
     EXPECT_EQ(grid->Cells(2, 1), u"3");
 }
 
+// The drag marks are inverted pixels over the grid. The grid repaints under them while a header is
+// dragged (its pressed look, the update at each move); still only one mark shows, where the drop or
+// the new size will land, and nothing stays once the gesture ends.
+class GridDragMarkTest : public GridMovingTest {
+protected:
+    std::vector<COLORREF> Snapshot() {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(grid->Handle());
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(grid->Handle(), dc);
+        return pixels;
+    }
+    // The columns (across) or rows where the grid's pixels past the fixed cells differ from before.
+    std::vector<int> Changed(const std::vector<COLORREF>& before, bool across) {
+        const std::vector<COLORREF> now = Snapshot();
+        const TRect data = grid->CellRect(1, 1);
+        std::vector<int> at;
+        for (int i = 0; i < (across ? 300 : 200); ++i)
+            for (int j = across ? data.Top : data.Left; j < (across ? 200 : 300); ++j) {
+                const size_t k = across ? size_t(j) * 300 + i : size_t(i) * 300 + j;
+                if (now[k] != before[k]) {
+                    at.push_back(i);
+                    break;
+                }
+            }
+        return at;
+    }
+};
+
+TEST_F(GridDragMarkTest, OneMarkShowsWhereAMovedColumnOrRowWillDrop) {
+    grid->SetOptions(grid->Options() + TGridOptions{goColMoving, goRowMoving});
+    grid->Repaint();
+    const std::vector<COLORREF> before = Snapshot();
+    struct Case {
+        const char* name;
+        TPoint from, via, to;
+        bool across;
+        Integer edge; // the line the mark sits on: the right end of the drop column, the bottom of the row
+    };
+    for (const Case& c :
+         {Case{"column", Centre(2, 0), Centre(3, 0), Centre(4, 0), true, grid->CellRect(4, 0).Right},
+          Case{"row", Centre(0, 2), Centre(0, 3), Centre(0, 5), false, grid->CellRect(0, 5).Bottom}}) {
+        SCOPED_TRACE(c.name);
+        Advance(GetDoubleClickTime() + 1);
+        MoveTo(c.from);
+        Down(c.from);
+        MoveTo(c.via);
+        MoveTo(c.to);
+        EXPECT_EQ(Changed(before, c.across), (std::vector<int>{c.edge - 1, c.edge}));
+        // Dropped where it began: nothing moves and nothing of the marks stays.
+        MoveTo(c.via);
+        MoveTo(c.from);
+        Up(c.from);
+        EXPECT_EQ(grid->GridState(), gsNormal);
+        EXPECT_EQ(grid->Cells(2, 1), u"2");
+        EXPECT_EQ(Changed(before, c.across), std::vector<int>{});
+    }
+}
+
+TEST_F(GridDragMarkTest, SizingAFixedColumnOrRowShowsOneLineAtTheSize) {
+    grid->MouseActions()->SetSizeFixedCol(true);
+    grid->MouseActions()->SetSizeFixedRow(true);
+    const TRect fixed = grid->CellRect(0, 0);
+    struct Case {
+        const char* name;
+        TPoint from, to;
+        bool across;
+        Integer at;
+    };
+    // The line stands where the mouse is: the new width or height counts from the grid's edge.
+    for (const Case& c :
+         {Case{"column", TPoint(fixed.Right + 1, 50), TPoint(fixed.Right + 26, 50), true, fixed.Right + 26},
+          Case{"row", TPoint(20, fixed.Bottom + 1), TPoint(20, fixed.Bottom + 16), false,
+               fixed.Bottom + 16}}) {
+        SCOPED_TRACE(c.name);
+        grid->SetColWidths(0, fixed.Width());
+        grid->SetRowHeights(0, fixed.Height());
+        grid->Repaint();
+        const std::vector<COLORREF> before = Snapshot();
+        Advance(GetDoubleClickTime() + 1);
+        MoveTo(c.from);
+        Down(c.from);
+        // As the window's activation does on the screen, a repaint under the line at its start.
+        grid->Invalidate();
+        Pump();
+        MoveTo(TPoint((c.from.X + c.to.X) / 2, (c.from.Y + c.to.Y) / 2));
+        MoveTo(c.to);
+        EXPECT_EQ(Changed(before, c.across), std::vector<int>{c.at});
+        Up(c.to);
+    }
+}
+
 class GridDragScrollTest : public GridMouseTest {
 protected:
     void SetUp() override {

@@ -255,6 +255,76 @@ TEST_F(CellGraphics, AContractedNodeDrawsTheContractedGlyph) {
     EXPECT_EQ(Render(0, 2), expanded);
 }
 
+// The columns of a cell of the given width in which two renderings of it differ.
+std::vector<Integer> DifferingColumns(const std::vector<TColor>& a, const std::vector<TColor>& b,
+                                      Integer width) {
+    std::vector<Integer> columns;
+    for (Integer x = 0; x < width; ++x)
+        for (size_t i = static_cast<size_t>(x); i < a.size(); i += static_cast<size_t>(width))
+            if (a[i] != b[i]) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// A node row's text starts past its expand glyph, at every level and in each node look; the links of
+// such a text answer where they are drawn, and sizing column 0 to its texts leaves them whole.
+TEST_F(CellGraphics, ANodeRowsTextStandsPastItsGlyph) {
+    grid->CellNode()->SetShowTree(false);
+    grid->SetColWidths(0, 120);
+    grid->AddNode(1, 4);
+    grid->AddNode(2, 2); // inside the first: a node of level 2
+    const Integer width = grid->CellRect(0, 1).Width();
+    // Row 5 lies outside the blocks: the plain cell, without glyph or text.
+    const std::vector<TColor> blank = Render(0, 5);
+    for (TNodeType type : {cnFlat, cnXP, cnLeaf}) {
+        grid->CellNode()->SetNodeType(type);
+        for (Integer row : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type) << " row " << row);
+            grid->SetCells(0, row, u"");
+            const std::vector<TColor> glyph = Render(0, row);
+            grid->SetCells(0, row, u"r20");
+            const std::vector<Integer> glyphAt = DifferingColumns(blank, glyph, width);
+            const std::vector<Integer> textAt = DifferingColumns(glyph, Render(0, row), width);
+            ASSERT_FALSE(glyphAt.empty());
+            ASSERT_FALSE(textAt.empty());
+            EXPECT_LT(glyphAt.back(), textAt.front());
+        }
+    }
+
+    grid->CellNode()->SetNodeType(cnFlat);
+    grid->SetCells(0, 1, u"");
+    const std::vector<TColor> glyph = Render(0, 1);
+    grid->SetCells(0, 1, u"<a href=\"go\">link</a>");
+    const std::vector<Integer> linkAt = DifferingColumns(glyph, Render(0, 1), width);
+    ASSERT_FALSE(linkAt.empty());
+    const TRect cell = grid->CellRect(0, 1);
+    const Integer y = (cell.Top + cell.Bottom) / 2;
+    auto anchorAt = [&](Integer x) {
+        String hint, controlID, controlType, controlValue;
+        Integer link = -1;
+        TRect controlRect;
+        return grid->HTMLAnchorAt(0, 1, x, y, hint, link, controlID, controlType, controlValue, controlRect);
+    };
+    EXPECT_EQ(anchorAt(cell.Left + linkAt.front() + 1), u"go");
+    EXPECT_EQ(anchorAt(cell.Left + linkAt.back() - 1), u"go");
+    EXPECT_EQ(anchorAt(cell.Left + linkAt.back() + 4), u"");
+
+    grid->SetCells(0, 2, u"a longer text");
+    const std::vector<TColor> wide = Render(0, 2);
+    grid->SetCells(0, 2, u"");
+    const size_t whole = DifferingColumns(Render(0, 2), wide, width).size();
+    grid->SetCells(0, 2, u"a longer text");
+    grid->SetWordWrap(false); // measured on one line, as it is drawn
+    grid->AutoSizeCol(0, 0);
+    const Integer sized = grid->CellRect(0, 2).Width();
+    ASSERT_LT(sized, width);
+    const std::vector<TColor> text = Render(0, 2);
+    grid->SetCells(0, 2, u"");
+    EXPECT_EQ(DifferingColumns(Render(0, 2), text, sized).size(), whole) << "the text is whole";
+}
+
 TEST_F(CellGraphics, AButtonRemembersWhereItWasDrawnAndShowsItsPushedState) {
     // The grid allows no editing, which would show every button disabled.
     grid->ControlLook()->SetNoDisabledButtonLook(true);

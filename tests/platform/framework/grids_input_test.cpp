@@ -321,6 +321,54 @@ TEST_F(GridInput, DraggingAHeaderMovesTheColumnOrRow) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// A repaint while a header is dragged wipes the inverted mark where it repaints; the mark must still
+// move on cleanly and leave nothing behind, whether the repaint came at the press or later.
+TEST_F(GridInput, TheMoveMarkShowsOnlyWhereTheDropWillLandThroughRepaints) {
+    FGrid->SetOptions(FGrid->Options() + TGridOptions{goColMoving, goRowMoving});
+    FGrid->Repaint();
+    struct Case {
+        const char* name;
+        TPoint from, via, to; // cells: the header pressed, one passed over, the drop
+        bool across;          // a column move: the mark is read along the header row
+        std::vector<int> mark;
+    };
+    // Column 3 ends at 259, row 5 at 149: the mark takes the line's pixel and the one before.
+    for (const Case& c : {Case{"column", {1, 0}, {2, 0}, {3, 0}, true, {258, 259}},
+                          Case{"row", {0, 2}, {0, 3}, {0, 5}, false, {148, 149}}}) {
+        SCOPED_TRACE(c.name);
+        auto line = [&] {
+            std::vector<COLORREF> pixels;
+            HDC dc = GetDC(FGrid->Handle());
+            for (int i = 0; i < (c.across ? 300 : 200); ++i)
+                pixels.push_back(c.across ? GetPixel(dc, i, 5) : GetPixel(dc, 5, i));
+            ReleaseDC(FGrid->Handle(), dc);
+            return pixels;
+        };
+        const std::vector<COLORREF> before = line();
+        auto changed = [&] {
+            const std::vector<COLORREF> now = line();
+            std::vector<int> at;
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] != before[i])
+                    at.push_back(static_cast<int>(i));
+            return at;
+        };
+        Advance(1000); // no double click with the press before
+        Down(CellCentre(c.from.X, c.from.Y));
+        FGrid->Invalidate();
+        Pump();
+        MoveTo(CellCentre(c.via.X, c.via.Y));
+        MoveTo(CellCentre(c.to.X, c.to.Y));
+        EXPECT_EQ(changed(), c.mark) << "one mark, at the drop";
+        FGrid->Invalidate();
+        Pump();
+        EXPECT_EQ(changed(), c.mark) << "a repaint keeps it";
+        PressWith(VK_ESCAPE, {});
+        EXPECT_EQ(changed(), std::vector<int>{});
+        Up(CellCentre(c.to.X, c.to.Y));
+    }
+}
+
 TEST_F(GridInput, SelectingPastTheEdgeScrollsOnTheTimer) {
     Down(CellCentre(1, 5));
     MoveTo(ScreenPoint(100, 230)); // below the client area
