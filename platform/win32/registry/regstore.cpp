@@ -236,7 +236,8 @@ LONG RegistryStore::Load(bool underLock) {
     // aside is not.
     LONG result = ERROR_SUCCESS;
     if (ExhaustsMemory([&] { result = LoadFile(underLock); })) {
-        Report("the settings file " + FPath + " cannot be held in memory; it is neither used nor changed");
+        Report(RegFileProblem::Kind::Unreadable,
+               FileText(FPath) + " cannot be held in memory; it is neither used nor changed.");
         FFailure = ERROR_NOT_ENOUGH_MEMORY;
         FFailureStamp = backend::StatFile(FPath);
         return ERROR_NOT_ENOUGH_MEMORY;
