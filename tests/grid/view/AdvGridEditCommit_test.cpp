@@ -221,6 +221,29 @@ TEST_P(MaskedEditTest, ARefusedTextNeverReachesTheCell) {
     EXPECT_EQ(dialogs.Records().size(), 2u);
 }
 
+// An edit the program ends (HideCellEdit) while the mask refuses the text keeps the cell as it was and
+// raises nothing, also when the grid takes the input back from the hidden editor.
+TEST_P(MaskedEditTest, AnEditTheProgramEndsKeepsTheCellOfARefusedText) {
+    const MaskedKind& kind = MaskedKinds[GetParam()];
+    if (kind.live)
+        GTEST_SKIP() << "the default editor shows the text in the cell as it is typed";
+    win32::RecordingDialogService dialogs;
+    FormatSettings.TimeSeparator = u':';
+    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
+    if (kind.cellMask)
+        grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
+    grid->SetCells(1, 2, u"08:15:00");
+    EditAt(1, 2);
+    Press('A', TShiftState{ssCtrl});
+    Press(VK_BACK);
+    grid->HideCellEdit();
+    grid->SetFocus();
+    Pump();
+    EXPECT_EQ(grid->Cells(1, 2), u"08:15:00");
+    EXPECT_EQ(GetFocus(), grid->Handle());
+    EXPECT_TRUE(dialogs.Records().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MaskedEditTest, testing::Range(0, static_cast<int>(std::size(MaskedKinds))),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(MaskedKinds[info.param].name);
