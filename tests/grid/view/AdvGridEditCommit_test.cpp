@@ -175,7 +175,21 @@ const MaskedKind MaskedKinds[] = {
     {"DefaultEditor", edNormal, true, true, [](TEditGrid* g) -> TWinControl* { return g->InplaceEditor(); }},
 };
 
-class MaskedEditTest : public EditTest, public testing::WithParamInterface<int> {};
+class MaskedEditTest : public EditTest, public testing::WithParamInterface<int> {
+protected:
+    // Opens the kind's editor on a cell holding 08:15:00 and empties its text.
+    TWinControl* OpenAndEmpty(const MaskedKind& kind) {
+        FormatSettings.TimeSeparator = u':';
+        grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
+        if (kind.cellMask)
+            grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
+        grid->SetCells(1, 2, u"08:15:00");
+        EditAt(1, 2);
+        Press('A', TShiftState{ssCtrl});
+        Press(VK_BACK);
+        return kind.editor(grid);
+    }
+};
 
 // A text the mask refuses (blanks where digits belong) never reaches the cell: Enter shows the mask's
 // error and the edit goes on with the input; a click on another cell shows it again and moves nowhere;
@@ -184,17 +198,9 @@ TEST_P(MaskedEditTest, ARefusedTextNeverReachesTheCell) {
     const MaskedKind& kind = MaskedKinds[GetParam()];
     win32::RecordingDialogService dialogs;
     const String refused = String(Consts::SMaskEditErr) + u".";
-    FormatSettings.TimeSeparator = u':';
-    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
-    if (kind.cellMask)
-        grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
-    grid->SetCells(1, 2, u"08:15:00");
-    EditAt(1, 2);
-    TWinControl* editor = kind.editor(grid);
+    TWinControl* editor = OpenAndEmpty(kind);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(GetFocus(), editor->Handle());
-    Press('A', TShiftState{ssCtrl});
-    Press(VK_BACK);
     Press(VK_RETURN);
     ASSERT_EQ(dialogs.Records().size(), 1u);
     EXPECT_EQ(dialogs.Records()[0].message.text, refused);
@@ -228,14 +234,7 @@ TEST_P(MaskedEditTest, AnEditTheProgramEndsKeepsTheCellOfARefusedText) {
     if (kind.live)
         GTEST_SKIP() << "the default editor shows the text in the cell as it is typed";
     win32::RecordingDialogService dialogs;
-    FormatSettings.TimeSeparator = u':';
-    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
-    if (kind.cellMask)
-        grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
-    grid->SetCells(1, 2, u"08:15:00");
-    EditAt(1, 2);
-    Press('A', TShiftState{ssCtrl});
-    Press(VK_BACK);
+    OpenAndEmpty(kind);
     grid->HideCellEdit();
     grid->SetFocus();
     Pump();
