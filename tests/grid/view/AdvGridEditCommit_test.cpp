@@ -175,7 +175,21 @@ const MaskedKind MaskedKinds[] = {
     {"DefaultEditor", edNormal, true, true, [](TEditGrid* g) -> TWinControl* { return g->InplaceEditor(); }},
 };
 
-class MaskedEditTest : public EditTest, public testing::WithParamInterface<int> {};
+class MaskedEditTest : public EditTest, public testing::WithParamInterface<int> {
+protected:
+    // Opens the kind's editor on a cell holding 08:15:00 and empties its text.
+    TWinControl* OpenAndEmpty(const MaskedKind& kind) {
+        FormatSettings.TimeSeparator = u':';
+        grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
+        if (kind.cellMask)
+            grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
+        grid->SetCells(1, 2, u"08:15:00");
+        EditAt(1, 2);
+        Press('A', TShiftState{ssCtrl});
+        Press(VK_BACK);
+        return kind.editor(grid);
+    }
+};
 
 // A text the mask refuses (blanks where digits belong) never reaches the cell: Enter shows the mask's
 // error and the edit goes on with the input; a click on another cell shows it again and moves nowhere;
@@ -184,17 +198,9 @@ TEST_P(MaskedEditTest, ARefusedTextNeverReachesTheCell) {
     const MaskedKind& kind = MaskedKinds[GetParam()];
     win32::RecordingDialogService dialogs;
     const String refused = String(Consts::SMaskEditErr) + u".";
-    FormatSettings.TimeSeparator = u':';
-    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& type) { type = kind.kind; };
-    if (kind.cellMask)
-        grid->OnGetEditMask = [](TObject*, Integer, Integer, String& mask) { mask = u"!90:00:00;1;_"; };
-    grid->SetCells(1, 2, u"08:15:00");
-    EditAt(1, 2);
-    TWinControl* editor = kind.editor(grid);
+    TWinControl* editor = OpenAndEmpty(kind);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(GetFocus(), editor->Handle());
-    Press('A', TShiftState{ssCtrl});
-    Press(VK_BACK);
     Press(VK_RETURN);
     ASSERT_EQ(dialogs.Records().size(), 1u);
     EXPECT_EQ(dialogs.Records()[0].message.text, refused);
@@ -219,6 +225,22 @@ TEST_P(MaskedEditTest, ARefusedTextNeverReachesTheCell) {
     EXPECT_FALSE(IsWindowVisible(editor->Handle()));
     EXPECT_EQ(GetFocus(), grid->Handle());
     EXPECT_EQ(dialogs.Records().size(), 2u);
+}
+
+// An edit the program ends (HideCellEdit) while the mask refuses the text keeps the cell as it was and
+// raises nothing, also when the grid takes the input back from the hidden editor.
+TEST_P(MaskedEditTest, AnEditTheProgramEndsKeepsTheCellOfARefusedText) {
+    const MaskedKind& kind = MaskedKinds[GetParam()];
+    if (kind.live)
+        GTEST_SKIP() << "the default editor shows the text in the cell as it is typed";
+    win32::RecordingDialogService dialogs;
+    OpenAndEmpty(kind);
+    grid->HideCellEdit();
+    grid->SetFocus();
+    Pump();
+    EXPECT_EQ(grid->Cells(1, 2), u"08:15:00");
+    EXPECT_EQ(GetFocus(), grid->Handle());
+    EXPECT_TRUE(dialogs.Records().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MaskedEditTest, testing::Range(0, static_cast<int>(std::size(MaskedKinds))),
