@@ -339,10 +339,12 @@ String DecodeLineBreaks(StringView text, bool multiLine) {
     return out;
 }
 
-void QuoteMultiLine(String& text) {
+namespace {
+
+// Every CR LF of a text as character 11, the spreadsheet's convention for a cell's own line breaks.
+String WithVerticalTabs(StringView text) {
     String out;
-    out.reserve(text.size() + 2);
-    out += u'"';
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) {
             out += VT;
@@ -351,8 +353,13 @@ void QuoteMultiLine(String& text) {
             out += text[i];
         }
     }
-    out += u'"';
-    text = std::move(out);
+    return out;
+}
+
+} // namespace
+
+void QuoteMultiLine(String& text) {
+    text = u'"' + WithVerticalTabs(text) + u'"';
 }
 
 bool NeedsExchangeQuotes(StringView text) {
@@ -376,19 +383,8 @@ String QuotedExchangeField(StringView text) {
 }
 
 String ExchangeField(StringView text, bool lineBreaksAsVT) {
-    if (lineBreaksAsVT) {
-        String withTabs;
-        withTabs.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) {
-                withTabs += VT;
-                ++i;
-            } else {
-                withTabs += text[i];
-            }
-        }
-        return QuotedExchangeField(withTabs);
-    }
+    if (lineBreaksAsVT)
+        return QuotedExchangeField(WithVerticalTabs(text));
     if (NeedsExchangeQuotes(text))
         return QuotedExchangeField(text);
     return String(text);

@@ -16,6 +16,26 @@
 
 // ---- Shared helpers ----
 
+namespace {
+
+struct TDibInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+};
+
+TDibInfo TopDown32(int width, int height) {
+    TDibInfo info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = -height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 32;
+    info.header.biCompression = BI_RGB;
+    return info;
+}
+
+} // namespace
+
 namespace graphics {
 
 codecs::Bytes ReadRest(TStream& stream) {
@@ -55,15 +75,10 @@ int SampledOffset(int offset, int shown, int extent) {
 class Section {
 public:
     Section(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        TDibInfo info = TopDown32(width, height);
         void* bits = nullptr;
-        FBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        FBitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
+                                   nullptr, 0);
         if (FBitmap == nullptr)
             return;
         FBits = static_cast<std::uint32_t*>(bits);
@@ -276,22 +291,6 @@ std::vector<RGBQUAD> DefaultColors(int depth) {
         }
     }
     return colors;
-}
-
-struct TDibInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-};
-
-TDibInfo TopDown32(int width, int height) {
-    TDibInfo info{};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = width;
-    info.header.biHeight = -height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 32;
-    info.header.biCompression = BI_RGB;
-    return info;
 }
 
 } // namespace
