@@ -1,8 +1,9 @@
-// Benchmark of the full string grid's sort over 1,000,000 rows of 8 columns: QSort by a column of
+// Benchmarks of the full string grid's sort over 1,000,000 rows of 8 columns: QSort by a column of
 // distinct reals and by a column of distinct words, each against std::stable_sort over the same keys
 // extracted from the same cells into a vector of (key, row) pairs, the extraction timed with the sort.
 // The rows come back to their shuffled order (QUnSort, untimed) between rounds; each side keeps its
-// best round, and each benchmark reports the two times and their ratio.
+// best round, and each benchmark reports the two times and their ratio. A click on a column's header
+// of the same grid, shown, is measured against Sort of that column.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +17,10 @@
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "platform/win32/wininput.h"
 
 namespace {
 
@@ -129,5 +133,59 @@ void BM_QSortWordsAgainstStableSort(benchmark::State& state) {
                                       WordColumn, [](StringView text) { return text; });
 }
 BENCHMARK(BM_QSortWordsAgainstStableSort)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A click on a column's header of the same grid, shown on a form, against Sort of that column in the
+// same direction: the click is pressed and released through the window manager's input and timed until
+// the message loop is idle, the repaint it causes included. Rows come back to their shuffled order in
+// between, as above, and the sort column and indexes are forgotten, so every click sorts ascending afresh.
+void BM_HeaderClickSortAgainstSort(benchmark::State& state) {
+    TAdvStringGrid* grid = TheFixture().grid;
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 840, 520);
+    grid->SetBounds(0, 0, 800, 480);
+    grid->SetParent(&form);
+    grid->SortSettings()->SetShow(true);
+    // As a console's grid has it: a fixed column, and sorting on several columns offered, so that a
+    // click sorts through the index list.
+    grid->SetFixedCols(1);
+    grid->SortSettings()->SetIndexShow(true);
+    form.Show();
+    Application->ProcessMessages();
+    const TRect header = grid->CellRect(NumberColumn, 0);
+    const TPoint click = grid->ClientToScreen(TPoint((header.Left + header.Right) / 2, header.Top + 6));
+    double sortBest = 0;
+    double clickBest = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            const double sorted = bench::SecondsOf([&] { grid->Sort(NumberColumn, sdAscending); });
+            const String first = grid->GridCells(0, 1);
+            grid->QUnSort();
+            Application->ProcessMessages();
+
+            // Clicks in turn left and right of the middle never make a double click.
+            const int x = click.X + (round % 2 == 0 ? -12 : 12);
+            const double clicked = bench::SecondsOf([&] {
+                win32::input::Click(win32::input::Button::Left, x, click.Y);
+                Application->ProcessMessages();
+            });
+            if (grid->GridCells(0, 1) != first)
+                state.SkipWithError("the click did not sort as Sort does");
+            grid->QUnSort();
+            grid->SortIndexes()->Clear();
+            grid->SortSettings()->SetColumn(-1);
+            Application->ProcessMessages();
+
+            sortBest = round == 0 ? sorted : std::min(sortBest, sorted);
+            clickBest = round == 0 ? clicked : std::min(clickBest, clicked);
+        }
+    }
+    grid->SetParent(nullptr);
+    state.counters["sort_ms"] = sortBest * 1000;
+    state.counters["click_ms"] = clickBest * 1000;
+    state.counters["click_over_sort"] = sortBest > 0 ? clickBest / sortBest : 0;
+    bench::ReportBounded("Header-click sort of 1,000,000 rows against Sort of the same column",
+                         state.counters["click_over_sort"], 2);
+}
+BENCHMARK(BM_HeaderClickSortAgainstSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

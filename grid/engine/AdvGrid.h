@@ -2509,9 +2509,22 @@ private:
     friend class TSortCache;
     class TSortShape;
     friend class TSortShape;
+    // How a sort that the key column decides by itself orders its rows: a plain sort, or an indexed sort
+    // of one column. direction is +1 or -1, blanks the direction that places empty texts, and
+    // tiesGoRight says whether ties go on to the columns right of the key column (with Full).
+    struct TKeyRule {
+        Integer direction;
+        TSortDirection blanks;
+        bool tiesGoRight;
+    };
     // Orders rows Left..Right by compare(cache, item1, item2) (negative: the first goes first), the items
-    // carrying column KeyCol's facts, and moves the rows into that order through SortSwapRows.
-    template <class Compare> void SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare);
+    // carrying column KeyCol's facts, and moves the rows into that order through SortSwapRows. With a
+    // key rule that compare keeps, a key column that compares alike throughout is ordered by compact
+    // keys instead, to the same order.
+    template <class Compare>
+    void SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare, const TKeyRule* keyRule);
+    // SortRows by the sort indexes, which hold at least one entry.
+    void SortRowsIndexed(Integer Left, Integer Right);
     // The loops of CompareRowsFull and CompareRowsIndexed over a comparison of one column:
     // compareColumn(col, direction).
     template <class CompareColumn> Integer CompareFullWith(Integer ACol, CompareColumn compareColumn);

@@ -1025,26 +1025,27 @@ Integer TAdvStringGrid::CompareRowsIndexed(Integer Index, Integer ARow1, Integer
 
 // ---- Moving rows into order
 
-// A plain sort (its comparison KeyComparison's, its direction in SortDir) whose key column compares
-// alike throughout, all plain numbers or all texts under one text style, with nothing that could change
-// that, orders compact keys by the same comparisons, counted alike, to the same order.
+// A sort with a key rule whose key column compares alike throughout, all plain numbers or all texts
+// under one text style, with nothing that could change that, orders compact keys by the same
+// comparisons, counted alike, to the same order.
 template <class Compare>
-void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare) {
+void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compare compare,
+                              const TKeyRule* keyRule) {
     if (Right <= Left)
         return;
-    constexpr bool keyed = std::is_same_v<Compare, decltype(KeyComparison<SortItem>(0, 0))>;
+    const bool keyed = keyRule != nullptr;
     std::vector<Integer> order;
     {
         // The cache reads the cells in place, so it lives only while no row moves.
         TSortCache cache(*this, Left, Right);
         std::vector<SortItem> items = cache.Items(KeyCol);
         const KeyKind kind = keyed ? cache.KeyColumnKind() : kkMixed;
-        const Integer KeyDirection = SortDir;
+        const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
         TSortCache* outer = FSortCache;
         FSortCache = &cache;
         try {
             // Ties of the key column go on to the columns to its right, as KeyComparison's do.
-            const bool full = FSortSettings->Full();
+            const bool full = keyed && keyRule->tiesGoRight && FSortSettings->Full();
             const Integer lastCol = StoredColCount() - 1;
             const auto tieBreak = [&](Integer row1, Integer row2) -> Integer {
                 if (!full || KeyCol >= lastCol)
@@ -1086,7 +1087,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 // the result when it is the first.
                 const bool ignoreBlanks = FSortSettings->IgnoreBlanks();
                 Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
-                if (FSortSettings->Direction() == sdDescending)
+                if (keyRule->blanks == sdDescending)
                     firstEmpty = -firstEmpty;
                 const auto withBlanks = [ignoreBlanks, firstEmpty](const TextKey& a, const TextKey& b,
                                                                    Integer result) {
@@ -1254,6 +1255,22 @@ void TAdvStringGrid::FollowSortRow(Integer First, Integer Last) {
 
 // ---- Sorts
 
+void TAdvStringGrid::SortRowsIndexed(Integer Left, Integer Right) {
+    const Integer entry = FSortIndexes->Items(0);
+    const bool descending = entry < 0;
+    // An index of one column orders as a plain sort of that column in its direction whose ties stay as
+    // they are: a header click of a grid that sorts by indexes costs what a plain sort does.
+    const TKeyRule single{descending ? -1 : 1, descending ? sdDescending : sdAscending, false};
+    SortRows(
+        Left, Right, entry & 0x7FFFFFFF,
+        [this](TSortCache& cache, const SortItem& a, const SortItem& b) {
+            return CompareIndexedWith(0, [&](Integer col, TSortDirection d) {
+                return cache.Compare(col, a.row, b.row, d, &a, &b);
+            });
+        },
+        FSortIndexes->Count() == 1 ? &single : nullptr);
+}
+
 void TAdvStringGrid::Sort(Integer Column, TSortDirection Direction) {
     FSortSettings->SetColumn(Column);
     FSortSettings->SetDirection(Direction);
@@ -1292,7 +1309,8 @@ void TAdvStringGrid::QSort() {
         const Integer first = FixedRows();
         const Integer last = RowCount() - FFixedFooters - 1;
         const Integer direction = SortDir;
-        SortRows(first, last, column, KeyComparison<SortItem>(column, direction));
+        const TKeyRule plain{direction, FSortSettings->Direction(), true};
+        SortRows(first, last, column, KeyComparison<SortItem>(column, direction), &plain);
         if (moveRow && !FMouseActions->DisjunctRowSelect())
             FollowSortRow(first, last);
         // The current row kept its place and got other data: the application hears of it.
@@ -1310,12 +1328,7 @@ void TAdvStringGrid::QSortIndexed() {
     SortRow = Row();
     const Integer first = FixedRows();
     const Integer last = RowCount() - FFixedFooters - 1;
-    SortRows(first, last, FSortIndexes->Items(0) & 0x7FFFFFFF,
-             [this](TSortCache& cache, const SortItem& a, const SortItem& b) {
-                 return CompareIndexedWith(0, [&](Integer col, TSortDirection d) {
-                     return cache.Compare(col, a.row, b.row, d, &a, &b);
-                 });
-             });
+    SortRowsIndexed(first, last);
     if (FNavigation->MoveRowOnSort())
         FollowSortRow(first, last);
 }
@@ -1385,7 +1398,8 @@ void TAdvStringGrid::QuickSort(Integer Col, Integer Left, Integer Right) {
     Right = std::min(Right, RowCount() - 1);
     SortDir = FSortSettings->Direction() == sdDescending ? -1 : 1;
     const Integer direction = SortDir;
-    SortRows(Left, Right, Col, KeyComparison<SortItem>(Col, direction));
+    const TKeyRule plain{direction, FSortSettings->Direction(), true};
+    SortRows(Left, Right, Col, KeyComparison<SortItem>(Col, direction), &plain);
 }
 
 void TAdvStringGrid::QuickSortIndexed(Integer Left, Integer Right) {
@@ -1393,12 +1407,7 @@ void TAdvStringGrid::QuickSortIndexed(Integer Left, Integer Right) {
     Right = std::min(Right, RowCount() - 1);
     if (FSortIndexes->Count() == 0)
         return;
-    SortRows(Left, Right, FSortIndexes->Items(0) & 0x7FFFFFFF,
-             [this](TSortCache& cache, const SortItem& a, const SortItem& b) {
-                 return CompareIndexedWith(0, [&](Integer col, TSortDirection d) {
-                     return cache.Compare(col, a.row, b.row, d, &a, &b);
-                 });
-             });
+    SortRowsIndexed(Left, Right);
 }
 
 bool TAdvStringGrid::SortLine(Integer Col, Integer ARow1, Integer ARow2) {

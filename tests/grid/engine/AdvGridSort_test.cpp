@@ -689,30 +689,42 @@ TEST_F(AdvGridSortTest, KeyColumnsSortAlikeWithAndWithoutAFormatHandler) {
         {{u"10", u"2.5", u"-3", u"10", u"1e2", u"0", u"2.5", u"-0.5", u"7", u"3"}, false, ssNumeric, false},
     };
     const std::vector<String> ties{u"b", u"x", u"a", u"y", u"c", u"a", u"z", u"d", u"w", u"b"};
-    for (const Case& c : cases)
-        for (const TSortDirection direction : {sdAscending, sdDescending})
-            for (const bool ignoreBlanks : {false, true}) {
-                std::vector<String> orders[2];
-                Integer compares[2] = {0, 0};
-                for (const bool handler : {false, true}) {
-                    Fill({c.keys, ties});
-                    grid->OnGetFormat = nullptr;
-                    if (handler)
-                        grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
-                    grid->SortSettings()->SetAutoFormat(c.autoFormat);
-                    grid->SortSettings()->SetDefaultFormat(c.style);
-                    grid->SortSettings()->SetIgnoreCase(c.ignoreCase);
-                    grid->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
-                    grid->SortSettings()->SetBlankPos(direction == sdAscending ? blLast : blFirst);
-                    const Integer before = grid->Compares;
-                    grid->Sort(1, direction);
-                    compares[handler] = grid->Compares - before;
-                    orders[handler] = Column(0);
+    // An indexed sort of the key column alone orders alike too, in the index's own direction (the plain
+    // sort's is set the other way) and with its ties left as they are.
+    for (const bool indexed : {false, true})
+        for (const Case& c : cases)
+            for (const TSortDirection direction : {sdAscending, sdDescending})
+                for (const bool ignoreBlanks : {false, true}) {
+                    std::vector<String> orders[2];
+                    Integer compares[2] = {0, 0};
+                    for (const bool handler : {false, true}) {
+                        Fill({c.keys, ties});
+                        grid->OnGetFormat = nullptr;
+                        if (handler)
+                            grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                        grid->SortSettings()->SetAutoFormat(c.autoFormat);
+                        grid->SortSettings()->SetDefaultFormat(c.style);
+                        grid->SortSettings()->SetIgnoreCase(c.ignoreCase);
+                        grid->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+                        grid->SortSettings()->SetBlankPos(direction == sdAscending ? blLast : blFirst);
+                        const Integer before = grid->Compares;
+                        if (indexed) {
+                            grid->SortSettings()->SetDirection(direction == sdAscending ? sdDescending
+                                                                                        : sdAscending);
+                            grid->SortIndexes()->Clear();
+                            grid->SortIndexes()->AddIndex(1, direction == sdAscending);
+                            grid->QSortIndexed();
+                        } else {
+                            grid->Sort(1, direction);
+                        }
+                        compares[handler] = grid->Compares - before;
+                        orders[handler] = Column(0);
+                    }
+                    EXPECT_EQ(orders[0], orders[1])
+                        << "case " << (&c - cases) << ", direction " << static_cast<int>(direction)
+                        << ", blanks " << ignoreBlanks << ", indexed " << indexed;
+                    EXPECT_EQ(compares[0], compares[1]) << "case " << (&c - cases) << ", indexed " << indexed;
                 }
-                EXPECT_EQ(orders[0], orders[1]) << "case " << (&c - cases) << ", direction "
-                                                << static_cast<int>(direction) << ", blanks " << ignoreBlanks;
-                EXPECT_EQ(compares[0], compares[1]) << "case " << (&c - cases);
-            }
 }
 
 // Sorted by compact keys, the rows still move only through SortSwapRows and come back with QUnSort.
