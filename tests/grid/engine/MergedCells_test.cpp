@@ -10,6 +10,27 @@
 
 namespace {
 
+// A cell after a change: what Cells reads there and the block it belongs to (FullCell); a block of one
+// cell is a cell on its own.
+struct CellAfter {
+    TPoint cell;
+    const char16_t* text;
+    TRect full;
+};
+
+void ExpectCells(TBaseGrid* grid, const std::vector<CellAfter>& cells) {
+    for (const CellAfter& e : cells) {
+        SCOPED_TRACE(testing::Message() << "cell " << e.cell.X << "," << e.cell.Y);
+        EXPECT_EQ(grid->Cells(e.cell.X, e.cell.Y), String(e.text));
+        EXPECT_EQ(grid->FullCell(e.cell.X, e.cell.Y), e.full);
+        const bool alone = e.full.Left == e.full.Right && e.full.Top == e.full.Bottom;
+        EXPECT_EQ(grid->IsMergedCell(e.cell.X, e.cell.Y), !alone);
+        Integer bc = -1, br = -1;
+        grid->ResolveBaseCell(e.cell.X, e.cell.Y, bc, br);
+        EXPECT_EQ(TPoint(bc, br), TPoint(e.full.Left, e.full.Top));
+    }
+}
+
 class MergedCells : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,15 +177,10 @@ TEST_F(MergedCells, MergingOverABlockDissolvesItFirst) {
 // Every cell holds its own "col,row" text from before the move, so a cell that reads or writes
 // through the wrong base shows it.
 TEST_F(MergedCells, AMoveKeepsOnlyWhatMovedTogetherInABlock) {
-    struct Expect {
-        TPoint cell;
-        const char16_t* text; // what Cells reads there
-        TRect full;           // FullCell
-    };
     struct Case {
         const char* name;
         void (*steps)(TTestBaseGrid* grid);
-        std::vector<Expect> cells;
+        std::vector<CellAfter> cells;
         Integer blocks;
     };
     for (const Case& c : std::vector<Case>{
@@ -221,16 +237,7 @@ TEST_F(MergedCells, AMoveKeepsOnlyWhatMovedTogetherInABlock) {
             for (Integer row = 0; row < FGrid->RowCount(); ++row)
                 FGrid->SetGridCells(col, row, IntToStr(col) + u"," + IntToStr(row));
         c.steps(FGrid);
-        for (const Expect& e : c.cells) {
-            SCOPED_TRACE(testing::Message() << "cell " << e.cell.X << "," << e.cell.Y);
-            EXPECT_EQ(FGrid->GetCellEx(e.cell.X, e.cell.Y), String(e.text));
-            EXPECT_EQ(FGrid->FullCell(e.cell.X, e.cell.Y), e.full);
-            const bool alone = e.full.Left == e.full.Right && e.full.Top == e.full.Bottom;
-            EXPECT_EQ(FGrid->IsMergedCell(e.cell.X, e.cell.Y), !alone);
-            Integer bc = -1, br = -1;
-            FGrid->ResolveBaseCell(e.cell.X, e.cell.Y, bc, br);
-            EXPECT_EQ(TPoint(bc, br), TPoint(e.full.Left, e.full.Top));
-        }
+        ExpectCells(FGrid, c.cells);
         EXPECT_EQ(FGrid->MergeCount(), c.blocks);
     }
     // A cell that stands for itself takes its own text.
@@ -461,15 +468,10 @@ protected:
 };
 
 TEST_F(MergedCellsAcrossChanges, BlocksSpanOnlyTheLinesThatMovedTogether) {
-    struct Expect {
-        TPoint cell;
-        const char16_t* text;
-        TRect full;
-    };
     struct Case {
         const char* name;
         void (*change)(TAdvStringGrid* grid);
-        std::vector<Expect> cells;
+        std::vector<CellAfter> cells;
         Integer blocks;
     };
     for (const Case& c : std::vector<Case>{
@@ -511,11 +513,7 @@ TEST_F(MergedCellsAcrossChanges, BlocksSpanOnlyTheLinesThatMovedTogether) {
         TearDown(); // each case on a grid of its own
         SetUp();
         c.change(FGrid);
-        for (const Expect& e : c.cells) {
-            SCOPED_TRACE(testing::Message() << "cell " << e.cell.X << "," << e.cell.Y);
-            EXPECT_EQ(FGrid->Cells(e.cell.X, e.cell.Y), String(e.text));
-            EXPECT_EQ(FGrid->FullCell(e.cell.X, e.cell.Y), e.full);
-        }
+        ExpectCells(FGrid, c.cells);
         EXPECT_EQ(FGrid->MergeCount(), c.blocks);
     }
 }
