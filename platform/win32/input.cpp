@@ -1224,14 +1224,21 @@ void MouseButton(Button button, bool down, int x, int y) {
     // release to the window under the pointer once the window that had the press is hidden (a list that
     // picks on the press and closes), and that may be none of ours. The release comes first, queued for
     // the window that holds the mouse since that press; a hidden window keeps the mouse no longer, so
-    // this press reaches the window under the pointer.
+    // this press reaches the window under the pointer. Where no window holds the mouse (the press's
+    // window is gone), the release is owed to nobody: a window under the pointer that never had the press
+    // must not take it for the end of a click.
     bool unreleased;
     {
         InputGuard guard(state.lock);
         unreleased = down && (state.asyncKeys[vk] & 0x80) != 0;
     }
     if (unreleased) {
-        MouseButton(button, false, x, y);
+        if (GetCapture()) {
+            MouseButton(button, false, x, y);
+        } else {
+            InputGuard guard(state.lock);
+            state.asyncKeys[vk] &= static_cast<BYTE>(~0x80);
+        }
         HWND holder = GetCapture();
         if (holder && !IsWindowVisible(holder))
             ReleaseCapture();

@@ -256,6 +256,28 @@ TEST_F(WinInput, APressWhoseReleaseWentElsewhereIsReleasedByTheNextPress) {
     EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button stays down";
 }
 
+// A press whose window went away before its release came (a form closed right after a click): no window
+// holds the mouse, so the lost release is owed to nobody. The next click is the window's own, press first,
+// and never begins with a release the window had no press for.
+TEST_F(WinInput, AReleaseLostWithItsWindowReachesNoOtherWindow) {
+    HWND gone = TopLevel(RECT{0, 0, 100, 100});
+    HWND top = TopLevel(RECT{150, 0, 300, 100});
+    Pump();
+    input::MouseButton(input::Button::Left, true, 50, 50);
+    Pump();
+    ASSERT_EQ(GetCapture(), nullptr);
+    DestroyWindow(gone);
+    MessageLog log;
+    log.Name(top, "top");
+    input::Click(input::Button::Left, 200, 20);
+    Pump();
+    EXPECT_TRUE(log.Matches({
+        {"top", WM_LBUTTONDOWN, Posted | LParam, 0, MAKELPARAM(50, 20)},
+        {"top", WM_LBUTTONUP, Posted},
+    }));
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button stays down";
+}
+
 TEST_F(WinInput, DoubleClicksByTimeDistanceAndClass) {
     struct Case {
         const char* name;
