@@ -16,6 +16,9 @@ const Char* const kSpreadsheetSource = u"Spreadsheet";
 
 // ---- Cells
 
+// The decimals shown fit beside the value's type, so a sheet of numbers costs no more for them.
+static_assert(sizeof(void*) != 8 || sizeof(TSheetCell) == 16);
+
 String FixedDecimalsText(double value, Integer decimals) {
     // Zero shows without a sign, whatever sign it carries.
     return FloatToStrF(value == 0 ? 0.0 : value, ffFixed, 15, decimals);
