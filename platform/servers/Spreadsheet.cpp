@@ -92,7 +92,7 @@ Int64 CellCount(const TCellBlock& block) {
 }
 
 // The value a cell takes from what is written to it.
-Variant CellFrom(Variant& value) {
+TCellEntry CellFrom(Variant& value) {
     switch (value.VarType()) {
     case varUString:
         return TypedEntry(std::move(value.AsStringRef()));
@@ -103,11 +103,11 @@ Variant CellFrom(Variant& value) {
     case varDate:
     case varError:
     case varDouble:
-        return std::move(value);
+        return TCellEntry(std::move(value));
     case varInteger:
     case varInt64:
     case varCurrency:
-        return value.AsDouble();
+        return Variant(value.AsDouble());
     default:
         Fail(u"A cell cannot hold this value.");
     }

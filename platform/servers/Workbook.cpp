@@ -16,7 +16,15 @@ const Char* const kSpreadsheetSource = u"Spreadsheet";
 
 // ---- Cells
 
-TSheetCell::TSheetCell(Integer col, Variant&& value) : FCol(col), FType(value.VarType()) {
+// The decimals shown fit beside the value's type, so a sheet of numbers costs no more for them.
+static_assert(sizeof(void*) != 8 || sizeof(TSheetCell) == 16);
+
+String FixedDecimalsText(double value, Integer decimals) {
+    // Zero shows without a sign, whatever sign it carries.
+    return FloatToStrF(value == 0 ? 0.0 : value, ffFixed, 15, decimals);
+}
+
+TSheetCell::TSheetCell(Integer col, Variant&& value, Byte decimals) : FCol(col), FType(value.VarType()) {
     switch (FType) {
     case varUString:
         FText = new String(std::move(value.AsStringRef()));
@@ -33,11 +41,13 @@ TSheetCell::TSheetCell(Integer col, Variant&& value) : FCol(col), FType(value.Va
     default:
         FNumber = value.AsDouble();
         FType = varDouble;
+        FDecimals = decimals;
         break;
     }
 }
 
-TSheetCell::TSheetCell(TSheetCell&& other) noexcept : FCol(other.FCol), FType(other.FType) {
+TSheetCell::TSheetCell(TSheetCell&& other) noexcept
+    : FCol(other.FCol), FType(other.FType), FDecimals(other.FDecimals) {
     std::memcpy(static_cast<void*>(&FNumber), static_cast<const void*>(&other.FNumber), sizeof FNumber);
     other.FType = varEmpty; // the text, if any, is this cell's now
 }
@@ -48,6 +58,7 @@ TSheetCell& TSheetCell::operator=(TSheetCell&& other) noexcept {
             delete FText;
         FCol = other.FCol;
         FType = other.FType;
+        FDecimals = other.FDecimals;
         std::memcpy(static_cast<void*>(&FNumber), static_cast<const void*>(&other.FNumber), sizeof FNumber);
         other.FType = varEmpty;
     }
@@ -70,6 +81,8 @@ Variant TSheetCell::Value() const {
     case varDate:
         return Variant::FromDate(FNumber);
     case varDouble:
+        if (FDecimals > 0)
+            return FixedDecimalsText(FNumber, FDecimals);
         return FNumber;
     default:
         return {};
@@ -98,7 +111,8 @@ Variant TSheetData::Cell(Integer row, Integer col) const {
     return it != rowIt->cells.end() && it->Col() == col ? it->Value() : Variant();
 }
 
-void TSheetData::SetCell(Integer row, Integer col, Variant value) {
+void TSheetData::SetCell(Integer row, Integer col, TCellEntry entry) {
+    Variant& value = entry.value;
     // Sheets are mostly filled row by row, from left to right, so the end is the usual place.
     auto rowIt = !FRows.empty() && FRows.back().row < row
                      ? FRows.end()
@@ -116,9 +130,9 @@ void TSheetData::SetCell(Integer row, Integer col, Variant value) {
         if (value.IsEmpty())
             cells.erase(it);
         else
-            *it = TSheetCell(col, std::move(value));
+            *it = TSheetCell(col, std::move(value), entry.decimals);
     } else if (!value.IsEmpty()) {
-        cells.emplace(it, col, std::move(value));
+        cells.emplace(it, col, std::move(value), entry.decimals);
     }
     if (cells.empty())
         FRows.erase(rowIt);
@@ -139,9 +153,9 @@ void TSheetData::SetBlock(Integer firstRow, Integer firstCol, Integer rows, Inte
     for (Integer i = 0; i < rows; ++i) {
         scratch.clear();
         for (Integer j = 0; j < cols; ++j) {
-            Variant cell = value(i, j);
-            if (!cell.IsEmpty())
-                scratch.emplace_back(firstCol + j, std::move(cell));
+            TCellEntry cell = value(i, j);
+            if (!cell.value.IsEmpty())
+                scratch.emplace_back(firstCol + j, std::move(cell.value), cell.decimals);
         }
         block.push_back(
             TSheetRow{firstRow + i, std::vector<TSheetCell>(std::make_move_iterator(scratch.begin()),
@@ -223,12 +237,13 @@ bool IsDigit(Char c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A number as a spreadsheet takes one typed, where the number shows again as it was typed (in the
-// general number format, and as the grid reads it back): an optional minus, digits without a leading
-// zero before another digit, and the locale's decimal separator with digits that do not end in zero;
-// no plus sign, no exponent, no blanks or group separators, no minus before zero, and at most 15
-// significant digits. Anything else ("12.50", "1e5", "+5", ".5", "-0") stays text, as typed.
-bool TypedNumber(const String& text, double& value) {
+// A number as a spreadsheet takes one typed, where the number shows again as it was typed, and so as
+// the grid reads it back: an optional minus, digits without a leading zero before another digit, and
+// the locale's decimal separator with digits; no plus sign, no exponent, no blanks or group
+// separators, no minus before zero, and at most 15 significant digits. decimals is 0 where the general
+// number format shows it as typed, else the decimals of the fixed format that does ("12.50", "1.0").
+// Anything else ("1e5", "+5", ".5", "5.", "-0", "-0.00") stays text, as typed.
+bool TypedNumber(const String& text, double& value, Byte& decimals) {
     const Char separator = FormatSettings.DecimalSeparator;
     size_t i = 0;
     const size_t n = text.size();
@@ -248,7 +263,7 @@ bool TypedNumber(const String& text, double& value) {
         while (i < n && IsDigit(text[i]))
             ++i;
         fracDigits = i - fracStart;
-        if (fracDigits == 0 || text[i - 1] == u'0')
+        if (fracDigits == 0 || fracDigits > size_t(kMaxFixedDecimals))
             return false;
     }
     if (i != n)
@@ -265,6 +280,7 @@ bool TypedNumber(const String& text, double& value) {
         if (negative)
             return false;
         value = 0;
+        decimals = Byte(fracDigits);
         return true;
     }
     if (count - first > 15)
@@ -272,10 +288,18 @@ bool TypedNumber(const String& text, double& value) {
     Extended parsed = 0;
     if (!TryStrToFloat(text, parsed) || !std::isfinite(parsed))
         return false;
-    // A small fraction shows in exponent form: kept as text unless that gives the text back.
-    if (intDigits == 1 && text[intStart] == u'0' && FloatToStr(parsed) != text)
-        return false;
-    value = parsed;
+    value = double(parsed);
+    decimals = 0;
+    // A fraction ending in zero, and a small one the general format shows in exponent form, show as
+    // typed only with fixed decimals.
+    const bool general =
+        fracDigits == 0 ||
+        (text.back() != u'0' && (intDigits > 1 || text[intStart] != u'0' || FloatToStr(parsed) == text));
+    if (!general) {
+        decimals = Byte(fracDigits);
+        if (FixedDecimalsText(value, decimals) != text)
+            return false;
+    }
     return true;
 }
 
@@ -309,17 +333,18 @@ bool TypedDate(const String& text, double& value) {
 
 } // namespace
 
-Variant TypedEntry(String text) {
+TCellEntry TypedEntry(String text) {
     if (text.empty())
         return {};
     if (std::none_of(text.begin(), text.end(), IsDigit))
-        return text;
+        return Variant(std::move(text));
     double value = 0;
-    if (TypedNumber(text, value))
-        return value;
+    Byte decimals = 0;
+    if (TypedNumber(text, value, decimals))
+        return TCellEntry(value, decimals);
     if (TypedDate(text, value))
         return Variant::FromDate(value);
-    return text;
+    return Variant(std::move(text));
 }
 
 } // namespace servers

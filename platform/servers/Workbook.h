@@ -34,13 +34,29 @@ struct TCellBlock {
     Integer lastCol = 1;
 };
 
+// The most decimals a number is shown with in a format of fixed decimals ("0.00").
+constexpr Integer kMaxFixedDecimals = 18;
+
+// A value for a cell, with the fixed decimals a number is shown with (0: the general format).
+struct TCellEntry {
+    TCellEntry() = default;
+    TCellEntry(Variant entryValue, Byte entryDecimals = 0)
+        : value(std::move(entryValue)), decimals(entryDecimals) {}
+    Variant value;
+    Byte decimals = 0;
+};
+
+// A number as a format of that many fixed decimals shows it, with the locale's decimal separator.
+String FixedDecimalsText(double value, Integer decimals);
+
 // One cell of a sheet, held compactly: its column and its value's type beside the value, and the text of
 // a string cell behind a pointer of its own, so that a cell of a number costs sixteen bytes.
 class TSheetCell {
 public:
     // value is a double, a date (varDate), a string, a Boolean or an error; other numbers are kept as
-    // doubles. A string is moved out of value.
-    TSheetCell(Integer col, Variant&& value);
+    // doubles. A string is moved out of value. decimals, for a double, are the fixed decimals it is
+    // shown with (0: the general format).
+    TSheetCell(Integer col, Variant&& value, Byte decimals = 0);
     TSheetCell(TSheetCell&& other) noexcept;
     TSheetCell& operator=(TSheetCell&& other) noexcept;
     TSheetCell(const TSheetCell&) = delete;
@@ -53,11 +69,15 @@ public:
     bool Boolean() const { return FBoolean; }     // varBoolean
     Integer ErrorCode() const { return FCode; }   // varError
     const String& Text() const { return *FText; } // varUString
+    Byte Decimals() const { return FDecimals; }   // varDouble
+    // The cell's value; a number shown with fixed decimals answers the text it shows ("12.50"), so that
+    // a reader gets back what a spreadsheet program shows.
     Variant Value() const;
 
 private:
     Integer FCol;
     TVarType FType;
+    Byte FDecimals = 0;
     union {
         double FNumber;
         bool FBoolean;
@@ -82,12 +102,13 @@ public:
 
     // row and col are 1-based and within the sheet's limits. An empty variant when there is no cell.
     Variant Cell(Integer row, Integer col) const;
-    void SetCell(Integer row, Integer col, Variant value);
+    void SetCell(Integer row, Integer col, TCellEntry entry);
+    void SetCell(Integer row, Integer col, Variant value) { SetCell(row, col, TCellEntry(std::move(value))); }
     // Sets the block of rows x cols cells from (firstRow, firstCol) to what value answers for each
     // (0-based within the block, row by row), replacing the cells there; each row's cells are made in
     // one step, so a block costs what it holds whatever the sheet held before. The block lies within
     // the sheet's limits.
-    using TBlockValue = std::function<Variant(Integer i, Integer j)>;
+    using TBlockValue = std::function<TCellEntry(Integer i, Integer j)>;
     void SetBlock(Integer firstRow, Integer firstCol, Integer rows, Integer cols, const TBlockValue& value);
     // The smallest block holding every cell; false when the sheet has none.
     bool UsedBlock(TCellBlock& block) const;
@@ -117,10 +138,11 @@ class TPackage;
 // What a workbook opened from a file keeps of it, so that saving it changes only what was changed.
 struct TWorkbookSource {
     std::shared_ptr<const TPackage> package;
-    std::string workbookPart;     // the part naming the sheets
-    std::string stylesPart;       // empty when the file has none
-    std::vector<bool> dateStyles; // for each cell style of the file, whether it shows dates
-    size_t activeSheet = 0;       // as the file has it
+    std::string workbookPart;        // the part naming the sheets
+    std::string stylesPart;          // empty when the file has none
+    std::vector<bool> dateStyles;    // for each cell style of the file, whether it shows dates
+    std::vector<Byte> fixedDecimals; // for each cell style, the decimals of its plain "0.00" format, or 0
+    size_t activeSheet = 0;          // as the file has it
 };
 
 struct TWorkbookData {
@@ -137,10 +159,11 @@ std::string SheetDateFormat(StringView format);
 
 // A cell value for a text typed into a sheet, as a spreadsheet program takes typed entries: a number
 // that shows again exactly as typed (the locale's decimal separator, no sign, exponent or zero that
-// the number's shown form would lose, at most 15 digits) becomes a double;
-// text that is exactly a date in the locale's short date form, a time in its long time form, or both
-// separated by a blank becomes a date; anything else stays text. An empty text is no cell.
-Variant TypedEntry(String text);
+// the number's shown form would lose, at most 15 digits) becomes a double; one that shows so only with
+// fixed decimals ("12.50", "1.0", "0.10") becomes a double with those decimals; text that is exactly a
+// date in the locale's short date form, a time in its long time form, or both separated by a blank
+// becomes a date; anything else stays text. An empty text is no cell.
+TCellEntry TypedEntry(String text);
 
 // Writes the workbook as an xlsx file, whatever the name's extension, rows in order. The file is
 // replaced only when the whole workbook was written; on failure the old file stays and the cause is

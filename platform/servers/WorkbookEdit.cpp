@@ -225,7 +225,8 @@ class WorkbookEdit {
 public:
     WorkbookEdit(const TWorkbookData& workbook)
         : FWorkbook(workbook), FSource(*workbook.source), FPackage(*FSource.package),
-          FDateStyles(FSource.dateStyles), FStylesPart(FSource.stylesPart) {}
+          FDateStyles(FSource.dateStyles), FFixedDecimals(FSource.fixedDecimals),
+          FStylesPart(FSource.stylesPart) {}
 
     std::string Bytes();
 
@@ -234,8 +235,13 @@ public:
     bool IsDateStyle(Int64 style) const {
         return style >= 0 && size_t(style) < FDateStyles.size() && FDateStyles[size_t(style)];
     }
-    // A cell style showing dates, times or both (kind 0, 1, 2) made from `base`, the rest of it kept.
-    Int64 DateStyle(Int64 base, int kind);
+    Byte FixedDecimals(Int64 style) const {
+        return style >= 0 && size_t(style) < FFixedDecimals.size() ? FFixedDecimals[size_t(style)] : 0;
+    }
+    // A cell style made from `base`, the rest of it kept, showing dates, times or both (kind 0, 1, 2),
+    // or numbers with kind - kFixedKind fixed decimals.
+    static constexpr int kFixedKind = 3;
+    Int64 FormatStyle(Int64 base, int kind);
 
 private:
     std::string Read(const std::string& part) const { return FPackage.Read(part, kMaxWorkbookBytes); }
@@ -254,6 +260,7 @@ private:
     const TWorkbookSource& FSource;
     const TPackage& FPackage;
     std::vector<bool> FDateStyles;
+    std::vector<Byte> FFixedDecimals;
     std::string FStylesPart;
     std::unique_ptr<XmlTree> FRelationships;
     std::unique_ptr<XmlTree> FContentTypes;
@@ -262,8 +269,8 @@ private:
     bool FContentTypesChanged = false;
     bool FStylesChanged = false;
     bool FFormulaRemoved = false;
-    std::map<std::pair<Int64, int>, Int64> FDateStyleMade;
-    std::map<int, Int64> FDateFormatMade;
+    std::map<std::pair<Int64, int>, Int64> FStyleMade;
+    std::map<int, Int64> FFormatMade;
     std::set<std::string> FPartsMade;
     std::map<std::string, std::string> FReplaced;
     std::vector<std::pair<std::string, std::string>> FAdded;
@@ -320,6 +327,7 @@ XmlTree& WorkbookEdit::Styles() {
             AddRelationship("styles", "styles.xml");
             AddOverride(FStylesPart, kStylesContentType);
             FDateStyles.assign(1, false);
+            FFixedDecimals.assign(1, 0);
         }
     }
     return *FStyles;
@@ -348,13 +356,13 @@ void WorkbookEdit::AddOverride(const std::string& part, const char* contentType)
     FContentTypesChanged = true;
 }
 
-Int64 WorkbookEdit::DateStyle(Int64 base, int kind) {
-    if (const auto made = FDateStyleMade.find({base, kind}); made != FDateStyleMade.end())
+Int64 WorkbookEdit::FormatStyle(Int64 base, int kind) {
+    if (const auto made = FStyleMade.find({base, kind}); made != FStyleMade.end())
         return made->second;
     xmlNode* root = Styles().Root();
     // The number format, once for each kind.
     Int64 format = 0;
-    if (const auto known = FDateFormatMade.find(kind); known != FDateFormatMade.end()) {
+    if (const auto known = FFormatMade.find(kind); known != FFormatMade.end()) {
         format = known->second;
     } else {
         xmlNode* formats = Child(root, "numFmts");
@@ -378,9 +386,11 @@ Int64 WorkbookEdit::DateStyle(Int64 base, int kind) {
                                 : FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat;
         xmlNode* made = xmlAddChild(formats, Styles().New("numFmt"));
         SetAttribute(made, "numFmtId", std::to_string(format));
-        SetAttribute(made, "formatCode", SheetDateFormat(code));
+        SetAttribute(made, "formatCode",
+                     kind >= kFixedKind ? "0." + std::string(size_t(kind - kFixedKind), '0')
+                                        : SheetDateFormat(code));
         SetAttribute(formats, "count", std::to_string(Children(formats, "numFmt").size()));
-        FDateFormatMade[kind] = format;
+        FFormatMade[kind] = format;
     }
     xmlNode* styles = Child(root, "cellXfs");
     if (!styles)
@@ -396,9 +406,12 @@ Int64 WorkbookEdit::DateStyle(Int64 base, int kind) {
     const Int64 index = Int64(existing.size());
     if (FDateStyles.size() <= size_t(index))
         FDateStyles.resize(size_t(index) + 1, false);
-    FDateStyles[size_t(index)] = true;
+    if (FFixedDecimals.size() <= size_t(index))
+        FFixedDecimals.resize(size_t(index) + 1, 0);
+    FDateStyles[size_t(index)] = kind < kFixedKind;
+    FFixedDecimals[size_t(index)] = Byte(kind >= kFixedKind ? kind - kFixedKind : 0);
     FStylesChanged = true;
-    FDateStyleMade[{base, kind}] = index;
+    FStyleMade[{base, kind}] = index;
     return index;
 }
 
@@ -778,7 +791,7 @@ void SheetRewrite::EditRow(xmlNode* row, Integer number) {
 }
 
 // Gives a cell a new value (none for null), keeping its style; a date in a style that shows no dates
-// takes a date style made from it.
+// takes a date style made from it, and a number with fixed decimals one showing its decimals.
 void SheetRewrite::Fill(xmlNode* cell, const TSheetCell* value, Int64 style) {
     while (cell->children) {
         xmlNode* child = cell->children;
@@ -795,7 +808,7 @@ void SheetRewrite::Fill(xmlNode* cell, const TSheetCell* value, Int64 style) {
         const double date = value->Number();
         const int kind = std::trunc(date) == date ? 0 : std::trunc(date) == 0 ? 1 : 2;
         if (!FEdit.IsDateStyle(style))
-            style = FEdit.DateStyle(style, kind);
+            style = FEdit.FormatStyle(style, kind);
         text = NumberText(date);
         break;
     }
@@ -822,6 +835,10 @@ void SheetRewrite::Fill(xmlNode* cell, const TSheetCell* value, Int64 style) {
             SetAttribute(cell, "t", "e"); // the file form has no such number
             text = ErrorName(kErrorNum);
         } else {
+            // A number typed with fixed decimals ("12.50") takes a style showing them, made from its own.
+            const Byte decimals = value->Decimals();
+            if (decimals > 0 && FEdit.FixedDecimals(style) != decimals)
+                style = FEdit.FormatStyle(style, WorkbookEdit::kFixedKind + decimals);
             text = NumberText(value->Number());
         }
         break;

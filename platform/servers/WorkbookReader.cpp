@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/framework/ComObj.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Package.h"
@@ -240,6 +241,14 @@ bool IsDateFormat(std::string_view code) {
     return false;
 }
 
+// The decimals of a plain format of fixed decimals ("0.0" to "0.000000000000000000"), else 0.
+Byte FixedDecimalsOf(std::string_view code) {
+    if (code.size() < 3 || code.size() > size_t(kMaxFixedDecimals) + 2 || code.compare(0, 2, "0.") != 0 ||
+        code.find_first_not_of('0', 2) != std::string_view::npos)
+        return 0;
+    return Byte(code.size() - 2);
+}
+
 bool IsBuiltInDateFormat(Int64 id) {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
            (id >= 50 && id <= 58);
@@ -326,19 +335,19 @@ std::vector<String> ReadSharedStrings(Archive& archive, const std::string& name)
     return strings;
 }
 
-// For each cell style, whether it shows dates.
-std::vector<bool> ReadDateStyles(Archive& archive, const std::string& name) {
-    std::vector<bool> dateStyles;
+// For each cell style, whether it shows dates, and the decimals of its plain fixed-decimals format.
+void ReadStyles(Archive& archive, const std::string& name, TWorkbookSource& styles) {
+    std::vector<bool>& dateStyles = styles.dateStyles;
     if (name.empty() || !archive.Has(name))
-        return dateStyles;
+        return;
     XmlPart xml(archive, name);
-    std::map<Int64, bool> customFormats;
+    std::map<Int64, std::string> customFormats;
     bool inCellXfs = false;
     while (xml.Next()) {
         if (xml.IsStart("numFmt")) {
             Int64 id = 0;
             if (ParseUnsigned(xml.Attribute("numFmtId"), id))
-                customFormats[id] = IsDateFormat(xml.Attribute("formatCode"));
+                customFormats[id] = xml.Attribute("formatCode");
         } else if (xml.IsStart("cellXfs")) {
             inCellXfs = !xml.IsEmpty();
         } else if (xml.Type() == XML_READER_TYPE_END_ELEMENT && xml.NameIs("cellXfs")) {
@@ -347,32 +356,34 @@ std::vector<bool> ReadDateStyles(Archive& archive, const std::string& name) {
             Int64 id = 0;
             ParseUnsigned(xml.Attribute("numFmtId"), id);
             const auto custom = customFormats.find(id);
-            dateStyles.push_back(custom != customFormats.end() ? custom->second : IsBuiltInDateFormat(id));
+            const bool known = custom != customFormats.end();
+            dateStyles.push_back(known ? IsDateFormat(custom->second) : IsBuiltInDateFormat(id));
+            // The built-in format 2 is "0.00".
+            styles.fixedDecimals.push_back(known ? FixedDecimalsOf(custom->second) : id == 2 ? 2 : 0);
         }
     }
     archive.Close();
-    return dateStyles;
 }
 
 struct CellSource {
     const std::vector<String>& sharedStrings;
-    const std::vector<bool>& dateStyles;
+    const TWorkbookSource& styles;
 };
 
-Variant CellValue(const std::string& type, const std::string& value, const std::string& inlineText,
-                  bool hasValue, Int64 style, const CellSource& source) {
+TCellEntry CellValue(const std::string& type, const std::string& value, const std::string& inlineText,
+                     bool hasValue, Int64 style, const CellSource& source) {
     if (type == "inlineStr")
-        return SheetText(inlineText);
+        return Variant(SheetText(inlineText));
     if (!hasValue)
         return {};
     if (type == "s") {
         Int64 index = 0;
         if (!ParseUnsigned(value, index) || size_t(index) >= source.sharedStrings.size())
             Corrupt(u"shared string index");
-        return source.sharedStrings[size_t(index)];
+        return Variant(source.sharedStrings[size_t(index)]);
     }
     if (type == "str" || type == "d")
-        return SheetText(value);
+        return Variant(SheetText(value));
     if (type == "b")
         return Variant(value == "1" || value == "true");
     if (type == "e")
@@ -381,10 +392,23 @@ Variant CellValue(const std::string& type, const std::string& value, const std::
     const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
     if (result.ec != std::errc() || result.ptr != value.data() + value.size() || !std::isfinite(number))
         Corrupt(u"number");
-    if (style >= 0 && size_t(style) < source.dateStyles.size() && source.dateStyles[size_t(style)] &&
-        number >= 0)
+    if (style < 0)
+        return Variant(number);
+    const std::vector<bool>& dateStyles = source.styles.dateStyles;
+    if (size_t(style) < dateStyles.size() && dateStyles[size_t(style)] && number >= 0)
         return Variant::FromDate(number);
-    return number;
+    // A number in a format of fixed decimals reads as that format shows it, where the shown text is
+    // the number itself (12.5 as "12.50"); one the format would round keeps its general form.
+    const std::vector<Byte>& fixed = source.styles.fixedDecimals;
+    if (size_t(style) < fixed.size() && fixed[size_t(style)] > 0) {
+        const Byte decimals = fixed[size_t(style)];
+        const String shown = FixedDecimalsText(number, decimals);
+        Extended parsed = 0;
+        if (shown.find_first_of(u"Ee") == String::npos && TryStrToFloat(shown, parsed) &&
+            double(parsed) == number)
+            return TCellEntry(number, decimals);
+    }
+    return Variant(number);
 }
 
 void ReadSheet(Archive& archive, const std::string& name, TSheetData& sheet, const CellSource& source) {
@@ -509,8 +533,8 @@ std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes) {
     }
     const std::vector<String> sharedStrings = ReadSharedStrings(archive, sharedStringsPart);
     auto origin = std::make_shared<TWorkbookSource>();
-    origin->dateStyles = ReadDateStyles(archive, stylesPart);
-    const CellSource source{sharedStrings, origin->dateStyles};
+    ReadStyles(archive, stylesPart, *origin);
+    const CellSource source{sharedStrings, *origin};
 
     auto workbook = std::make_unique<TWorkbookData>();
     for (const SheetEntry& entry : entries) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Convert.h"
@@ -56,8 +57,28 @@ void Replace(const String& temporary, const String& fileName) {
     target.Commit();
 }
 
-lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_format* dateFormat,
-                     lxw_format* timeFormat, lxw_format* dateTimeFormat) {
+// The workbook's number formats: the locale's date and time forms, and one of fixed decimals for each
+// number of decimals a cell is shown with, made when a cell first needs it.
+struct SheetFormats {
+    lxw_workbook* book;
+    lxw_format* date;
+    lxw_format* time;
+    lxw_format* dateTime;
+    lxw_format* fixed[kMaxFixedDecimals + 1] = {};
+
+    lxw_format* Fixed(Byte decimals) {
+        if (decimals == 0 || decimals > kMaxFixedDecimals)
+            return nullptr;
+        lxw_format*& format = fixed[decimals];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_num_format(format, ("0." + std::string(decimals, '0')).c_str());
+        }
+        return format;
+    }
+};
+
+lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, SheetFormats& formats) {
     std::string utf8;
     for (const TSheetRow& row : sheet.Rows()) {
         const lxw_row_t r = lxw_row_t(row.row - 1);
@@ -67,9 +88,9 @@ lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_form
             switch (cell.Type()) {
             case varDate: {
                 const double date = cell.Number();
-                lxw_format* format = std::trunc(date) == date ? dateFormat
-                                     : std::trunc(date) == 0  ? timeFormat
-                                                              : dateTimeFormat;
+                lxw_format* format = std::trunc(date) == date ? formats.date
+                                     : std::trunc(date) == 0  ? formats.time
+                                                              : formats.dateTime;
                 error = worksheet_write_number(worksheet, r, c, date, format);
                 break;
             }
@@ -85,7 +106,8 @@ lxw_error WriteSheet(lxw_worksheet* worksheet, const TSheetData& sheet, lxw_form
                 error = worksheet_write_string(worksheet, r, c, "#N/A", nullptr);
                 break;
             default:
-                error = worksheet_write_number(worksheet, r, c, cell.Number(), nullptr);
+                error =
+                    worksheet_write_number(worksheet, r, c, cell.Number(), formats.Fixed(cell.Decimals()));
                 break;
             }
             if (error != LXW_NO_ERROR)
@@ -182,10 +204,9 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
             format_set_num_format(result, SheetDateFormat(format).c_str());
             return result;
         };
-        lxw_format* dateFormat = makeFormat(FormatSettings.ShortDateFormat);
-        lxw_format* timeFormat = makeFormat(FormatSettings.LongTimeFormat);
-        lxw_format* dateTimeFormat =
-            makeFormat(FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat);
+        SheetFormats formats{
+            book.get(), makeFormat(FormatSettings.ShortDateFormat), makeFormat(FormatSettings.LongTimeFormat),
+            makeFormat(FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat)};
         for (size_t i = 0; i < workbook.sheets.size() && error == LXW_NO_ERROR; ++i) {
             const std::string name = StringToUtf8(workbook.sheets[i]->Name());
             lxw_worksheet* worksheet = workbook_add_worksheet(book.get(), name.c_str());
@@ -195,7 +216,7 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
             }
             if (i == workbook.activeSheet)
                 worksheet_activate(worksheet);
-            error = WriteSheet(worksheet, *workbook.sheets[i], dateFormat, timeFormat, dateTimeFormat);
+            error = WriteSheet(worksheet, *workbook.sheets[i], formats);
         }
         if (error == LXW_NO_ERROR)
             error = workbook_close(book.release());

@@ -1,6 +1,7 @@
 // Tests of the grid's native text file and its stream form.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/servers/Servers.h"
 #include "tests/grid/files/ScratchFiles.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +139,59 @@ TEST_F(AdvGridFilesTest, EveryLineBreakComesBackExactlyAndLeavesTheOtherCells) {
         assigned.SetMultilineCells(true);
         assigned.AssignCells(&source);
         expectCells(assigned, text);
+    }
+}
+
+// Texts beyond ASCII, characters beyond the 16-bit range among them, come back from every file form the
+// grid both writes and reads: the native file and CSV in either encoding, XML and workbooks.
+TEST_F(AdvGridFilesTest, TextsBeyondAsciiComeBackFromEveryFileForm) {
+    servers::RegisterServers();
+    const String texts[] = {u"Gr\u00FC\u00DFe", u"\u65E5\u672C\u8A9E", u"\U0001F600 x",
+                            u"a\u20ACb\u00A0\u0436", u"\U0001F468\u200D\U0001F469 \u00E9"};
+    const Integer rows = Integer(std::size(texts));
+    struct Form {
+        const char* name;
+        std::function<void(TAdvStringGrid&, const String&)> save;
+        std::function<void(TAdvStringGrid&, const String&)> load;
+    };
+    const Form forms[] = {
+        {"native, ANSI", [](TAdvStringGrid& g, const String& f) { g.SaveToFile(f, false); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromFile(f); }},
+        {"native, Unicode", [](TAdvStringGrid& g, const String& f) { g.SaveToFile(f, true); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromFile(f); }},
+        {"CSV, ANSI", [](TAdvStringGrid& g, const String& f) { g.SaveToCSV(f, false); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromCSV(f); }},
+        {"CSV, Unicode", [](TAdvStringGrid& g, const String& f) { g.SaveToCSV(f, true); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromCSV(f); }},
+        {"XML", [](TAdvStringGrid& g, const String& f) { g.SaveToXML(f, u"grid", u"row", nullptr); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromXML(f); }},
+        {"workbook", [](TAdvStringGrid& g, const String& f) { g.SaveToXLS(f, true); },
+         [](TAdvStringGrid& g, const String& f) { g.LoadFromXLS(f); }},
+    };
+    auto plain = [](TAdvStringGrid& grid) {
+        grid.SetFixedRows(0);
+        grid.SetFixedCols(0);
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        TAdvStringGrid source(nullptr);
+        plain(source);
+        source.SetColCount(2);
+        source.SetRowCount(rows);
+        for (Integer r = 0; r < rows; ++r) {
+            source.SetCells(0, r, u"k" + IntToStr(r));
+            source.SetCells(1, r, texts[r]);
+        }
+        const String file = PathOf("texts.file");
+        form.save(source, file);
+        TAdvStringGrid target(nullptr);
+        plain(target);
+        form.load(target, file);
+        ASSERT_EQ(target.RowCount(), rows);
+        for (Integer r = 0; r < rows; ++r) {
+            EXPECT_EQ(target.Cells(0, r), u"k" + IntToStr(r));
+            EXPECT_EQ(StringToUtf8(target.Cells(1, r)), StringToUtf8(texts[r]));
+        }
     }
 }
 

@@ -236,6 +236,8 @@ TEST_F(AdvGridXLSTest, FailuresRaiseAfterTheServerIsQuitAndTheCursorRestored) {
 
 // ---- The real server -------------------------------------------------------------------------------
 
+std::string SheetEval(const std::string& part, const std::string& expression);
+
 class AdvGridWorkbookTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -284,44 +286,70 @@ TEST_F(AdvGridWorkbookTest, CellsRoundTripWithNumbersAndDatesTypedInTheWorkbook)
         }
 }
 
-// A text that looks like a number comes back as typed: it is a number in the workbook only where the
-// number shows again as typed, and text otherwise.
+// A text that looks like a number comes back as typed: it is a number in the workbook where the number
+// shows again as typed, in the general format or in a format of fixed decimals ("12.50" as 12.5 shown
+// with two decimals, so other programs can add it up), and text where no such format shows it.
 TEST_F(AdvGridWorkbookTest, TextsThatLookLikeNumbersComeBackAsTyped) {
     struct Case {
         const char16_t* text;
-        TVarType type;
+        const char* number; // the number the file holds, or null for text
     };
     const Case cases[] = {
-        {u"12.50", varUString}, {u"1e5", varUString},  {u"1E5", varUString},  {u"-0", varUString},
-        {u"+5", varUString},    {u"1.0", varUString},  {u"5.", varUString},   {u".5", varUString},
-        {u"0.10", varUString},  {u"007", varUString},  {u"=1+1", varUString}, {u"0.00001", varUString},
-        {u"12.5", varDouble},   {u"-3", varDouble},    {u"0", varDouble},     {u"0.001", varDouble},
-        {u"100000", varDouble}, {u"-0.25", varDouble},
+        {u"12.50", "12.5"},
+        {u"0.10", "0.1"},
+        {u"1.0", "1"},
+        {u"-3.250", "-3.25"},
+        {u"0.0", "0"},
+        {u"100.00", "100"},
+        {u"0.00001", "1E-05"},
+        {u"12.5", "12.5"},
+        {u"-3", "-3"},
+        {u"0", "0"},
+        {u"0.001", "1E-3"},
+        {u"100000", "100000"},
+        {u"-0.25", "-0.25"},
+        {u"1e5", nullptr},
+        {u"1E5", nullptr},
+        {u"-0", nullptr},
+        {u"-0.00", nullptr},
+        {u"+5", nullptr},
+        {u"5.", nullptr},
+        {u".5", nullptr},
+        {u"007", nullptr},
+        {u"00.50", nullptr},
+        {u"=1+1", nullptr},
+        {u"1.50 kg", nullptr},
+        {u"1234567890.123450", nullptr}, // sixteen digits
     };
     const Integer count = Integer(std::size(cases));
-    const String file = PathOf("typed.xls");
+    const std::string path = folder + "/typed.xls";
     TAdvStringGrid source(nullptr);
-    source.SetColCount(count);
-    source.SetRowCount(1);
+    source.SetColCount(1);
+    source.SetRowCount(count);
     source.SetFixedRows(0);
-    for (Integer c = 0; c < count; ++c)
-        source.SetCells(c, 0, cases[c].text);
-    source.SaveToXLS(file, true);
+    source.SetFixedCols(0);
+    for (Integer r = 0; r < count; ++r)
+        source.SetCells(0, r, cases[r].text);
+    source.SaveToXLS(Utf8ToString(path), true);
 
-    const Variant application = CreateOleObject(u"excel.application");
-    const Variant values = application.Get(u"WorkBooks")
-                               .Call(u"Open", {file})
-                               .Get(u"ActiveSheet")
-                               .Get(u"UsedRange")
-                               .Get(u"Value");
+    const auto parts = servers_testing::ReadZip(path);
+    ASSERT_TRUE(parts.count("xl/worksheets/sheet1.xml"));
+    const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
     TAdvStringGrid loaded(nullptr);
-    loaded.LoadFromXLS(file);
-    for (Integer c = 0; c < count; ++c) {
-        SCOPED_TRACE(StringToUtf8(cases[c].text));
-        EXPECT_EQ(values.Element(1, c + 1).VarType(), cases[c].type);
-        EXPECT_EQ(loaded.Cells(c, 0), cases[c].text);
+    loaded.SetFixedRows(0);
+    loaded.SetFixedCols(0);
+    loaded.LoadFromXLS(Utf8ToString(path));
+    ASSERT_EQ(loaded.RowCount(), count);
+    for (Integer r = 0; r < count; ++r) {
+        SCOPED_TRACE(StringToUtf8(cases[r].text));
+        const std::string cell = "//x:c[@r='A" + std::to_string(r + 1) + "']";
+        const bool numeric = SheetEval(sheet, "string(" + cell + "/@t)").empty();
+        EXPECT_EQ(numeric, cases[r].number != nullptr);
+        if (numeric && cases[r].number) {
+            EXPECT_EQ(std::stod(SheetEval(sheet, "string(" + cell + "/x:v)")), std::stod(cases[r].number));
+        }
+        EXPECT_EQ(loaded.Cells(0, r), cases[r].text);
     }
-    application.Call(u"Quit");
 }
 
 TEST_F(AdvGridWorkbookTest, TheUsedRangeLandsBesideTheFixedCellsAndErrorsLeaveCellsAlone) {

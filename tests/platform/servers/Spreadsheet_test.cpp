@@ -190,26 +190,47 @@ TEST(AutomationTest, TheRunningObjectTableAnswersWhatWasRegistered) {
 struct EntryCase {
     const char16_t* text;
     TVarType type;
-    double value; // for numbers and dates
+    double value;     // for numbers and dates
+    int decimals = 0; // the fixed decimals a number shows with, 0 for the general format
 };
+
+void ExpectEntries(const EntryCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const EntryCase& c = cases[i];
+        SCOPED_TRACE(StringToUtf8(c.text));
+        const servers::TCellEntry entry = servers::TypedEntry(c.text);
+        EXPECT_EQ(entry.value.VarType(), c.type);
+        EXPECT_EQ(entry.decimals, c.decimals);
+        if (c.type == varDouble || c.type == varDate) {
+            EXPECT_NEAR(entry.value.AsDouble(), c.value, 1e-9);
+        }
+    }
+}
 
 TEST(TypedEntryTest, TextBecomesANumberOrDateOnlyWhenNothingIsLost) {
     const EntryCase us[] = {
         {u"12", varDouble, 12},
         {u"-0.25", varDouble, -0.25},
-        {u"1e3", varUString, 0},   // would show as 1000
-        {u"12.50", varUString, 0}, // would show as 12.5
+        {u"1e3", varUString, 0}, // would show as 1000
+        {u"12.50", varDouble, 12.5, 2},
+        {u"1.0", varDouble, 1, 1},
+        {u"0.0", varDouble, 0, 1},
+        {u"-3.250", varDouble, -3.25, 3},
         {u"+5", varUString, 0},
         {u"-0", varUString, 0},
+        {u"-0.00", varUString, 0}, // zero shows without its sign
         {u".5", varUString, 0},
         {u"5.", varUString, 0},
-        {u"0.00001", varUString, 0}, // would show in exponent form
+        {u"0.00001", varDouble, 0.00001, 5}, // the general format shows it in exponent form
         {u"0.001", varDouble, 0.001},
         {u"0", varDouble, 0},
         {u"123456789012345", varDouble, 123456789012345.0},
         {u"1234567890123456", varUString, 0}, // sixteen digits
         {u"0.1234567890123456", varUString, 0},
-        {u"007", varUString, 0}, // the leading zeros would be lost
+        {u"12345678901234.50", varUString, 0},     // sixteen digits with the shown zero
+        {u"0.0000000000000000001", varUString, 0}, // more decimals than a fixed format shows
+        {u"007", varUString, 0},                   // the leading zeros would be lost
+        {u"00.50", varUString, 0},
         {u"1,5", varUString, 0}, // not the decimal separator here
         {u" 12", varUString, 0},
         {u"12 kg", varUString, 0},
@@ -219,27 +240,15 @@ TEST(TypedEntryTest, TextBecomesANumberOrDateOnlyWhenNothingIsLost) {
         {u"5/3/2026 10:30:05 AM", varDate, kDay + kTime},
         {u"text", varUString, 0},
     };
-    for (const EntryCase& c : us) {
-        const Variant entry = servers::TypedEntry(c.text);
-        EXPECT_EQ(entry.VarType(), c.type) << StringToUtf8(c.text);
-        if (c.type == varDouble || c.type == varDate) {
-            EXPECT_NEAR(entry.AsDouble(), c.value, 1e-9) << StringToUtf8(c.text);
-        }
-    }
-    EXPECT_TRUE(servers::TypedEntry(u"").IsEmpty());
+    ExpectEntries(us, std::size(us));
+    EXPECT_TRUE(servers::TypedEntry(u"").value.IsEmpty());
 
     LocaleScope comma(CommaLocale());
     const EntryCase commaCases[] = {
-        {u"1,5", varDouble, 1.5},      {u"1.5", varUString, 0},      {u"03.05.2026", varDate, kDay},
-        {u"10:30:05", varDate, kTime}, {u"5/3/2026", varUString, 0},
+        {u"1,5", varDouble, 1.5},       {u"1,50", varDouble, 1.5, 2},  {u"1.5", varUString, 0},
+        {u"03.05.2026", varDate, kDay}, {u"10:30:05", varDate, kTime}, {u"5/3/2026", varUString, 0},
     };
-    for (const EntryCase& c : commaCases) {
-        const Variant entry = servers::TypedEntry(c.text);
-        EXPECT_EQ(entry.VarType(), c.type) << StringToUtf8(c.text);
-        if (c.type == varDouble || c.type == varDate) {
-            EXPECT_NEAR(entry.AsDouble(), c.value, 1e-9) << StringToUtf8(c.text);
-        }
-    }
+    ExpectEntries(commaCases, std::size(commaCases));
 }
 
 // The sheet's cells as text, row by row: "row:col=value" with the value's type letter.
@@ -565,6 +574,7 @@ TEST_F(SpreadsheetServerTest, AWorkbookSavedInPlaceKeepsItsFormulasWhereTheyStil
         const Variant calc = workbook.Get(u"Sheets", {u"Calc"});
         calc.Get(u"Range", {u"B1"}).Put(u"Value", u"5");        // over the shared formula's first cell
         calc.Get(u"Range", {u"C1"}).Put(u"Value", u"5/3/2026"); // a date into a bold cell
+        calc.Get(u"Range", {u"D2"}).Put(u"Value", u"12.50");    // a number shown with two decimals
         workbook.Call(u"Save");
     }
     const auto saved = servers_testing::ReadZip(path);
@@ -583,6 +593,14 @@ TEST_F(SpreadsheetServerTest, AWorkbookSavedInPlaceKeepsItsFormulasWhereTheyStil
     const std::string xf = "//x:cellXfs/x:xf[" + std::to_string(std::stoi(style) + 1) + "]";
     EXPECT_EQ(PartEval(styles, "string(" + xf + "/@fontId)"), "1");
     EXPECT_EQ(PartEval(styles, "string(//x:numFmt[@numFmtId=" + xf + "/@numFmtId]/@formatCode)"), "m/d/yyyy");
+    // The number with decimals is a number, in a style showing them.
+    EXPECT_EQ(PartEval(sheet, "string(//x:c[@r='D2']/@t)"), "");
+    EXPECT_EQ(PartEval(sheet, "string(//x:c[@r='D2']/x:v)"), "12.5");
+    const std::string fixedXf = "//x:cellXfs/x:xf[" +
+                                std::to_string(std::stoi(PartEval(sheet, "string(//x:c[@r='D2']/@s)")) + 1) +
+                                "]";
+    EXPECT_EQ(PartEval(styles, "string(//x:numFmt[@numFmtId=" + fixedXf + "/@numFmtId]/@formatCode)"),
+              "0.00");
     // The new sheet went first; the print area still belongs to Calc.
     const std::string& book = saved.at("xl/workbook.xml");
     EXPECT_EQ(PartEval(book, "string(//x:sheet[1]/@name)"), "New");
@@ -593,6 +611,7 @@ TEST_F(SpreadsheetServerTest, AWorkbookSavedInPlaceKeepsItsFormulasWhereTheyStil
     EXPECT_EQ(reopened->sheets[1]->Cell(1, 3).VarType(), varDate);
     EXPECT_EQ(reopened->sheets[1]->Cell(2, 2).AsDouble(), 4);
     EXPECT_EQ(reopened->sheets[1]->Cell(1, 2).AsDouble(), 5);
+    EXPECT_EQ(reopened->sheets[1]->Cell(2, 4).AsString(), u"12.50");
 }
 
 // Every kept input of the fuzz target reads or fails with the server's exception.
