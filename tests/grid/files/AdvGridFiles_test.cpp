@@ -1,6 +1,7 @@
 // Tests of the grid's native text file and its stream form.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
+#include "platform/framework/ComObj.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/ObjectText.h"
@@ -18,7 +20,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
+#include "platform/servers/Servers.h"
 #include "tests/grid/files/ScratchFiles.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace fs = std::filesystem;
 
@@ -517,6 +521,67 @@ TEST_F(AdvGridFilesTest, TheStreamFormCopiesCellsAndStopsAtForeignData) {
     TAdvStringGrid strict(nullptr);
     EXPECT_THROW(strict.LoadFromStream(bad), EConvertError);
     EXPECT_EQ(strict.Cells(1, 1), u"a") << "cells stored so far stay";
+}
+
+// A file whose cells memory cannot hold is refused with the reader's own error, never ending the
+// program: each of the grid's readers, from a file its writer made, with the heap refusing large requests.
+TEST_F(AdvGridFilesTest, FilesThatMemoryCannotHoldAreRefusedWithTheReadersError) {
+    servers::RegisterServers();
+    TAdvStringGrid source(nullptr);
+    source.SetColCount(3);
+    source.SetRowCount(3);
+    source.SetCells(1, 1, String(30000, u'x'));
+    source.SetCells(2, 2, u"y");
+    TIntList positions(0, 0);
+    source.SaveToFile(PathOf("cells.log"));
+    source.SaveToCSV(PathOf("cells.csv"));
+    source.SaveToFixed(PathOf("cells.txt"), &positions);
+    source.SaveToXML(PathOf("cells.xml"), u"list", u"record", nullptr);
+    source.SaveToXLS(PathOf("cells.xlsx"));
+    source.SaveToBinFile(PathOf("cells.bin"));
+    TMemoryStream stream;
+    source.SaveToStream(stream);
+    TStringStream csvStream(Utf8ToString(Bytes(PathOf("cells.csv"))));
+
+    struct Case {
+        const char* reader;
+        std::function<void(TAdvStringGrid&)> load;
+        String error;
+    };
+    const String memory = u" holds more than memory can take";
+    const std::vector<Case> cases = {
+        {"native file", [&](TAdvStringGrid& g) { g.LoadFromFile(PathOf("cells.log")); },
+         u"File " + PathOf("cells.log") + memory},
+        {"native stream", [&](TAdvStringGrid& g) { g.LoadFromStream(stream); }, u"The stream" + memory},
+        {"CSV file", [&](TAdvStringGrid& g) { g.LoadFromCSV(PathOf("cells.csv")); },
+         u"File " + PathOf("cells.csv") + memory},
+        {"CSV stream", [&](TAdvStringGrid& g) { g.LoadFromCSVStream(csvStream); },
+         u"The CSV stream" + memory},
+        {"fixed-width file", [&](TAdvStringGrid& g) { g.LoadFromFixed(PathOf("cells.txt"), &positions); },
+         u"File " + PathOf("cells.txt") + memory},
+        {"XML file", [&](TAdvStringGrid& g) { g.LoadFromXML(PathOf("cells.xml")); },
+         u"File " + PathOf("cells.xml") + memory},
+        {"cell stream file", [&](TAdvStringGrid& g) { g.LoadFromBinFile(PathOf("cells.bin")); },
+         u"Stream read error"},
+        {"workbook", [&](TAdvStringGrid& g) { g.LoadFromXLS(PathOf("cells.xlsx")); },
+         u"Cannot open the workbook \"" + PathOf("cells.xlsx") + u"\". Out of memory"},
+    };
+    for (const Case& c : cases) {
+        stream.SetPosition(0);
+        csvStream.SetPosition(0);
+        TAdvStringGrid grid(nullptr);
+        String raised = u"(nothing raised)";
+        counted_heap::SetLargestRequest(32 << 10);
+        try {
+            c.load(grid);
+        } catch (const Exception& e) {
+            raised = e.Message();
+        } catch (const std::exception& e) {
+            raised = u"the C++ runtime's " + Utf8ToString(e.what());
+        }
+        counted_heap::SetLargestRequest(0);
+        EXPECT_EQ(raised, c.error) << c.reader;
+    }
 }
 
 } // namespace
