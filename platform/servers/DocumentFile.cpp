@@ -20,7 +20,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/DocumentPrivate.h"
 #include "platform/servers/Package.h"
-#include "platform/servers/XmlOwned.h"
+#include "platform/servers/XmlPrivate.h"
 #include "platform/servers/ZipMemory.h"
 
 namespace servers {

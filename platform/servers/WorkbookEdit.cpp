@@ -23,7 +23,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Package.h"
 #include "platform/servers/Workbook.h"
-#include "platform/servers/XmlOwned.h"
+#include "platform/servers/XmlPrivate.h"
 
 namespace servers {
 

@@ -13,6 +13,7 @@
 #include "platform/win32/dialogs.h"
 #include "platform/win32/resources.h"
 #include "tests/controls/InstrumentTesting.h"
+#include "tests/support/HeapLimit.h"
 #include "tests/support/TestSupport.h"
 #include "tools/counted-heap/CountedHeap.h"
 
@@ -154,17 +155,8 @@ TEST(TIPicture, PicturesThatMemoryCannotHoldAreRefused) {
     };
     for (const Case& c : cases) {
         TIPicture picture;
-        String raised = u"(nothing raised)";
-        counted_heap::SetLargestRequest(16 << 10);
-        try {
-            c.call(picture);
-        } catch (const Exception& e) {
-            raised = e.Message();
-        } catch (const std::exception& e) {
-            raised = u"the C++ runtime's " + Utf8ToString(e.what());
-        }
-        counted_heap::SetLargestRequest(0);
-        EXPECT_EQ(raised, c.error) << c.what;
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(16 << 10, [&] { c.call(picture); }), c.error)
+            << c.what;
     }
 }
 

@@ -22,7 +22,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Servers.h"
 #include "tests/grid/files/ScratchFiles.h"
-#include "tools/counted-heap/CountedHeap.h"
+#include "tests/support/HeapLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -570,17 +570,7 @@ TEST_F(AdvGridFilesTest, FilesThatMemoryCannotHoldAreRefusedWithTheReadersError)
         stream.SetPosition(0);
         csvStream.SetPosition(0);
         TAdvStringGrid grid(nullptr);
-        String raised = u"(nothing raised)";
-        counted_heap::SetLargestRequest(32 << 10);
-        try {
-            c.load(grid);
-        } catch (const Exception& e) {
-            raised = e.Message();
-        } catch (const std::exception& e) {
-            raised = u"the C++ runtime's " + Utf8ToString(e.what());
-        }
-        counted_heap::SetLargestRequest(0);
-        EXPECT_EQ(raised, c.error) << c.reader;
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(32 << 10, [&] { c.load(grid); }), c.error) << c.reader;
     }
 }
 

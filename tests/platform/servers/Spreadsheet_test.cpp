@@ -22,8 +22,8 @@
 #include "platform/servers/Spreadsheet.h"
 #include "platform/servers/Workbook.h"
 #include "tests/platform/servers/ZipFixture.h"
+#include "tests/support/HeapLimit.h"
 #include "tests/support/TestSupport.h"
-#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -469,17 +469,7 @@ TEST_F(SpreadsheetServerTest, WorkbooksThatMemoryCannotHoldAreRefused) {
          u"Cannot save the workbook \"" + file + u"\". Out of memory."},
     };
     for (const Case& c : cases) {
-        String raised = u"(nothing raised)";
-        counted_heap::SetLargestRequest(16 << 10);
-        try {
-            c.call();
-        } catch (const EOleException& e) {
-            raised = e.Message();
-        } catch (const std::exception& e) {
-            raised = u"the C++ runtime's " + Utf8ToString(e.what());
-        }
-        counted_heap::SetLargestRequest(0);
-        EXPECT_EQ(raised, c.error) << c.what;
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(16 << 10, c.call), c.error) << c.what;
         std::string after;
         ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(file), after, nullptr));
         EXPECT_EQ(after, saved) << c.what;
