@@ -10,6 +10,7 @@
 #include "platform/framework/ExtDlgs.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/winuser.h"
@@ -89,61 +90,68 @@ Integer TIPicture::GetFrameTime(Integer frame) {
 }
 
 void TIPicture::LoadPicture() {
-    FFrameXPos = 0;
-    FFrameYPos = 0;
-    FFrameXSize = 0;
-    FFrameYSize = 0;
-    FAnimMaxX = 0;
-    FAnimMaxY = 0;
-    TMemoryStream bytes;
-    if (IsGIF() && FrameCount() > 0) {
-        // Keep the header, the colour table and what comes before the first frame, leave out the frames
-        // before the one shown, and keep that frame and the rest: the loader shows the first frame it
-        // finds.
-        const GifBytes gif = render::GifBytesOf(*FDatastream);
-        FAnimMaxX = gif.WordAt(6);
-        FAnimMaxY = gif.WordAt(8);
-        std::vector<Byte> kept;
-        kept.reserve(static_cast<size_t>(gif.size));
-        Integer n = 1;
-        bool skip = false;
-        for (Int64 p = 0; p < gif.size; ++p) {
-            if (gif.FrameBlockAt(p)) {
-                // A frame cut short before its descriptor's size has no place or size of its own.
-                if (n == FFrame && gif.HasGeometry(p)) {
-                    FFrameXPos = gif.WordAt(p + 9);
-                    FFrameYPos = gif.WordAt(p + 11);
-                    FFrameXSize = gif.WordAt(p + 13);
-                    FFrameYSize = gif.WordAt(p + 15);
+    // A picture, or a frame cut out of it, that memory cannot hold is refused with the picture's memory
+    // error, as a block for its bytes that cannot be had is.
+    RaiseOnExhaustion(
+        [&] {
+            FFrameXPos = 0;
+            FFrameYPos = 0;
+            FFrameXSize = 0;
+            FFrameYSize = 0;
+            FAnimMaxX = 0;
+            FAnimMaxY = 0;
+            TMemoryStream bytes;
+            if (IsGIF() && FrameCount() > 0) {
+                // Keep the header, the colour table and what comes before the first frame, leave out the
+                // frames before the one shown, and keep that frame and the rest: the loader shows the first
+                // frame it finds.
+                const GifBytes gif = render::GifBytesOf(*FDatastream);
+                FAnimMaxX = gif.WordAt(6);
+                FAnimMaxY = gif.WordAt(8);
+                std::vector<Byte> kept;
+                kept.reserve(static_cast<size_t>(gif.size));
+                Integer n = 1;
+                bool skip = false;
+                for (Int64 p = 0; p < gif.size; ++p) {
+                    if (gif.FrameBlockAt(p)) {
+                        // A frame cut short before its descriptor's size has no place or size of its own.
+                        if (n == FFrame && gif.HasGeometry(p)) {
+                            FFrameXPos = gif.WordAt(p + 9);
+                            FFrameYPos = gif.WordAt(p + 11);
+                            FFrameXSize = gif.WordAt(p + 13);
+                            FFrameYSize = gif.WordAt(p + 15);
+                        }
+                        ++n;
+                        skip = FFrame >= n;
+                    }
+                    if (!skip)
+                        kept.push_back(gif.data[p]);
                 }
-                ++n;
-                skip = FFrame >= n;
+                if (!kept.empty())
+                    bytes.WriteBuffer(kept.data(), static_cast<Integer>(kept.size()));
+            } else if (FDatastream->Size() > 0) {
+                bytes.WriteBuffer(FDatastream->Memory(), static_cast<Integer>(FDatastream->Size()));
             }
-            if (!skip)
-                kept.push_back(gif.data[p]);
-        }
-        if (!kept.empty())
-            bytes.WriteBuffer(kept.data(), static_cast<Integer>(kept.size()));
-    } else if (FDatastream->Size() > 0) {
-        bytes.WriteBuffer(FDatastream->Memory(), static_cast<Integer>(FDatastream->Size()));
-    }
-    FDatastream->SetPosition(0);
-    bytes.SetPosition(0);
+            FDatastream->SetPosition(0);
+            bytes.SetPosition(0);
 
-    HRESULT result = S_OK;
-    render::ComRef<IStream> stream = render::NewPictureStream(bytes, result);
-    if (FAILED(result))
-        throw Exception(Consts::SImageStreamError);
-    if (!stream)
-        throw Exception(Consts::SImageEmptyStream);
-    gpPicture.Reset();
-    void* picture = nullptr;
-    result = OleLoadPicture(stream.Get(), static_cast<LONG>(bytes.Size()), FALSE, IID_IPicture, &picture);
-    if (FAILED(result))
-        throw Exception(Consts::SImageInvalidFormat);
-    if (picture == nullptr)
-        throw Exception(Consts::SImageLoadError);
-    *gpPicture.Put() = static_cast<IPicture*>(picture);
+            HRESULT result = S_OK;
+            render::ComRef<IStream> stream = render::NewPictureStream(bytes, result);
+            if (FAILED(result))
+                throw Exception(Consts::SImageStreamError);
+            if (!stream)
+                throw Exception(Consts::SImageEmptyStream);
+            gpPicture.Reset();
+            void* picture = nullptr;
+            result =
+                OleLoadPicture(stream.Get(), static_cast<LONG>(bytes.Size()), FALSE, IID_IPicture, &picture);
+            if (FAILED(result))
+                throw Exception(Consts::SImageInvalidFormat);
+            if (picture == nullptr)
+                throw Exception(Consts::SImageLoadError);
+            *gpPicture.Put() = static_cast<IPicture*>(picture);
+        },
+        [] { throw Exception(Consts::SImageAllocError); });
 }
 
 void TIPicture::TakeBytes(TStream& stream) {

@@ -1471,7 +1471,7 @@ void RenderMiniHTMLOnHost(THTMLHost& host, const String& text, const THTMLRender
     if (!(checked.scale >= 1.0))
         checked.scale = 1.0;
     checked.scale = std::min(checked.scale, 100.0);
-    TRenderer(host, text, checked, result, nullptr).Run();
+    asghtmle::RenderWithinMemory([&] { TRenderer(host, text, checked, result, nullptr).Run(); });
 }
 
 String DumpMiniHTMLLayout(THTMLHost& host, const String& text, const THTMLRenderParams& params) {
@@ -1482,7 +1482,7 @@ String DumpMiniHTMLLayout(THTMLHost& host, const String& text, const THTMLRender
         checked.scale = 1.0;
     THTMLRenderResult result;
     std::vector<TDumpLine> lines;
-    TRenderer(host, text, checked, result, &lines).Run();
+    asghtmle::RenderWithinMemory([&] { TRenderer(host, text, checked, result, &lines).Run(); });
     String dump;
     auto number = [](Integer value) { return Utf8ToString(std::to_string(value)); };
     for (const TDumpLine& line : lines) {

@@ -515,14 +515,24 @@ bool RenderMiniHTML(TCanvas* Canvas, const String& Text, TRect Bounds, TCustomIm
     params.penColor = penColor;
     params.penWidth = penWidth;
 
+    // Put back however the rendering ends, one refused for memory too.
+    struct Restore {
+        TCanvas* canvas;
+        TFont& font;
+        TColor penColor;
+        Integer penWidth;
+        TColor brushColor;
+        TBrushStyle brushStyle;
+        ~Restore() {
+            canvas->Font()->Assign(&font);
+            canvas->Pen()->SetColor(penColor);
+            canvas->Pen()->SetWidth(penWidth);
+            canvas->Brush()->SetColor(brushColor);
+            canvas->Brush()->SetStyle(brushStyle);
+        }
+    } restore{Canvas, savedFont, penColor, penWidth, brushColor, brushStyle};
     TCanvasHost host(Canvas, Images, PictureContainer, PictureCache, ThemeWindow, params.brushColor);
     RenderMiniHTMLOnHost(host, Text, params, Result);
-
-    font->Assign(&savedFont);
-    Canvas->Pen()->SetColor(penColor);
-    Canvas->Pen()->SetWidth(penWidth);
-    Canvas->Brush()->SetColor(brushColor);
-    Canvas->Brush()->SetStyle(brushStyle);
     return Result.hit;
 }
 

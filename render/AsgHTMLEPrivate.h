@@ -1,9 +1,14 @@
-// What the files of the mini-HTML unit share: the entity table and small string helpers.
+// What the files of the mini-HTML unit share: the entity table, small string helpers, and the refusal of
+// markup that memory cannot hold.
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/Consts.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/Types.h"
 #include "platform/win32/wingdi.h"
 
@@ -133,6 +138,13 @@ Integer FitRunPieces(const std::vector<Run>& runs, Integer room, bool wordWrap, 
         width = layPieces(low, true);
     }
     return width;
+}
+
+// Runs one rendering of marked-up text: markup that memory cannot hold (a run, a table of lines or a
+// picture beyond what the heap gives) raises EOutOfMemory "Out of memory" to the caller, who shows it
+// as any error, rather than ending the program.
+template <class Body> decltype(auto) RenderWithinMemory(Body&& body) {
+    return RaiseOnExhaustion(std::forward<Body>(body), [] { throw EOutOfMemory(Consts::SOutOfMemory); });
 }
 
 } // namespace asghtmle

@@ -1453,7 +1453,7 @@ bool RenderCaptionHTML(TCanvas* Canvas, const String& Text, TRect Bounds, TCusto
     renderer.lineSpacing = LineSpacing;
     renderer.anchorValue = &AnchorValue;
     renderer.hoverRect = HoverRect;
-    bool result = renderer.Run(Text);
+    const bool result = asghtmle::RenderWithinMemory([&] { return renderer.Run(Text); });
     PlainText = renderer.plainText;
     AnchorDetail = renderer.anchorDetail;
     TextWidth = renderer.textWidth;

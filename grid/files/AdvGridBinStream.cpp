@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "grid/view/AdvGridCarriers.h"
 #include "platform/framework/Filer.h"
 #include "platform/rtl/Exceptions.h"
@@ -214,7 +215,8 @@ void TAdvStringGrid::WriteBinCellObject(const TCellGraphic& Source, TCellType Ca
 // ---- Reading
 
 void TAdvStringGrid::LoadAtPointFromBinStream(TPoint Point, TStream* Stream) {
-    PlaceBinStreamAt(Point, Stream, BinPlacement::Load);
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(String()),
+                               [&] { PlaceBinStreamAt(Point, Stream, BinPlacement::Load); });
 }
 
 void TAdvStringGrid::PlaceBinStreamAt(TPoint Point, TStream* Stream, BinPlacement Placement) {

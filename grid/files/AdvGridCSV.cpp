@@ -552,73 +552,76 @@ void TAdvStringGrid::LoadCSVFile(const String& FileName, TEncoding* AEncoding, I
 void TAdvStringGrid::LoadCSV(TStream& Stream, TEncoding* AEncoding, const String& Name, Integer MaxRows,
                              TCSVTarget Target) {
     CheckNotLoading();
-    const Int64 origin = Stream.Position();
-    const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    // A visible floating footer keeps the grid's last row: the records go above it. Its row counts among
-    // the fixed footers in the style that shows the last row, else it is a row of its own.
-    const bool footer = FFloatingFooter->Visible();
-    const Integer footerRow = footer && FFixedFooters == 0 ? 1 : 0;
-    const Integer startCol = SaveStartCol();
-    const Integer startRow = Target == TCSVTarget::BelowRows ? RowCount() - (footer ? 1 : 0) : SaveStartRow();
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(Name, u"The CSV stream"), [&] {
+        const Int64 origin = Stream.Position();
+        const Integer hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
+        // A visible floating footer keeps the grid's last row: the records go above it. Its row counts among
+        // the fixed footers in the style that shows the last row, else it is a row of its own.
+        const bool footer = FFloatingFooter->Visible();
+        const Integer footerRow = footer && FFixedFooters == 0 ? 1 : 0;
+        const Integer startCol = SaveStartCol();
+        const Integer startRow =
+            Target == TCSVTarget::BelowRows ? RowCount() - (footer ? 1 : 0) : SaveStartRow();
 
-    // First pass: the delimiter, the records to load and the widest of them.
-    Char delimiter = FDelimiter;
-    Int64 records = 0;
-    size_t widest = 0;
-    {
+        // First pass: the delimiter, the records to load and the widest of them.
+        Char delimiter = FDelimiter;
+        Int64 records = 0;
+        size_t widest = 0;
+        {
+            gridcsv::TCSVRecords reader(Stream, AEncoding, gridcsv::PlainForm(FOemConvert), Name);
+            StringView record;
+            if (!reader.Next(record))
+                throw Exception(u"File is empty");
+            const String first(record);
+            const bool hasSecond = reader.Next(record);
+            const String second = hasSecond ? String(record) : String();
+            if (delimiter == 0)
+                delimiter = gridcsv::GuessDelimiter(first, second);
+            const Int64 rowRoom = MaxFileRowCount - startRow - FFixedFooters - footerRow;
+            const auto count = [&](StringView text) {
+                if (MaxRows > 0 && records >= MaxRows)
+                    return false;
+                if (++records > rowRoom)
+                    gridcsv::RaiseTooLarge(Name, u"rows");
+                widest = std::max(widest, gridcsv::FieldCount(text, delimiter));
+                if (Int64(startCol) + Int64(widest) > MaxFileColCount)
+                    gridcsv::RaiseTooLarge(Name, u"columns");
+                return true;
+            };
+            bool more = !FLoadFirstRow || count(first);
+            more = more && hasSecond && count(second);
+            while (more && reader.Next(record))
+                more = count(record);
+        }
+
+        // The grid is sized once; a visible floating footer's row moves down to the new last row.
+        const Int64 lastCol = Int64(startCol) + Int64(widest) - hidden;
+        if (lastCol > ColCount())
+            SetColCount(static_cast<Integer>(lastCol));
+        SetRowCount(static_cast<Integer>(startRow + records + FFixedFooters + footerRow));
+        FMaxRowCount = RowCount();
+
+        // Second pass: the fields into their cells. Columns beyond the widest record of the first pass
+        // (a file changed in between) are left out.
+        Stream.SetPosition(origin);
         gridcsv::TCSVRecords reader(Stream, AEncoding, gridcsv::PlainForm(FOemConvert), Name);
         StringView record;
-        if (!reader.Next(record))
-            throw Exception(u"File is empty");
-        const String first(record);
-        const bool hasSecond = reader.Next(record);
-        const String second = hasSecond ? String(record) : String();
-        if (delimiter == 0)
-            delimiter = gridcsv::GuessDelimiter(first, second);
-        const Int64 rowRoom = MaxFileRowCount - startRow - FFixedFooters - footerRow;
-        const auto count = [&](StringView text) {
-            if (MaxRows > 0 && records >= MaxRows)
-                return false;
-            if (++records > rowRoom)
-                gridcsv::RaiseTooLarge(Name, u"rows");
-            widest = std::max(widest, gridcsv::FieldCount(text, delimiter));
-            if (Int64(startCol) + Int64(widest) > MaxFileColCount)
-                gridcsv::RaiseTooLarge(Name, u"columns");
-            return true;
-        };
-        bool more = !FLoadFirstRow || count(first);
-        more = more && hasSecond && count(second);
-        while (more && reader.Next(record))
-            more = count(record);
-    }
-
-    // The grid is sized once; a visible floating footer's row moves down to the new last row.
-    const Int64 lastCol = Int64(startCol) + Int64(widest) - hidden;
-    if (lastCol > ColCount())
-        SetColCount(static_cast<Integer>(lastCol));
-    SetRowCount(static_cast<Integer>(startRow + records + FFixedFooters + footerRow));
-    FMaxRowCount = RowCount();
-
-    // Second pass: the fields into their cells. Columns beyond the widest record of the first pass
-    // (a file changed in between) are left out.
-    Stream.SetPosition(origin);
-    gridcsv::TCSVRecords reader(Stream, AEncoding, gridcsv::PlainForm(FOemConvert), Name);
-    StringView record;
-    if (!FLoadFirstRow)
-        reader.Next(record);
-    const Int64 endCol = Int64(startCol) + Int64(widest);
-    Integer previous = -1;
-    for (Int64 loaded = 0; loaded < records && reader.Next(record); ++loaded) {
-        const Integer row = static_cast<Integer>(startRow + loaded);
-        Int64 col = startCol;
-        gridcsv::SplitRecord(record, delimiter, [&](StringView field, bool quoted) {
-            if (col < endCol)
-                LoadCell(static_cast<Integer>(col), row, gridcsv::CellText(field, quoted, FJavaCSV));
-            ++col;
-        });
-        if (OnFileProgress)
-            FireFileProgress(gridfile::Percentage(loaded + 1, records), previous);
-    }
-    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-    CellsChangedHook();
+        if (!FLoadFirstRow)
+            reader.Next(record);
+        const Int64 endCol = Int64(startCol) + Int64(widest);
+        Integer previous = -1;
+        for (Int64 loaded = 0; loaded < records && reader.Next(record); ++loaded) {
+            const Integer row = static_cast<Integer>(startRow + loaded);
+            Int64 col = startCol;
+            gridcsv::SplitRecord(record, delimiter, [&](StringView field, bool quoted) {
+                if (col < endCol)
+                    LoadCell(static_cast<Integer>(col), row, gridcsv::CellText(field, quoted, FJavaCSV));
+                ++col;
+            });
+            if (OnFileProgress)
+                FireFileProgress(gridfile::Percentage(loaded + 1, records), previous);
+        }
+        DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+        CellsChangedHook();
+    });
 }

@@ -251,107 +251,109 @@ void TAdvStringGrid::LoadFromFile(const String& FileName) {
 
 void TAdvStringGrid::LoadFromFileStream(TStream& Stream, const String& FileName) {
     CheckNotLoading();
-    // While the load pumps messages the window may close and free the grid: the grid's destructor marks
-    // this state, and the load then ends at once without touching the grid.
-    FileLoadState state;
-    FFileLoad = &state;
-    struct Release {
-        TAdvStringGrid* grid;
-        FileLoadState& state;
-        ~Release() {
-            if (!state.destroyed)
-                grid->FFileLoad = nullptr;
-        }
-    } release{this, state};
-    TMessagePump pump;
-    const auto pumpDue = [&](bool everyCall) {
-        if (!state.destroyed && pump.Due(everyCall))
-            Application->ProcessMessages();
-        if (state.destroyed)
-            throw EAbort(u"");
-    };
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(FileName), [&] {
+        // While the load pumps messages the window may close and free the grid: the grid's destructor marks
+        // this state, and the load then ends at once without touching the grid.
+        FileLoadState state;
+        FFileLoad = &state;
+        struct Release {
+            TAdvStringGrid* grid;
+            FileLoadState& state;
+            ~Release() {
+                if (!state.destroyed)
+                    grid->FFileLoad = nullptr;
+            }
+        } release{this, state};
+        TMessagePump pump;
+        const auto pumpDue = [&](bool everyCall) {
+            if (!state.destroyed && pump.Due(everyCall))
+                Application->ProcessMessages();
+            if (state.destroyed)
+                throw EAbort(u"");
+        };
 
-    TFileLineReader reader(Stream);
-    // A line of many pieces keeps the program responsive while it is read.
-    reader.OnPiece = [&] { pumpDue(true); };
-    // The file form ends every line with its line end, the last one too: a file without it (an empty
-    // one, or one cut short by a copy broken off or a full disk) would load a cut value without a word.
-    StringView line;
-    if (!reader.EndsWithLineEnd() || !reader.ReadLine(line))
-        throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+        TFileLineReader reader(Stream);
+        // A line of many pieces keeps the program responsive while it is read.
+        reader.OnPiece = [&] { pumpDue(true); };
+        // The file form ends every line with its line end, the last one too: a file without it (an empty
+        // one, or one cut short by a copy broken off or a full disk) would load a cut value without a word.
+        StringView line;
+        if (!reader.EndsWithLineEnd() || !reader.ReadLine(line))
+            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
 
-    // The header and the widths are read up to the first cell line before the grid changes, so that a
-    // file which is not the grid's leaves the grid as it was.
-    const Integer colOffset = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
-    const Integer rowOffset = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
-    const bool sized = !line.empty();
-    Int64 cols = ColCount();
-    Int64 rows = RowCount();
-    if (sized) {
-        if (!IsHeaderLine(line))
-            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
-        StringView rest = line;
-        cols = std::max<Int64>(colOffset + LenientInt(CutField(rest)), 1);
-        rows = std::max<Int64>(rowOffset + LenientInt(rest), 1);
-        // A count the grid cannot hold, or one the file is too short to have been saved with, is a
-        // corrupt header, refused before anything is allocated.
-        if (cols > MaxFileColCount || rows > MaxFileRowCount || !LengthCarries(Stream.Size(), cols) ||
-            !LengthCarries(Stream.Size(), rows))
-            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
-    }
-    if (cols <= 0 || rows <= 0)
-        throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
-    std::vector<std::pair<Integer, Integer>> widths;
-    bool atCell = false;
-    while (!atCell && reader.ReadLine(line)) {
-        if (IsWidthLine(line)) {
-            Int64 index = 0;
-            Integer width = 0;
-            ReadWidthLine(line, index, width);
-            if (index >= 0 && index < cols)
-                widths.emplace_back(static_cast<Integer>(index), width);
-        } else if (IsCellLine(line)) {
-            atCell = true;
-        } else {
-            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+        // The header and the widths are read up to the first cell line before the grid changes, so that a
+        // file which is not the grid's leaves the grid as it was.
+        const Integer colOffset = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
+        const Integer rowOffset = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
+        const bool sized = !line.empty();
+        Int64 cols = ColCount();
+        Int64 rows = RowCount();
+        if (sized) {
+            if (!IsHeaderLine(line))
+                throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+            StringView rest = line;
+            cols = std::max<Int64>(colOffset + LenientInt(CutField(rest)), 1);
+            rows = std::max<Int64>(rowOffset + LenientInt(rest), 1);
+            // A count the grid cannot hold, or one the file is too short to have been saved with, is a
+            // corrupt header, refused before anything is allocated.
+            if (cols > MaxFileColCount || rows > MaxFileRowCount || !LengthCarries(Stream.Size(), cols) ||
+                !LengthCarries(Stream.Size(), rows))
+                throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
         }
-        pumpDue(false);
-    }
-    if (sized) {
-        SetColCount(static_cast<Integer>(cols));
-        SetRowCount(static_cast<Integer>(rows));
-    }
-    for (const auto& [index, width] : widths)
-        if (index < ColCount())
-            SetColWidths(index, width);
+        if (cols <= 0 || rows <= 0)
+            throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+        std::vector<std::pair<Integer, Integer>> widths;
+        bool atCell = false;
+        while (!atCell && reader.ReadLine(line)) {
+            if (IsWidthLine(line)) {
+                Int64 index = 0;
+                Integer width = 0;
+                ReadWidthLine(line, index, width);
+                if (index >= 0 && index < cols)
+                    widths.emplace_back(static_cast<Integer>(index), width);
+            } else if (IsCellLine(line)) {
+                atCell = true;
+            } else {
+                throw EAdvGridError(AdvGridErrors::FileCorrupt(FileName));
+            }
+            pumpDue(false);
+        }
+        if (sized) {
+            SetColCount(static_cast<Integer>(cols));
+            SetRowCount(static_cast<Integer>(rows));
+        }
+        for (const auto& [index, width] : widths)
+            if (index < ColCount())
+                SetColWidths(index, width);
 
-    Integer previous = -1;
-    for (bool more = atCell; more; more = reader.ReadLine(line)) {
-        if (IsWidthLine(line)) {
-            Int64 index = 0;
-            Integer width = 0;
-            ReadWidthLine(line, index, width);
-            if (index >= 0 && index < ColCount())
-                SetColWidths(static_cast<Integer>(index), width);
-            continue;
+        Integer previous = -1;
+        for (bool more = atCell; more; more = reader.ReadLine(line)) {
+            if (IsWidthLine(line)) {
+                Int64 index = 0;
+                Integer width = 0;
+                ReadWidthLine(line, index, width);
+                if (index >= 0 && index < ColCount())
+                    SetColWidths(static_cast<Integer>(index), width);
+                continue;
+            }
+            StringView rest = line;
+            const Int64 col = LenientInt(CutField(rest));
+            const Int64 row = LenientInt(CutField(rest));
+            if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount()) {
+                const Integer c = static_cast<Integer>(col);
+                const Integer r = static_cast<Integer>(row);
+                if (rest.find(u'\b') == StringView::npos)
+                    LoadCell(c, r, String(rest));
+                else
+                    LoadCell(c, r, DecodeLineBreaks(rest, FMultilineCells));
+            }
+            if (OnFileProgress)
+                FireFileProgress(gridfile::Percentage(row, RowCount() - 1), previous);
+            pumpDue(false);
         }
-        StringView rest = line;
-        const Int64 col = LenientInt(CutField(rest));
-        const Int64 row = LenientInt(CutField(rest));
-        if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount()) {
-            const Integer c = static_cast<Integer>(col);
-            const Integer r = static_cast<Integer>(row);
-            if (rest.find(u'\b') == StringView::npos)
-                LoadCell(c, r, String(rest));
-            else
-                LoadCell(c, r, DecodeLineBreaks(rest, FMultilineCells));
-        }
-        if (OnFileProgress)
-            FireFileProgress(gridfile::Percentage(row, RowCount() - 1), previous);
-        pumpDue(false);
-    }
-    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-    CellsChangedHook();
+        DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+        CellsChangedHook();
+    });
 }
 
 // ---- Stream form
@@ -394,48 +396,50 @@ void TAdvStringGrid::SaveToStream(TStream& Stream) {
 
 void TAdvStringGrid::LoadFromStream(TStream& Stream) {
     CheckNotLoading();
-    String line;
-    if (Stream.Position() < Stream.Size() && ReadStreamLine(Stream, line) && !line.empty()) {
-        StringView rest = line;
-        const Integer cols = StrictInt(CutField(rest));
-        const Integer rows = StrictInt(rest);
-        const Int64 colCount = Int64(cols) + SaveStartCol();
-        const Int64 rowCount = Int64(rows) + SaveStartRow();
-        if (colCount > MaxFileColCount || rowCount > MaxFileRowCount)
-            throw EAdvGridError(AdvGridErrors::FileCorrupt(u""));
-        SetColCount(static_cast<Integer>(colCount));
-        SetRowCount(static_cast<Integer>(rowCount));
-    }
-    while (Stream.Position() < Stream.Size()) {
-        const Int64 start = Stream.Position();
-        ReadStreamLine(Stream, line);
-        StringView rest = line;
-        if (rest.size() >= 2 && rest[0] == u'c' && rest[1] == u'w') {
-            rest.remove_prefix(std::min<size_t>(3, rest.size()));
-            const size_t comma = rest.find(u',');
-            const Integer index = StrictInt(rest.substr(0, comma));
-            const Integer width =
-                StrictInt(comma == StringView::npos ? StringView() : rest.substr(comma + 1));
-            if (index >= 0 && index < ColCount())
-                SetColWidths(index, width);
-            continue;
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(String()), [&] {
+        String line;
+        if (Stream.Position() < Stream.Size() && ReadStreamLine(Stream, line) && !line.empty()) {
+            StringView rest = line;
+            const Integer cols = StrictInt(CutField(rest));
+            const Integer rows = StrictInt(rest);
+            const Int64 colCount = Int64(cols) + SaveStartCol();
+            const Int64 rowCount = Int64(rows) + SaveStartRow();
+            if (colCount > MaxFileColCount || rowCount > MaxFileRowCount)
+                throw EAdvGridError(AdvGridErrors::FileCorrupt(u""));
+            SetColCount(static_cast<Integer>(colCount));
+            SetRowCount(static_cast<Integer>(rowCount));
         }
-        const StringView colText = CutField(rest);
-        if (colText.empty()) {
-            Stream.SetPosition(start);
-            break;
+        while (Stream.Position() < Stream.Size()) {
+            const Int64 start = Stream.Position();
+            ReadStreamLine(Stream, line);
+            StringView rest = line;
+            if (rest.size() >= 2 && rest[0] == u'c' && rest[1] == u'w') {
+                rest.remove_prefix(std::min<size_t>(3, rest.size()));
+                const size_t comma = rest.find(u',');
+                const Integer index = StrictInt(rest.substr(0, comma));
+                const Integer width =
+                    StrictInt(comma == StringView::npos ? StringView() : rest.substr(comma + 1));
+                if (index >= 0 && index < ColCount())
+                    SetColWidths(index, width);
+                continue;
+            }
+            const StringView colText = CutField(rest);
+            if (colText.empty()) {
+                Stream.SetPosition(start);
+                break;
+            }
+            const StringView rowText = CutField(rest);
+            if (rowText.empty()) {
+                Stream.SetPosition(start);
+                break;
+            }
+            const Int64 col = Int64(StrictInt(colText)) + SaveStartCol();
+            const Int64 row = Int64(StrictInt(rowText)) + SaveStartRow();
+            if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
+                LoadCell(static_cast<Integer>(col), static_cast<Integer>(row),
+                         DecodeLineBreaks(rest, FMultilineCells));
         }
-        const StringView rowText = CutField(rest);
-        if (rowText.empty()) {
-            Stream.SetPosition(start);
-            break;
-        }
-        const Int64 col = Int64(StrictInt(colText)) + SaveStartCol();
-        const Int64 row = Int64(StrictInt(rowText)) + SaveStartRow();
-        if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
-            LoadCell(static_cast<Integer>(col), static_cast<Integer>(row),
-                     DecodeLineBreaks(rest, FMultilineCells));
-    }
-    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-    CellsChangedHook();
+        DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+        CellsChangedHook();
+    });
 }

@@ -146,51 +146,53 @@ void TAdvStringGrid::SaveToFixed(const String& FileName, TIntList* positions) {
 
 void TAdvStringGrid::LoadFromFixed(const String& FileName, TIntList* positions, Integer MaxRows,
                                    bool DoTrim) {
-    CheckNotLoading();
-    std::unique_ptr<TFileStream> file;
-    try {
-        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    } catch (const EFOpenError&) {
-        throw EAdvGridError(AdvGridErrors::FileNotFound(FileName));
-    }
-    const Integer startRow = SaveStartRow();
-    const Integer startCol = SaveStartCol();
-    const Int64 limit = MaxRows == -1 ? MaxFileRowCount : std::max(MaxRows, 1);
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(FileName), [&] {
+        CheckNotLoading();
+        std::unique_ptr<TFileStream> file;
+        try {
+            file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        } catch (const EFOpenError&) {
+            throw EAdvGridError(AdvGridErrors::FileNotFound(FileName));
+        }
+        const Integer startRow = SaveStartRow();
+        const Integer startCol = SaveStartCol();
+        const Int64 limit = MaxRows == -1 ? MaxFileRowCount : std::max(MaxRows, 1);
 
-    // The lines to read are counted first, so that a file beyond the grid's rows changes nothing.
-    Int64 lines = 0;
-    {
+        // The lines to read are counted first, so that a file beyond the grid's rows changes nothing.
+        Int64 lines = 0;
+        {
+            gridtextfiles::TFileLineReader reader(*file);
+            StringView line;
+            while (lines < limit && reader.ReadLine(line))
+                if (++lines > MaxFileRowCount - startRow)
+                    throw EAdvGridError(u"File " + FileName + u" holds more rows than the grid can take");
+        }
+
+        std::vector<Integer> starts;
+        for (Integer i = 0; i < positions->Count(); ++i)
+            starts.push_back(positions->Items(i));
+        std::sort(starts.begin(), starts.end());
+        positions->Clear();
+        for (size_t i = 0; i < starts.size(); ++i)
+            positions->Insert(static_cast<Integer>(i), starts[i]);
+
+        SetColCount(FixedCols() + positions->Count() - 1);
+        if (startRow + lines > RowCount())
+            SetRowCount(static_cast<Integer>(startRow + lines));
+
+        file->SetPosition(0);
         gridtextfiles::TFileLineReader reader(*file);
         StringView line;
-        while (lines < limit && reader.ReadLine(line))
-            if (++lines > MaxFileRowCount - startRow)
-                throw EAdvGridError(u"File " + FileName + u" holds more rows than the grid can take");
-    }
-
-    std::vector<Integer> starts;
-    for (Integer i = 0; i < positions->Count(); ++i)
-        starts.push_back(positions->Items(i));
-    std::sort(starts.begin(), starts.end());
-    positions->Clear();
-    for (size_t i = 0; i < starts.size(); ++i)
-        positions->Insert(static_cast<Integer>(i), starts[i]);
-
-    SetColCount(FixedCols() + positions->Count() - 1);
-    if (startRow + lines > RowCount())
-        SetRowCount(static_cast<Integer>(startRow + lines));
-
-    file->SetPosition(0);
-    gridtextfiles::TFileLineReader reader(*file);
-    StringView line;
-    for (Int64 n = 0; n < lines && reader.ReadLine(line); ++n) {
-        const Integer row = static_cast<Integer>(startRow + n);
-        for (size_t k = 1; k < starts.size(); ++k) {
-            const StringView field = gridtextfiles::Field(line, starts[k - 1], starts[k] - starts[k - 1]);
-            LoadCell(startCol + static_cast<Integer>(k) - 1, row, DoTrim ? Trim(field) : String(field));
+        for (Int64 n = 0; n < lines && reader.ReadLine(line); ++n) {
+            const Integer row = static_cast<Integer>(startRow + n);
+            for (size_t k = 1; k < starts.size(); ++k) {
+                const StringView field = gridtextfiles::Field(line, starts[k - 1], starts[k] - starts[k - 1]);
+                LoadCell(startCol + static_cast<Integer>(k) - 1, row, DoTrim ? Trim(field) : String(field));
+            }
         }
-    }
-    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-    CellsChangedHook();
+        DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+        CellsChangedHook();
+    });
 }
 
 // ---- ASCII listings

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/files/AdvGridFileSpan.h"
 #include "platform/framework/ComObj.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Idents.h"
@@ -288,86 +289,88 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& Filename, const String& Shee
 }
 
 void TAdvStringGrid::LoadXLS(const String& Filename, const String& SheetName) {
-    HourGlass hourGlass;
-    ServerInstance instance(StartServer(), true);
-    const Variant& application = *instance;
-    try {
-        const Variant workbook = application.Get(u"WorkBooks").Call(u"Open", {Filename});
-        Variant sheet;
-        if (SheetName.empty()) {
-            sheet = workbook.Get(u"ActiveSheet");
-        } else {
-            const Integer count = workbook.Get(u"Sheets").Get(u"Count").AsInteger();
-            for (Integer i = 1; i <= count && sheet.IsEmpty(); ++i) {
-                Variant candidate = workbook.Get(u"Sheets", {i});
-                if (candidate.Get(u"Name").AsString() == SheetName)
-                    sheet = std::move(candidate);
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(Filename), [&] {
+        HourGlass hourGlass;
+        ServerInstance instance(StartServer(), true);
+        const Variant& application = *instance;
+        try {
+            const Variant workbook = application.Get(u"WorkBooks").Call(u"Open", {Filename});
+            Variant sheet;
+            if (SheetName.empty()) {
+                sheet = workbook.Get(u"ActiveSheet");
+            } else {
+                const Integer count = workbook.Get(u"Sheets").Get(u"Count").AsInteger();
+                for (Integer i = 1; i <= count && sheet.IsEmpty(); ++i) {
+                    Variant candidate = workbook.Get(u"Sheets", {i});
+                    if (candidate.Get(u"Name").AsString() == SheetName)
+                        sheet = std::move(candidate);
+                }
+                if (sheet.IsEmpty())
+                    throw EAdvGridError(u"Excel worksheet " + SheetName + u" not found");
             }
-            if (sheet.IsEmpty())
-                throw EAdvGridError(u"Excel worksheet " + SheetName + u" not found");
-        }
 
-        const UsedBlock used = DecodeUsedRange(sheet.Get(u"UsedRange").Get(u"Address").AsString());
-        const bool oneCell = used.c1 == used.c2 && used.r1 == used.r2;
-        // The values are fetched before the grid is sized to them, so that a block the server cannot
-        // hand over fails before the grid grows to it.
-        Variant values;
-        if (oneCell) {
+            const UsedBlock used = DecodeUsedRange(sheet.Get(u"UsedRange").Get(u"Address").AsString());
+            const bool oneCell = used.c1 == used.c2 && used.r1 == used.r2;
+            // The values are fetched before the grid is sized to them, so that a block the server cannot
+            // hand over fails before the grid grows to it.
+            Variant values;
+            if (oneCell) {
+                try {
+                    values = sheet.Get(u"Rows").Get(u"Cells", {used.r1, used.c1}).Get(u"Value");
+                } catch (const Exception&) {
+                    throw Exception(u"Incorrect XLS file");
+                }
+            } else {
+                const String address = ColumnLetters(used.c1) + IntToStr(used.r1) + u":" +
+                                       ColumnLetters(used.c2) + IntToStr(used.r2);
+                values = sheet.Get(u"Range", {address}).Get(u"Value");
+            }
+
+            const Integer oldFixedCols = FixedCols();
+            const Integer oldFixedRows = FixedRows();
+            if (used.c1 != -1 && used.r1 != -1 && used.c2 != -1 && used.r2 != -1) {
+                SetColCount(used.c2 - used.c1 + 1);
+                SetRowCount(used.r2 - used.r1 + 1);
+            }
+            Integer fc = 0;
+            Integer fr = 0;
+            if (!SaveFixedCells() && !SaveFixedCols()) {
+                fc = oldFixedCols;
+                SetColCount(ColCount() + oldFixedCols);
+            }
+            if (!SaveFixedCells() && !SaveFixedRows()) {
+                fr = oldFixedRows;
+                SetRowCount(RowCount() + oldFixedRows);
+            }
+            if (oldFixedCols < ColCount())
+                SetFixedCols(oldFixedCols);
+            if (oldFixedRows < RowCount())
+                SetFixedRows(oldFixedRows);
+
+            if (oneCell) {
+                String text;
+                if (WorkbookCellText(values, text))
+                    LoadCell(fc, fr, text);
+            } else {
+                LoadWorkbookBlock(values, fc, fr);
+            }
+            workbook.Call(u"Close", {}, {NamedArg(u"SaveChanges", false)});
+        } catch (const Exception&) {
+            instance.Release();
+            hourGlass.Restore();
+            // The error under way is the one to report; a failure of the notification is dropped for it.
             try {
-                values = sheet.Get(u"Rows").Get(u"Cells", {used.r1, used.c1}).Get(u"Value");
+                DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+                CellsChangedHook();
             } catch (const Exception&) {
-                throw Exception(u"Incorrect XLS file");
             }
-        } else {
-            const String address = ColumnLetters(used.c1) + IntToStr(used.r1) + u":" +
-                                   ColumnLetters(used.c2) + IntToStr(used.r2);
-            values = sheet.Get(u"Range", {address}).Get(u"Value");
+            throw;
         }
-
-        const Integer oldFixedCols = FixedCols();
-        const Integer oldFixedRows = FixedRows();
-        if (used.c1 != -1 && used.r1 != -1 && used.c2 != -1 && used.r2 != -1) {
-            SetColCount(used.c2 - used.c1 + 1);
-            SetRowCount(used.r2 - used.r1 + 1);
-        }
-        Integer fc = 0;
-        Integer fr = 0;
-        if (!SaveFixedCells() && !SaveFixedCols()) {
-            fc = oldFixedCols;
-            SetColCount(ColCount() + oldFixedCols);
-        }
-        if (!SaveFixedCells() && !SaveFixedRows()) {
-            fr = oldFixedRows;
-            SetRowCount(RowCount() + oldFixedRows);
-        }
-        if (oldFixedCols < ColCount())
-            SetFixedCols(oldFixedCols);
-        if (oldFixedRows < RowCount())
-            SetFixedRows(oldFixedRows);
-
-        if (oneCell) {
-            String text;
-            if (WorkbookCellText(values, text))
-                LoadCell(fc, fr, text);
-        } else {
-            LoadWorkbookBlock(values, fc, fr);
-        }
-        workbook.Call(u"Close", {}, {NamedArg(u"SaveChanges", false)});
-    } catch (const Exception&) {
         instance.Release();
         hourGlass.Restore();
-        // The error under way is the one to report; a failure of the notification is dropped for it.
-        try {
-            DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-            CellsChangedHook();
-        } catch (const Exception&) {
-        }
-        throw;
-    }
-    instance.Release();
-    hourGlass.Restore();
-    DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
-    CellsChangedHook();
+        DoCellsChanged(TRect(0, 0, ColCount(), RowCount()));
+        CellsChangedHook();
+    });
 }
 
 std::unique_ptr<TStringList> TAdvStringGrid::GetXLSSheets(const String& FileName) {

@@ -662,61 +662,63 @@ void TAdvStringGrid::SaveToXML(const String& FileName, const String& ListDescr, 
 }
 
 void TAdvStringGrid::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
-    CheckNotLoading();
-    if (!FileExists(FileName))
-        throw Exception(u"XML file not found");
-    Variant document;
-    try {
-        document = CreateOleObject(kXMLDOMServer);
-    } catch (const Exception&) {
-        throw Exception(u"XMLDOM server component not found");
-    }
-    document.Call(u"load", {FileName});
-    const Variant parseError = document.Get(u"parseError");
-    const Integer errorCode = parseError.Get(u"errorCode").AsInteger();
-    if (errorCode != 0)
-        throw Exception(u"XMLDOM Parsing error " + IntToStr(errorCode) + u" on line " +
-                        IntToStr(parseError.Get(u"line").AsInteger()));
-
-    // With the fixed cells saved, the fixed row is the file's too and names the columns.
-    const bool fixedSaved = FSaveFixedCells || FSaveFixedRows;
-    XmlRecordWalker::Settings settings;
-    settings.startCol = SaveStartCol();
-    settings.startRow = fixedSaved && !LoadFieldDescr ? 0 : FixedRows();
-    settings.levelToRow = LevelToRow;
-    settings.attributeHeaders = fixedSaved;
-    settings.fieldHeaders = fixedSaved && LoadFieldDescr;
-    settings.quoteEmptyCells = FQuoteEmptyCells;
-    settings.fileName = FileName;
-    XmlRecordWalker walker(settings);
-    const Variant root = document.Get(u"documentElement");
-    if (root.IsDispatch())
-        walker.WalkRecords(root);
-
-    // The grid grows to hold every cell first, then takes them, and ends sized to what was read.
-    const Integer cols = static_cast<Integer>(walker.MaxCol() + 1);
-    const Integer rows = static_cast<Integer>(walker.MaxRow() + 1);
-    if (ColCount() < cols)
-        SetColCount(cols);
-    if (RowCount() < rows)
-        SetRowCount(rows);
-    walker.Steps().Drain([this](XmlLoadStep& step) {
-        switch (step.kind) {
-        case XmlLoadStep::Header:
-            if (Cells(step.col, 0).empty())
-                SetCells(step.col, 0, step.text);
-            break;
-        case XmlLoadStep::Load:
-            LoadCell(step.col, step.row, std::move(step.text));
-            break;
-        case XmlLoadStep::Clear:
-            SetGridCells(step.col, step.row, String());
-            break;
+    gridfile::LoadWithinMemory(gridfile::LoadSubject(FileName), [&] {
+        CheckNotLoading();
+        if (!FileExists(FileName))
+            throw Exception(u"XML file not found");
+        Variant document;
+        try {
+            document = CreateOleObject(kXMLDOMServer);
+        } catch (const Exception&) {
+            throw Exception(u"XMLDOM server component not found");
         }
+        document.Call(u"load", {FileName});
+        const Variant parseError = document.Get(u"parseError");
+        const Integer errorCode = parseError.Get(u"errorCode").AsInteger();
+        if (errorCode != 0)
+            throw Exception(u"XMLDOM Parsing error " + IntToStr(errorCode) + u" on line " +
+                            IntToStr(parseError.Get(u"line").AsInteger()));
+
+        // With the fixed cells saved, the fixed row is the file's too and names the columns.
+        const bool fixedSaved = FSaveFixedCells || FSaveFixedRows;
+        XmlRecordWalker::Settings settings;
+        settings.startCol = SaveStartCol();
+        settings.startRow = fixedSaved && !LoadFieldDescr ? 0 : FixedRows();
+        settings.levelToRow = LevelToRow;
+        settings.attributeHeaders = fixedSaved;
+        settings.fieldHeaders = fixedSaved && LoadFieldDescr;
+        settings.quoteEmptyCells = FQuoteEmptyCells;
+        settings.fileName = FileName;
+        XmlRecordWalker walker(settings);
+        const Variant root = document.Get(u"documentElement");
+        if (root.IsDispatch())
+            walker.WalkRecords(root);
+
+        // The grid grows to hold every cell first, then takes them, and ends sized to what was read.
+        const Integer cols = static_cast<Integer>(walker.MaxCol() + 1);
+        const Integer rows = static_cast<Integer>(walker.MaxRow() + 1);
+        if (ColCount() < cols)
+            SetColCount(cols);
+        if (RowCount() < rows)
+            SetRowCount(rows);
+        walker.Steps().Drain([this](XmlLoadStep& step) {
+            switch (step.kind) {
+            case XmlLoadStep::Header:
+                if (Cells(step.col, 0).empty())
+                    SetCells(step.col, 0, step.text);
+                break;
+            case XmlLoadStep::Load:
+                LoadCell(step.col, step.row, std::move(step.text));
+                break;
+            case XmlLoadStep::Clear:
+                SetGridCells(step.col, step.row, String());
+                break;
+            }
+        });
+        SetColCount(cols);
+        SetRowCount(rows);
+        CellsChangedHook();
     });
-    SetColCount(cols);
-    SetRowCount(rows);
-    CellsChangedHook();
 }
 
 // ---- JSON

@@ -20,6 +20,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/DocumentPrivate.h"
 #include "platform/servers/Package.h"
+#include "platform/servers/XmlPrivate.h"
 #include "platform/servers/ZipMemory.h"
 
 namespace servers {
@@ -39,12 +40,7 @@ bool IsWord(const xmlNode* node, const char* name) {
 }
 
 std::string WordAttribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetNsProp(node, BAD_CAST name, BAD_CAST kWordNamespace);
-    if (!value)
-        return {};
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    return TakeXmlText(xmlGetNsProp(node, BAD_CAST name, BAD_CAST kWordNamespace));
 }
 
 Integer AlignmentOf(const std::string& value) {
@@ -82,9 +78,7 @@ TDocContent ContentOf(const xmlNode* node) {
 }
 
 String TextOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    const String text = Utf8ToString(content ? reinterpret_cast<const char*>(content) : "");
-    xmlFree(content);
+    const String text = Utf8ToString(TakeXmlText(xmlNodeGetContent(node)));
     String kept;
     kept.reserve(text.size());
     for (Char c : text)

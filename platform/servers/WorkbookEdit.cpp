@@ -23,6 +23,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Package.h"
 #include "platform/servers/Workbook.h"
+#include "platform/servers/XmlPrivate.h"
 
 namespace servers {
 
@@ -66,10 +67,7 @@ std::vector<xmlNode*> Children(xmlNode* parent, const char* localName) {
 }
 
 std::string Attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetNoNsProp(node, BAD_CAST name);
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
+    return TakeXmlText(xmlGetNoNsProp(node, BAD_CAST name));
 }
 
 void SetAttribute(xmlNode* node, const char* name, const std::string& value) {
@@ -79,12 +77,8 @@ void SetAttribute(xmlNode* node, const char* name, const std::string& value) {
 // The relationship id of a workbook's sheet element, in either form of the relationships namespace.
 std::string RelationshipId(const xmlNode* node) {
     for (const char* ns : {kRelationshipsNs, kStrictRelationshipsNs}) {
-        xmlChar* value = xmlGetNsProp(node, BAD_CAST "id", BAD_CAST ns);
-        if (value) {
-            std::string text(reinterpret_cast<const char*>(value));
-            xmlFree(value);
-            return text;
-        }
+        if (xmlChar* value = xmlGetNsProp(node, BAD_CAST "id", BAD_CAST ns))
+            return TakeXmlText(value);
     }
     return {};
 }
@@ -116,11 +110,10 @@ public:
         xmlChar* dumped = nullptr;
         int size = 0;
         xmlDocDumpMemoryEnc(FDoc, &dumped, &size, "UTF-8");
+        const XmlOwned owner(dumped);
         if (!dumped)
             EditFail(u"A part of the workbook could not be written.");
-        std::string bytes(reinterpret_cast<const char*>(dumped), size_t(size));
-        xmlFree(dumped);
-        return bytes;
+        return std::string(reinterpret_cast<const char*>(dumped), size_t(size));
     }
 
 private:
@@ -499,12 +492,11 @@ private:
         return node;
     }
     void Dump(xmlNode* node) {
-        xmlBufferPtr buffer = xmlBufferCreate();
-        const int written = xmlNodeDump(buffer, node->doc, node, 0, 0);
+        const std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+        const int written = xmlNodeDump(buffer.get(), node->doc, node, 0, 0);
         if (written >= 0)
-            FOut.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                        size_t(xmlBufferLength(buffer)));
-        xmlBufferFree(buffer);
+            FOut.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                        size_t(xmlBufferLength(buffer.get())));
         if (written < 0)
             EditFail(u"A sheet of the workbook could not be written.");
     }

@@ -12,16 +12,24 @@
 #include <string_view>
 
 #include "platform/framework/ComObj.h"
+#include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/servers/Package.h"
 #include "platform/servers/Workbook.h"
+#include "platform/servers/XmlPrivate.h"
 #include "platform/servers/ZipMemory.h"
 
 namespace servers {
 
 namespace {
+
+[[noreturn]] void OpenFailed(const String& fileName, const String& reason) {
+    throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". " + reason, kDispEException,
+                        kSpreadsheetSource);
+}
 
 [[noreturn]] void Corrupt(const String& detail) {
     throw EOleException(u"The file is not a workbook or is damaged (" + detail + u").", kDispEException,
@@ -130,13 +138,7 @@ public:
     std::string Text() const { return Take(xmlTextReaderReadString(FReader)); }
 
 private:
-    static std::string Take(xmlChar* value) {
-        if (!value)
-            return {};
-        std::string text(reinterpret_cast<const char*>(value));
-        xmlFree(value);
-        return text;
-    }
+    static std::string Take(xmlChar* value) { return TakeXmlText(value); }
 
     std::string FName;
     xmlTextReaderPtr FReader = nullptr;
@@ -477,7 +479,9 @@ void ReadSheet(Archive& archive, const std::string& name, TSheetData& sheet, con
 
 } // namespace
 
-std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes) {
+namespace {
+
+std::unique_ptr<TWorkbookData> ReadWorkbook(std::string bytes) {
     // The package is kept whole, so that saving the workbook again copies what it does not change.
     std::shared_ptr<const TPackage> package;
     try {
@@ -552,6 +556,15 @@ std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes) {
     return workbook;
 }
 
+} // namespace
+
+std::unique_ptr<TWorkbookData> ReadWorkbookBytes(std::string bytes) {
+    // A workbook memory cannot hold is refused as one the server cannot open, never ending the program.
+    return RaiseOnExhaustion(
+        [&] { return ReadWorkbook(std::move(bytes)); },
+        [] { throw EOleException(Consts::SOutOfMemory, kDispEException, kSpreadsheetSource); });
+}
+
 bool ParseCellReference(std::string_view text, Integer& row, Integer& col) {
     return ParseReference(text, row, col);
 }
@@ -570,22 +583,20 @@ std::unique_ptr<TWorkbookData> ReadWorkbookFile(const String& fileName) {
         TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
         const Int64 size = file.Size();
         if (size > kMaxWorkbookBytes)
-            throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". The file is too large.",
-                                kDispEException, kSpreadsheetSource);
-        bytes.resize(size_t(size));
+            OpenFailed(fileName, u"The file is too large.");
+        RaiseOnExhaustion([&] { bytes.resize(size_t(size)); },
+                          [&] { OpenFailed(fileName, Consts::SOutOfMemory); });
         if (size > 0)
             file.ReadBuffer(bytes.data(), Integer(size));
     } catch (const EOleException&) {
         throw;
     } catch (const Exception& e) {
-        throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". " + e.Message(),
-                            kDispEException, kSpreadsheetSource);
+        OpenFailed(fileName, e.Message());
     }
     try {
         return ReadWorkbookBytes(std::move(bytes));
     } catch (const EOleException& e) {
-        throw EOleException(u"Cannot open the workbook \"" + fileName + u"\". " + e.Message(),
-                            kDispEException, kSpreadsheetSource);
+        OpenFailed(fileName, e.Message());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/framework/ComObj.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Exhaustion.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
@@ -163,7 +164,9 @@ std::string SheetDateFormat(StringView format) {
     return StringToUtf8(out);
 }
 
-void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
+namespace {
+
+void WriteWorkbook(const TWorkbookData& workbook, const String& fileName) {
     if (workbook.source) {
         std::string bytes;
         try {
@@ -192,13 +195,16 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
     if (made < 0)
         SaveFailed(fileName, SysErrorMessage(GetLastError()));
     FileClose(made);
+    // The temporary file goes however the save ends, a failed allocation in it too.
+    struct Removal {
+        const String& path;
+        ~Removal() { DeleteFile(path); }
+    } removal{temporary};
     lxw_error error = LXW_NO_ERROR;
     {
         std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(temporaryUtf8.c_str(), &options));
-        if (!book) {
-            DeleteFile(temporary);
+        if (!book)
             SaveFailed(fileName, u"Out of memory.");
-        }
         auto makeFormat = [&](StringView format) {
             lxw_format* result = workbook_add_format(book.get());
             format_set_num_format(result, SheetDateFormat(format).c_str());
@@ -221,17 +227,21 @@ void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
         if (error == LXW_NO_ERROR)
             error = workbook_close(book.release());
     }
-    if (error != LXW_NO_ERROR) {
-        DeleteFile(temporary);
+    if (error != LXW_NO_ERROR)
         SaveFailed(fileName, Utf8ToString(lxw_strerror(error)));
-    }
     try {
         Replace(temporary, fileName);
     } catch (const Exception& e) {
-        DeleteFile(temporary);
         SaveFailed(fileName, e.Message());
     }
-    DeleteFile(temporary);
+}
+
+} // namespace
+
+void WriteWorkbookFile(const TWorkbookData& workbook, const String& fileName) {
+    // A save that memory cannot hold fails as any other failed save does, the file left as it was.
+    RaiseOnExhaustion([&] { WriteWorkbook(workbook, fileName); },
+                      [&] { SaveFailed(fileName, u"Out of memory."); });
 }
 
 } // namespace servers

@@ -2,6 +2,7 @@
 // clock), the placements of a picture, border and empty text, the picture dialog and files it cannot
 // read.
 #include <fstream>
+#include <functional>
 
 #include "controls/AdvPicture.h"
 #include "platform/codecs/Gif.h"
@@ -12,7 +13,9 @@
 #include "platform/win32/dialogs.h"
 #include "platform/win32/resources.h"
 #include "tests/controls/InstrumentTesting.h"
+#include "tests/support/HeapLimit.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 // The picture control's own stretch modes, as its unit names them.
 using AdvPicture::smNever;
@@ -104,6 +107,57 @@ TEST(TIPicture, RecognisesGifsCountsFramesAndReadsDelays) {
         EXPECT_EQ(picture.GetFrameTime(frame), delays[frame - 1]) << "frame " << frame;
     EXPECT_EQ(picture.GetFrameTime(6), -1);
     EXPECT_EQ(picture.GetFrameTime(0), -1);
+}
+
+// A picture that memory cannot hold never ends the program: read, it is refused with an error; a frame
+// of it shown, with the picture's memory error; drawn, it draws nothing, as bytes it cannot read do.
+TEST(TIPicture, PicturesThatMemoryCannotHoldAreRefused) {
+    // Two frames of noise, so that the file itself is larger than the heap gives at once.
+    std::vector<codecs::GifWriteFrame> frames(2);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].image = codecs::MakeImage(150, 150, 0);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 150; ++x)
+                frames[i].image.SetPixel(x, y,
+                                         0xFF000000u | ((x * 37 + y * 91 + int(i)) * 2654435761u & 0xFFFFFF));
+    }
+    codecs::GifWriteOptions options;
+    options.width = 150;
+    options.height = 150;
+    const codecs::Bytes gif = codecs::EncodeGif(frames, options).Value();
+    ASSERT_GT(gif.size(), size_t(16) << 10);
+    TBitmap board(40, 40);
+    struct Case {
+        const char* what;
+        std::function<void(TIPicture&)> call;
+        String error;
+    };
+    const std::vector<Case> cases = {
+        {"a large bitmap read",
+         [](TIPicture& picture) { picture.LoadFromStream(*BitmapFile(400, 400, clRed)); },
+         u"Invalid image size"},
+        {"a large bitmap drawn",
+         [&](TIPicture& picture) {
+             counted_heap::SetLargestRequest(0);
+             picture.LoadFromStream(*BitmapFile(400, 400, clRed));
+             counted_heap::SetLargestRequest(16 << 10);
+             board.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &picture);
+         },
+         u"(nothing raised)"},
+        {"a large GIF's second frame shown",
+         [&](TIPicture& picture) {
+             counted_heap::SetLargestRequest(0);
+             picture.LoadFromStream(*StreamOf(gif));
+             counted_heap::SetLargestRequest(16 << 10);
+             picture.SetFrame(2);
+         },
+         u"Could not allocate memory for image"},
+    };
+    for (const Case& c : cases) {
+        TIPicture picture;
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(16 << 10, [&] { c.call(picture); }), c.error)
+            << c.what;
+    }
 }
 
 TEST(TIPicture, AFrameIsCutOutAndPlacedAtItsOwnPosition) {

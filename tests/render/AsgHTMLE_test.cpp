@@ -5,18 +5,25 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/framework/ImgList.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/sysconfig.h"
+#include "render/AdvImage.h"
 #include "render/AsgHTMLE.h"
+#include "render/CaptionHTML.h"
+#include "render/GDIPicture.h"
 #include "render/PictureContainer.h"
 #include "tests/render/HTMLFuzzInput.h"
 #include "tests/render/HTMLTestHost.h"
 #include "tests/render/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tools/counted-heap/CountedHeap.h"
 
 namespace {
 
@@ -1072,6 +1079,90 @@ TEST(HTMLCanvas, SystemIconPictures) {
         EXPECT_EQ(mismatches, 0);
     }
     std::filesystem::remove_all(folder);
+}
+
+// Markup or a picture that memory cannot hold never ends the program: the renderers raise EOutOfMemory,
+// and a picture is refused as bytes it cannot read are: read as no picture and drawn as nothing, or
+// refused with the image's error.
+TEST(MiniHTMLMemory, MarkupAndPicturesThatMemoryCannotHoldAreRefused) {
+    const String markup = u"<b>" + String(30000, u'x') + u"</b> <a href=\"go\">link</a>";
+    TBitmap board(60, 30);
+    TCanvas* canvas = board.Canvas();
+    const codecs::Bytes png = picture_fixtures::Png(picture_fixtures::RedBlue(200, 200));
+    auto loadAndDraw = [&](TGraphic& picture) {
+        TMemoryStream stream;
+        picture_fixtures::Fill(stream, png);
+        picture.LoadFromStream(stream);
+        canvas->StretchDraw(Rect(0, 0, 60, 30), &picture);
+        return picture.Width();
+    };
+    struct Case {
+        const char* what;
+        std::function<Integer()> call;
+        String error;
+    };
+    const std::vector<Case> cases = {
+        {"mini-HTML drawn",
+         [&] {
+             THTMLRenderResult result;
+             RenderMiniHTML(canvas, markup, Rect(0, 0, 60, 30), nullptr, -1, -1, -1, -1, 0, false, false,
+                            false, false, true, true, true, false, u"", 1.0, clBlue, clNone, clNone, clGray,
+                            result, nullptr, nullptr, nullptr, bdLeftToRight);
+             return result.textWidth;
+         },
+         u"EOutOfMemory: Out of memory"},
+        {"mini-HTML laid out on a host",
+         [&] {
+             THTMLTestHost host;
+             THTMLRenderParams params;
+             params.bounds = Rect(0, 0, 60, 30);
+             return Integer(DumpMiniHTMLLayout(host, markup, params).size());
+         },
+         u"EOutOfMemory: Out of memory"},
+        {"caption mini-HTML drawn",
+         [&] {
+             String anchor, plain, detail;
+             Integer width = 0, height = 0, anchors = 0, mouse = -1;
+             TRect hover;
+             RenderCaptionHTML(canvas, markup, Rect(0, 0, 60, 30), nullptr, -1, -1, -1, -1, 0, false, false,
+                               false, false, true, false, true, 1.0, clBlue, clNone, clNone, clGray, anchor,
+                               plain, detail, width, height, anchors, mouse, hover, nullptr, nullptr, 0,
+                               bdLeftToRight);
+             return width;
+         },
+         u"EOutOfMemory: Out of memory"},
+        {"marked-up text's picture",
+         [&] {
+             THTMLPicture picture;
+             return loadAndDraw(picture);
+         },
+         u"width 0"},
+        {"GDI+ picture",
+         [&] {
+             TGDIPPicture picture;
+             return loadAndDraw(picture);
+         },
+         u"width 0"},
+        {"image",
+         [&] {
+             TAdvImage picture;
+             return loadAndDraw(picture);
+         },
+         u"Exception: Could not load image. Invalid format"},
+    };
+    for (const Case& c : cases) {
+        String raised;
+        counted_heap::SetLargestRequest(16 << 10);
+        try {
+            raised = u"width " + IntToStr(c.call());
+        } catch (const Exception& e) {
+            raised = e.ClassName() + u": " + e.Message();
+        } catch (const std::exception& e) {
+            raised = u"the C++ runtime's " + Utf8ToString(e.what());
+        }
+        counted_heap::SetLargestRequest(0);
+        EXPECT_EQ(raised, c.error) << c.what;
+    }
 }
 
 } // namespace

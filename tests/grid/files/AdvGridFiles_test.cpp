@@ -11,6 +11,7 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "platform/backend/file.h"
+#include "platform/framework/ComObj.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/ObjectText.h"
@@ -21,6 +22,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/servers/Servers.h"
 #include "tests/grid/files/ScratchFiles.h"
+#include "tests/support/HeapLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -572,6 +574,57 @@ TEST_F(AdvGridFilesTest, TheStreamFormCopiesCellsAndStopsAtForeignData) {
     TAdvStringGrid strict(nullptr);
     EXPECT_THROW(strict.LoadFromStream(bad), EConvertError);
     EXPECT_EQ(strict.Cells(1, 1), u"a") << "cells stored so far stay";
+}
+
+// A file whose cells memory cannot hold is refused with the reader's own error, never ending the
+// program: each of the grid's readers, from a file its writer made, with the heap refusing large requests.
+TEST_F(AdvGridFilesTest, FilesThatMemoryCannotHoldAreRefusedWithTheReadersError) {
+    servers::RegisterServers();
+    TAdvStringGrid source(nullptr);
+    source.SetColCount(3);
+    source.SetRowCount(3);
+    source.SetCells(1, 1, String(30000, u'x'));
+    source.SetCells(2, 2, u"y");
+    TIntList positions(0, 0);
+    source.SaveToFile(PathOf("cells.log"));
+    source.SaveToCSV(PathOf("cells.csv"));
+    source.SaveToFixed(PathOf("cells.txt"), &positions);
+    source.SaveToXML(PathOf("cells.xml"), u"list", u"record", nullptr);
+    source.SaveToXLS(PathOf("cells.xlsx"));
+    source.SaveToBinFile(PathOf("cells.bin"));
+    TMemoryStream stream;
+    source.SaveToStream(stream);
+    TStringStream csvStream(Utf8ToString(Bytes(PathOf("cells.csv"))));
+
+    struct Case {
+        const char* reader;
+        std::function<void(TAdvStringGrid&)> load;
+        String error;
+    };
+    const String memory = u" holds more than memory can take";
+    const std::vector<Case> cases = {
+        {"native file", [&](TAdvStringGrid& g) { g.LoadFromFile(PathOf("cells.log")); },
+         u"File " + PathOf("cells.log") + memory},
+        {"native stream", [&](TAdvStringGrid& g) { g.LoadFromStream(stream); }, u"The stream" + memory},
+        {"CSV file", [&](TAdvStringGrid& g) { g.LoadFromCSV(PathOf("cells.csv")); },
+         u"File " + PathOf("cells.csv") + memory},
+        {"CSV stream", [&](TAdvStringGrid& g) { g.LoadFromCSVStream(csvStream); },
+         u"The CSV stream" + memory},
+        {"fixed-width file", [&](TAdvStringGrid& g) { g.LoadFromFixed(PathOf("cells.txt"), &positions); },
+         u"File " + PathOf("cells.txt") + memory},
+        {"XML file", [&](TAdvStringGrid& g) { g.LoadFromXML(PathOf("cells.xml")); },
+         u"File " + PathOf("cells.xml") + memory},
+        {"cell stream file", [&](TAdvStringGrid& g) { g.LoadFromBinFile(PathOf("cells.bin")); },
+         u"Stream read error"},
+        {"workbook", [&](TAdvStringGrid& g) { g.LoadFromXLS(PathOf("cells.xlsx")); },
+         u"Cannot open the workbook \"" + PathOf("cells.xlsx") + u"\". Out of memory"},
+    };
+    for (const Case& c : cases) {
+        stream.SetPosition(0);
+        csvStream.SetPosition(0);
+        TAdvStringGrid grid(nullptr);
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(32 << 10, [&] { c.load(grid); }), c.error) << c.reader;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of variants, late-bound automation and the spreadsheet server with its workbook files.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/servers/Spreadsheet.h"
 #include "platform/servers/Workbook.h"
 #include "tests/platform/servers/ZipFixture.h"
+#include "tests/support/HeapLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -447,6 +449,44 @@ TEST_F(SpreadsheetServerTest, AForeignWorkbookIsReadWithItsSharedStringsStylesAn
     EXPECT_EQ(VarToStr(values.Element(3, 1)), u"a\rb");
     EXPECT_TRUE(values.Element(3, 2).IsEmpty());
     EXPECT_EQ(values.Element(3, 3).AsDouble(), -7);
+}
+
+// A workbook that memory cannot hold is refused with the server's error, opened or saved, whichever way it
+// is saved; the file saved over stays as it was and no temporary file is left.
+TEST_F(SpreadsheetServerTest, WorkbooksThatMemoryCannotHoldAreRefused) {
+    const String file = PathOf("large.xlsx");
+    const Variant application = CreateOleObject(u"excel.application");
+    const Variant made = application.Get(u"WorkBooks").Call(u"Add");
+    made.Get(u"Sheets", {1}).Get(u"Range", {u"A1"}).Put(u"Value", String(30000, u'x'));
+    made.Call(u"SaveAs", {file});
+    std::string saved;
+    ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(file), saved, nullptr));
+    const Variant opened = application.Get(u"WorkBooks").Call(u"Open", {file});
+    opened.Get(u"Sheets", {1}).Get(u"Range", {u"A2"}).Put(u"Value", u"changed");
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        String error;
+    };
+    const std::vector<Case> cases = {
+        {"open", [&] { application.Get(u"WorkBooks").Call(u"Open", {file}); },
+         u"Cannot open the workbook \"" + file + u"\". Out of memory"},
+        {"save of a new workbook", [&] { made.Call(u"SaveAs", {file}); },
+         u"Cannot save the workbook \"" + file + u"\". Out of memory."},
+        {"save of an opened workbook", [&] { opened.Call(u"SaveAs", {file}); },
+         u"Cannot save the workbook \"" + file + u"\". Out of memory."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing_support::RaisedWithHeapLimit(16 << 10, c.call), c.error) << c.what;
+        std::string after;
+        ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(file), after, nullptr));
+        EXPECT_EQ(after, saved) << c.what;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1)
+            << c.what;
+    }
 }
 
 TEST_F(SpreadsheetServerTest, FailuresNameTheFileAndTheCauseAndKeepTheOldFile) {
