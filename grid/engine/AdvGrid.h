@@ -76,7 +76,7 @@
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
-//   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
+//   the drop-down in-place editors                    (dropdown/AdvGridDropDowns.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -141,7 +141,6 @@
 #include "grid/engine/AdvGridSettings.h"
 #include "grid/engine/AdvGridTypes.h"
 #include "grid/engine/AdvObj.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/engine/BaseGrid.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Menus.h"
@@ -150,6 +149,7 @@
 #include "render/AdvHintInfo.h"
 #include "render/AdvStyleIF.h"
 #include "render/PictureContainer.h"
+#include "widgets/AdvUtil.h"
 
 class TRichEdit;
 class TForm;
@@ -4043,7 +4043,7 @@ protected:
     void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
 
 public:
-    // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
+    // ---- The drop-down in-place editors (dropdown/AdvGridDropDowns.cpp)
 
     // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
     // edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown, edGridDropDown and edControlDropDown

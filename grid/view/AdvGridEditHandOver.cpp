@@ -2,10 +2,10 @@
 // an open editor over its cell, and the relays of editor events to grid events.
 #include <algorithm>
 
+#include "dropdown/AdvGridDropDowns.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
-#include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvObjControls.h"

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "grid/view/ASGEdit.h"
-#include "grid/view/AsgCombo.h"
-#include "grid/view/asgspin.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/framework/StdLists.h"
+#include "widgets/AsgCombo.h"
+#include "widgets/asgspin.h"
 
 class TAdvStringGrid;
 

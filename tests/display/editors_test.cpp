@@ -20,6 +20,7 @@
 #include "dropdown/AdvColorPickerDropDown.h"
 #include "dropdown/AdvDetailDropDown.h"
 #include "dropdown/AdvGridDropDown.h"
+#include "dropdown/AdvGridDropDowns.h"
 #include "dropdown/AdvImagePickerDropDown.h"
 #include "dropdown/AdvItemSelector.h"
 #include "dropdown/AdvMemoDropDown.h"
@@ -29,10 +30,8 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
-#include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridSearch.h"
-#include "grid/view/asgspin.h"
 #include "platform/backend/windowing.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/ImgList.h"
@@ -45,6 +44,7 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 #include "tests/support/CalendarTesting.h"
+#include "widgets/asgspin.h"
 
 namespace {
 

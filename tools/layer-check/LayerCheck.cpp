@@ -62,7 +62,7 @@ const std::vector<Layer>& Layers() {
          {"render"},
          {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render"}},
         {"components",
-         {"grid", "controls", "dropdown"},
+         {"widgets", "grid", "controls", "dropdown"},
          {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render",
           "components"}},
         // main() starts the platform's connection to the desktop and registers the automation servers.
@@ -90,8 +90,8 @@ const std::vector<InnerRule>& InnerRules() {
 }
 
 // Top folders whose files are checked; platform/ holds one layer per folder.
-const std::vector<std::string> kLayeredTops = {"platform", "serial",   "render", "grid",
-                                               "controls", "dropdown", "app"};
+const std::vector<std::string> kLayeredTops = {"platform", "serial",   "render",   "widgets",
+                                               "grid",     "controls", "dropdown", "app"};
 
 const std::set<std::string_view> kStandardHeaders = {
     // C++

@@ -1,7 +1,7 @@
 // The grid's drop-down in-place editors: the link that every wrapper shares (the grid's editing keys,
 // text changes, focus loss and gain, the special-key query), the wrappers, and the grid's side: making,
 // filling, showing and committing them.
-#include "grid/view/AdvGridDropDowns.h"
+#include "dropdown/AdvGridDropDowns.h"
 
 #include <utility>
 

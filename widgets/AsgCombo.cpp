@@ -1,5 +1,5 @@
 // The grid's styled combo box, and the painting its sibling in the controls shares.
-#include "grid/view/AsgCombo.h"
+#include "widgets/AsgCombo.h"
 
 #include "controls/AdvEdit.h"
 #include "platform/framework/Forms.h"
