@@ -43,7 +43,6 @@ DEFINE_CLASS(TAsgSpinEdit, PROPERTY(ExcelStyleDecimalSeparator).Default(false),
              PROPERTY(IncrementHours).Default(1), PROPERTY(MinValue).Default(0),
              PROPERTY(MaxValue).Default(0), PROPERTY(MinFloatValue), PROPERTY(MaxFloatValue),
              PROPERTY(MinDateValue), PROPERTY(MaxDateValue))
-DEFINE_CLASS(TGridSpin)
 
 void AsgSpinStartup() {
     static bool started = false;

@@ -2,12 +2,16 @@
 // commit of its value through the typed cell setters, and the wrapper's keys, steps and focus loss.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditorOwner.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
 #include "widgets/AdvUtil.h"
 #include "widgets/asgspin.h"
+
+DEFINE_CLASS(TGridSpin)
 
 // ---- The grid's side
 
