@@ -303,7 +303,7 @@ void ApplyGridLooks(TAdvStringGrid* grid, TAdvCustomDropDown* editor) {
         editor->SetColorTones(grid->Tones());
 }
 
-template <class T> T* MakeDropDownEditor(TAdvStringGrid* grid, TViewControlPtr<T>& field) {
+template <class T> T* MakeDropDownEditor(TAdvStringGrid* grid, THostedControlPtr<T>& field) {
     if (field == nullptr) {
         TViewControlPtr<T> editor(new T(grid));
         editor->SetVisible(false);

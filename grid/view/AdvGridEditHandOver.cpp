@@ -2,7 +2,6 @@
 // an open editor over its cell, and the relays of editor events to grid events.
 #include <algorithm>
 
-#include "dropdown/AdvGridDropDowns.h"
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
@@ -243,11 +242,6 @@ void TAdvStringGrid::DropDownHeaderButtonClick(Integer ButtonIndex) {
 void TAdvStringGrid::DropDownFooterButtonClick(Integer ButtonIndex) {
     if (OnDropDownFooterButtonClick)
         OnDropDownFooterButtonClick(this, Col(), Row(), ButtonIndex);
-}
-
-void TAdvStringGrid::MemoDropDownChange(TObject* Sender) {
-    if (auto* memo = dynamic_cast<TAdvMemoDropDown*>(Sender))
-        SetEditText(Col(), Row(), MemoLinesAsCellText(memo->GetMemoText()));
 }
 
 void TAdvStringGrid::UnitEditChanged(TObject* /*Sender*/, const String& NewUnit) {
