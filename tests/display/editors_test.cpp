@@ -44,7 +44,6 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 #include "tests/support/CalendarTesting.h"
-#include "widgets/asgspin.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "tests/support/CalendarTesting.h"
 
 #include "grid/view/AdvGridDateEditors.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/commctrl.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/wininput.h"
-#include "widgets/asgspin.h"
 
 namespace {
 
