@@ -54,4 +54,10 @@ inline void ReportBounded(const std::string& figure, double ratio, double bound)
     std::printf("%-72s %s\n", figure.c_str(), Bounded(figure, ratio, bound).c_str());
 }
 
+// A ratio printed for scale, with no bound: "ratio 14.20 (no bound)". It tells more of the machine than of
+// the code, so it is neither within nor over anything and stays out of the results file.
+inline void ReportUnbounded(const std::string& figure, double ratio) {
+    std::printf("%-72s ratio %5.2f (no bound)\n", figure.c_str(), ratio);
+}
+
 } // namespace bench

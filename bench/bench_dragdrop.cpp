@@ -14,12 +14,12 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridSettings.h"
 #include "grid/engine/AdvObj.h"
-#include "grid/engine/AsgDD.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win32/wininput.h"
+#include "widgets/AsgDD.h"
 
 namespace {
 

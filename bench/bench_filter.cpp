@@ -13,12 +13,12 @@
 
 #include "bench/BenchSupport.h"
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridFilter.h"
 #include "platform/backend/file.h"
 #include "platform/backend/platform.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -222,8 +222,14 @@ void BM_TextScreenAgainstFillRect(benchmark::State& state) {
         state.counters["bare_text_ms"] = text * 1000;
         state.counters["fillrect_ms"] = fill * 1000;
         state.counters["paint_over_fillrect"] = fill > 0 ? paint / fill : 0;
-        bench::ReportBounded("a screen of text against one FillRect", state.counters["paint_over_fillrect"],
-                             10);
+        state.counters["paint_over_bare_text"] = text > 0 ? paint / text : 0;
+        // The bare texts are the paint's floor: what the grid adds to them (backgrounds, grid lines, the
+        // cells' looks and where each text goes) is bounded. One FillRect of the screen is only a scale: it
+        // measures the machine's memory more than the code.
+        bench::ReportBounded("a screen of text against the same texts drawn bare",
+                             state.counters["paint_over_bare_text"], 3);
+        bench::ReportUnbounded("a screen of text against one FillRect",
+                               state.counters["paint_over_fillrect"]);
         state.counters["cells"] = shown.VisibleCells();
     }
 }

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "grid/view/AsgCombo.h"
+#include "widgets/AsgCombo.h"
 
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "controls/AdvEdit.h"
-#include "grid/view/AsgCombo.h"
 #include "platform/framework/StdLists.h"
+#include "widgets/AsgCombo.h"
 
 class TAdvCustomCombo : public TCustomStyledCombo {
     DECLARE_CLASS(TAdvCustomCombo, TCustomStyledCombo)

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "grid/view/AsgDateTimePicker.h"
 #include "platform/framework/StdButtons.h"
+#include "widgets/AsgDateTimePicker.h"
 
 namespace AdvDateTimePicker {
 ZELMOR_ENUM(TAdvDateTimeKind, dkDate, dkTime, dkDateTime)

@@ -3,11 +3,11 @@
 // (AsgDD), under the names the edit uses. Rich text is prepared here but switched off.
 #pragma once
 
-#include "grid/engine/AsgDD.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Interfaced.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win32/ole/dragdrop.h"
+#include "widgets/AsgDD.h"
 
 class TAdvEdit;
 

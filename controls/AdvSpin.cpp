@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
@@ -14,6 +13,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "render/AdvStyleIF.h"
+#include "widgets/AdvUtil.h"
 
 using namespace AdvSpin;
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "grid/view/asgspin.h"
 #include "platform/framework/StdButtons.h"
+#include "widgets/asgspin.h"
 
 namespace AdvSpin {
 ZELMOR_ENUM(TAdvSpinType, sptNormal, sptFloat, sptDate, sptTime, sptHex)

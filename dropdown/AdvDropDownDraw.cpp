@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysStrings.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "controls/TypedText.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
@@ -14,6 +13,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 using namespace AdvDropDown;
 

@@ -17,11 +17,11 @@ extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::si
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 using namespace AdvDropDown;
 

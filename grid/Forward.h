@@ -86,3 +86,15 @@ class THeaderDragButton;
 // the engine's files compile without the view's headers.
 template <class T> struct TViewControlDelete { void operator()(T* control) const; };
 template <class T> using TViewControlPtr = std::unique_ptr<T, TViewControlDelete<T>>;
+
+// The drop-down editors the grid hosts are made by the drop-down family, which stands above the grid: the
+// grid holds each through the deleter its maker gave, so that freeing one needs neither its class nor a
+// call into the family. A TViewControlPtr made where the class is complete converts to one.
+template <class T> struct THostedControlDelete {
+    THostedControlDelete() = default;
+    template <class TDelete> THostedControlDelete(TDelete) : free([](T* control) { TDelete()(control); }) {}
+    void operator()(T* control) const { free(control); }
+
+    void (*free)(T*) = nullptr; // the maker's deleter
+};
+template <class T> using THostedControlPtr = std::unique_ptr<T, THostedControlDelete<T>>;

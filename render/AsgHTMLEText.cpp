@@ -10,7 +10,6 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/UString.h"
-#include "platform/win32/comm/comm.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/wingdi.h"
 #include "render/AsgHTMLEPrivate.h"

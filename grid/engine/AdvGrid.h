@@ -76,7 +76,7 @@
 //   the spin in-place editor                          (grid/view/AdvGridSpinEdit.cpp)
 //   the date and time in-place editors                (grid/view/AdvGridDateEdit.cpp)
 //   the edit-with-button and unit in-place editors    (grid/view/AdvGridEditBtn.cpp)
-//   the drop-down in-place editors                    (grid/view/AdvGridDropDowns.cpp)
+//   the drop-down in-place editors                    (dropdown/AdvGridDropDowns.cpp)
 //   the combo, check-box and button in-place editors
 //                                                     (grid/view/AdvGridComboEdit.cpp,
 //                                                      grid/view/AdvGridCheckButton.cpp)
@@ -141,7 +141,6 @@
 #include "grid/engine/AdvGridSettings.h"
 #include "grid/engine/AdvGridTypes.h"
 #include "grid/engine/AdvObj.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/engine/BaseGrid.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Menus.h"
@@ -150,6 +149,7 @@
 #include "render/AdvHintInfo.h"
 #include "render/AdvStyleIF.h"
 #include "render/PictureContainer.h"
+#include "widgets/AdvUtil.h"
 
 class TRichEdit;
 class TForm;
@@ -4043,7 +4043,9 @@ protected:
     void EndUnitEditBtnEditor(Integer ACol, Integer ARow);
 
 public:
-    // ---- The drop-down in-place editors (grid/view/AdvGridDropDowns.cpp)
+    // ---- The drop-down in-place editors (dropdown/AdvGridDropDowns.cpp)
+    // These members are defined by the drop-down family, above the grid; the grid's own files reach them
+    // only through what the family registers (grid/engine/AdvGridDropDownEditors.h).
 
     // The editors of edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
     // edDetailDropDown, edColorPickerDropDown, edImagePickerDropDown, edGridDropDown and edControlDropDown
@@ -4076,6 +4078,8 @@ public:
 protected:
     // The wrappers' shared link stores, validates and ends edits through the grid's own steps.
     friend class TGridDropDownLink;
+    // The drop-down family's registration reaches the members below for the grid (TGridDropDownEditors).
+    friend class TDropDownFamilyEditors;
     // Fill the drop-down editor of the cell's kind (ACol displayed) from the cell, bring it up over the
     // cell and focus it. Every drop-down kind shows through here; a kind adds its editor and its fill.
     void ShowDropDownEditor(Integer ACol, Integer ARow);
@@ -4108,24 +4112,25 @@ protected:
     void StoreImagePick(Integer ACol, Integer ARow);
     // The text Enter and Tab validate for the image picker's cell.
     String ImagePickerCellText();
-    // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick.
-    virtual void DoColorSelect();
-    virtual void DoImageSelect();
+    // Fire OnColorSelect and OnImageSelect with the current cell and the picker's pick. Not virtual: they
+    // are defined with the editors in dropdown/, above the grid, which the grid's virtual table may not name.
+    void DoColorSelect();
+    void DoImageSelect();
     // The grid drop-down's fill: its list keeps a header row, the item for S is selected, S is its text.
     void FillAdvGridDropDown(const String& S);
 
-    TViewControlPtr<TGridTrackbarDropDown> FEditTrackBar;
-    TViewControlPtr<TGridMemoDropDown> FEditMemo;
-    TViewControlPtr<TGridCalculatorDropDown> FEditCalculator;
-    TViewControlPtr<TGridTimepickerDropDown> FEditTimePicker;
-    TViewControlPtr<TGridDetailPickerDropDown> FEditDetailPicker;
-    TViewControlPtr<TGridColorDropDown> FEditColorPicker;
-    TViewControlPtr<TGridImageDropDown> FEditImagePicker;
+    THostedControlPtr<TGridTrackbarDropDown> FEditTrackBar;
+    THostedControlPtr<TGridMemoDropDown> FEditMemo;
+    THostedControlPtr<TGridCalculatorDropDown> FEditCalculator;
+    THostedControlPtr<TGridTimepickerDropDown> FEditTimePicker;
+    THostedControlPtr<TGridDetailPickerDropDown> FEditDetailPicker;
+    THostedControlPtr<TGridColorDropDown> FEditColorPicker;
+    THostedControlPtr<TGridImageDropDown> FEditImagePicker;
     bool FFillingDropDown = false;   // the pickers' selection reports come from the fill, not the user
     bool FDropDownCancelled = false; // Escape ended the drop-down edit: the cell keeps its value
-    TViewControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
-    TViewControlPtr<TGridGridDropDown> FEditGridPicker;
-    TViewControlPtr<TGridControlDropDown> FEditControlPicker;
+    THostedControlPtr<TGridAdvGridDropDown> FEditAdvGridPicker;
+    THostedControlPtr<TGridGridDropDown> FEditGridPicker;
+    THostedControlPtr<TGridControlDropDown> FEditControlPicker;
 
 public:
     // ---- The combo, check-box and button in-place editors (grid/view/AdvGridComboEdit.cpp,

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/win32/commctrl.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

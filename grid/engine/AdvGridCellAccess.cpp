@@ -2,10 +2,10 @@
 // coordinates, the text the in-place editor exchanges, and the rich-text and stripped forms of a cell.
 #include "grid/engine/AdvGrid.h"
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/RichEdit.h"
 #include "platform/rtl/Streams.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

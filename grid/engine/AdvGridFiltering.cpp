@@ -7,8 +7,8 @@
 #include <functional>
 #include <unordered_set>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/SysStrings.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

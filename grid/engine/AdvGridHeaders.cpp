@@ -2,10 +2,10 @@
 // and auto numbering.
 #include "grid/engine/AdvGrid.h"
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Random.h"
+#include "widgets/AdvUtil.h"
 
 // ---- Headers
 

@@ -1,5 +1,6 @@
 // The look presets and their names: the colours, selection style and scroll type each look sets.
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridDropDownEditors.h"
 
 // ---- Look names
 
@@ -78,8 +79,8 @@ void TAdvStringGrid::SetLook(TGridLook Value) {
     case glCustom:
         break;
     default:
-        if (!IsDesigning())
-            ApplyStyleToEditors(tsWindowsXP);
+        if (TGridDropDownEditors* editors = GridDropDownEditors(); editors != nullptr && !IsDesigning())
+            editors->ApplyStyle(*this, tsWindowsXP);
         SetSelectionStyle(ssDefault);
         // A stored description brings its own colours.
         if (!loading)

@@ -2,9 +2,9 @@
 // each answered from the grid's settings and then by its event.
 #include "grid/engine/AdvGrid.h"
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 // ---- Events fired as they are
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/RichEdit.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

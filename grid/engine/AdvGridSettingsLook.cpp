@@ -3,10 +3,10 @@
 #include "grid/engine/AdvGridSettings.h"
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AsgDD.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AsgDD.h"
 
 // ---- TGrouping
 

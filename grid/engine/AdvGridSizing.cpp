@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
+#include "widgets/AdvUtil.h"
 
 // ---- Sizing to the contents
 

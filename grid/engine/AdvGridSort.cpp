@@ -20,11 +20,11 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/ExitProc.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/ole/ole.h"
+#include "widgets/AdvUtil.h"
 
 HHOOK GridHookHandle = nullptr;
 TAdvStringGrid* FocusWindowGrid = nullptr;

@@ -1,10 +1,10 @@
 // Typed access to cell text: integers and reals written with fixed formats and read back with the
 // locale's separators.
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysStrings.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 // The cell stream carries records in this form: every integer, Boolean, enumeration and set is written
 // whatever its value, in this order, and the owner coordinates are never stored (a record read back

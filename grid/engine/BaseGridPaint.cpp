@@ -4,10 +4,10 @@
 // cell (the framework's own are off) and the rest goes to DrawCellContent.
 #include "grid/engine/BaseGrid.h"
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/RichEdit.h"
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win32/clipboard.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

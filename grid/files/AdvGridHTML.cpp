@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Jpeg.h"
@@ -28,6 +27,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/winuser.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/files/AdvGridPrintPass.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Printers.h"
@@ -21,6 +20,7 @@
 #include "platform/win32/winspool.h"
 #include "platform/win32/winuser.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 using namespace AdvGrid;
 

@@ -6,7 +6,6 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/files/asgxlsfmt.h"
 #include "grid/view/AdvGridRichEdit.h"
 #include "platform/framework/RichEdit.h"
@@ -18,6 +17,7 @@
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

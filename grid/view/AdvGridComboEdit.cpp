@@ -2,12 +2,12 @@
 // and the editor's keys, completion, wheel, focus and drop-down width.
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 // ---- The grid's side
 

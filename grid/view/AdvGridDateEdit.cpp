@@ -5,7 +5,6 @@
 #include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridEditors.h"
-#include "grid/view/asgspin.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -13,6 +12,7 @@
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "widgets/asgspin.h"
 
 DEFINE_CLASS(TGridDatePicker, PROPERTY(Weeknumbers).Default(false), PROPERTY(ShowToday).Default(true),
              PROPERTY(ShowTodayCircle).Default(true))

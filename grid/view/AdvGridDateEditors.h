@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/AdvDateTimePicker.h"
-#include "grid/view/AsgDateTimePicker.h"
+#include "widgets/AsgDateTimePicker.h"
 
 class TAdvStringGrid;
 

@@ -2,7 +2,7 @@
 // source, which moves the drag image along while the grid is the source of a drag.
 #pragma once
 
-#include "grid/engine/AsgDD.h"
+#include "widgets/AsgDD.h"
 
 class TAdvStringGrid;
 

@@ -1,6 +1,7 @@
 // Ending an edit: the special editor's value goes back into the cell through one route and the editor
 // hides, unless the user changed nothing in it; Escape's cancel puts the cached text back.
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridDropDownEditors.h"
 #include "grid/view/AdvGridDateEditors.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridRichEdit.h"
@@ -74,7 +75,8 @@ void TAdvStringGrid::EndCellEditor(Integer ACol, Integer ARow) {
     case edGridDropDown:
     case edControlDropDown:
     case edAdvGridDropDown:
-        EndDropDownEditor(C, ARow);
+        if (TGridDropDownEditors* editors = GridDropDownEditors())
+            editors->End(*this, C, ARow);
         break;
     default:
         // The text kinds have no special editor; edDataCheckBox shows none.
@@ -144,8 +146,8 @@ std::optional<String> TAdvStringGrid::SpecialEditorValue() {
         // always stores the pick (through OnColorSelected and OnImageSelected).
         break;
     default:
-        if (TAdvCustomDropDown* editor = DropDownEditorOfKind(false))
-            return DropDownEditorValue(editor);
+        if (TGridDropDownEditors* editors = GridDropDownEditors())
+            return editors->Value(*this);
         break;
     }
     return std::nullopt;

@@ -5,7 +5,6 @@
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
 #include "grid/view/AdvGridDateEditors.h"
-#include "grid/view/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvObjControls.h"
@@ -243,11 +242,6 @@ void TAdvStringGrid::DropDownHeaderButtonClick(Integer ButtonIndex) {
 void TAdvStringGrid::DropDownFooterButtonClick(Integer ButtonIndex) {
     if (OnDropDownFooterButtonClick)
         OnDropDownFooterButtonClick(this, Col(), Row(), ButtonIndex);
-}
-
-void TAdvStringGrid::MemoDropDownChange(TObject* Sender) {
-    if (auto* memo = dynamic_cast<TAdvMemoDropDown*>(Sender))
-        SetEditText(Col(), Row(), MemoLinesAsCellText(memo->GetMemoText()));
 }
 
 void TAdvStringGrid::UnitEditChanged(TObject* /*Sender*/, const String& NewUnit) {

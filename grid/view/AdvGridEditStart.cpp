@@ -2,6 +2,7 @@
 // editability, fixed and password tests, starting an edit from code, the in-place combo's list and the
 // editor set-up event.
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridDropDownEditors.h"
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridInplaceEdit.h"
 #include "platform/rtl/Consts.h"
@@ -244,7 +245,8 @@ void TAdvStringGrid::ShowSpecialEditor(Integer ACol, Integer ARow) {
     case edGridDropDown:
     case edControlDropDown:
     case edAdvGridDropDown:
-        ShowDropDownEditor(ACol, ARow);
+        if (TGridDropDownEditors* editors = GridDropDownEditors())
+            editors->Show(*this, ACol, ARow);
         break;
     default:
         // edDataCheckBox shows no editor: edit mode stays on until the edit ends.

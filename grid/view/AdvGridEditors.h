@@ -1,15 +1,15 @@
-// The grid's in-place editors: combo, check box, edit with button, edit with unit and button, button,
+// The grid's in-place editors: combo, spin, check box, edit with button, edit with unit and button, button,
 // and the form the hover buttons sit on. Their classes are registered with the grid's other inner controls
 // (AdvGridInnerControls.cpp).
 #pragma once
 
 #include "grid/view/ASGEdit.h"
-#include "grid/view/AsgCombo.h"
-#include "grid/view/asgspin.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/framework/StdLists.h"
+#include "widgets/AsgCombo.h"
+#include "widgets/asgspin.h"
 
 class TAdvStringGrid;
 
@@ -303,4 +303,36 @@ public:
 private:
     String FSaved;
     bool FActive = false;
+};
+
+// ---- TGridSpin ----
+// The grid's spin in-place editor. The grid makes it on first use, fills it from the cell before each
+// edit and takes the value back when the edit ends. Enter, Tab and Alt+Up or Alt+Down validate the text
+// through the grid, which keeps the editor open on a refusal; Escape gives the cell its text back;
+// losing the focus stores the value without validation.
+class TGridSpin : public TAsgSpinEdit {
+    DECLARE_CLASS(TGridSpin, TAsgSpinEdit)
+
+public:
+    explicit TGridSpin(TComponent* owner);
+
+    void UpButtonClick(TObject* sender) override;
+    void DownButtonClick(TObject* sender) override;
+
+protected:
+    void KeyDown(Word& key, TShiftState shift) override;
+    void KeyPress(Char& key) override;
+    void Dispatch(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void Change() override;
+    void DoExit() override;
+
+private:
+    // The owning grid; null while it is being destroyed.
+    TAdvStringGrid* Grid() const;
+    // Integer and float values into their range, when the range's bounds differ.
+    void ClampRange();
+    void FireSpinClick(bool up);
+    // Alt+PgUp, Alt+PgDn, End and Home: a page step within the range, the minimum or the maximum.
+    bool RangeKey(Word key);
 };

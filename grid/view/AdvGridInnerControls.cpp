@@ -15,10 +15,10 @@
 #include "grid/view/AdvGridScrollControl.h"
 #include "grid/view/AdvGridSearch.h"
 #include "grid/view/AdvObjControls.h"
-#include "grid/view/asgspin.h"
 #include "platform/framework/StdCtrls.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "render/AsgHTMLE.h"
+#include "widgets/asgspin.h"
 
 // ---- The inner controls' classes
 

@@ -7,7 +7,6 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridEditorOwner.h"
 #include "grid/view/AdvGridNumberText.h"
 #include "platform/framework/Clipbrd.h"
@@ -15,6 +14,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winctrl.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 DEFINE_CLASS(TAdvInplaceEdit)
 

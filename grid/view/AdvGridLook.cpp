@@ -1,12 +1,12 @@
 // The look of in-cell controls, the sort settings and the form-control editors.
 #include "grid/view/AdvGridLook.h"
 
-#include "dropdown/AdvDropDown.h"
 #include "grid/engine/AdvGrid.h"
 #include "platform/framework/Idents.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "widgets/DropDownStripSettings.h"
 
 DEFINE_CLASS(TControlLook, PROPERTY(CheckSize).Default(15), PROPERTY(RadioSize).Default(10),
              PROPERTY(CommentColor).Type(TypeInfoColor()).Default(clRed),

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "grid/engine/AdvGridLookSettings.h"
-#include "grid/view/AsgCombo.h"
 #include "platform/framework/Mask.h"
+#include "widgets/AsgCombo.h"
 
 // The editor of an EDIT, PASSWORD or MASK form control in a cell's mini-HTML text. Enter and Tab end
 // the edit (its exit handler commits the value); Tab then moves on to the next control or cell.

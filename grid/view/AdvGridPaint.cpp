@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridFooter.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/StdScroll.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

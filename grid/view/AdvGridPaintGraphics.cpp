@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/themes/uxtheme.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 void RegisterGridGlyphs();
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/win32/windraw.h"
 #include "platform/win32/wingdi.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "grid/view/AdvGridSearch.h"
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 void RegisterSearchGlyphs();
 

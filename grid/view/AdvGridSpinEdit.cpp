@@ -1,13 +1,17 @@
 // The grid's spin in-place editor: the lazy accessor, filling it from a cell and bringing it up, the
 // commit of its value through the typed cell setters, and the wrapper's keys, steps and focus loss.
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridEditorOwner.h"
-#include "grid/view/asgspin.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
+#include "widgets/asgspin.h"
+
+DEFINE_CLASS(TGridSpin)
 
 // ---- The grid's side
 

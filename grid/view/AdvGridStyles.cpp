@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/engine/AdvGridDropDownEditors.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/framework/Application.h"
 #include "platform/win32/resources.h"
@@ -205,8 +206,8 @@ bool IsOffice2003(TAdvGridStyle style) {
 void TAdvStringGrid::SetComponentStyle(TQELStyle AStyle) {
     FStyle = AStyle;
     SetStyle(static_cast<TAdvGridStyle>(AStyle));
-    if (!IsDesigning())
-        ApplyStyleToEditors(AStyle);
+    if (TGridDropDownEditors* editors = GridDropDownEditors(); editors != nullptr && !IsDesigning())
+        editors->ApplyStyle(*this, AStyle);
     if (AStyle != tsCustom && FScrollType == ssMetro)
         SetScrollType(ssNormal);
 }
@@ -383,7 +384,8 @@ void TAdvStringGrid::ApplyTonesToEditors(const TColorTones& ATones) {
     }
     // The spin and date editors made later take the tones as they are made.
     ApplyTonesToLazyEditors();
-    ApplyTonesToDropDownEditors(ATones);
+    if (TGridDropDownEditors* editors = GridDropDownEditors())
+        editors->ApplyTones(*this, ATones);
 }
 
 // ---- XP colour schemes

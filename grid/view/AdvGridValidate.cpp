@@ -2,8 +2,8 @@
 // that refreshes that snapshot.
 #include "grid/engine/AdvGrid.h"
 #include "grid/view/AdvGridEditors.h"
-#include "grid/view/asgspin.h"
 #include "platform/win32/winctrl.h"
+#include "widgets/asgspin.h"
 
 void TAdvStringGrid::StoreOldCell(Integer ACol, Integer ARow) {
     FOldCol = ACol;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridFilter.h"
 #include "grid/view/AdvObjControls.h"
-#include "grid/view/asgspin.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Forms.h"
 #include "platform/win32/windraw.h"
+#include "widgets/asgspin.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/ButtonGroups.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/StdButtons.h"
@@ -14,6 +13,7 @@
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
 #include "render/VerIRID.h"
+#include "widgets/AdvUtil.h"
 
 DEFINE_CLASS(TAdvGridButtonActionLink)
 DEFINE_CLASS(TAdvGridButton, PROPERTY(AllowAllUp).Default(false), PROPERTY(GroupIndex).Default(0),

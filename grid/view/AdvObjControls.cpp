@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/StdButtons.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
@@ -18,6 +17,7 @@
 #include "render/AdvStyleIF.h"
 #include "render/AsgHTMLE.h"
 #include "render/VerIRID.h"
+#include "widgets/AdvUtil.h"
 
 DEFINE_CLASS(TAdvCheckBox, PROPERTY(Caption), PROPERTY(State).Default(cbUnchecked),
              PROPERTY(ReturnIsTab).Default(false), PROPERTY(ButtonVertAlign).Default(tlTop),

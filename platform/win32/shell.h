@@ -13,6 +13,7 @@
 #include "platform/win32/imagelist.h"
 
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 inline constexpr int MAX_PATH = 260;
 
 struct SHFILEINFOW {

@@ -20,7 +20,6 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AsgDD.h"
 #include "platform/backend/file.h"
 #include "platform/backend/process.h"
 #include "platform/framework/Forms.h"
@@ -31,6 +30,7 @@
 #include "tests/display/DisplayTesting.h"
 #include "tests/display/PointerTesting.h"
 #include "tests/grid/DragDataTesting.h"
+#include "widgets/AsgDD.h"
 
 extern std::string gProgramPath;
 extern bool gDisplayStarted;

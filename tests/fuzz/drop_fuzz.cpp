@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "grid/engine/AsgDD.h"
 #include "grid/view/AdvGridDragDrop.h"
 #include "tests/fuzz/GridFuzz.h"
 #include "tests/grid/DragDataTesting.h"
+#include "widgets/AsgDD.h"
 
 namespace {
 

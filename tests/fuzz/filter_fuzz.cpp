@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UString.h"
+#include "widgets/AdvUtil.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FormatSettings = DefaultFormatSettings();

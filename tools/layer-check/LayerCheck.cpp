@@ -61,15 +61,30 @@ const std::vector<Layer>& Layers() {
         {"render",
          {"render"},
          {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render"}},
-        {"components",
-         {"grid", "controls", "dropdown"},
+        // The components, from the bottom up: the editor bases and utilities they share, the styled
+        // controls, the grid (which uses styled controls as its editors) and the drop-down editors (the
+        // grid drop-down hosts a whole grid; the grid's drop-down editors register themselves with it).
+        {"widgets",
+         {"widgets"},
          {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render",
-          "components"}},
+          "widgets"}},
+        {"controls",
+         {"controls"},
+         {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render",
+          "widgets", "controls"}},
+        {"grid",
+         {"grid"},
+         {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render",
+          "widgets", "controls", "grid"}},
+        {"dropdown",
+         {"dropdown"},
+         {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "serial", "render",
+          "widgets", "controls", "grid", "dropdown"}},
         // main() starts the platform's connection to the desktop and registers the automation servers.
         {"app",
          {"app"},
          {"platform/rtl", "platform/codecs", "platform/win32", "platform/framework", "platform/servers",
-          "serial", "render", "components", "app"},
+          "serial", "render", "widgets", "controls", "grid", "dropdown", "app"},
          {"platform/backend/platform.h"}},
     };
     return layers;
@@ -90,8 +105,8 @@ const std::vector<InnerRule>& InnerRules() {
 }
 
 // Top folders whose files are checked; platform/ holds one layer per folder.
-const std::vector<std::string> kLayeredTops = {"platform", "serial",   "render", "grid",
-                                               "controls", "dropdown", "app"};
+const std::vector<std::string> kLayeredTops = {"platform", "serial", "render",   "widgets",
+                                               "controls", "grid",   "dropdown", "app"};
 
 const std::set<std::string_view> kStandardHeaders = {
     // C++

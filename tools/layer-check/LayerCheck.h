@@ -1,7 +1,8 @@
 // The layering rule of the source tree: which folder's code may include which headers. A lower layer
 // never includes a higher one, and only platform/backend includes Qt, POSIX or other system headers
 // beyond the C and C++ standard libraries; a format library is included only by the one folder that
-// wraps it. Inside the components layer, the grid's engine includes nothing from the grid's view or files.
+// wraps it. The components stand in the order widgets, controls, grid, dropdown; inside the grid, the
+// engine includes nothing from the grid's view or files.
 #pragma once
 
 #include <filesystem>
@@ -19,9 +20,9 @@ struct Offence {
 };
 
 // Checks every source file (.h, .cpp, .inc) under the layered folders of the tree at root: platform/,
-// serial/, render/, grid/, controls/, dropdown/ and app/. Tests, tools and benchmarks are not layered
-// and not checked. A file in a platform folder that has no layer is an offence of its own, so that a new
-// folder gets its place in the table.
+// serial/, render/, widgets/, controls/, grid/, dropdown/ and app/. Tests, tools and benchmarks are not
+// layered and not checked. A file in a platform folder that has no layer is an offence of its own, so that a
+// new folder gets its place in the table.
 std::vector<Offence> CheckLayers(const std::filesystem::path& root);
 
 // "file:line: text -- why".

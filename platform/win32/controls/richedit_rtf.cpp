@@ -88,7 +88,7 @@ enum class Word {
     FieldInstruction,
     FieldResult,
     Picture,
-    PictureContainer,
+    ShapePicture,
     Numbering,
     NumberBefore,
     NumberAfter,
@@ -299,7 +299,7 @@ constexpr std::array Words = {
     WordEntry{"row", Word::Row},
     WordEntry{"rquote", Word::Symbol, u'\u2019'},
     WordEntry{"rtlpar", Word::RightToLeftPara},
-    WordEntry{"shppict", Word::PictureContainer},
+    WordEntry{"shppict", Word::ShapePicture},
     WordEntry{"sl", Word::LineSpace},
     WordEntry{"slmult", Word::LineSpaceMultiple},
     WordEntry{"strike", Word::Strike},
@@ -1016,7 +1016,7 @@ void RtfReader::Apply(const WordEntry* entry, bool hasParam, int param) {
         if (FState.destination == Destination::Numbering)
             FNumbering.start = std::clamp(param, 0, 1 << 20);
         break;
-    case Word::PictureContainer:
+    case Word::ShapePicture:
         // Holds the picture that \nonshppict offers again to readers of an older kind.
         FState.destination = Destination::Text;
         break;

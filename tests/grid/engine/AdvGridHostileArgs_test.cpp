@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "tools/counted-heap/CountedHeap.h"
+#include "widgets/AdvUtil.h"
 
 // Reaches the hidden-row records, to see that reads leave them as they are.
 class THostileTestProbe {

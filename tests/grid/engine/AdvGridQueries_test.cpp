@@ -8,13 +8,13 @@
 #include "tests/grid/engine/AdvGridTesting.h"
 
 #include "grid/engine/AdvGrid.h"
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/ComCtrlsDates.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "grid/engine/AdvGridSettings.h"
-#include "grid/engine/AsgDD.h"
 #include "grid/view/AdvObjControls.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/ObjectText.h"
@@ -18,6 +17,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win32/winuser.h"
+#include "widgets/AsgDD.h"
 
 // A component that owns and publishes the settings groups as the grid does.
 class TSettingsHost : public TComponent {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Filer.h"
 #include "platform/framework/ObjectText.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Streams.h"
+#include "widgets/AdvUtil.h"
 
 namespace fixtures {
 

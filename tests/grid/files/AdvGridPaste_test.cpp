@@ -10,7 +10,6 @@
 
 #include "grid/engine/AdvGrid.h"
 #include "grid/engine/AdvGridUnit.h"
-#include "grid/engine/AdvUtil.h"
 #include "grid/view/AdvGridCarriers.h"
 #include "platform/framework/Filer.h"
 #include "platform/rtl/Convert.h"
@@ -20,6 +19,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/win32/clipboard.h"
 #include "tests/grid/GridFixture.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <numbers>
 #include <set>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/ImgList.h"
 #include "platform/win32/windraw.h"
 #include "render/PictureContainer.h"
 #include "tests/render/PictureFixtures.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/support/CalendarTesting.h"
 
 #include "grid/view/AdvGridDateEditors.h"
-#include "grid/view/asgspin.h"
+#include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/win32/commctrl.h"

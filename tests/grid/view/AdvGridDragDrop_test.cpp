@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "grid/engine/AdvObj.h"
-#include "grid/engine/AsgDD.h"
 #include "grid/view/AdvGridDragDrop.h"
 #include "grid/view/AdvObjControls.h"
 #include "platform/backend/file.h"
@@ -15,6 +14,7 @@
 #include "platform/servers/Servers.h"
 #include "tests/grid/DragDataTesting.h"
 #include "tests/grid/view/GridMouseTesting.h"
+#include "widgets/AsgDD.h"
 
 namespace {
 

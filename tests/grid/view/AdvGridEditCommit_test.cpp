@@ -6,7 +6,7 @@
 
 #include "tests/grid/view/GridEditTesting.h"
 
-#include "grid/view/AdvGridDropDowns.h"
+#include "dropdown/AdvGridDropDowns.h"
 #include "grid/view/AdvGridEditors.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Consts.h"

@@ -1,10 +1,9 @@
 // The grid's spin editor, its repeating button pair and the stepping rules both spin edits share.
-#include "grid/view/asgspin.h"
+#include "widgets/asgspin.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -15,6 +14,7 @@
 #include "platform/win32/winctrl.h"
 #include "platform/win32/windraw.h"
 #include "render/VerIRID.h"
+#include "widgets/AdvUtil.h"
 
 void RegisterSpinBitmaps();
 
@@ -43,7 +43,6 @@ DEFINE_CLASS(TAsgSpinEdit, PROPERTY(ExcelStyleDecimalSeparator).Default(false),
              PROPERTY(IncrementHours).Default(1), PROPERTY(MinValue).Default(0),
              PROPERTY(MaxValue).Default(0), PROPERTY(MinFloatValue), PROPERTY(MaxFloatValue),
              PROPERTY(MinDateValue), PROPERTY(MaxDateValue))
-DEFINE_CLASS(TGridSpin)
 
 void AsgSpinStartup() {
     static bool started = false;

@@ -1,11 +1,10 @@
 // The grid's spin editor: value accessors and clamping, stepping by type, keys, the character filter,
 // clipboard and focus rules, and the placement of its button pair.
-#include "grid/view/asgspin.h"
+#include "widgets/asgspin.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win32/winctrl.h"
+#include "widgets/AdvUtil.h"
 
 using namespace asgspin;
 

@@ -1,6 +1,6 @@
 // The grid's HTML helpers: the clipboard's "HTML Format" text around a fragment, line breaks and
 // colours for the grid's HTML output, and links around URLs in cell text.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"

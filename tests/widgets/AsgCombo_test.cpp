@@ -1,6 +1,6 @@
 // The grid's styled combo box: its settings, label, focus colour and frames, and the painting routines
 // it shares with the controls' combo.
-#include "grid/view/AsgCombo.h"
+#include "widgets/AsgCombo.h"
 
 #include <gtest/gtest.h>
 

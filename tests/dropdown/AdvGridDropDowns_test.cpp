@@ -10,8 +10,8 @@
 #include "tests/grid/view/GridEditTesting.h"
 
 #include "dropdown/AdvDropDown.h"
+#include "dropdown/AdvGridDropDowns.h"
 #include "dropdown/AdvItemSelector.h"
-#include "grid/view/AdvGridDropDowns.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Messages.h"
 #include "platform/rtl/DateTime.h"

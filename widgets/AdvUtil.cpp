@@ -1,6 +1,6 @@
 // The grid's utility routines for text: locale access, searching and splitting, case and character
 // classes, the line-break and quoting forms of the grid's files, URLs and the cell text kinds.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <utility>
 

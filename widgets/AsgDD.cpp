@@ -1,6 +1,6 @@
 // The OLE drag-and-drop layer: the format reader, the drop-target and drop-source bases, the data object
 // and its format enumerator, and the drag runners.
-#include "grid/engine/AsgDD.h"
+#include "widgets/AsgDD.h"
 
 #include <algorithm>
 #include <cstdint>

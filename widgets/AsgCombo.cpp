@@ -1,7 +1,6 @@
 // The grid's styled combo box, and the painting its sibling in the controls shares.
-#include "grid/view/AsgCombo.h"
+#include "widgets/AsgCombo.h"
 
-#include "controls/AdvEdit.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/themes/uxtheme.h"
@@ -11,6 +10,7 @@
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
 #include "render/ComboHover.h"
+#include "widgets/EditLabel.h"
 
 using namespace AsgCombo;
 

@@ -1,6 +1,6 @@
 // The grid's filter condition language: expressions of conditions joined by "&", "|", ";", "^" and
 // parentheses, and conditions made of wildcards, negation, comparisons and the empty-cell test.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 // The grid's utility routines for numbers and dates in cell text: cell references, number kinds,
 // cleaning formatted numbers, and reading and shifting dates by the locale's settings.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The grid's gradient painters (plain, mirrored and the rounded selection frame), the cache of drawn
 // gradients and the run-time binding of the layered-window call.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <algorithm>
 #include <cmath>

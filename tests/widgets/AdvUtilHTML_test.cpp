@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/UString.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The OLE drag-and-drop layer on its own: which drags a target accepts and with what effect, which of its
 // drop operations a drop reaches, how incoming blocks are read (short and malformed ones refused), and
 // what the grid's data object and its format enumerator serve.
-#include "grid/engine/AsgDD.h"
+#include "widgets/AsgDD.h"
 
 #include <gtest/gtest.h>
 

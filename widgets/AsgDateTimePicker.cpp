@@ -1,7 +1,6 @@
 // The grid's flat date-time picker, and the flat look the controls' date-time picker shares with it.
-#include "grid/view/AsgDateTimePicker.h"
+#include "widgets/AsgDateTimePicker.h"
 
-#include "grid/view/AsgCombo.h"
 #include "platform/framework/Forms.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/win32/themes/uxtheme.h"
@@ -9,6 +8,7 @@
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
+#include "widgets/AsgCombo.h"
 
 DEFINE_CLASS(TFlatDateTimePicker)
 DEFINE_CLASS(TAsgDateTimePicker, PROPERTY(BorderColor).Type(TypeInfoColor()).Default(clNone),

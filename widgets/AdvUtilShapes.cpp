@@ -1,7 +1,7 @@
 // The painters of the graphic cell contents that show a number instead of text: progress bars (plain,
 // multi-level, circular), the balance bar, the shapes of shape and rating cells, and the zig-zag line
 // under a misspelled part of a cell text.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <algorithm>
 #include <cmath>

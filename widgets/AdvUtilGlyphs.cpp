@@ -1,6 +1,6 @@
 // The grid's button painters (drop-down, push and spin buttons in four looks), its colour arithmetic,
 // transparent bitmap drawing and the questions about themed drawing.
-#include "grid/engine/AdvUtil.h"
+#include "widgets/AdvUtil.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The grid's spin editor: clamping, steps by type with the caret's field, and the character filter.
-#include "grid/view/asgspin.h"
+#include "widgets/asgspin.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/backend/recorder.h"
 #include "platform/framework/Graphics.h"
 #include "platform/win32/gdidevice.h"
@@ -14,6 +13,7 @@
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "render/AdvStyleIF.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

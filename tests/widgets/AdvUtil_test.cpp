@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/framework/Graphics.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/UString.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The grid's drop-down in-place editors: the link that every wrapper shares (the grid's editing keys,
 // text changes, focus loss and gain, the special-key query), the wrappers, and the grid's side: making,
 // filling, showing and committing them.
-#include "grid/view/AdvGridDropDowns.h"
+#include "dropdown/AdvGridDropDowns.h"
 
 #include <utility>
 
@@ -303,7 +303,7 @@ void ApplyGridLooks(TAdvStringGrid* grid, TAdvCustomDropDown* editor) {
         editor->SetColorTones(grid->Tones());
 }
 
-template <class T> T* MakeDropDownEditor(TAdvStringGrid* grid, TViewControlPtr<T>& field) {
+template <class T> T* MakeDropDownEditor(TAdvStringGrid* grid, THostedControlPtr<T>& field) {
     if (field == nullptr) {
         TViewControlPtr<T> editor(new T(grid));
         editor->SetVisible(false);

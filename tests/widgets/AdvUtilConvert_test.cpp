@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UString.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/backend/recorder.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Graphics.h"
 #include "platform/win32/gdidevice.h"
 #include "platform/win32/wingdi.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 

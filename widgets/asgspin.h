@@ -1,6 +1,6 @@
-// The grid's spin editor: a masked edit with a pair of repeating spin buttons at its right edge, the
-// value model, stepping and character filter it shares with the stand-alone spin edit, and the grid's
-// in-place wrapper.
+// The grid's spin editor: a masked edit with a pair of repeating spin buttons at its right edge, and the
+// value model, stepping and character filter it shares with the stand-alone spin edit (the grid's in-place
+// wrapper is grid/view/AdvGridEditors.h's TGridSpin).
 #pragma once
 
 #include <array>
@@ -9,8 +9,6 @@
 #include "platform/framework/Buttons.h"
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Mask.h"
-
-class TAdvStringGrid;
 
 namespace asgspin {
 
@@ -335,36 +333,4 @@ private:
     bool FAllowEmptyValue = false;
     double FIncrementFloatPage = 1.0;
     bool FRaisingHeight = false; // PlaceButton is raising the height to the minimum
-};
-
-// ---- TGridSpin ----
-// The grid's spin in-place editor. The grid makes it on first use, fills it from the cell before each
-// edit and takes the value back when the edit ends. Enter, Tab and Alt+Up or Alt+Down validate the text
-// through the grid, which keeps the editor open on a refusal; Escape gives the cell its text back;
-// losing the focus stores the value without validation.
-class TGridSpin : public TAsgSpinEdit {
-    DECLARE_CLASS(TGridSpin, TAsgSpinEdit)
-
-public:
-    explicit TGridSpin(TComponent* owner);
-
-    void UpButtonClick(TObject* sender) override;
-    void DownButtonClick(TObject* sender) override;
-
-protected:
-    void KeyDown(Word& key, TShiftState shift) override;
-    void KeyPress(Char& key) override;
-    void Dispatch(TMessage& message) override;
-    void CMWantSpecialKey(TMessage& message) override;
-    void Change() override;
-    void DoExit() override;
-
-private:
-    // The owning grid; null while it is being destroyed.
-    TAdvStringGrid* Grid() const;
-    // Integer and float values into their range, when the range's bounds differ.
-    void ClampRange();
-    void FireSpinClick(bool up);
-    // Alt+PgUp, Alt+PgDn, End and Home: a page step within the range, the minimum or the maximum.
-    bool RangeKey(Word key);
 };

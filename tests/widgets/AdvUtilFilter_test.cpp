@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "grid/engine/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UString.h"
+#include "widgets/AdvUtil.h"
 
 namespace {
 
