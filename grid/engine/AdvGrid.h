@@ -3596,6 +3596,8 @@ protected:
     bool SelectCell(Integer ACol, Integer ARow) override;
     // Commits the open edit before the current cell moves; false when validation refused its value.
     bool CommitBeforeMove();
+    // The text of the cell the open edit was made in, wherever the current cell stands now.
+    String EditedCellText();
     // OnRowChanging, OnColChanging and OnCellChanging share one Allow.
     virtual void DoCellChanging(Integer ACol, Integer ARow, bool& Allow);
 

@@ -30,6 +30,10 @@ void TAdvStringGrid::EditCell(Integer ACol, Integer ARow) {
 }
 
 void TAdvStringGrid::FocusCell(Integer ACol, Integer ARow) {
+    // The selection is set without the framework's move, so an open edit is committed here, into the
+    // cell it was made in; a refused value keeps the edit and the current cell where they are.
+    if (!CommitBeforeMove())
+        return;
     SetSelection(TGridRect{ACol, ARow, ACol, ARow});
 }
 

@@ -74,8 +74,12 @@ bool TAdvStringGrid::SelectCell(Integer ACol, Integer ARow) {
     const bool editorFocused =
         editor != nullptr && editor->HandleAllocated() && GetFocus() == editor->WindowHandle();
 
-    // Editing follows the target cell when the grid manages goEditing.
+    // Editing follows the target cell when the grid manages goEditing. Whatever the target holds, an
+    // open edit is committed into the cell it was made in before the current cell leaves it.
     if (IsClickControlCell(C, ARow)) {
+        if (FEditing && !CommitBeforeMove())
+            return false;
+        T = GridCells(C, ARow);
         bool canEdit = true;
         CanEditCell(C, ARow, canEdit);
         if (!FEditDisable)
@@ -133,7 +137,8 @@ bool TAdvStringGrid::SelectCell(Integer ACol, Integer ARow) {
             result = TBaseGrid::SelectCell(ACol, ARow);
     } else {
         const String oldCache = FCellCache;
-        result = IsWideCell(C, Row()) ? ValidateCellWide(GetCurrentCell()) : ValidateCell(GetCurrentCell());
+        const String edited = EditedCellText();
+        result = IsWideCell(C, Row()) ? ValidateCellWide(edited) : ValidateCell(edited);
         DoCellChanging(ACol, ARow, allow);
         if (!allow)
             result = false;
@@ -176,6 +181,16 @@ bool TAdvStringGrid::SelectCell(Integer ACol, Integer ARow) {
     }
     FCellCache = T;
     return result;
+}
+
+String TAdvStringGrid::EditedCellText() {
+    // The current cell may already have moved on (the framework moves it before the editor's end is
+    // handled): what is validated is always the text of the cell the edit was made in, never the text
+    // of the cell the grid moved to.
+    if (FOldCol == Col() && FOldRow == Row())
+        return GetCurrentCell();
+    const TPoint base = BaseCell(RealColIndex(FOldCol), FOldRow);
+    return FVirtualEdit ? Cells(base.X, base.Y) : GridCells(base.X, base.Y);
 }
 
 bool TAdvStringGrid::CommitBeforeMove() {
