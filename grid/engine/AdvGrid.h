@@ -1103,6 +1103,18 @@ private:
     std::vector<std::pair<Integer, TCellGraphic*>> DisplayedNodes();
     // ExpandAll's work, inside the caller's update bracket.
     void ExpandAllNodes();
+    // The shown rows of node row ARow's block, the node row included (its span counts hidden rows too;
+    // a span of 0 reaches up to the next node).
+    Integer NodeShownRows(Integer ARow);
+    // The innermost node whose shown block holds both displayed rows Above and Below; -1 for none.
+    Integer EnclosingNode(Integer Above, Integer Below);
+    // Whether moving Count shown rows from FromIndex so that they start at ToIndex keeps every node
+    // with exactly its own rows: the block brings whole nodes and leaves no hidden row behind, and it
+    // lands inside the same node it left (or outside every node, as it was).
+    bool MoveKeepsOutline(Integer FromIndex, Integer Count, Integer ToIndex);
+    // MoveRow on a grid with nodes: a node row moves with its block, a contracted one opened for the
+    // move and closed again; a move that would take a row into or out of a node is refused.
+    void MoveOutlineRow(Integer FromIndex, Integer ToIndex);
     // ExpandNodeRows' bracket around showing rows: DisjunctRowSelect off and goRowSelect out, the
     // current row and top row put back.
     class TExpandScope;
@@ -2921,6 +2933,8 @@ private:
     void DrawCellScrollBar(TCellDrawContext& Context);
     // The outline's lines in column 0 of a row that holds no node button.
     void DrawTreeLines(TCellDrawContext& Context, const TRect& R);
+    // The horizontal tree line of such a row at height Y from From to To, clear of the row's label.
+    void DrawTreeBranch(const TCellDrawContext& Context, Integer From, Integer To, Integer Y);
     // The raised or flat edges of fixed cells and the lines of the right fixed columns.
     void DrawFixedCellEdges(TCellDrawContext& Context, TRect R);
     // The combo, ellipsis and spin buttons shown without editing; each takes 16 pixels off the right.
@@ -3437,6 +3451,8 @@ protected:
     virtual void DoStartBlockFocus();
     virtual void DoEndBlockFocus();
     void RowMoved(Integer FromIndex, Integer ToIndex) override;
+    // A row dragged in a grid with nodes moves as MoveRow moves it; the framework then moves nothing.
+    bool EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) override;
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
 
@@ -4891,6 +4907,9 @@ private:
     void ClearSelectedRows();
     void ClearSelectedCols();
     void EmptyCutCells(const TGridRect& Selection);
+    // Whether a cut empties the displayed cell: one that may be edited (or any with AllowClipboardAlways),
+    // and never a place that a merged block covers.
+    bool CutEmpties(Integer ACol, Integer ARow);
     void RemoveCutRows(const TGridRect& Selection);
 
     TClipOperation FClipLastOp = coCopy; // the last copy or cut, for the paste

@@ -283,6 +283,10 @@ void TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
     const Integer last = FFloatingFooter->Visible() ? RowCount() - 2 : RowCount() - 1;
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex > last || ToIndex > last)
         return;
+    if (HasNodes()) {
+        MoveOutlineRow(FromIndex, ToIndex);
+        return;
+    }
     // The framework moves the height and the current cell; its RowMoved moves the cells and records
     // and fires OnRowMoved.
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -298,7 +302,7 @@ void TAdvStringGrid::MoveRows(Integer FromIndex, Integer ToIndex, Integer Count)
     if (FromIndex + Count < ToIndex)
         ToIndex -= Count;
     ToIndex = std::clamp(ToIndex, 0, rows - Count);
-    if (ToIndex == FromIndex)
+    if (ToIndex == FromIndex || !MoveKeepsOutline(FromIndex, Count, ToIndex))
         return;
     {
         const TLineChangeScope change(*this);

@@ -217,6 +217,82 @@ Integer TAdvStringGrid::GetNodeTextIndent(Integer ACol, Integer ARow) {
     return GetRowIndent(ARow);
 }
 
+// ---- Moving rows of an outline
+
+Integer TAdvStringGrid::NodeShownRows(Integer ARow) {
+    const Integer span = GetNodeSpan(ARow);
+    Integer end = ARow + 1;
+    if (span < 1) {
+        while (end < RowCount() && !IsNode(end))
+            ++end;
+        return end - ARow;
+    }
+    if (NumHiddenRows() == 0)
+        return std::min(span, RowCount() - ARow);
+    const Integer realEnd = RealRowIndex(ARow) + span - 1;
+    while (end < RowCount() && RealRowIndex(end) <= realEnd)
+        ++end;
+    return end - ARow;
+}
+
+Integer TAdvStringGrid::EnclosingNode(Integer Above, Integer Below) {
+    // A nested block starts below its parent's node row, so the first node met going up whose block
+    // reaches Below is the innermost.
+    for (Integer r = std::min(Above, RowCount() - 1); r >= FixedRows(); --r)
+        if (IsNode(r) && r + NodeShownRows(r) - 1 >= Below)
+            return r;
+    return -1;
+}
+
+bool TAdvStringGrid::MoveKeepsOutline(Integer FromIndex, Integer Count, Integer ToIndex) {
+    if (!HasNodes() || Count <= 0)
+        return true;
+    const Integer last = FromIndex + Count - 1;
+    if (RealRowIndex(last) - RealRowIndex(FromIndex) != Count - 1)
+        return false; // the rows hidden among them would stay behind
+    // The node that holds a row, or the one that holds a node with all its rows.
+    const auto holder = [&](Integer row, Integer rows) { return EnclosingNode(row - 1, row + rows - 1); };
+    const Integer firstRows = IsNode(FromIndex) ? NodeShownRows(FromIndex) : 1;
+    const Integer container = holder(FromIndex, firstRows);
+    for (Integer row = FromIndex; row <= last;) {
+        const Integer rows = IsNode(row) ? NodeShownRows(row) : 1;
+        if (row + rows - 1 > last || holder(row, rows) != container)
+            return false;
+        row += rows;
+    }
+    // The neighbours the block lands between, as indexes before the move.
+    const Integer above = ToIndex < FromIndex ? ToIndex - 1 : ToIndex + Count - 1;
+    return EnclosingNode(above, above + 1) == container;
+}
+
+void TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
+    const bool contracted = GetNodeState(FromIndex);
+    if (contracted) {
+        ExpandNodeRows(RealRowIndex(FromIndex));
+        if (ToIndex > FromIndex)
+            ToIndex += NodeShownRows(FromIndex) - 1;
+    }
+    const Integer count = IsNode(FromIndex) ? NodeShownRows(FromIndex) : 1;
+    // A block dragged down ends on the row it was dropped on, as a single row would.
+    const Integer start = ToIndex > FromIndex ? ToIndex - count + 1 : ToIndex;
+    const bool intoItself = ToIndex > FromIndex && ToIndex < FromIndex + count;
+    const bool moves = !intoItself && start != FromIndex && MoveKeepsOutline(FromIndex, count, start);
+    if (moves && count == 1) {
+        TBaseGrid::MoveRow(FromIndex, start);
+        RowsMoved(FromIndex, 1, start);
+    } else if (moves) {
+        {
+            const TLineChangeScope change(*this);
+            MoveRowBlock(FromIndex, count, start);
+        }
+        RowsMoved(FromIndex, count, start);
+        if (OnRowMoved)
+            OnRowMoved(this, FromIndex, start);
+    }
+    if (contracted)
+        ContractNode(RealRowIndex(moves ? start : FromIndex));
+}
+
 // ---- Expanding and collapsing
 
 void TAdvStringGrid::ExpandNode(Integer ARow) {

@@ -54,4 +54,8 @@ struct TCellDrawContext {
     // What the text step hands back.
     Integer textWidth = 0;
     Integer textHeight = 0;
+    // Where the text of an outline row's column-0 cell was drawn, so that the tree's lines stay clear
+    // of it; empty (right not past left) when it drew none.
+    Integer textLeft = 0;
+    Integer textRight = 0;
 };

@@ -389,6 +389,12 @@ String TAdvStringGrid::SelectedText() {
     const bool storedAsShown = DisplayTextIsStored() && !FGrouping->ShowGroupCount();
     auto appendRow = [&](String& text, Integer r) {
         for (Integer c = left; c <= right; ++c) {
+            // A merged block goes as one cell, in its base cell's place; the places it covers are empty.
+            if (IsCoveredCell(RealColIndex(c), r)) {
+                if (c > left)
+                    text += u'\t';
+                continue;
+            }
             if (storedAsShown) {
                 const StringView stored = BaseCellView(RealColIndex(c), r);
                 if (TakenAsStored(stored)) {

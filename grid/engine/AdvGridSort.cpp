@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
+#include "render/AsgHTMLE.h"
 #include "widgets/AdvUtil.h"
 
 namespace {
@@ -498,7 +499,8 @@ public:
         }
         const size_t slot = Slot(row);
         if (!copied[slot]) {
-            texts[slot] = kind == ckStripped ? FGrid.GetStrippedCell(col, row) : String(known.text);
+            texts[slot] =
+                kind == ckStripped ? MiniHTMLToPlainText(FGrid.OwnCellText(col, row)) : String(known.text);
             copied[slot] = true;
         }
         return texts[slot];
@@ -603,12 +605,13 @@ private:
     // With plain, a plain decimal text (ReadPlainDecimal's) is read as a number in the same pass, where
     // that reading is the one Convert would make without prefix or suffix: the answer tells whether it was.
     bool Learn(Column& column, CellFacts& facts, Integer col, Integer row, double* plain = nullptr) {
-        // A cell with a record may be part of a merged block, which shows its base cell's text.
+        // Each row sorts by its own key: a cell covered by a merged block compares with its own text,
+        // not with the block's, which belongs to the base's row and would give that row's key twice.
         const TCellProperties* record = FGrid.AssignedProps(col, row);
         const bool differs = col >= 0 && (FDisplayHooks || record != nullptr);
         String shown;
         if (differs)
-            shown = FGrid.Cells(col, row);
+            shown = FGrid.OwnCellText(col, row);
         StringView text;
         bool shownEmpty = false;
         if (FVirtual && differs) {

@@ -153,6 +153,10 @@ String TBaseGrid::GetRecordedCell(Integer c, Integer r) {
         c = base.X;
         r = base.Y;
     }
+    return OwnCellText(c, r);
+}
+
+String TBaseGrid::OwnCellText(Integer c, Integer r) {
     String text = TStringGrid::Cells(c, r);
     if (r < FNormalRowCount) {
         DoGetDisplText(c, r, text);

@@ -334,6 +334,9 @@ public:
         else
             SetRecordedCell(c, r, Value);
     }
+    // The display text of exactly that cell, as it reads on its own once its block is split: its stored
+    // string through the display-text events, no merge lookup.
+    String OwnCellText(Integer c, Integer r);
     // The raw stored string of exactly that cell: no merge lookup, no events, no hooks.
     String GridCells(Integer c, Integer r) const { return GetGridCell(c, r); }
     void SetGridCells(Integer c, Integer r, const String& Value) { SetGridCell(c, r, Value); }
@@ -428,6 +431,13 @@ public:
     // Sets BaseCol, BaseRow to the base cell; false when the cell is a non-base cell of a block (a cell
     // parted from its block by a move is its own base).
     bool ResolveBaseCell(Integer ACol, Integer ARow, Integer& BaseCol, Integer& BaseRow) const;
+    // True for a cell of a merged block other than its base: the block shows, copies and selects as its
+    // base cell, and the covered cell's own text stays hidden.
+    bool IsCoveredCell(Integer ACol, Integer ARow) const {
+        Integer baseCol = ACol;
+        Integer baseRow = ARow;
+        return !ResolveBaseCell(ACol, ARow, baseCol, baseRow);
+    }
     // The number of extra columns and rows of the cell's block; (0, 0) when not merged.
     TPoint CellSpan(Integer ACol, Integer ARow) const;
     // The distance from the cell to the far corner of its block.
@@ -565,6 +575,10 @@ protected:
     // Repaints the current cell, lets the framework decide and repaints the asked cell, also when the
     // move is refused; right to left, the whole grid is repainted instead.
     bool SelectCell(Integer ACol, Integer ARow) override;
+    // A merged block paints selected as a whole by its base, so a change of the selection repaints
+    // every block that the old or the new selection's edge cuts, not only the part inside.
+    void SelectionMoved(const TGridRect& oldSel) override;
+    void RepaintBlocksAcross(const TGridRect& rect);
     // What PaintCell, PaintCellExt and DrawCell share. ACol is displayed. With content, a fixed cell
     // paints fixed and unselected over its whole merged block (CellRect); without, into Rect as given.
     void DoPaintCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect Rect, TGridDrawState State,

@@ -122,6 +122,40 @@ void TBaseGrid::PaintCellExt(TCanvas* ACanvas, Integer ACol, Integer ARow, const
     DoPaintCell(ACanvas, ACol, ARow, ARect, AState, false);
 }
 
+void TBaseGrid::SelectionMoved(const TGridRect& oldSel) {
+    TObjStringGrid::SelectionMoved(oldSel);
+    if (FMergeCount > 0 && HandleAllocated()) {
+        RepaintBlocksAcross(oldSel);
+        RepaintBlocksAcross(Selection());
+    }
+}
+
+void TBaseGrid::RepaintBlocksAcross(const TGridRect& rect) {
+    // A block that the edge of the rectangle cuts holds a cell on that edge, inside the rectangle; only
+    // the shown part of the edge is walked, so a selection of many rows costs what is visible.
+    const Integer left = std::min(rect.Left, rect.Right);
+    const Integer right = std::max(rect.Left, rect.Right);
+    const Integer top = std::min(rect.Top, rect.Bottom);
+    const Integer bottom = std::max(rect.Top, rect.Bottom);
+    const auto repaintMerged = [&](Integer col, Integer row) {
+        const Integer realCol = RealColIndex(col);
+        if (IsMergedCell(realCol, row))
+            RepaintCell(realCol, row);
+    };
+    const Integer firstRow = std::max(top, TopRow());
+    const Integer lastRow = std::min(bottom, TopRow() + VisibleRowCount());
+    for (Integer row = firstRow; row <= lastRow; ++row) {
+        repaintMerged(left, row);
+        repaintMerged(right, row);
+    }
+    const Integer firstCol = std::max(left, LeftCol());
+    const Integer lastCol = std::min(right, LeftCol() + VisibleColCount());
+    for (Integer col = firstCol; col <= lastCol; ++col) {
+        repaintMerged(col, top);
+        repaintMerged(col, bottom);
+    }
+}
+
 bool TBaseGrid::SelectCell(Integer ACol, Integer ARow) {
     if (UseRightToLeftAlignment()) {
         const bool result = TObjStringGrid::SelectCell(ACol, ARow);
@@ -153,7 +187,13 @@ void TBaseGrid::DoPaintCell(TCanvas* Canvas, Integer ACol, Integer ARow, TRect R
             if (base.X != realCol || base.Y != ARow) {
                 if (baseRecord != nullptr && baseRecord->FPaintID != FPaintID) {
                     baseRecord->FPaintID = FPaintID;
-                    PaintCell(Canvas, DisplColIndex(base.X), base.Y, Rect, State);
+                    // The block is selected as its base is, whichever of its cells asks first.
+                    const Integer baseCol = DisplColIndex(base.X);
+                    if (PointInGridRect(baseCol, base.Y, Selection()))
+                        State.Include(gdSelected);
+                    else
+                        State.Exclude(gdSelected);
+                    PaintCell(Canvas, baseCol, base.Y, Rect, State);
                 }
                 return;
             }

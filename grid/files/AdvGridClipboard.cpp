@@ -168,12 +168,16 @@ String TAdvStringGrid::ClipboardText(const TGridRect& Rect, bool Disjunct) {
         for (Integer c = Rect.Left; c <= Rect.Right; ++c) {
             if (Disjunct && FMouseActions->DisjunctColSelect() && !GetColSelect(c))
                 continue;
+            // A merged block copies as one cell: its text once, in its base cell's place; the places it
+            // covers stay empty, so that a paste puts the text back in one cell only.
             const Integer realCol = RealColIndex(c);
-            const StringView saved = SaveCellView(realCol, r, owned);
-            if (ClipboardTakesAsIs(saved))
-                text += saved;
-            else
-                text += ClipboardCellText(realCol, r, String(saved));
+            if (!IsCoveredCell(realCol, r)) {
+                const StringView saved = SaveCellView(realCol, r, owned);
+                if (ClipboardTakesAsIs(saved))
+                    text += saved;
+                else
+                    text += ClipboardCellText(realCol, r, String(saved));
+            }
             if (c != Rect.Right)
                 text += u'\t';
         }
@@ -279,7 +283,7 @@ void TAdvStringGrid::CutToClipboard() {
     CopyRectToClipboard(range, false);
     for (Integer r = range.Top; r <= range.Bottom; ++r)
         for (Integer c = range.Left; c <= range.Right; ++c)
-            if (FNavigation->AllowClipboardAlways() || IsEditable(c, r))
+            if (CutEmpties(c, r))
                 SetCellEx(RealColIndex(c), r, u"");
     if (FShowModified->Enabled())
         for (Integer r = range.Top; r <= range.Bottom; ++r)
@@ -287,6 +291,14 @@ void TAdvStringGrid::CutToClipboard() {
     if (RemovesCutRows() && range.Bottom >= range.Top)
         RemoveRows(range.Top, range.Bottom - range.Top + 1);
     FClipLastOp = coCut;
+}
+
+bool TAdvStringGrid::CutEmpties(Integer ACol, Integer ARow) {
+    // A place a merged block covers copied empty: writing it would empty the block's base, which the
+    // copy took only where the base itself lies in the range.
+    if (IsCoveredCell(RealColIndex(ACol), ARow))
+        return false;
+    return FNavigation->AllowClipboardAlways() || IsEditable(ACol, ARow);
 }
 
 bool TAdvStringGrid::RemovesCutRows() const {
@@ -335,7 +347,7 @@ void TAdvStringGrid::EmptyCutCells(const TGridRect& Selection) {
         undo->StartSequence();
     for (Integer r = Selection.Top; r <= Selection.Bottom; ++r) {
         for (Integer c = Selection.Left; c <= Selection.Right; ++c) {
-            if (!FNavigation->AllowClipboardAlways() && !IsEditable(c, r))
+            if (!CutEmpties(c, r))
                 continue;
             const Integer realCol = RealColIndex(c);
             if (undo != nullptr)

@@ -628,6 +628,15 @@ void TAdvStringGrid::DrawPlainCellText(TCellDrawContext& Context, StringView Tex
         DrawTextRun(dc, Text.data(), count, measure, flags | DT_CALCRECT);
         Context.textWidth = measure.right - measure.left + 2;
     }
+    if (Context.rcol == 0 && HasNodes() && FCellNode->ShowTree() && !Text.empty()) {
+        RECT measure = R;
+        DrawTextRun(dc, Text.data(), count, measure, flags | DT_CALCRECT);
+        const Integer width = std::min<Integer>(measure.right - measure.left, R.Width());
+        Context.textLeft = Context.hAlign == taRightJustify ? R.Right - width
+                           : Context.hAlign == taCenter     ? R.Left + (R.Width() - width) / 2
+                                                            : R.Left;
+        Context.textRight = Context.textLeft + width;
+    }
 
     if (FMultilineCells && lines > 1) {
         const Integer lineHeight = LineHeight(dc);

@@ -52,6 +52,17 @@ void TAdvStringGrid::ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Int
     }
 }
 
+bool TAdvStringGrid::EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) {
+    if (!TBaseGrid::EndRowDrag(origin, destination, mousePt))
+        return false;
+    if (!HasNodes())
+        return true;
+    // A node's rows go with it, and a row neither leaves nor enters a node: MoveRow knows the outline.
+    if (origin != destination)
+        MoveRow(origin, destination);
+    return false;
+}
+
 void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
     // The floating footer's row stays the last one: no row passes it, and it moves nowhere itself.
     if (FooterIsFixedLastRow() && (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))

@@ -392,7 +392,7 @@ void TAdvStringGrid::DrawTreeLines(TCellDrawContext& Context, const TRect& R) {
     canvas->Pen()->SetWidth(1);
     canvas->Pen()->SetStyle(psSolid);
     if (level >= 1)
-        Line(canvas, x0, middle, FCellNode->ShowTreeFull() ? R.Right : indent + 4, middle);
+        DrawTreeBranch(Context, x0, FCellNode->ShowTreeFull() ? R.Right : indent + 4, middle);
     const Integer spanType = GetNodeSpanType(row);
     if (spanType == 1)
         Line(canvas, x0, R.Top, x0, middle);
@@ -410,6 +410,21 @@ void TAdvStringGrid::DrawTreeLines(TCellDrawContext& Context, const TRect& R) {
         if (i < level)
             Line(canvas, x, middle, x0 + nodeIndent - nodeIndent * i, middle);
     }
+}
+
+void TAdvStringGrid::DrawTreeBranch(const TCellDrawContext& Context, Integer From, Integer To, Integer Y) {
+    // The row's label is read, not struck through: the branch leaves a gap of 2 pixels on either side of
+    // the text and goes on past it.
+    const Integer gapLeft = Context.textLeft - 2;
+    const Integer gapRight = Context.textRight + 2;
+    if (Context.textRight <= Context.textLeft || gapRight <= From || gapLeft >= To) {
+        Line(Context.canvas, From, Y, To, Y);
+        return;
+    }
+    if (gapLeft > From)
+        Line(Context.canvas, From, Y, gapLeft, Y);
+    if (gapRight < To)
+        Line(Context.canvas, gapRight, Y, To, Y);
 }
 
 // ---- Borders of single cells

@@ -581,6 +581,8 @@ protected:
     void SetKeptScrollBars(TScrollStyle value);
 
     // -- Invalidation --
+    // Repaints what a change of the selection from oldSel changed.
+    virtual void SelectionMoved(const TGridRect& oldSel);
     virtual void InvalidateCell(Integer ACol, Integer ARow);
     void InvalidateCol(Integer ACol);
     void InvalidateRow(Integer ARow);
@@ -662,7 +664,6 @@ private:
     void MoveAndScroll(Integer mouse, Integer cellHit, TGridDrawInfo& drawInfo, TGridAxisDrawInfo& axis,
                        int scrollBar, const TPoint& mousePt);
     void MoveColRowData(bool isColumn, Integer fromIndex, Integer toIndex);
-    void SelectionMoved(const TGridRect& oldSel);
     void TopLeftMoved(const TGridCoord& oldTopLeft);
     Integer ResizeLine(const TGridAxisDrawInfo& axis);
     void StopTimer();

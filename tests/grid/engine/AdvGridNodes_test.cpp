@@ -370,6 +370,73 @@ TEST_F(AdvGridNodesTest, ChildRowsGrowAndShrinkTheirBlocks) {
     Check();
 }
 
+// Moving rows keeps every node with exactly its own rows: a node row takes its block along (a
+// contracted one its hidden rows), and a move that would take a row out of a node or into one changes
+// nothing. Node 6 heads rows 6-9; contracting it afterwards hides exactly its three children.
+TEST_F(AdvGridNodesTest, MovedRowsKeepEachNodeWithItsOwnRows) {
+    struct Case {
+        const char* name;
+        void (*move)(THiddenStoreGrid* grid);
+        std::vector<int> order; // the real rows after the move, all shown
+        Integer node;           // where the node row is then
+    };
+    const std::vector<int> unchanged{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const Case& c : std::vector<Case>{
+             {"the node dragged up",
+              [](THiddenStoreGrid* g) { g->MoveRow(6, 2); },
+              {0, 1, 6, 7, 8, 9, 2, 3, 4, 5, 10, 11},
+              2},
+             {"the node dragged down ends on the drop row",
+              [](THiddenStoreGrid* g) { g->MoveRow(6, 10); },
+              {0, 1, 2, 3, 4, 5, 10, 6, 7, 8, 9, 11},
+              7},
+             {"the node dragged contracted",
+              [](THiddenStoreGrid* g) {
+                  g->ContractNode(6);
+                  g->MoveRow(6, 2);
+                  EXPECT_TRUE(g->GetNodeState(2)) << "it lands contracted";
+                  EXPECT_EQ(g->RowCount(), 9);
+                  g->ExpandNode(2);
+              },
+              {0, 1, 6, 7, 8, 9, 2, 3, 4, 5, 10, 11},
+              2},
+             {"a child among its siblings",
+              [](THiddenStoreGrid* g) { g->MoveRow(9, 7); },
+              {0, 1, 2, 3, 4, 5, 6, 9, 7, 8, 10, 11},
+              6},
+             {"a child out of the node", [](THiddenStoreGrid* g) { g->MoveRow(8, 3); }, unchanged, 6},
+             {"a child just below the node", [](THiddenStoreGrid* g) { g->MoveRow(8, 10); }, unchanged, 6},
+             {"a row into the node", [](THiddenStoreGrid* g) { g->MoveRow(3, 7); }, unchanged, 6},
+             {"a row just below the node row", [](THiddenStoreGrid* g) { g->MoveRow(11, 7); }, unchanged, 6},
+             {"the node onto its own rows", [](THiddenStoreGrid* g) { g->MoveRow(6, 8); }, unchanged, 6},
+             {"a block with a part of the node", [](THiddenStoreGrid* g) { g->MoveRows(5, 1, 2); }, unchanged,
+              6},
+             {"a block with the whole node",
+              [](THiddenStoreGrid* g) { g->MoveRows(5, 1, 5); },
+              {0, 5, 6, 7, 8, 9, 1, 2, 3, 4, 10, 11},
+              2},
+         }) {
+        SCOPED_TRACE(c.name);
+        delete FGrid;
+        SetUp();
+        Make(12);
+        FGrid->AddNode(6, 4);
+        c.move(FGrid);
+        FModel.rows.clear();
+        for (int id : c.order)
+            FModel.rows.push_back({id, false});
+        Check();
+        std::vector<Integer> levels(12, 0);
+        for (Integer r = c.node; r < c.node + 4; ++r)
+            levels[static_cast<size_t>(r)] = 1;
+        EXPECT_EQ(Levels(), levels);
+        ASSERT_TRUE(FGrid->IsNode(c.node));
+        FGrid->ContractNode(FGrid->RealRowIndex(c.node));
+        Hidden({c.node + 1, c.node + 2, c.node + 3});
+        Check();
+    }
+}
+
 TEST_F(AdvGridNodesTest, NodeRowsShowTheirGroupCountAndSizeColumnZero) {
     // Node 1 over 1-5 holding node 2 over 2-3, counted as one sub-node of node 1.
     Make(8);

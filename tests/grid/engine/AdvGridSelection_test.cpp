@@ -268,18 +268,18 @@ TEST_F(AdvGridSelectionTest, SelectedTextJoinsCellsByTabAndRowsByLineBreaks) {
     EXPECT_EQ(FGrid->SelectedText(), u"a\t3,1\r\n1,4\t3,4\r\n");
 }
 
-// Each cell gives the text it shows: a merged block's text in each of its cells, and what a display-text
-// event makes of it.
+// Each cell gives the text it shows: a merged block's text once, in its base cell's place (the places it
+// covers empty), and what a display-text event makes of it.
 TEST_F(AdvGridSelectionTest, SelectedTextGivesWhatEachCellShows) {
     Make(4, 4);
     FGrid->MergeCells(1, 1, 2, 1);
     FGrid->SetSelection(TGridRect{1, 1, 3, 2});
-    EXPECT_EQ(FGrid->SelectedText(), u"1,1\t1,1\t3,1\r\n1,2\t2,2\t3,2");
+    EXPECT_EQ(FGrid->SelectedText(), u"1,1\t\t3,1\r\n1,2\t2,2\t3,2");
     FGrid->OnGetDisplText = [](TObject*, Integer c, Integer, String& value) {
         if (c == 3)
             value = u"[" + value + u"]";
     };
-    EXPECT_EQ(FGrid->SelectedText(), u"1,1\t1,1\t[3,1]\r\n1,2\t2,2\t[3,2]");
+    EXPECT_EQ(FGrid->SelectedText(), u"1,1\t\t[3,1]\r\n1,2\t2,2\t[3,2]");
 }
 
 TEST_F(AdvGridSelectionTest, SelectedTextGivesRichTextAsPlainText) {

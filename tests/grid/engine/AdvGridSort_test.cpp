@@ -564,6 +564,54 @@ TEST_F(AdvGridSortTest, GroupSortsOrderOnlyTheChildrenOfExpandedNodesOfTheDeepes
     }
 }
 
+// Merged blocks take no part in the keys: a cell covered by a block sorts by its own text, so every row
+// comes where its own key puts it, as in the same grid without blocks. Row 2's block lays a text over
+// the number column, and the block over rows 5-6 lays row 5's number over both rows' cities.
+TEST_F(AdvGridSortTest, RowsUnderMergedBlocksSortByTheirOwnKeys) {
+    struct Case {
+        const char* name;
+        Integer column;
+        TSortStyle style; // ssAutomatic: no format handler
+        bool displayEvent;
+        std::vector<String> ids;
+    };
+    const std::vector<String> byDelta{u"2", u"3", u"5", u"8", u"6", u"7", u"1", u"4"};
+    const std::vector<String> byCity{u"5", u"8", u"7", u"2", u"3", u"4", u"1", u"6"};
+    for (const Case& c :
+         std::vector<Case>{{"numbers", 2, ssAutomatic, false, byDelta},
+                           {"numbers through a display-text event", 2, ssAutomatic, true, byDelta},
+                           {"texts", 3, ssAutomatic, false, byCity},
+                           {"texts without their tags", 3, ssHTML, false, byCity}}) {
+        SCOPED_TRACE(c.name);
+        TearDown(); // each case on a grid of its own
+        SetUp();
+        Fill({{u"n1", u"C37832", u"n3", u"n4", u"n5", u"n6", u"n7", u"n8"},
+              {u"85", u"7", u"16", u"88", u"32", u"53", u"69", u"40"},
+              {u"Turku", u"Oulu", u"Pori", u"Tampere", u"Espoo", u"Vaasa", u"Lahti", u"Kotka"}});
+        grid->MergeCells(1, 2, 2, 1);
+        grid->MergeCells(2, 5, 2, 2);
+        if (c.style != ssAutomatic)
+            grid->OnGetFormat = [&](TObject*, Integer, TSortStyle& style, String&, String&) {
+                style = c.style;
+            };
+        if (c.displayEvent)
+            grid->OnGetDisplText = [](TObject*, Integer, Integer, String&) {};
+        grid->Sort(c.column, sdAscending);
+        EXPECT_EQ(Column(0), c.ids);
+        ExpectCrossReferenceMatchesRows();
+        // The one-row block keeps together; the other keeps only its base's row, and row 6 reads its own
+        // texts.
+        const auto rowOf = [&](const String& id) {
+            return 1 + static_cast<Integer>(std::find(c.ids.begin(), c.ids.end(), id) - c.ids.begin());
+        };
+        EXPECT_EQ(grid->Cells(2, rowOf(u"2")), u"C37832");
+        EXPECT_EQ(grid->Cells(3, rowOf(u"5")), u"32");
+        EXPECT_EQ(grid->Cells(2, rowOf(u"6")), u"53");
+        EXPECT_EQ(grid->Cells(3, rowOf(u"6")), u"Vaasa");
+        EXPECT_EQ(grid->MergeCount(), 2);
+    }
+}
+
 TEST_F(AdvGridSortTest, SortByColumnNeedsTwoRowsAndQSortAColumn) {
     Fill({{u"b", u"a"}});
     grid->QSort(); // no column yet

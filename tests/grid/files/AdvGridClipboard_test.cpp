@@ -224,6 +224,44 @@ TEST_F(AdvGridClipboardTest, TheSelectionGrowsToTheMergedBlocksAtItsCorners) {
     EXPECT_EQ(FGrid->Selection(), (TGridRect{1, 1, 3, 3}));
 }
 
+// A merged block's text goes once, in its base cell's place, through every writer of a selection's text;
+// the places it covers stay empty, whatever they hold hidden. A cut empties the block through its base
+// only, never through a covered place whose base lies outside what was copied.
+TEST_F(AdvGridClipboardTest, AMergedBlockCopiesItsTextOnceInItsBasesPlace) {
+    const char16_t* texts[4][4] = {{u"larch-4", u"7", u"x", u""},
+                                   {u"", u"", u"", u""},
+                                   {u"", u"a3", u"P", u"c3"},
+                                   {u"", u"a4", u"b4", u"c4"}};
+    for (Integer r = 0; r < 4; ++r)
+        for (Integer c = 0; c < 4; ++c)
+            FGrid->SetCells(c + 1, r + 1, texts[r][c]);
+    FGrid->MergeCells(1, 1, 2, 1);
+    FGrid->MergeCells(3, 3, 2, 2);
+    struct Case {
+        TGridRect selection;
+        const char16_t* text;         // the copy's form
+        const char16_t* selectedText; // the drag's form: no line end after the last row
+    };
+    for (const Case& c : {Case{{1, 1, 3, 1}, u"larch-4\t\tx", u"larch-4\t\tx"},
+                          Case{{2, 3, 4, 4}, u"a3\tP\t\r\na4\t\t\r\n", u"a3\tP\t\r\na4\t\t"}}) {
+        Select(c.selection.Left, c.selection.Top, c.selection.Right, c.selection.Bottom);
+        EXPECT_EQ(FGrid->GetSelectionAsText(), c.text);
+        EXPECT_EQ(FGrid->SelectedText(), c.selectedText);
+        FGrid->CopySelectionToClipboard();
+        EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, c.text);
+    }
+
+    FGrid->SetOptions(FGrid->Options() + goEditing);
+    Select(4, 2, 4, 5);
+    FGrid->CutSelectionToClipboard();
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(FGrid->Cells(4, 4), u"P") << "the block keeps its text";
+    Select(2, 3, 4, 4);
+    FGrid->CutSelectionToClipboard();
+    EXPECT_EQ(FGrid->Cells(4, 4), u"");
+    EXPECT_EQ(FGrid->Cells(2, 4), u"");
+}
+
 TEST_F(AdvGridClipboardTest, RichTextGoesBesideTheTextWithItsZero) {
     const String rich = u"{\\rtf1 plain}";
     FGrid->SetCells(1, 1, rich);

@@ -122,6 +122,43 @@ TEST_F(GridViewTest, ACellPaintedSeesTheRectangleItHasOutsideThePaint) {
     }
 }
 
+// A merged block paints selected as a whole exactly when its base cell is selected, also when the
+// selection's edge cuts it and only the changed cells were repainted.
+TEST_F(GridViewTest, AMergedBlockPaintsSelectedWholeByItsBase) {
+    grid->SetOptions(grid->Options() + goRangeSelect + goDrawFocusSelected);
+    grid->MergeCells(2, 2, 2, 2);
+    const auto middle = [&](Integer c, Integer r) {
+        const TRect rect = grid->CellRect(c, r);
+        return Pixel((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+    };
+    struct Case {
+        const char* name;
+        TGridRect selection;
+        TGridCoord selectedCell; // a plain cell of the selection, neither its anchor nor its current cell
+        bool blockSelected;
+    };
+    for (const Case& c : {Case{"the block inside", {1, 1, 4, 4}, {1, 2}, true},
+                          Case{"the edge cuts the block, its base inside", {1, 2, 2, 5}, {1, 3}, true},
+                          Case{"the edge cuts the block, its base outside", {3, 1, 4, 4}, {4, 2}, false}}) {
+        SCOPED_TRACE(c.name);
+        grid->SetSelection(TGridRect{5, 5, 5, 5});
+        grid->Invalidate();
+        Pump();
+        grid->SetSelection(c.selection);
+        Pump();
+        const COLORREF selected = middle(c.selectedCell.X, c.selectedCell.Y);
+        const COLORREF plain = middle(5, 1);
+        ASSERT_NE(selected, plain);
+        const TRect block = grid->CellRect(2, 2);
+        for (const TPoint& at :
+             {TPoint(block.Left + 30, block.Top + 10), TPoint(block.Right - 6, block.Top + 10),
+              TPoint(block.Left + 30, block.Bottom - 6), TPoint(block.Right - 6, block.Bottom - 6)}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << at.X << "," << at.Y);
+            EXPECT_EQ(Pixel(at.X, at.Y), c.blockSelected ? selected : plain);
+        }
+    }
+}
+
 TEST_F(GridViewTest, TheSizingLineDrawnTwiceLeavesThePixels) {
     grid->Repaint();
     std::vector<COLORREF> before;
@@ -303,6 +340,44 @@ TEST_F(GridViewTest, RowsUnderANodeDrawTheOutlineLines) {
             EXPECT_NE(Pixel(x + 8, branch), red) << "the branch ends at the indent + 4, row " << c.row;
         }
     }
+}
+
+// A child row's label in the fixed column stays readable: the full-width branch stops short of the text
+// and goes on after it.
+TEST_F(GridViewTest, TheTreeBranchLeavesAChildRowsLabelClear) {
+    const COLORREF red = 0x0000FF;
+    grid->CellNode()->SetShowTree(true);
+    grid->CellNode()->SetShowTreeFull(true);
+    grid->CellNode()->SetTreeColor(clRed);
+    grid->AddNode(1, 3);
+    grid->SetCells(0, 2, u"88");
+    grid->Invalidate();
+    Pump();
+    const TRect r = grid->CellRect(0, 2);
+    // The label's pixels: the font's black.
+    Integer textLeft = r.Right;
+    Integer textRight = -1;
+    for (Integer y = r.Top + 1; y < r.Bottom - 1; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x)
+            if (Pixel(x, y) == 0) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+    ASSERT_LT(textLeft, textRight) << "the label is drawn";
+    Integer branch = -1;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+        branch = Pixel(10, y) == red ? y : branch;
+    ASSERT_GE(branch, 0);
+    for (Integer x = textLeft - 1; x <= textRight + 1; ++x)
+        EXPECT_NE(Pixel(x, branch), red) << "over the label at x " << x;
+    const auto redBetween = [&](Integer from, Integer to) {
+        for (Integer x = from; x < to; ++x)
+            if (Pixel(x, branch) == red)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(redBetween(10, textLeft)) << "up to the label";
+    EXPECT_TRUE(redBetween(textRight + 1, r.Right)) << "on after the label";
 }
 
 // A cell's scroll bar stands at its right edge while its text is taller than its page; the text stays
