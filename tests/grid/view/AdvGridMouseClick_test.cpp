@@ -343,6 +343,14 @@ TEST_F(GridClickTest, FixedColumnBorderSizesTheFixedColumn) {
     EXPECT_EQ(grid->ColWidths(0), border + 21);
     EXPECT_EQ(ended, (std::vector<Integer>{0}));
     EXPECT_EQ(grid->Row(), 1) << "the press moved no cell";
+
+    // A click or a double click on the border sizes nothing, and reports nothing.
+    ended.clear();
+    Advance(GetDoubleClickTime() + 1);
+    Click(TPoint(border + 21, 50));
+    DoubleClick(TPoint(border + 21, 50));
+    EXPECT_EQ(grid->ColWidths(0), border + 21);
+    EXPECT_EQ(ended, std::vector<Integer>{});
 }
 
 // A cell link moves the current cell; OnAnchorClick may keep it; another link goes to the desktop's
