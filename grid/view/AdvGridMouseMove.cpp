@@ -731,7 +731,7 @@ void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
     const auto dragged = [](Integer size) { return std::max(size, MinMouseLineSize); };
     if (colSizing && OnColumnSizing) {
         if (FSizingFixed)
-            OnColumnSizing(this, 0, FSizeFixedX);
+            OnColumnSizing(this, 0, dragged(FSizeFixedX));
         else if (Colclicked >= 0)
             OnColumnSizing(this, Colclicked,
                            dragged(X - CellRect(Colclicked, std::max(ARow, 0)).Left - Clickposdx));
@@ -740,7 +740,7 @@ void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
     const Integer sizedRowCol = Rowclicked >= 0 ? std::max(Colclicked, 0) : 0;
     if (rowSizing && OnRowSizing) {
         if (FSizingFixedR)
-            OnRowSizing(this, 0, FSizeFixedY);
+            OnRowSizing(this, 0, dragged(FSizeFixedY));
         else
             OnRowSizing(this, sizedRow, dragged(Y - CellRect(sizedRowCol, sizedRow).Top - Clickposdy));
     }
@@ -749,9 +749,9 @@ void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
     String text;
     TRect anchor = CellRect(0, 0);
     if (FSizingFixed) {
-        text = u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>";
+        text = u"cw=<b>" + IntToStr(dragged(FSizeFixedX)) + u"</b>";
     } else if (FSizingFixedR) {
-        text = u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>";
+        text = u"rh=<b>" + IntToStr(dragged(FSizeFixedY)) + u"</b>";
     } else if (colSizing) {
         const Integer c = Colclicked >= 0 ? Colclicked : ColCount() - 1;
         const Integer r = Colclicked >= 0 ? std::max(Rowclicked, 0) : 0;

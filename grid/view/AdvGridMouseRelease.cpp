@@ -158,7 +158,9 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
             Integer start = 0;
             for (Integer c = 0; c < FSizingFixedCol; ++c)
                 start += ColWidths(c);
-            Integer width = release.X - start;
+            // A border carried to or past its column's start sizes it to the least size, as the
+            // framework's columns are.
+            Integer width = std::max(release.X - start, MinMouseLineSize);
             // A press and release that leave the width as it was (a click, a double click on the
             // border) sized nothing, and report nothing.
             if (width != ColWidths(FSizingFixedCol)) {
@@ -182,7 +184,7 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
             Integer start = 0;
             for (Integer r = 0; r < FSizingFixedRow; ++r)
                 start += RowHeights(r);
-            const Integer height = release.Y - start;
+            const Integer height = std::max(release.Y - start, MinMouseLineSize);
             if (height != RowHeights(FSizingFixedRow)) {
                 SetRowHeights(FSizingFixedRow, height);
                 if (OnEndRowSize)
