@@ -3331,6 +3331,11 @@ private:
     void PassReleaseOn(TLeftRelease& release);
     void EndSelectionResize(TLeftRelease& release);
     void ReleaseCheckEvents(TLeftRelease& release);
+    // The release of a press whose sizing or moving was cancelled: the press's feedback goes, the
+    // framework grid ends the press, and nothing is clicked, sorted, sized or moved.
+    void EndCancelledRelease(TLeftRelease& release);
+
+    bool FGestureCancelled = false; // the press's sizing or moving was cancelled before its release
 
 public:
     // ---- Double click and right button (grid/view/AdvGridMouseClicks.cpp)
@@ -3430,8 +3435,14 @@ private:
     void HideButtonFormOffStrip();
     // Step 17: links, their events and the link cursor.
     void MouseMoveLinks(Integer X, Integer Y, bool& cursorKept);
-    // Step 15: the header button, the drop arrows, scrolling and the drag cursor of a move.
+    // Step 15: the header button, scrolling and the drag cursor of a move.
     void EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, Integer ARow);
+    // After the framework's move: the drop arrows of a move the grid carries out itself, at the line
+    // the framework's move mark stands on, where the move would drop now; none where it would not move.
+    void PlaceMoveArrows();
+    // Takes away the feedback of a move the grid carries out itself: the header button, the snapshot of
+    // the moved cells, the drop arrows and the drag cursor.
+    void EndEnhancedMoveFeedback();
     // After the framework's move: the sizing events and the sizing hint.
     void SizingFeedback(Integer X, Integer Y, Integer ARow);
     // Whether (X, Y) lies on a border of the fixed cells that sizes a column or row.
@@ -3440,6 +3451,13 @@ private:
 protected:
     void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                          Integer& SizingOfs, TGridDrawInfo& FixedInfo) override;
+    // Escape, WM_CANCELMODE or the loss of the capture ended a size or a move: everything it shows goes
+    // (the framework's lines, the fixed borders' line, the sizing hint, the move's button, snapshot,
+    // arrows and cursor), and its release does nothing more.
+    void MouseGestureCancelled(TGridState state) override;
+    void MoveMarkPlaced() override;
+    // Ends the sizing of a fixed column or row from its border without applying it.
+    void CancelFixedSizing();
 
 public:
     // ---- Column and row moving (grid/view/AdvGridMoving.cpp)
@@ -3455,6 +3473,11 @@ protected:
     bool EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) override;
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
+    // A synchronised grid moves its column once; its own notification does not pass the move back.
+    void MoveSyncedColumn(Integer FromIndex, Integer ToIndex);
+    // ColumnMoved without its event and the synchronised grid: the cells, the column order and the
+    // follow-up.
+    void MoveColumnAndFollow(Integer FromIndex, Integer ToIndex);
 
     bool FSyncedMove = false; // set while the partner grid passes a move on to this one
 

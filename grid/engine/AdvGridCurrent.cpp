@@ -3,6 +3,7 @@
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,6 +213,22 @@ Integer TAdvStringGrid::ColumnAtPosition(Integer APos) {
 // ---- Moving columns
 
 void TAdvStringGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+    // OnColumnMoved fires once the grid has followed the move (the sort column among the rest), so that
+    // the application reads the grid as it now is.
+    TMovedEvent handler = std::exchange(OnColumnMoved, nullptr);
+    try {
+        MoveColumnAndFollow(FromIndex, ToIndex);
+    } catch (...) {
+        OnColumnMoved = std::move(handler);
+        throw;
+    }
+    OnColumnMoved = std::move(handler);
+    if (OnColumnMoved)
+        OnColumnMoved(this, FromIndex, ToIndex);
+    MoveSyncedColumn(FromIndex, ToIndex);
+}
+
+void TAdvStringGrid::MoveColumnAndFollow(Integer FromIndex, Integer ToIndex) {
     const Integer realFrom = RealColIndex(FromIndex);
     const Integer realTo = RealColIndex(ToIndex);
     if (realFrom < FColumnOrder->Count() && realTo < FColumnOrder->Count())

@@ -51,6 +51,9 @@ void TAdvStringGrid::WMKillFocus(TMessage& Message) {
         return;
     }
     TBaseGrid::WMKillFocus(Message);
+    // As the framework's sizes do, sizing a fixed line ends with the focus.
+    if (FSizingFixed || FSizingFixedR)
+        MouseGestureCancelled(gsNormal);
     if (IsMergedCell(Col(), Row()))
         RepaintCell(Col(), Row());
     if (FCtrlDown) {

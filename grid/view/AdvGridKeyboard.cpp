@@ -899,6 +899,13 @@ void TAdvStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         return;
     }
 
+    // Escape drops the sizing of a fixed line as the framework drops its own sizes and moves.
+    if (Key == VK_ESCAPE && (FSizingFixed || FSizingFixedR)) {
+        MouseGestureCancelled(gsNormal);
+        Key = 0;
+        return;
+    }
+
     TBaseGrid::KeyDown(Key, Shift);
 
     const TGridRect selection = Normalised(Selection());

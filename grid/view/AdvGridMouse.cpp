@@ -147,6 +147,7 @@ void TAdvStringGrid::BeginPress(TLeftPress& press) {
     press.X = GET_X_LPARAM(press.message.LParam);
     press.Y = GET_Y_LPARAM(press.message.LParam);
     FDoOnClick = true;
+    FGestureCancelled = false;
     FMouseKeepDown = true;
     FMouseDownMove = true;
     FSpinUpClick = false;
@@ -248,6 +249,24 @@ void TAdvStringGrid::ResetForPress(TLeftPress& press) {
         MouseToCell(X, Y - 4, Colclicked, Rowclicked);
     else
         MouseToCell(X - 5, Y - 4, Colclicked, Rowclicked);
+    // A press that sizes takes the line the framework grid sizes, which beside a thin cell is not the
+    // cell left of or above the press.
+    {
+        TGridDrawInfo drawInfo;
+        CalcDrawInfo(drawInfo);
+        TGridState state = gsNormal;
+        Integer index = -1;
+        Integer pos = 0;
+        Integer ofs = 0;
+        TBaseGrid::CalcSizingState(X, Y, state, index, pos, ofs, drawInfo);
+        if (state == gsColSizing && index < ColCount()) {
+            Colclicked = index;
+            Rowclicked = std::max<Integer>(ARow, 0);
+        } else if (state == gsRowSizing && index < RowCount()) {
+            Rowclicked = index;
+            Colclicked = std::max<Integer>(ACol, 0);
+        }
+    }
 
     // The hot header of the list-view look.
     if (FLook == glListView && FHotFixedCell.X >= 0 && FHotFixedCell.Y >= 0 &&
@@ -295,7 +314,10 @@ bool TAdvStringGrid::PressSizesFixedLine(TLeftPress& press) {
     if (FMouseActions->CaretPositioning())
         LButFlg = true;
 
+    // The grid holds the mouse while it sizes, so that the release comes back to it wherever it is and
+    // another window taking the mouse cancels the size.
     if (FSizeFixed) {
+        SetCapture(Handle());
         FSizingFixed = true;
         FSizeFixedX = X;
         DrawColSizingLine(X);
@@ -308,6 +330,7 @@ bool TAdvStringGrid::PressSizesFixedLine(TLeftPress& press) {
         return true;
     }
     if (FSizeFixedR) {
+        SetCapture(Handle());
         FSizingFixedR = true;
         FSizeFixedY = Y;
         DrawRowSizingLine(Y);

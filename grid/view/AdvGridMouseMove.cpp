@@ -314,8 +314,11 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         ResetUpdate();
     }
     SizingFeedback(X, Y, ARow);
-    if (FEnhRowColMove && (GridState() == gsRowMoving || GridState() == gsColMoving))
+    if (FEnhRowColMove && (GridState() == gsRowMoving || GridState() == gsColMoving)) {
+        // The move above may have scrolled the lines under the arrows.
+        PlaceMoveArrows();
         Update();
+    }
 
     // 22.
     if (!(Selection() == before)) {
@@ -582,35 +585,11 @@ void TAdvStringGrid::EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, In
     }
 
     if (columns) {
-        if (FMoveColInd >= FixedCols() && FMoveColInd >= 0 && ACol >= 0) {
-            const TRect cell = CellRect(FMoveColInd, 0);
-            const TPoint topLeft = ClientToScreen(TPoint(cell.Left, cell.Top));
-            const TPoint bottomRight = ClientToScreen(TPoint(cell.Right, cell.Bottom));
-            const Integer x = FMoveColInd < Movecell ? topLeft.X - 5 : topLeft.X + ColWidths(FMoveColInd) - 5;
-            ArwU->SetBounds(x, bottomRight.Y, ArwU->Width(), ArwU->Height());
-            ArwD->SetBounds(x, topLeft.Y - 8, ArwD->Width(), ArwD->Height());
-            const bool shown = FMoveColInd >= FixedCols() && FMoveColInd - LeftCol() < VisibleColCount();
-            ArwU->SetVisible(shown);
-            ArwD->SetVisible(shown);
-        }
         FMoveColInd = ACol;
         FMoveRowInd = 0;
         if (OnColumnMoving)
             OnColumnMoving(this, ACol, mayDrop);
     } else {
-        const bool footerRow = FooterIsFixedLastRow() && FMoveRowInd == RowCount() - 1;
-        if (!footerRow && FMoveRowInd >= FixedRows() && FMoveRowInd - TopRow() < VisibleRowCount() &&
-            ARow >= 0) {
-            const TRect cell = CellRect(0, FMoveRowInd);
-            const TPoint topLeft = ClientToScreen(TPoint(cell.Left, cell.Top));
-            const TPoint bottomRight = ClientToScreen(TPoint(cell.Right, cell.Bottom));
-            const Integer y =
-                FMoveRowInd < Movecell ? topLeft.Y - 5 : topLeft.Y - 5 + RowHeights(FMoveRowInd);
-            ArwL->SetBounds(topLeft.X - 10, y, ArwL->Width(), ArwL->Height());
-            ArwR->SetBounds(bottomRight.X, y, ArwR->Width(), ArwR->Height());
-            ArwL->SetVisible(true);
-            ArwR->SetVisible(true);
-        }
         FMoveColInd = 0;
         FMoveRowInd = ARow;
         if (OnRowMoving)
@@ -653,39 +632,134 @@ void TAdvStringGrid::EnhancedMoveFeedback(Integer X, Integer Y, Integer ACol, In
     Screen()->SetCursor(mayDrop ? crDrag : crNoDrop);
 }
 
+void TAdvStringGrid::MoveMarkPlaced() {
+    TBaseGrid::MoveMarkPlaced();
+    PlaceMoveArrows();
+}
+
+void TAdvStringGrid::PlaceMoveArrows() {
+    const bool columns = GridState() == gsColMoving;
+    if (!FEnhRowColMove || !(columns || GridState() == gsRowMoving) || MoveButton == nullptr ||
+        !MoveButton->Enabled())
+        return;
+    const Integer target = MoveDropPosition();
+    TArrowWindow* before = columns ? ArwD.get() : ArwL.get(); // above the header, left of the row
+    TArrowWindow* after = columns ? ArwU.get() : ArwR.get();  // below the header, right of the row
+    // No arrows where the release would move nothing: on the moved line itself, outside the view.
+    const bool shown = columns ? target >= FixedCols() && target != Movecell && target >= LeftCol() &&
+                                     target - LeftCol() < VisibleColCount()
+                               : target >= FixedRows() && target != Movecell && target >= TopRow() &&
+                                     target - TopRow() < VisibleRowCount() &&
+                                     !(FooterIsFixedLastRow() && target == RowCount() - 1);
+    if (!shown) {
+        before->SetVisible(false);
+        after->SetVisible(false);
+        return;
+    }
+    // The arrows point at the line the moved one will stand beside: the target's leading edge when it
+    // moves back, its trailing edge when it moves on.
+    const TRect cell = columns ? CellRect(target, 0) : CellRect(0, target);
+    const TPoint topLeft = ClientToScreen(TPoint(cell.Left, cell.Top));
+    const TPoint bottomRight = ClientToScreen(TPoint(cell.Right, cell.Bottom));
+    if (columns) {
+        const Integer x = target < Movecell ? topLeft.X - 5 : topLeft.X + ColWidths(target) - 5;
+        after->SetBounds(x, bottomRight.Y, after->Width(), after->Height());
+        before->SetBounds(x, topLeft.Y - 8, before->Width(), before->Height());
+    } else {
+        const Integer y = target < Movecell ? topLeft.Y - 5 : topLeft.Y - 5 + RowHeights(target);
+        before->SetBounds(topLeft.X - 10, y, before->Width(), before->Height());
+        after->SetBounds(bottomRight.X, y, after->Width(), after->Height());
+    }
+    before->SetVisible(true);
+    after->SetVisible(true);
+}
+
+void TAdvStringGrid::EndEnhancedMoveFeedback() {
+    // The header button is enabled from the move's first feedback on.
+    const bool shown = MoveButton != nullptr && MoveButton->Enabled();
+    if (MoveButton != nullptr) {
+        MoveButton->SetEnabled(false);
+        MoveButton->SetVisible(false);
+    }
+    FreeMoveForm();
+    HideMoveArrows();
+    if (Screen()->Cursor() == crDrag || Screen()->Cursor() == crNoDrop)
+        Screen()->SetCursor(crDefault);
+    if (shown)
+        DoEndBlockFocus();
+}
+
+void TAdvStringGrid::CancelFixedSizing() {
+    if (FSizingFixed) {
+        FSizingFixed = false;
+        FSizeFixed = false;
+        DrawColSizingLine(FSizeFixedX);
+    }
+    if (FSizingFixedR) {
+        FSizingFixedR = false;
+        FSizeFixedR = false;
+        DrawRowSizingLine(FSizeFixedY);
+    }
+}
+
+void TAdvStringGrid::MouseGestureCancelled(TGridState state) {
+    TBaseGrid::MouseGestureCancelled(state);
+    const bool moving = state == gsColMoving || state == gsRowMoving;
+    const bool sizing = state == gsColSizing || state == gsRowSizing || FSizingFixed || FSizingFixedR;
+    if (!moving && !sizing)
+        return;
+    CancelFixedSizing();
+    if (moving) {
+        EndEnhancedMoveFeedback();
+        // The pressed header and the lines the move painted over come back as they are.
+        if (state == gsColMoving)
+            RepaintRow(0);
+        else
+            RepaintCol(0);
+    }
+    if (FScrollHintWnd != nullptr && FScrollHintShow)
+        HideScrollHint();
+    ColSized = false;
+    RowSized = false;
+    FGestureCancelled = true;
+}
+
 void TAdvStringGrid::SizingFeedback(Integer X, Integer Y, Integer ARow) {
     const bool colSizing = GridState() == gsColSizing || FSizingFixed;
     const bool rowSizing = GridState() == gsRowSizing || FSizingFixedR;
+    // The size the release would give: a line dragged to or past its cell's start gives the least size.
+    const auto dragged = [](Integer size) { return std::max(size, MinMouseLineSize); };
     if (colSizing && OnColumnSizing) {
         if (FSizingFixed)
-            OnColumnSizing(this, 0, FSizeFixedX);
+            OnColumnSizing(this, 0, dragged(FSizeFixedX));
         else if (Colclicked >= 0)
-            OnColumnSizing(this, Colclicked, X - CellRect(Colclicked, std::max(ARow, 0)).Left - Clickposdx);
+            OnColumnSizing(this, Colclicked,
+                           dragged(X - CellRect(Colclicked, std::max(ARow, 0)).Left - Clickposdx));
     }
     const Integer sizedRow = Rowclicked >= 0 ? Rowclicked : RowCount() - 1;
     const Integer sizedRowCol = Rowclicked >= 0 ? std::max(Colclicked, 0) : 0;
     if (rowSizing && OnRowSizing) {
         if (FSizingFixedR)
-            OnRowSizing(this, 0, FSizeFixedY);
+            OnRowSizing(this, 0, dragged(FSizeFixedY));
         else
-            OnRowSizing(this, sizedRow, Y - CellRect(sizedRowCol, sizedRow).Top - Clickposdy);
+            OnRowSizing(this, sizedRow, dragged(Y - CellRect(sizedRowCol, sizedRow).Top - Clickposdy));
     }
     if (!(IsDesigning() || FHintShowSizing) || !(colSizing || rowSizing) || FScrollHintWnd == nullptr)
         return;
     String text;
     TRect anchor = CellRect(0, 0);
     if (FSizingFixed) {
-        text = u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>";
+        text = u"cw=<b>" + IntToStr(dragged(FSizeFixedX)) + u"</b>";
     } else if (FSizingFixedR) {
-        text = u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>";
+        text = u"rh=<b>" + IntToStr(dragged(FSizeFixedY)) + u"</b>";
     } else if (colSizing) {
         const Integer c = Colclicked >= 0 ? Colclicked : ColCount() - 1;
         const Integer r = Colclicked >= 0 ? std::max(Rowclicked, 0) : 0;
         anchor = CellRect(c, r);
-        text = u"cw=<b>" + IntToStr(X - anchor.Left - Clickposdx) + u"</b>";
+        text = u"cw=<b>" + IntToStr(dragged(X - anchor.Left - Clickposdx)) + u"</b>";
     } else {
         anchor = CellRect(sizedRowCol, sizedRow);
-        text = u"rh=<b>" + IntToStr(Y - anchor.Top - Clickposdy) + u"</b>";
+        text = u"rh=<b>" + IntToStr(dragged(Y - anchor.Top - Clickposdy)) + u"</b>";
     }
     const TRect size = FScrollHintWnd->CalcHintRect(200, text, nullptr);
     FScrollHintWnd->SetColor(FHintColor);
@@ -783,20 +857,22 @@ void TAdvStringGrid::CursorChanged() {
 void TAdvStringGrid::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index,
                                      Integer& SizingPos, Integer& SizingOfs, TGridDrawInfo& FixedInfo) {
     TBaseGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+    // The events name the line the framework sizes, which for a thin line is not the cell left of or
+    // above the point.
     if (State == gsColSizing && OnColumnSize) {
         const TGridCoord cell = MouseCoord(X - 6, Y);
         if (cell.Y >= 0 && cell.Y < FixedRows() && cell.X >= 0) {
             bool allow = true;
-            OnColumnSize(this, cell.X, allow);
+            OnColumnSize(this, Index, allow);
             if (!allow)
                 State = gsNormal;
         }
     }
     if (State == gsRowSizing && OnRowSize) {
         const TGridCoord cell = MouseCoord(X, Y - 6);
-        if (cell.X >= 0 && cell.X < FixedCols()) {
+        if (cell.X >= 0 && cell.X < FixedCols() && cell.Y >= 0) {
             bool allow = true;
-            OnRowSize(this, cell.Y, allow);
+            OnRowSize(this, Index, allow);
             if (!allow)
                 State = gsNormal;
         }

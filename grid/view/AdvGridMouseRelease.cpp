@@ -41,6 +41,10 @@ struct TAdvStringGrid::TLeftRelease {
 void TAdvStringGrid::WMLButtonUp(TMessage& Message) {
     TLeftRelease release(Message);
     BeginRelease(release);
+    if (FGestureCancelled) {
+        EndCancelledRelease(release);
+        return;
+    }
     EndTouchScroll(release);
     EndPressFeedback(release);
     EndFixedSizing(release);
@@ -154,15 +158,21 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
             Integer start = 0;
             for (Integer c = 0; c < FSizingFixedCol; ++c)
                 start += ColWidths(c);
-            Integer width = release.X - start;
-            SetColWidths(FSizingFixedCol, width);
-            if (OnEndColumnSize)
-                OnEndColumnSize(this, FSizingFixedCol);
-            const Integer before = width;
-            if (OnUpdateColumnSize)
-                OnUpdateColumnSize(this, FSizingFixedCol, width);
-            if (width != before)
+            // A border carried to or past its column's start sizes it to the least size, as the
+            // framework's columns are.
+            Integer width = std::max(release.X - start, MinMouseLineSize);
+            // A press and release that leave the width as it was (a click, a double click on the
+            // border) sized nothing, and report nothing.
+            if (width != ColWidths(FSizingFixedCol)) {
                 SetColWidths(FSizingFixedCol, width);
+                if (OnEndColumnSize)
+                    OnEndColumnSize(this, FSizingFixedCol);
+                const Integer before = width;
+                if (OnUpdateColumnSize)
+                    OnUpdateColumnSize(this, FSizingFixedCol, width);
+                if (width != before)
+                    SetColWidths(FSizingFixedCol, width);
+            }
         }
     }
 
@@ -174,9 +184,12 @@ void TAdvStringGrid::EndFixedSizing(TLeftRelease& release) {
             Integer start = 0;
             for (Integer r = 0; r < FSizingFixedRow; ++r)
                 start += RowHeights(r);
-            SetRowHeights(FSizingFixedRow, release.Y - start);
-            if (OnEndRowSize)
-                OnEndRowSize(this, FSizingFixedRow);
+            const Integer height = std::max(release.Y - start, MinMouseLineSize);
+            if (height != RowHeights(FSizingFixedRow)) {
+                SetRowHeights(FSizingFixedRow, height);
+                if (OnEndRowSize)
+                    OnEndRowSize(this, FSizingFixedRow);
+            }
         }
     }
 }
@@ -352,8 +365,6 @@ void TAdvStringGrid::ReleaseDisjunctSelection(TLeftRelease& release) {
 void TAdvStringGrid::EndEnhancedMove(TLeftRelease& release) {
     if (!release.enhancedMove)
         return;
-    const Integer ACol = release.ACol;
-    const Integer ARow = release.ARow;
     if (MoveButton != nullptr) {
         MoveButton->SetEnabled(false);
         MoveButton->SetVisible(false);
@@ -363,11 +374,13 @@ void TAdvStringGrid::EndEnhancedMove(TLeftRelease& release) {
     const bool dropped = Screen()->Cursor() != crNoDrop;
     Screen()->SetCursor(crDefault);
     const TGridState state = GridState();
+    // The move drops where its mark stands, which the last move of the mouse placed.
+    const Integer target = MoveDropPosition();
     if (dropped) {
-        if (state == gsColMoving && Movecell >= 0 && ACol >= FixedCols() && ACol != Movecell)
-            MoveColumn(Movecell, ACol);
-        else if (state == gsRowMoving && Movecell >= 0 && ARow >= FixedRows() && ARow != Movecell)
-            MoveRow(Movecell, ARow);
+        if (state == gsColMoving && Movecell >= 0 && target >= FixedCols() && target != Movecell)
+            MoveColumn(Movecell, target);
+        else if (state == gsRowMoving && Movecell >= 0 && target >= FixedRows() && target != Movecell)
+            MoveRow(Movecell, target);
     } else if (state == gsColMoving) {
         RepaintRow(0);
     } else {
@@ -552,4 +565,20 @@ void TAdvStringGrid::ClickSort(Integer ACol, Integer ARow, Integer X, Integer Y,
 void TAdvStringGrid::DoClickSort(Integer ACol) {
     if (OnClickSort)
         OnClickSort(this, ACol);
+}
+
+void TAdvStringGrid::EndCancelledRelease(TLeftRelease& release) {
+    FGestureCancelled = false;
+    FDoOnClick = false;
+    FSelectionClick = false;
+    FDblClk = false;
+    EndPressFeedback(release);
+    if (FFixedCellPushed) {
+        FFixedCellPushed = false;
+        const RECT pushed = FPushedFixedCell;
+        InvalidateRect(Handle(), &pushed, FALSE);
+    }
+    FPushedCellButton = TPoint(-1, -1);
+    // The framework grid's state is normal again: it only lets the capture go and fires OnMouseUp.
+    TBaseGrid::WMLButtonUp(release.message);
 }

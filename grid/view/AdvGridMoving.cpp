@@ -37,8 +37,9 @@ void TAdvStringGrid::ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Int
 
     if (FFloatingFooter->Visible() && FFooterPanel != nullptr)
         FFooterPanel->Invalidate();
+}
 
-    // A synchronised grid moves its column once; its own notification does not pass the move back.
+void TAdvStringGrid::MoveSyncedColumn(Integer FromIndex, Integer ToIndex) {
     auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
     if (other != nullptr && !FSyncedMove && FSyncGrid->MoveColumn()) {
         other->FSyncedMove = true;

@@ -90,20 +90,6 @@ void TAdvStringGrid::WndProc(TMessage& Message) {
     }
 
     switch (msg) {
-    case WM_CANCELMODE:
-        // A row or column move in progress ends without its drag button.
-        if (Screen()->Cursor() == crDrag && (GridState() == gsRowMoving || GridState() == gsColMoving) &&
-            FEnhRowColMove) {
-            Screen()->SetCursor(crDefault);
-            if (MoveButton != nullptr) {
-                MoveButton->SetEnabled(false);
-                MoveButton->SetVisible(false);
-            }
-            FreeMoveForm();
-            KillTimer(WindowHandle(), 1);
-            SetGridState(gsNormal);
-        }
-        break;
     case WM_PAINT:
         if (FUpdateCount == 0 && FScrollProportional && FScrollType != ssMetro && !IsDesigning()) {
             UpdateVertScrollProportional();

@@ -641,6 +641,18 @@ protected:
     // Losing the capture ends sizing, moving or selecting as WM_CANCELMODE does.
     void WMCaptureChanged(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;
+    // What the mouse had begun (in the state given, gsNormal for none the framework knows) ended without
+    // being applied: by Escape, WM_CANCELMODE or the loss of the capture. A descendant takes away its own
+    // feedback here, and lets the release that follows do nothing more.
+    virtual void MouseGestureCancelled(TGridState state) {}
+    // Where a column or row being moved would drop now: the line the move mark stands on.
+    Integer MoveDropPosition() const { return FMovePos; }
+    // The move mark stands anew, at MoveDropPosition (the mouse or the auto-scroll moved it); a
+    // descendant moves its own marks along.
+    virtual void MoveMarkPlaced() {}
+    // The least width or height a line sized with the mouse takes: a drag to or past the line's start
+    // sizes it to this.
+    static constexpr Integer MinMouseLineSize = 2;
 
 private:
     void Initialize();

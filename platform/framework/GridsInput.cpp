@@ -43,6 +43,17 @@ void TCustomGrid::Dispatch(TMessage& message) {
     case WM_CANCELMODE:
         WMCancelModeGrid(message);
         break;
+    case CM_DIALOGKEY:
+        // The form hands Escape round as a dialog key whoever has the focus: a move hands the focus
+        // on while it lasts, and Escape still drops it.
+        if (message.WParam == VK_ESCAPE && FGridState != gsNormal && FGridState != gsSelecting) {
+            CancelMode();
+            SetMouseCapture(false);
+            message.Result = 1;
+        } else {
+            TCustomControl::Dispatch(message);
+        }
+        break;
     default:
         TCustomControl::Dispatch(message);
         break;
@@ -354,9 +365,11 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int X, int Y) 
             CalcDrawInfo(drawInfo);
             DrawSizingLine(drawInfo);
             const bool cols = state == gsColSizing;
-            const Integer newSize = ResizeLine(cols ? drawInfo.Horz : drawInfo.Vert);
-            // A line dragged onto or before its cell's start leaves the size as it was.
-            if (newSize > 1 && FSizingIndex < (cols ? FColCount : FRowCount)) {
+            // A line dragged onto or before its cell's start sizes the cell to the least size, as
+            // near the start as a line may go.
+            const Integer newSize =
+                std::max(ResizeLine(cols ? drawInfo.Horz : drawInfo.Vert), MinMouseLineSize);
+            if (FSizingIndex < (cols ? FColCount : FRowCount)) {
                 if (cols)
                     SetColWidths(FSizingIndex, newSize);
                 else
@@ -407,6 +420,9 @@ void TCustomGrid::CalcSizingState(Integer X, Integer Y, TGridState& state, Integ
             range = 7;
             back = (range - axis.EffectiveLineWidth) / 2;
         }
+        // Where the zones of lines close together overlap (a thin cell between them), the later line
+        // takes the point, so that a thin cell's own end line can still be taken to grow it again.
+        bool found = false;
         for (Integer i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
             line += axis.GetExtent(i);
             if (line > axis.GridBoundary)
@@ -416,10 +432,14 @@ void TCustomGrid::CalcSizingState(Integer X, Integer Y, TGridState& state, Integ
                 sizingPos = line;
                 sizingOfs = line - pos;
                 index = i;
+                found = true;
+            } else if (found) {
                 return;
             }
             line += axis.EffectiveLineWidth;
         }
+        if (found)
+            return;
         if (axis.GridBoundary == axis.GridExtent && pos >= axis.GridExtent - back && pos <= axis.GridExtent) {
             state = newState;
             sizingPos = axis.GridExtent;
@@ -470,6 +490,7 @@ void TCustomGrid::MoveAndScroll(Integer mouse, Integer cellHit, TGridDrawInfo& d
         (FGridState == gsRowMoving && CheckRowDrag(FMoveIndex, cellHit, mousePt)))
         FMovePos = cellHit;
     DrawMove();
+    MoveMarkPlaced();
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
@@ -547,8 +568,10 @@ void TCustomGrid::WMTimer(TMessage& message) {
 
 void TCustomGrid::CancelMode() {
     const TGridState state = FGridState;
-    if (state == gsNormal)
+    if (state == gsNormal) {
+        MouseGestureCancelled(state);
         return;
+    }
     // The feedback lines are inverted pixels: drawing them once more, in the state that drew them,
     // takes them away exactly.
     try {
@@ -566,6 +589,7 @@ void TCustomGrid::CancelMode() {
     }
     FGridState = gsNormal;
     StopTimer();
+    MouseGestureCancelled(state);
 }
 
 void TCustomGrid::SetGridState(TGridState value) {
@@ -615,6 +639,10 @@ void TCustomGrid::WMSetFocus(TMessage& message) {
 
 void TCustomGrid::WMKillFocus(TMessage& message) {
     TCustomControl::WMKillFocus(message);
+    // A size needs the keyboard that may cancel it: losing the focus cancels it. A move goes on (a
+    // descendant may hand the focus on while it moves).
+    if (FGridState == gsColSizing || FGridState == gsRowSizing)
+        CancelMode();
     InvalidateGridRect(Selection());
     // The editor goes out of sight but editing stays on, so it is back when the focus returns: its
     // text is stored with every change already. Leaving for another control of the form ends editing

@@ -2,6 +2,7 @@
 #include "tests/display/PointerTesting.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace display_testing {
@@ -34,6 +35,18 @@ void Pointer::Move(int x, int y) {
 void Pointer::Button(bool down) {
     XTestFakeButtonEvent(DisplayOf(FDisplay), 1, down ? True : False, CurrentTime);
     XFlush(DisplayOf(FDisplay));
+}
+
+unsigned long Pointer::ScreenColor(int x, int y) {
+    Display* display = DisplayOf(FDisplay);
+    XSync(display, False);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    // A 24-bit screen holds 0x00RRGGBB.
+    return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
 }
 
 } // namespace display_testing

@@ -17,6 +17,8 @@ public:
     void Move(int x, int y);
     // The left button.
     void Button(bool down);
+    // The colour the screen shows at (x, y), whatever window shows it, as a COLORREF (0x00BBGGRR).
+    unsigned long ScreenColor(int x, int y);
 
 private:
     void* FDisplay; // the connection, null without a server

@@ -25,7 +25,7 @@ using drag_testing::UnicodeText;
 using gridmouse_fixtures::TMouseGrid;
 using Strings = std::vector<std::string>;
 
-enum class Keys { Plain, Control };
+enum class Keys { Plain, Control, Escape }; // Escape: pressed over the drop point, before the release
 
 // The fixture's grid with rows "r1" to "r7" in column 1, dragging and taking drops, and a second grid of
 // the same size below it on the form.
@@ -76,6 +76,10 @@ protected:
             if (keys == Keys::Control)
                 win32::input::Key(VK_CONTROL, true);
             win32::input::MouseMove(drop.X, drop.Y);
+            if (keys == Keys::Escape) {
+                win32::input::Key(VK_ESCAPE, true);
+                win32::input::Key(VK_ESCAPE, false);
+            }
             win32::input::MouseButton(win32::input::Button::Left, false, drop.X, drop.Y);
             if (keys == Keys::Control)
                 win32::input::Key(VK_CONTROL, false);
@@ -214,7 +218,7 @@ std::vector<int> ShownSnapshots() {
 }
 
 // With ShowCells a moved column and dragged cells show a snapshot of their cells while the gesture lasts,
-// in place of the header button.
+// in place of the header button; Escape ends a drag of cells with its snapshot.
 TEST_F(GridDragTest, ShowCellsShowsTheDraggedCellsWhileTheGestureLasts) {
     grid->DragDropSettings()->SetShowCells(true);
     grid->SetOptions(grid->Options() + TGridOptions{goColMoving});
@@ -232,6 +236,16 @@ TEST_F(GridDragTest, ShowCellsShowsTheDraggedCellsWhileTheGestureLasts) {
     Drag(Centre(1, 2), other, Centre(1, 1));
     EXPECT_EQ(during, std::vector<int>{grid->ColWidths(1) + grid->ColWidths(2) + 1});
     EXPECT_TRUE(ShownSnapshots().empty());
+
+    // Escape drops the drag: the snapshot goes and nothing moves.
+    RowDragging(true, true);
+    grid->SetSelection(TGridRect{1, 4, 5, 5});
+    const Strings rows = Column(1);
+    const Integer otherRows = other->RowCount();
+    Drag(Centre(2, 4), other, Centre(1, 1), Keys::Escape);
+    EXPECT_TRUE(ShownSnapshots().empty());
+    EXPECT_EQ(Column(1), rows);
+    EXPECT_EQ(other->RowCount(), otherRows);
 }
 
 // ---- The drop target called directly

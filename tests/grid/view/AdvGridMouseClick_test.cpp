@@ -4,6 +4,7 @@
 #include "tests/grid/view/GridMouseTesting.h"
 
 #include "grid/view/AdvGridFilter.h"
+#include "grid/view/AdvGridHint.h"
 #include "platform/framework/Menus.h"
 #include "platform/win32/shell.h"
 
@@ -343,6 +344,23 @@ TEST_F(GridClickTest, FixedColumnBorderSizesTheFixedColumn) {
     EXPECT_EQ(grid->ColWidths(0), border + 21);
     EXPECT_EQ(ended, (std::vector<Integer>{0}));
     EXPECT_EQ(grid->Row(), 1) << "the press moved no cell";
+
+    // A click or a double click on the border sizes nothing, and reports nothing.
+    ended.clear();
+    Advance(GetDoubleClickTime() + 1);
+    Click(TPoint(border + 21, 50));
+    DoubleClick(TPoint(border + 21, 50));
+    EXPECT_EQ(grid->ColWidths(0), border + 21);
+    EXPECT_EQ(ended, std::vector<Integer>{});
+
+    // Carried past the grid's left edge, the border sizes the column to 2 pixels, and the hint says so.
+    grid->SetHintShowSizing(true);
+    MoveTo(TPoint(border + 21, 50));
+    Down(TPoint(border + 21, 50));
+    MoveTo(TPoint(-15, 50));
+    EXPECT_EQ(grid->ScrollHintWindow()->Text(), u"cw=<b>2</b>");
+    Up(TPoint(-15, 50));
+    EXPECT_EQ(grid->ColWidths(0), 2);
 }
 
 // A cell link moves the current cell; OnAnchorClick may keep it; another link goes to the desktop's

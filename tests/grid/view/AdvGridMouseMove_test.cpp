@@ -4,6 +4,8 @@
 // the clock.
 #include "tests/grid/view/GridMouseTesting.h"
 
+#include <algorithm>
+
 #include "grid/view/AdvGridEditors.h"
 #include "grid/view/AdvGridHint.h"
 #include "platform/framework/StdScroll.h"
@@ -558,7 +560,7 @@ protected:
 };
 
 // The sort column follows the data it sorted by; each index of a sort on several columns too, with
-// its direction.
+// its direction; OnColumnMoved hears of the move once they followed.
 TEST_F(GridMovingTest, SortColumnFollowsMovedColumns) {
     const struct {
         Integer sortCol;
@@ -571,11 +573,22 @@ TEST_F(GridMovingTest, SortColumnFollowsMovedColumns) {
         grid->MoveColumn(c.from, c.to);
         EXPECT_EQ(grid->SortSettings()->Column(), c.after) << c.sortCol << " " << c.from << ">" << c.to;
     }
+    // OnColumnMoved reads the grid as the move left it.
+    std::vector<Integer> heard;
+    grid->OnColumnMoved = [&](TObject*, Integer, Integer) {
+        heard.push_back(grid->SortSettings()->Column());
+        heard.push_back(grid->SortIndexes()->Count() > 0 ? grid->SortIndexes()->SortColumns(0) : -1);
+    };
+    grid->SortSettings()->SetColumn(5);
+    grid->MoveColumn(2, 5);
+    EXPECT_EQ(heard, (std::vector<Integer>{4, -1}));
+    heard.clear();
     grid->SortSettings()->SetIndexShow(true);
     grid->SortIndexes()->Clear();
     grid->SortIndexes()->AddIndex(5, false);
     grid->SortIndexes()->AddIndex(2, true);
     grid->MoveColumn(2, 5);
+    EXPECT_EQ(heard, (std::vector<Integer>{3, 4}));
     EXPECT_EQ(grid->SortIndexes()->SortColumns(0), 4);
     EXPECT_FALSE(grid->SortIndexes()->SortDirections(0));
     EXPECT_EQ(grid->SortIndexes()->SortColumns(1), 5);
@@ -733,6 +746,252 @@ TEST_F(GridDragMarkTest, SizingAFixedColumnOrRowShowsOneLineAtTheSize) {
         MoveTo(c.to);
         EXPECT_EQ(Changed(before, c.across), std::vector<int>{c.at});
         Up(c.to);
+    }
+}
+
+// ---- A size or a move ended without being applied, and the marks of a move
+
+// Escape, WM_CANCELMODE, another window taking the mouse or the focus going elsewhere end a size or a
+// move at once: nothing of it shows any more, and its release sizes, moves, sorts and reports nothing.
+class GridGestureEndTest : public GridDragMarkTest {
+protected:
+    void SetUp() override {
+        GridDragMarkTest::SetUp();
+        for (Integer r = 1; r < 8; ++r)
+            grid->SetCells(1, r, u"r" + IntToStr(r));
+        grid->SetOptions(grid->Options() + TGridOptions{goColMoving, goRowMoving, goColSizing, goRowSizing});
+        grid->SortSettings()->SetShow(true);
+        grid->SetHintShowSizing(true);
+        grid->OnClickSort = [this](TObject*, Integer col) { heard.push_back("sort " + std::to_string(col)); };
+        grid->OnColumnMoved = [this](TObject*, Integer, Integer) { heard.push_back("column moved"); };
+        grid->OnRowMoved = [this](TObject*, Integer, Integer) { heard.push_back("row moved"); };
+        grid->OnEndColumnSize = [this](TObject*, Integer) { heard.push_back("column sized"); };
+        grid->OnEndRowSize = [this](TObject*, Integer) { heard.push_back("row sized"); };
+        grid->OnClick = [this](TObject*) { heard.push_back("click"); };
+        grid->Repaint();
+    }
+
+    enum class End { Escape, CancelMode, CaptureTaken, FocusLost };
+    static constexpr End Ends[] = {End::Escape, End::CancelMode, End::CaptureTaken, End::FocusLost};
+    static const char* Name(End end) {
+        switch (end) {
+        case End::Escape:
+            return "Escape";
+        case End::CancelMode:
+            return "WM_CANCELMODE";
+        case End::CaptureTaken:
+            return "capture taken";
+        default:
+            return "focus lost";
+        }
+    }
+    void Finish(End end) {
+        switch (end) {
+        case End::Escape:
+            win32::input::Key(VK_ESCAPE, true);
+            win32::input::Key(VK_ESCAPE, false);
+            break;
+        case End::CancelMode:
+            SendMessageW(grid->Handle(), WM_CANCELMODE, 0, 0);
+            break;
+        case End::CaptureTaken:
+            SetCapture(form->Handle());
+            break;
+        case End::FocusLost:
+            ::SetFocus(form->Handle());
+            break;
+        }
+        Pump();
+    }
+    bool HintShown() {
+        THTMLHintWindow* hint = grid->ScrollHintWindow();
+        return hint != nullptr && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+    }
+    // Back as the test began: no press, the focus on the grid, the clock past a double click.
+    void Restart() {
+        if (GetCapture() != nullptr)
+            ReleaseCapture();
+        grid->SetFocus();
+        Advance(GetDoubleClickTime() + 1);
+        heard.clear();
+    }
+
+    Strings heard;
+};
+
+TEST_F(GridGestureEndTest, AnEndedMoveLeavesNothingAndItsReleaseDoesNothing) {
+    const std::vector<COLORREF> before = Snapshot();
+    struct Case {
+        const char* name;
+        bool enhanced, showCells;
+        TPoint from, to, release;
+    };
+    const Case cases[] = {
+        {"column, cells shown", true, true, Centre(2, 0), Centre(4, 0), Centre(5, 0)},
+        {"column, header shown", true, false, Centre(2, 0), Centre(4, 0), Centre(5, 0)},
+        {"row, cells shown", true, true, Centre(0, 2), Centre(0, 5), Centre(0, 6)},
+        {"column, framework's move", false, false, Centre(2, 0), Centre(4, 0), Centre(5, 0)},
+    };
+    for (const Case& c : cases)
+        for (const End end : Ends) {
+            if (end == End::FocusLost)
+                continue; // a move hands the focus on while it lasts
+            SCOPED_TRACE(testing::Message() << c.name << ", " << Name(end));
+            Restart();
+            grid->SetEnhRowColMove(c.enhanced);
+            grid->DragDropSettings()->SetShowCells(c.showCells);
+            MoveTo(c.from);
+            Down(c.from);
+            MoveTo(TPoint((c.from.X + c.to.X) / 2, (c.from.Y + c.to.Y) / 2));
+            MoveTo(c.to);
+            if (c.enhanced) {
+                ASSERT_FALSE(grid->MoveFeedback().empty()) << "the move shows itself";
+            }
+            Finish(end);
+            EXPECT_EQ(grid->GridState(), gsNormal);
+            EXPECT_EQ(grid->MoveFeedback(), Strings{});
+            EXPECT_EQ(::Screen()->Cursor(), crDefault);
+            MoveTo(c.release);
+            EXPECT_EQ(grid->MoveFeedback(), Strings{}) << "moving on after the end";
+            Up(c.release);
+            EXPECT_EQ(Column(1), (Strings{"r1", "r2", "r3", "r4", "r5", "r6", "r7"}));
+            EXPECT_EQ(grid->Cells(2, 1), u"2");
+            EXPECT_EQ(heard, Strings{});
+            EXPECT_EQ(Changed(before, true), std::vector<int>{}) << "the move mark stays";
+        }
+}
+
+TEST_F(GridGestureEndTest, AnEndedSizeLeavesTheSizeAndItsReleaseDoesNothing) {
+    grid->MouseActions()->SetSizeFixedCol(true);
+    const TRect header = grid->CellRect(2, 0);
+    const TRect rowHead = grid->CellRect(0, 2);
+    const TRect fixed = grid->CellRect(0, 3);
+    struct Case {
+        const char* name;
+        TPoint from, to;
+    };
+    // Each release lands on a header away from any border, where a click would sort or click.
+    const Case cases[] = {
+        {"column", TPoint(header.Right, 10), Centre(3, 0)},
+        {"row", TPoint(20, rowHead.Bottom), Centre(0, 3)},
+        {"fixed column", TPoint(fixed.Right, Centre(0, 3).Y), Centre(1, 3)},
+    };
+    for (const Case& c : cases)
+        for (const End end : Ends) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << Name(end));
+            Restart();
+            MoveTo(c.from);
+            Down(c.from);
+            MoveTo(TPoint((c.from.X + c.to.X) / 2, (c.from.Y + c.to.Y) / 2));
+            Finish(end);
+            EXPECT_FALSE(HintShown());
+            MoveTo(c.to);
+            Up(c.to);
+            EXPECT_EQ(grid->ColWidths(0), 40);
+            EXPECT_EQ(grid->ColWidths(2), 40);
+            EXPECT_EQ(grid->RowHeights(2), 20);
+            EXPECT_EQ(heard, Strings{});
+            EXPECT_FALSE(HintShown());
+        }
+}
+
+// The arrows of a move stand where a release would drop the column or row now, on the same line as the
+// framework's move mark, however the mouse came there; on the moved line itself there are none.
+TEST_F(GridGestureEndTest, TheDropArrowsStandWhereTheReleaseWouldDrop) {
+    grid->DragDropSettings()->SetShowCells(false);
+    for (Integer r = 1; r < 8; ++r)
+        grid->SetCells(5, r, u"r" + IntToStr(r)); // a column that the column moves leave where it is
+    struct Case {
+        const char* name;
+        bool columns;
+        TPoint from, far, back;
+        Integer target; // where the move from far back to back would drop
+    };
+    for (const Case& c : {Case{"column", true, Centre(2, 0), Centre(5, 0), Centre(3, 0), 3},
+                          Case{"column leftwards", true, Centre(4, 0), Centre(5, 0), Centre(1, 0), 1},
+                          Case{"row", false, Centre(0, 2), Centre(0, 6), Centre(0, 4), 4}}) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        MoveTo(c.from);
+        Down(c.from);
+        MoveTo(c.far);
+        MoveTo(c.back);
+        const Integer moved = c.columns ? c.from.X / 40 : c.from.Y / 20;
+        const TRect cell = c.columns ? grid->CellRect(c.target, 0) : grid->CellRect(0, c.target);
+        const bool backwards = c.target < moved;
+        const TPoint edge = grid->ClientToScreen(
+            TPoint(backwards ? cell.Left : cell.Right, backwards ? cell.Top : cell.Bottom));
+        const std::optional<TRect> first = grid->ArrowAt(c.columns ? 'D' : 'L');
+        const std::optional<TRect> second = grid->ArrowAt(c.columns ? 'U' : 'R');
+        ASSERT_TRUE(first && second);
+        if (c.columns) {
+            EXPECT_EQ(first->Left, edge.X - 5);
+            EXPECT_EQ(second->Left, edge.X - 5);
+        } else {
+            EXPECT_EQ(first->Top, edge.Y - 5);
+            EXPECT_EQ(second->Top, edge.Y - 5);
+        }
+        MoveTo(c.from);
+        EXPECT_EQ(grid->MoveFeedback(), Strings{"button"}) << "no arrows over the moved line";
+        MoveTo(c.back);
+        Up(c.back);
+        if (c.columns) {
+            EXPECT_EQ(grid->Cells(c.target, 1), IntToStr(moved));
+        } else {
+            EXPECT_EQ(grid->Cells(5, c.target), u"r" + IntToStr(moved));
+        }
+        EXPECT_EQ(grid->MoveFeedback(), Strings{});
+    }
+}
+
+// A column or row sized down to 2 pixels is taken by its own end line wherever that line's zone meets
+// the line before it, and grows again; a line dragged to or past its cell's start sizes the cell to 2
+// pixels, and the hint and the sizing events never tell of less.
+TEST_F(GridGestureEndTest, AThinColumnOrRowGrowsAgainByItsOwnLine) {
+    std::vector<Integer> sizing;
+    grid->OnColumnSizing = [&](TObject*, Integer, Integer size) { sizing.push_back(size); };
+    grid->OnRowSizing = [&](TObject*, Integer, Integer size) { sizing.push_back(size); };
+    THTMLHintWindow* hint = grid->ScrollHintWindow();
+    ASSERT_NE(hint, nullptr);
+    for (const bool columns : {true, false}) {
+        for (const Integer offset : {-3, -1, 0, 1, 4}) {
+            SCOPED_TRACE(testing::Message() << (columns ? "column" : "row") << ", " << offset);
+            Restart();
+            grid->SetColWidths(1, 40);
+            grid->SetColWidths(2, 2);
+            grid->SetRowHeights(2, 20);
+            grid->SetRowHeights(3, 2);
+            const TRect thin = columns ? grid->CellRect(2, 0) : grid->CellRect(0, 3);
+            const TPoint from = columns ? TPoint(thin.Right + offset, 10) : TPoint(20, thin.Bottom + offset);
+            const TPoint to = columns ? TPoint(from.X + 20, 10) : TPoint(20, from.Y + 20);
+            MoveTo(from);
+            Down(from);
+            MoveTo(to);
+            Up(to);
+            if (columns) {
+                EXPECT_EQ(grid->ColWidths(1), 40);
+                EXPECT_EQ(grid->ColWidths(2), 22);
+            } else {
+                EXPECT_EQ(grid->RowHeights(2), 20);
+                EXPECT_EQ(grid->RowHeights(3), 22);
+            }
+        }
+        SCOPED_TRACE(columns ? "column past its start" : "row past its start");
+        Restart();
+        sizing.clear();
+        grid->SetColWidths(2, 30);
+        grid->SetRowHeights(3, 16);
+        const TRect cell = columns ? grid->CellRect(2, 0) : grid->CellRect(0, 3);
+        const TPoint from = columns ? TPoint(cell.Right, 10) : TPoint(20, cell.Bottom);
+        const TPoint to = columns ? TPoint(cell.Left - 9, 10) : TPoint(20, cell.Top - 9);
+        MoveTo(from);
+        Down(from);
+        MoveTo(to);
+        EXPECT_EQ(hint->Text(), columns ? u"cw=<b>2</b>" : u"rh=<b>2</b>");
+        Up(to);
+        EXPECT_EQ(columns ? grid->ColWidths(2) : grid->RowHeights(3), 2);
+        ASSERT_FALSE(sizing.empty());
+        EXPECT_EQ(*std::min_element(sizing.begin(), sizing.end()), 2);
     }
 }
 

@@ -2,10 +2,13 @@
 // releases sent through the window manager's input entry points at points of the grid's own cells.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/engine/AdvGrid.h"
+#include "grid/view/AdvObjControls.h"
 #include "platform/win32/wingdi.h"
 #include "platform/win32/winuser.h"
 #include "tests/grid/GridFixture.h"
@@ -20,6 +23,38 @@ public:
     using TAdvStringGrid::TAdvStringGrid;
     bool DoubleClickPending() const { return FDblClk; }
     Integer HoverRowIndex() const { return FHoverRowIdx; }
+    // What a move shows beside the grid's own pixels, by name while shown: the header button, the
+    // snapshot of the moved cells and the drop arrows.
+    std::vector<std::string> MoveFeedback() {
+        std::vector<std::string> shown;
+        if (MoveButton != nullptr && MoveButton->Visible())
+            shown.push_back("button");
+        // The snapshot of the moved cells: a top-level window of the thread that takes no activation.
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM found) -> BOOL {
+                if (IsWindowVisible(hwnd) && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0)
+                    reinterpret_cast<std::vector<std::string>*>(found)->push_back("snapshot");
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&shown));
+        const std::pair<TControl*, const char*> arrows[] = {
+            {ArwU.get(), "up"}, {ArwD.get(), "down"}, {ArwL.get(), "left"}, {ArwR.get(), "right"}};
+        for (const auto& [arrow, name] : arrows)
+            if (arrow != nullptr && arrow->Visible())
+                shown.push_back(name);
+        return shown;
+    }
+    // The screen rectangle of a drop arrow (ArwU, ArwD, ArwL, ArwR by their first letter) while shown.
+    std::optional<TRect> ArrowAt(char which) const {
+        TControl* arrow = which == 'U'   ? static_cast<TControl*>(ArwU.get())
+                          : which == 'D' ? ArwD.get()
+                          : which == 'L' ? ArwL.get()
+                                         : ArwR.get();
+        if (arrow == nullptr || !arrow->Visible())
+            return std::nullopt;
+        return arrow->BoundsRect();
+    }
 };
 
 // A 6 x 8 grid of 40 x 20 cells with one fixed row and column, 300 x 200 pixels without border or scroll

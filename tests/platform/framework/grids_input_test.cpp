@@ -175,9 +175,9 @@ TEST_F(GridInput, DraggingALineSizesTheColumnOrRow) {
 
     Drag(ScreenPoint(10, 49), ScreenPoint(10, 35));
     EXPECT_EQ(FGrid->RowHeights(1), 10);
-    // Dragging a line onto its cell's start leaves the size alone.
+    // A line dragged onto or past its cell's start sizes the cell to the least size a drag gives, 2 pixels.
     Drag(ScreenPoint(10, 49 - 14), ScreenPoint(10, 20));
-    EXPECT_EQ(FGrid->RowHeights(1), 10);
+    EXPECT_EQ(FGrid->RowHeights(1), 2);
 }
 
 TEST_F(GridInput, SizingCursorsOverTheLinesOfTheFixedCells) {
