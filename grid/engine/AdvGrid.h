@@ -3635,6 +3635,9 @@ protected:
     bool SelectCell(Integer ACol, Integer ARow) override;
     // Commits the open edit before the current cell moves; false when validation refused its value.
     bool CommitBeforeMove();
+    // An edit open as lines are inserted, removed, moved or sorted goes into its cell first, so that its
+    // value travels with its row; a refused value leaves the cell as it was, and the edit ends either way.
+    void LinesChanging() override;
     // The text of the cell the open edit was made in, wherever the current cell stands now.
     String EditedCellText();
     // OnRowChanging, OnColChanging and OnCellChanging share one Allow.

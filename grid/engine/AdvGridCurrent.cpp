@@ -300,6 +300,8 @@ void TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
     const Integer last = FFloatingFooter->Visible() ? RowCount() - 2 : RowCount() - 1;
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex > last || ToIndex > last)
         return;
+    // The framework moves the current cell before the cells: an open edit goes into its cell first.
+    LinesChanging();
     if (HasNodes()) {
         MoveOutlineRow(FromIndex, ToIndex);
         return;

@@ -630,6 +630,13 @@ private:
     Integer RowHeightOf(Integer r) const;
     void BeginLineChange();
     void EndLineChange();
+
+protected:
+    // Called as the outermost change of lines (an insert, a removal, a move, a sort) begins, before
+    // anything has changed.
+    virtual void LinesChanging() {}
+
+private:
     // Which block each merged record belonged to when the outermost line change began: records move as
     // pointers, so this tells the cells that moved with their block from those that only landed beside it.
     void NoteBlockOwners();

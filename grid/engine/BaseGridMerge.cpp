@@ -93,6 +93,8 @@ void TBaseGrid::SplitCells(Integer c, Integer r) {
 // ---- Blocks across moves, sorts, inserts and removes
 
 void TBaseGrid::BeginLineChange() {
+    if (FLineChangeDepth == 0)
+        LinesChanging();
     if (FLineChangeDepth++ > 0 || FMergeCount <= 0)
         return;
     NoteBlockOwners();

@@ -193,6 +193,16 @@ String TAdvStringGrid::EditedCellText() {
     return FVirtualEdit ? Cells(base.X, base.Y) : GridCells(base.X, base.Y);
 }
 
+void TAdvStringGrid::LinesChanging() {
+    if (!FEditMode || ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading))
+        return;
+    if (CommitBeforeMove())
+        return;
+    // The refusal reopened the editor on the cell's old text: closing it writes nothing new.
+    FEditing = false;
+    HideInplaceEdit();
+}
+
 bool TAdvStringGrid::CommitBeforeMove() {
     // A refusal reopens the editor on the cell being left, which then stays current.
     const Integer refusals = FRefusals;

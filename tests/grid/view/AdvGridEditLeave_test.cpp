@@ -191,6 +191,60 @@ TEST_P(EditLeaveTest, TheTypedValueStaysInItsOwnCellAndTheTargetKeepsItsOwn) {
     }
 }
 
+// Rows that change under an open edit (a sort, an insert, a removal, a move by code) take its value with
+// the row it was typed in: every row keeps its own texts, and only the edited row gets the typed one.
+TEST_F(EditTest, AnEditOpenAsRowsChangeTravelsWithItsRow) {
+    struct Case {
+        const char* name;
+        TEditorType kind;
+        void (*change)(TEditGrid*);
+    };
+    const Case cases[] = {
+        {"a sort", edNormal, [](TEditGrid* g) { g->Sort(1, sdAscending); }},
+        {"a sort, with a spin editor", edSpinEdit, [](TEditGrid* g) { g->Sort(1, sdAscending); }},
+        {"rows inserted above", edNormal, [](TEditGrid* g) { g->InsertRows(1, 2); }},
+        {"rows inserted above, with an edit button", edEditBtn, [](TEditGrid* g) { g->InsertRows(1, 2); }},
+        {"a row removed above", edNormal, [](TEditGrid* g) { g->RemoveRows(1, 1); }},
+        {"the edited row moved", edNormal, [](TEditGrid* g) { g->MoveRow(EditRow, 6); }},
+        {"a row moved across it", edFloat, [](TEditGrid* g) { g->MoveRow(1, 5); }},
+        {"rows moved across it", edNormal, [](TEditGrid* g) { g->MoveRows(1, 5, 2); }},
+    };
+    TEditorType kind = edNormal;
+    grid->OnGetEditorType = [&kind](TObject*, Integer, Integer, TEditorType& editor) { editor = kind; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kind = c.kind;
+        if (grid->EditorMode())
+            Press(VK_ESCAPE);
+        grid->SetRowCount(8);
+        // Column 1 names each row, in the reverse of the order a sort gives; column 2 holds its number.
+        for (Integer row = 1; row < 8; ++row) {
+            grid->SetCells(1, row, String(1, static_cast<Char>(u'z' - row)));
+            grid->SetCells(EditCol, row, String(1, static_cast<Char>(u'0' + row)));
+        }
+        grid->SetCells(EditCol, EditRow, String());
+        const String edited = grid->Cells(1, EditRow);
+        EditAt(EditCol, EditRow);
+        ASSERT_TRUE(grid->EditorMode());
+        Type(u"42");
+        c.change(grid);
+        Pump();
+        if (grid->EditorMode())
+            Press(VK_RETURN);
+        Integer found = 0;
+        for (Integer row = 1; row < grid->RowCount(); ++row) {
+            const String name = grid->Cells(1, row);
+            if (name.empty())
+                continue; // an inserted row
+            const String expected =
+                name == edited ? String(u"42") : String(1, static_cast<Char>(u'0' + (u'z' - name[0])));
+            EXPECT_EQ(grid->Cells(EditCol, row), expected) << "row " << row;
+            found += name == edited ? 1 : 0;
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Loops, EditLeaveTest, testing::Values(Loop::Application, Loop::Bare),
                          [](const testing::TestParamInfo<Loop>& info) {
                              return std::string(info.param == Loop::Application ? "Application" : "Bare");
