@@ -658,9 +658,7 @@ private:
         const int fd =
             ::open(QFile::encodeName(FTemporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) {
-            // Making a file fails with ENOENT only where a folder of its path is missing, which the
-            // system calls a path not found.
-            FErrno = errno == ENOENT ? ENOTDIR : errno;
+            FErrno = errno;
             return false;
         }
         ::close(fd);

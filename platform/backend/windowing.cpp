@@ -228,6 +228,46 @@ Qt::WindowFlags FlagsOf(const HostWindowOptions& options) {
 class HostView;
 std::vector<HostView*> gHosts;
 
+// The modifier keys the program was told went down and not yet up. A window manager that takes a key
+// for itself (Alt+F4, which closes the window) keeps the keyboard until the modifier is let go, and the
+// program never hears of that release: the modifier would stay down for good, and every later key would
+// reach the program as a system key that no button or box takes. Each key carries the modifiers really
+// held, so a modifier it does not carry is let go before the key is passed on.
+struct HeldModifier {
+    int vk;
+    Qt::KeyboardModifiers flags; // the event's modifiers that say it is still held
+    bool down = false;
+    int scan = 0;
+    bool extended = false;
+};
+HeldModifier gHeldModifiers[] = {
+    {0x10, Qt::ShiftModifier},
+    {0x11, Qt::ControlModifier},
+    {0x12, Qt::AltModifier | Qt::GroupSwitchModifier},
+};
+
+// Notes a modifier key going down or up; answers whether the key is a modifier.
+bool NoteModifier(const KeyCode& code, bool down) {
+    for (HeldModifier& held : gHeldModifiers)
+        if (held.vk == code.vk) {
+            held.down = down;
+            held.scan = code.scan;
+            held.extended = code.extended;
+            return true;
+        }
+    return false;
+}
+
+// Passes on the release of each modifier the program holds down that the event says is up.
+void ReleaseModifiersLetGo(Qt::KeyboardModifiers held) {
+    for (HeldModifier& modifier : gHeldModifiers)
+        if (modifier.down && !(held & modifier.flags)) {
+            modifier.down = false;
+            if (gSink)
+                gSink->Key(modifier.vk, modifier.scan, modifier.extended, false, 0);
+        }
+}
+
 // The Qt window that shows a surface and passes its events on.
 class HostView : public QRasterWindow {
 public:
@@ -385,6 +425,8 @@ private:
             return;
         KeyCode code = KeyCodeOf(event);
         QString text = event->text();
+        if (!NoteModifier(code, down))
+            ReleaseModifiersLetGo(event->modifiers());
         if (code.vk) {
             gSink->Key(code.vk, code.scan, code.extended, down, 0);
         } else if (down && !text.isEmpty()) {

@@ -26,6 +26,7 @@ inline constexpr const Char* SFCreateError = u"Cannot create file %s";
 inline constexpr const Char* SFCreateErrorEx = u"Cannot create file \"%s\". %s";
 inline constexpr const Char* SFOpenError = u"Cannot open file %s";
 inline constexpr const Char* SFOpenErrorEx = u"Cannot open file \"%s\". %s";
+inline constexpr const Char* SFWriteErrorEx = u"Cannot write to file \"%s\". %s";
 inline constexpr const Char* SReadError = u"Stream read error";
 inline constexpr const Char* SWriteError = u"Stream write error";
 inline constexpr const Char* SMemoryStreamError = u"Out of memory while expanding memory stream";

@@ -58,7 +58,11 @@ void TStream::ReadBuffer(void* buffer, Integer count) {
 
 void TStream::WriteBuffer(const void* buffer, Integer count) {
     if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError(Consts::SWriteError);
+        RaiseWriteError();
+}
+
+void TStream::RaiseWriteError() {
+    throw EWriteError(Consts::SWriteError);
 }
 
 Int64 TStream::CopyFrom(TStream& source, Int64 count) {
@@ -100,7 +104,11 @@ Integer THandleStream::Write(const void* buffer, Integer count) {
     if (count <= 0)
         return 0;
     const Integer n = FileWrite(FHandle, buffer, static_cast<LongWord>(count));
-    return n < 0 ? 0 : n;
+    if (n < 0) {
+        FWriteError = GetLastError();
+        return 0;
+    }
+    return n;
 }
 
 Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin) {
@@ -112,6 +120,12 @@ void THandleStream::SetSize(Int64 newSize) {
     int error = 0;
     if (!backend::TruncateFile(FHandle, newSize, &error))
         RaiseLastOSError(Win32ErrorFromErrno(error));
+}
+
+void THandleStream::RaiseFileWriteError(const String& fileName) {
+    if (FWriteError == 0)
+        TStream::RaiseWriteError();
+    throw EWriteError(Consts::SFWriteErrorEx, {ExpandFileName(fileName), SysErrorMessage(FWriteError)});
 }
 
 // TFileStream
@@ -135,6 +149,10 @@ TFileStream::~TFileStream() {
         FileClose(FHandle);
 }
 
+void TFileStream::RaiseWriteError() {
+    RaiseFileWriteError(FFileName);
+}
+
 // TAtomicFileStream
 
 TAtomicFileStream::TAtomicFileStream(const String& fileName) : THandleStream(-1), FFileName(fileName) {
@@ -151,6 +169,10 @@ TAtomicFileStream::TAtomicFileStream(const String& fileName) : THandleStream(-1)
 TAtomicFileStream::~TAtomicFileStream() {
     if (!FTemporary.empty())
         backend::AbandonAtomicFile(FHandle, FTemporary);
+}
+
+void TAtomicFileStream::RaiseWriteError() {
+    RaiseFileWriteError(FFileName);
 }
 
 // A large file goes to the disk while it is being written, a few megabytes at a time: the commit, which

@@ -32,7 +32,8 @@ public:
     virtual Int64 Seek(Int64 offset, TSeekOrigin origin) = 0;
     Int64 Seek(Int64 offset, TSeekOriginWord origin);
 
-    // Exactly count bytes, or EReadError "Stream read error" / EWriteError "Stream write error".
+    // Exactly count bytes, or EReadError "Stream read error" / EWriteError "Stream write error" (a file
+    // stream names its file and the reason).
     void ReadBuffer(void* buffer, Integer count);
     void WriteBuffer(const void* buffer, Integer count);
     // Copies count bytes from source's position; count <= 0 copies the whole of source from its start.
@@ -43,6 +44,10 @@ public:
     void SetPosition(Int64 position) { Seek(position, soBeginning); }
     virtual Int64 Size();
     virtual void SetSize(Int64 newSize);
+
+protected:
+    // WriteBuffer's failure: EWriteError "Stream write error"; a stream that knows better says more.
+    [[noreturn]] virtual void RaiseWriteError();
 };
 
 // A stream over an open file handle, which it does not close.
@@ -59,7 +64,12 @@ public:
     Integer Handle() const { return FHandle; }
 
 protected:
+    // A failed write of a named file raises EWriteError 'Cannot write to file "%s". %s' with the
+    // expanded name and the system's reason (a full disk, say), not a bare "Stream write error".
+    [[noreturn]] void RaiseFileWriteError(const String& fileName);
+
     Integer FHandle;
+    Cardinal FWriteError = 0; // the last error of the last write that failed
 };
 
 class TFileStream : public THandleStream {
@@ -70,6 +80,9 @@ public:
     TFileStream(const String& fileName, Word mode);
     ~TFileStream() override;
     const String& FileName() const { return FFileName; }
+
+protected:
+    [[noreturn]] void RaiseWriteError() override;
 
 private:
     String FFileName;
@@ -87,6 +100,9 @@ public:
     Integer Write(const void* buffer, Integer count) override;
     void Commit();
     const String& FileName() const { return FFileName; }
+
+protected:
+    [[noreturn]] void RaiseWriteError() override;
 
 private:
     String FFileName;

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -201,6 +202,7 @@ void WriteWorkbook(const TWorkbookData& workbook, const String& fileName) {
         ~Removal() { DeleteFile(path); }
     } removal{temporary};
     lxw_error error = LXW_NO_ERROR;
+    int closeErrno = 0;
     {
         std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(temporaryUtf8.c_str(), &options));
         if (!book)
@@ -224,9 +226,16 @@ void WriteWorkbook(const TWorkbookData& workbook, const String& fileName) {
                 worksheet_activate(worksheet);
             error = WriteSheet(worksheet, *workbook.sheets[i], formats);
         }
-        if (error == LXW_NO_ERROR)
+        if (error == LXW_NO_ERROR) {
+            errno = 0;
             error = workbook_close(book.release());
+            closeErrno = errno;
+        }
     }
+    // The library's failure to write its file leaves the system's reason in errno (a full disk, say),
+    // which says more than the library's own words.
+    if (error == LXW_ERROR_ZIP_FILE_OPERATION && closeErrno != 0)
+        SaveFailed(fileName, SysErrorMessage(Win32ErrorFromErrno(closeErrno)));
     if (error != LXW_NO_ERROR)
         SaveFailed(fileName, Utf8ToString(lxw_strerror(error)));
     try {

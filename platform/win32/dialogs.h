@@ -291,8 +291,8 @@ private:
 
 // The service that shows real windows (msgbox.cpp): a modal top-level window of our own with the text,
 // edit fields and buttons, owned by request.owner, which is disabled meanwhile (with taskModal, every
-// window of the thread). Enter chooses the
-// focused button, Escape and the close box the cancel button, Tab and the arrows move between buttons.
+// window of the thread). Enter and Space choose
+// the focused button, Escape and the close box the cancel button, Tab and the arrows move between buttons.
 // A WM_QUIT read meanwhile ends the dialog with the cancel answer and is posted again for the caller's
 // loop.
 DialogService& WindowDialogService();

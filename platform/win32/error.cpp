@@ -7,7 +7,26 @@
 
 namespace {
 thread_local DWORD tLastError = ERROR_SUCCESS;
-}
+
+// The reasons a file cannot be made, opened or written, each with a code of its own and the words the
+// system gives it: an operator can tell a missing file from a file standing where a folder should be,
+// and reads the same words here as in the settings file's messages.
+struct FileSystemReason {
+    int errnoValue;
+    DWORD code;
+    const char* words;
+};
+constexpr FileSystemReason kFileSystemReasons[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND, "No such file or directory."},
+    {ENOTDIR, ERROR_DIRECTORY, "Not a directory."},
+    {EISDIR, ERROR_DIRECTORY_NOT_SUPPORTED, "Is a directory."},
+    {EACCES, ERROR_ACCESS_DENIED, "Permission denied."},
+    {EPERM, ERROR_ACCESS_DENIED, "Permission denied."},
+    {EROFS, ERROR_WRITE_PROTECT, "Read-only file system."},
+    {ENOSPC, ERROR_DISK_FULL, "No space left on device."},
+};
+
+} // namespace
 
 DWORD GetLastError() {
     return tLastError;
@@ -18,21 +37,15 @@ void SetLastError(DWORD error) {
 }
 
 DWORD Win32ErrorFromErrno(int errnoValue) {
+    for (const FileSystemReason& reason : kFileSystemReasons)
+        if (reason.errnoValue == errnoValue)
+            return reason.code;
     switch (errnoValue) {
     case 0:
         return ERROR_SUCCESS;
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
     case EMFILE:
     case ENFILE:
         return ERROR_TOO_MANY_OPEN_FILES;
-    case EACCES:
-    case EPERM:
-        return ERROR_ACCESS_DENIED;
-    case EROFS:
-        return ERROR_WRITE_PROTECT;
     case EBADF:
         return ERROR_INVALID_HANDLE;
     case ENOMEM:
@@ -41,8 +54,6 @@ DWORD Win32ErrorFromErrno(int errnoValue) {
         return ERROR_ALREADY_EXISTS;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
-    case ENOSPC:
-        return ERROR_DISK_FULL;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY:
@@ -62,8 +73,6 @@ DWORD Win32ErrorFromErrno(int errnoValue) {
         return ERROR_SEM_TIMEOUT;
     case EINTR:
         return ERROR_OPERATION_ABORTED;
-    case EISDIR:
-        return ERROR_ACCESS_DENIED;
     case ENOTSUP:
         return ERROR_NOT_SUPPORTED;
     default:
@@ -72,6 +81,9 @@ DWORD Win32ErrorFromErrno(int errnoValue) {
 }
 
 String Win32ErrorText(DWORD error) {
+    for (const FileSystemReason& reason : kFileSystemReasons)
+        if (reason.code == error)
+            return ToString(reason.words);
     const char* text = nullptr;
     switch (error) {
     case ERROR_SUCCESS:
@@ -80,17 +92,11 @@ String Win32ErrorText(DWORD error) {
     case ERROR_INVALID_FUNCTION:
         text = "Incorrect function.";
         break;
-    case ERROR_FILE_NOT_FOUND:
-        text = "The system cannot find the file specified.";
-        break;
     case ERROR_PATH_NOT_FOUND:
         text = "The system cannot find the path specified.";
         break;
     case ERROR_TOO_MANY_OPEN_FILES:
         text = "The system cannot open the file.";
-        break;
-    case ERROR_ACCESS_DENIED:
-        text = "Access is denied.";
         break;
     case ERROR_INVALID_HANDLE:
         text = "The handle is invalid.";
@@ -103,9 +109,6 @@ String Win32ErrorText(DWORD error) {
         break;
     case ERROR_OUTOFMEMORY:
         text = "Not enough memory resources are available to complete this operation.";
-        break;
-    case ERROR_WRITE_PROTECT:
-        text = "The media is write protected.";
         break;
     case ERROR_NOT_READY:
         text = "The device is not ready.";
@@ -139,9 +142,6 @@ String Win32ErrorText(DWORD error) {
         break;
     case ERROR_BROKEN_PIPE:
         text = "The pipe has been ended.";
-        break;
-    case ERROR_DISK_FULL:
-        text = "There is not enough space on the disk.";
         break;
     case ERROR_SEM_TIMEOUT:
         text = "The semaphore timeout period has expired.";

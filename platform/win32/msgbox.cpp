@@ -36,7 +36,8 @@ struct DialogState {
     size_t defaultButton = 0;
     bool cancellable = true;
     DialogButton cancelButton = DialogButton::Cancel;
-    size_t focus = 0; // fields first, then buttons
+    size_t focus = 0;          // fields first, then buttons
+    bool spacePressed = false; // Space went down on the focused button: its release presses it
     bool done = false;
     DialogButton answer = DialogButton::Cancel;
 
@@ -199,6 +200,7 @@ void Cancel(HWND hwnd, DialogState& state) {
 
 void MoveFocus(HWND hwnd, DialogState& state, size_t focus) {
     state.focus = focus;
+    state.spacePressed = false;
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -212,6 +214,9 @@ void WMKeyDown(HWND hwnd, DialogState& state, int key) {
         break;
     case VK_ESCAPE:
         Cancel(hwnd, state);
+        break;
+    case VK_SPACE:
+        state.spacePressed = state.FocusOnButton();
         break;
     case VK_TAB:
         MoveFocus(hwnd, state,
@@ -237,6 +242,15 @@ void WMKeyDown(HWND hwnd, DialogState& state, int key) {
     default:
         break;
     }
+}
+
+// A push button is pressed by Space when the key comes up, as a click is when the button comes up.
+void WMKeyUp(HWND hwnd, DialogState& state, int key) {
+    if (key != VK_SPACE || !state.spacePressed)
+        return;
+    state.spacePressed = false;
+    if (state.FocusOnButton())
+        Finish(hwnd, state, state.buttons[state.focus - state.fields.size()]);
 }
 
 void WMChar(HWND hwnd, DialogState& state, Char c) {
@@ -273,6 +287,9 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         WMKeyDown(hwnd, *state, static_cast<int>(wParam));
+        return 0;
+    case WM_KEYUP:
+        WMKeyUp(hwnd, *state, static_cast<int>(wParam));
         return 0;
     case WM_CHAR:
         WMChar(hwnd, *state, static_cast<Char>(wParam));

@@ -1,5 +1,6 @@
 // Printer DCs and print jobs: a DC on a printer device of the backend, and the job calls that pass
 // through to it.
+#include <cerrno>
 #include <cstring>
 
 #include "platform/backend/printers.h"
@@ -27,12 +28,16 @@ backend::PrinterDevice* PrinterOf(HDC handle) {
 }
 
 // A job call's answer; a failure sets the last error from the device's reason, or says the job was
-// cancelled when the device gives none.
+// cancelled when the device gives none. A job's output file is made, never opened: a file that is
+// missing there is a folder of its path that is missing, told as a path not found as for other files.
 int Result(const backend::PrinterDevice& printer, bool ok) {
     if (ok)
         return 1;
     const int reason = printer.LastErrno();
-    SetLastError(reason != 0 ? Win32ErrorFromErrno(reason) : ERROR_PRINT_CANCELLED);
+    if (reason == 0)
+        SetLastError(ERROR_PRINT_CANCELLED);
+    else
+        SetLastError(reason == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(reason));
     return SP_ERROR;
 }
 

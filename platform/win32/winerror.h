@@ -46,6 +46,8 @@ inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr DWORD ERROR_MORE_DATA = 234;
 inline constexpr DWORD WAIT_TIMEOUT = 258;
 inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+inline constexpr DWORD ERROR_DIRECTORY = 267;
+inline constexpr DWORD ERROR_DIRECTORY_NOT_SUPPORTED = 336;
 inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
 inline constexpr DWORD ERROR_IO_INCOMPLETE = 996;
 inline constexpr DWORD ERROR_IO_PENDING = 997;
@@ -88,9 +90,12 @@ inline constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
-// The Win32 error for an errno value captured at the point of failure.
+// The Win32 error for an errno value captured at the point of failure. The reasons a file cannot be
+// used (missing, a file where a folder should be, a folder where a file should be, no right, a
+// read-only or a full file system) each have a code of their own, so that their texts tell them apart.
 DWORD Win32ErrorFromErrno(int errnoValue);
 
 // The system's text for a Win32 error code (as FormatMessage gives it, without a trailing line
-// break). Unknown codes get a generic text that names the code.
+// break). The codes of the file system's reasons read as the system words them, the same words the
+// settings file's messages use. Unknown codes get a generic text that names the code.
 String Win32ErrorText(DWORD error);

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 #include "platform/servers/Workbook.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace console_testing {
@@ -316,12 +317,12 @@ TEST_F(Logs, APdfFileThatCannotBeWrittenIsNamedWithTheReason) {
         const char16_t* reason;
     };
     std::vector<Case> cases = {
-        {folder + "/folder.pdf", u"Access is denied."},
-        {folder + "/file.txt/log.pdf", u"The system cannot find the path specified."},
+        {folder + "/folder.pdf", u"Is a directory."},
+        {folder + "/file.txt/log.pdf", u"Not a directory."},
         {folder + "/missing/log.pdf", u"The system cannot find the path specified."},
     };
     if (::geteuid() != 0) // permissions do not hold back the superuser
-        cases.push_back({folder + "/locked/log.pdf", u"Access is denied."});
+        cases.push_back({folder + "/locked/log.pdf", u"Permission denied."});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         FDialogs->AnswerPrint([&](win32::PrintRequest& request) {
@@ -422,15 +423,27 @@ TEST_F(Logs, SaveWritesEachLogToItsOwnFile) {
     EXPECT_EQ(firstValue(first), u"111");
 }
 
-// A file that cannot be made is named in the message of each file command with the real reason: the
-// path is missing, not the file.
+// A file that cannot be made is named in the message of each file command with the real reason, each
+// in its own words: a missing folder, a file where a folder should be, a folder where the file should be,
+// a folder without the right to write. Save meets them too when the place of the log's file changed
+// since it was saved there.
 TEST_F(Logs, AFileThatCannotBeMadeIsNamedWithTheRealReason) {
     Tick(1);
     LogTick();
     Pick(0);
     const std::string folder = testing_support::MakeTestFolder("logs-unmade");
     std::ofstream(folder + "/file.txt") << "a file";
-    const String reason = u"The system cannot find the path specified.";
+    std::filesystem::create_directory(folder + "/locked");
+    std::filesystem::permissions(folder + "/locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Place {
+        std::string folder; // where the file goes
+        const char16_t* reason;
+    };
+    std::vector<Place> places = {{folder + "/file.txt/", u"Not a directory."},
+                                 {folder + "/missing/", u"The system cannot find the path specified."}};
+    if (::geteuid() != 0) // permissions do not hold back the superuser
+        places.push_back({folder + "/locked/", u"Permission denied."});
     struct Command {
         void (TMain::*run)(TObject*);
         const char* file;
@@ -438,18 +451,102 @@ TEST_F(Logs, AFileThatCannotBeMadeIsNamedWithTheRealReason) {
     };
     const Command commands[] = {{&TMain::SaveAsClick, "log.log", u"Cannot create file \""},
                                 {&TMain::ExportClick, "log.xls", u"Cannot save the workbook \""}};
-    for (const std::string& place : {folder + "/file.txt/", folder + "/missing/"})
-        for (const Command& command : commands) {
-            const String file = Utf8ToString(place + command.file);
-            SCOPED_TRACE(StringToUtf8(file));
-            FDialogs->AnswerFile({file});
-            try {
-                (Main->*command.run)(Main->SaveAs);
-                ADD_FAILURE() << "no exception";
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), command.says + file + u"\". " + reason);
-            }
+    auto expectRefused = [&](void (TMain::*run)(TObject*), const String& file, const String& says) {
+        SCOPED_TRACE(StringToUtf8(file));
+        try {
+            (Main->*run)(Main->SaveAs);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), says);
         }
+    };
+    for (const Place& place : places)
+        for (const Command& command : commands) {
+            const String file = Utf8ToString(place.folder + command.file);
+            FDialogs->AnswerFile({file});
+            expectRefused(command.run, file, command.says + file + u"\". " + place.reason);
+        }
+    // A folder where the file should be.
+    std::filesystem::create_directory(folder + "/folder.log");
+    const String folderFile = Utf8ToString(folder + "/folder.log");
+    FDialogs->AnswerFile({folderFile});
+    expectRefused(&TMain::SaveAsClick, folderFile,
+                  u"Cannot create file \"" + folderFile + u"\". Is a directory.");
+
+    // Save to the log's file, whose folder became a file and then went.
+    const String saved = Utf8ToString(folder + "/moved/log.log");
+    std::filesystem::create_directory(folder + "/moved");
+    FDialogs->AnswerFile({saved});
+    Main->SaveAsClick(Main->SaveAs);
+    std::filesystem::remove_all(folder + "/moved");
+    std::ofstream(folder + "/moved") << "a file";
+    expectRefused(&TMain::SaveClick, saved, u"Cannot create file \"" + saved + u"\". Not a directory.");
+    std::filesystem::remove(folder + "/moved");
+    expectRefused(&TMain::SaveClick, saved,
+                  u"Cannot create file \"" + saved + u"\". The system cannot find the path specified.");
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all);
+}
+
+// A disk with no room left: Save, Save as and Export name the file and the system's reason; the log's
+// file stays as it was and no temporary file is left beside it.
+TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
+    testing_support::FullFileSystem disk("logs-full-disk");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    Tick(1);
+    LogTick();
+    Pick(0);
+    const String file = Utf8ToString(disk.Folder() + "/F.log");
+    auto bytesOf = [](const String& path) {
+        std::ifstream in(StringToUtf8(path), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    FDialogs->AnswerFile({file});
+    Main->SaveAsClick(Main->SaveAs);
+    const std::string before = bytesOf(file);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(disk.Fill());
+
+    const String other = Utf8ToString(disk.Folder() + "/G.log");
+    const String workbook = Utf8ToString(disk.Folder() + "/F.xls");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        String says;
+    };
+    const Case cases[] = {
+        {"Save", [] { Main->SaveClick(Main->Save); },
+         u"Cannot write to file \"" + file + u"\". No space left on device."},
+        {"Save as",
+         [&] {
+             FDialogs->AnswerFile({other});
+             Main->SaveAsClick(Main->SaveAs);
+         },
+         u"Cannot write to file \"" + other + u"\". No space left on device."},
+        {"Export",
+         [&] {
+             FDialogs->AnswerFile({workbook});
+             Main->ExportClick(Main->Export);
+         },
+         u"Cannot save the workbook \"" + workbook + u"\". No space left on device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.says);
+        }
+    }
+    EXPECT_EQ(bytesOf(file), before);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"F.log", "filler"}));
 }
 
 // Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.

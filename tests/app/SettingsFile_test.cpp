@@ -3,6 +3,7 @@
 // always close.
 #include "tests/app/ConsoleTesting.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,40 @@ TEST_F(SettingsFile, SettingsThatCannotBeStoredNeverKeepTheConsoleOpen) {
     CloseMain();
     EXPECT_EQ(Setting(u"Comport\\ComPort1", u"Port"), u"ttyTEST9");
     EXPECT_EQ(Messages().size(), 2u);
+}
+
+// Closing stores the port's settings only where they differ from the file's: a first run, without them,
+// writes them; a run that changed nothing leaves the file and its time as they were, and so has nothing
+// to tell when the file cannot be written; a changed setting is stored.
+TEST_F(SettingsFile, ClosingWritesOnlyWhatChanged) {
+    const String portKey = u"Comport\\ComPort1";
+    StartConsole();
+    EXPECT_TRUE(ValueNames(portKey).empty());
+    CloseMain();
+    StopConsole();
+    EXPECT_FALSE(ValueNames(portKey).empty()) << "the first run stores the port's settings";
+    const std::string before = FileBytes(RegistryFile());
+    const auto earlier = std::filesystem::last_write_time(RegistryFile()) - std::chrono::hours(1);
+    std::filesystem::last_write_time(RegistryFile(), earlier);
+
+    StartConsole();
+    CloseMain();
+    StopConsole();
+    EXPECT_EQ(std::filesystem::last_write_time(RegistryFile()), earlier) << "the file was written again";
+    EXPECT_EQ(FileBytes(RegistryFile()), before);
+
+    BlockWriting();
+    StartConsole();
+    CloseMain();
+    StopConsole();
+    EXPECT_TRUE(Messages().empty());
+    std::filesystem::remove(LockFile());
+
+    StartConsole();
+    Form2->ComPort1->SetPort(u"ttyTEST7");
+    CloseMain();
+    StopConsole();
+    EXPECT_EQ(Setting(portKey, u"Port"), u"ttyTEST7");
 }
 
 // A damaged file is set aside and the operator is told where its copy is; the console starts on its

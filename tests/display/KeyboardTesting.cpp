@@ -60,4 +60,28 @@ void Keyboard::Escape() {
     Key(XK_Escape, false);
 }
 
+void Keyboard::Alt(bool down) {
+    Display* display = DisplayOf(FDisplay);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+void Keyboard::F4(bool down) {
+    Display* display = DisplayOf(FDisplay);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_F4), down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+void Keyboard::LetAltGoUnheard() {
+    Display* display = DisplayOf(FDisplay);
+    Window focus = None;
+    int revert = RevertToNone;
+    XGetInputFocus(display, &focus, &revert);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), False, CurrentTime);
+    XSync(display, False);
+    XSetInputFocus(display, focus, revert, CurrentTime);
+    XFlush(display);
+}
+
 } // namespace display_testing

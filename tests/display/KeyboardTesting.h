@@ -20,6 +20,11 @@ public:
     void Type(const std::string& text);
     void Return();
     void Escape();
+    // Alt and F4 pressed or let go on their own, for the chord Alt+F4.
+    void Alt(bool down);
+    void F4(bool down);
+    // Lets Alt go where no window hears it, as when a window manager holds the keyboard meanwhile.
+    void LetAltGoUnheard();
 
 private:
     void Key(unsigned long keysym, bool shifted);

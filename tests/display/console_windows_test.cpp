@@ -1,17 +1,22 @@
 // The console's windows on a real display: a secondary window stays in front of the main window when the
-// operator clicks the main window.
+// operator clicks the main window; a box shown while the main window closes takes its keys.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/About.h"
 #include "app/Factory.h"
 #include "app/Main.h"
 #include "app/ModSettings.h"
 #include "app/MsrSettings.h"
+#include "app/RegHelpers.h"
 #include "app/Setup.h"
 #include "platform/backend/windowing.h"
 #include "platform/rtl/Object.h"
 #include "platform/win32/dialogs.h"
+#include "platform/win32/registry/registry.h"
 #include "tests/display/DisplayTesting.h"
+#include "tests/display/KeyboardTesting.h"
 #include "tests/display/PointerTesting.h"
 
 namespace {
@@ -105,6 +110,77 @@ TEST_F(ConsoleWindows, TheModulesDataWindowStaysInFrontOfTheMainWindowClicked) {
                 << "the settings window is not in front at " << at.x << "," << at.y;
         }
     EXPECT_GT(differing, 0) << "the two windows look the same there: the check shows nothing";
+}
+
+// Lets Alt+F4 go soon after its press, Alt where the program does not hear it (a window manager that
+// takes Alt+F4 for itself holds the keyboard meanwhile), and presses Return once the message box is up,
+// from within the box's own loop; a box that does not take Return is closed as a click on its close box
+// would, so that the test goes on.
+struct BoxKeys {
+    display_testing::Keyboard* keyboard = nullptr;
+    int ticks = 0;    // of the timer, every 10 ms
+    int boxTicks = 0; // while the box is up
+    bool pressed = false;
+    bool unanswered = false;
+};
+BoxKeys gBoxKeys;
+
+void PressReturnOnTheBox(HWND, UINT, UINT_PTR, DWORD) {
+    ++gBoxKeys.ticks;
+    if (gBoxKeys.ticks == 2)
+        gBoxKeys.keyboard->F4(false);
+    else if (gBoxKeys.ticks == 4)
+        gBoxKeys.keyboard->LetAltGoUnheard();
+    HWND box = FindWindowW(u"#32770", nullptr);
+    if (!box || !IsWindowVisible(box) || gBoxKeys.ticks <= 4)
+        return;
+    ++gBoxKeys.boxTicks;
+    if (gBoxKeys.boxTicks == 30) {
+        gBoxKeys.keyboard->Return();
+        gBoxKeys.pressed = true;
+    } else if (gBoxKeys.boxTicks == 200) {
+        gBoxKeys.unanswered = true;
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    }
+}
+
+// The main window closed with Alt+F4 tells that the port's settings cannot be stored; the box takes
+// Return. A window manager that takes Alt+F4 for itself keeps the keyboard, and with it the release of
+// Alt, from the program: that must not leave every later key a system key, which the box ignores.
+TEST_F(ConsoleWindows, ABoxShownWhileTheMainWindowClosesTakesItsKeys) {
+    display_testing::Keyboard keyboard;
+    if (!keyboard.Usable())
+        GTEST_SKIP() << "the X server has no test extension";
+    const std::string folder = (std::filesystem::temp_directory_path() / "zelmor-display-close-box").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    win32::SetRegistryFolder(folder);
+    win32::DialogService* recording = win32::SetDialogService(&win32::WindowDialogService());
+    Main->SetBounds(40, 40, 900, 700);
+    Main->Show();
+    ASSERT_TRUE(ServeUntil([] { return GetActiveWindow() == Main->Handle(); }));
+    Settle(300);
+    std::filesystem::create_directory(folder + "/user.reg.lock"); // no change can be written
+    Form2->ComPort1->SetPort(u"ttyTEST9");
+
+    gBoxKeys = BoxKeys{&keyboard};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, PressReturnOnTheBox);
+    keyboard.Alt(true);
+    keyboard.F4(true);
+    EXPECT_TRUE(ServeUntil([] { return !IsWindowVisible(Main->Handle()); }, 8000));
+    KillTimer(nullptr, timer);
+    if (gBoxKeys.ticks < 4) {
+        keyboard.F4(false);
+        keyboard.Alt(false);
+    }
+    EXPECT_TRUE(gBoxKeys.pressed) << "no box was shown";
+    EXPECT_FALSE(gBoxKeys.unanswered) << "the box did not take Return";
+    EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr);
+
+    win32::SetDialogService(recording);
+    ForgetSettingsSession();
+    win32::SetRegistryFolder(std::string());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

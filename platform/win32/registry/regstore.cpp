@@ -528,6 +528,8 @@ LONG RegistryStore::QueryValue(RegKeyId key, StringView name, DWORD& type, std::
 LONG RegistryStore::SetValue(RegKeyId key, StringView name, DWORD type, const BYTE* data, size_t size) {
     if (name.size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
+    if (HoldsValue(key, name, type, data, size))
+        return ERROR_SUCCESS;
     return Mutate([&](std::vector<Change>& changes) -> LONG {
         RegNode* node = Find(key);
         if (!node)
@@ -544,6 +546,20 @@ LONG RegistryStore::SetValue(RegKeyId key, StringView name, DWORD type, const BY
         changes.push_back(MakeChange(*node, REG_NOTIFY_CHANGE_LAST_SET));
         return ERROR_SUCCESS;
     });
+}
+
+// A value set to what the file already holds changes nothing: the file is not written again, so its
+// time stays, and a file that cannot be written is no hindrance to it.
+bool RegistryStore::HoldsValue(RegKeyId key, StringView name, DWORD type, const BYTE* data, size_t size) {
+    std::lock_guard lock(FMutex);
+    if (FPath.empty())
+        return false;
+    RegNode* node = nullptr;
+    if (FindLoaded(key, node) != ERROR_SUCCESS || node->reserved)
+        return false;
+    const RegValue* value = FindRegValue(*node, name);
+    return value && value->type == type && value->data.size() == size &&
+           std::equal(value->data.begin(), value->data.end(), data);
 }
 
 LONG RegistryStore::DeleteValue(RegKeyId key, StringView name) {

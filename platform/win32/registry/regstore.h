@@ -42,7 +42,8 @@ inline constexpr std::int64_t kMaxRegistryFileSize = 64 * 1024 * 1024;
 
 // Every call returns a Win32 error code. Calls that read reload the file first when it changed on disk;
 // calls that change take the inter-process lock, reload if another process changed the file, apply
-// their one change and write the whole file before they return. Keys compare without case (each UTF-16
+// their one change and write the whole file before they return; a value set to the data and type it
+// already has is no change, and writes nothing. Keys compare without case (each UTF-16
 // unit upper-cased); subkeys enumerate in that order, values in creation order.
 //
 // The file's failures: a file that does not parse is reported, copied beside itself as
@@ -135,6 +136,8 @@ private:
     RegNode* Find(RegKeyId key);
     // Load(false), then Find: ERROR_KEY_DELETED when the key is gone.
     LONG FindLoaded(RegKeyId key, RegNode*& node);
+    // Whether the file, as last read, already holds this value with this type and data.
+    bool HoldsValue(RegKeyId key, StringView name, DWORD type, const BYTE* data, size_t size);
     RegNode* Resolve(RegNode& start, StringView subKey, LONG& error);
     void Index(RegNode& node);
     void Unindex(RegNode& node);

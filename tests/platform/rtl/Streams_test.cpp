@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/winerror.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -159,7 +162,8 @@ TEST(FileStream, WritesReadsSeeksAndResizes) {
     EXPECT_EQ(stream.Read(buffer, 16), 4);
     EXPECT_STREQ(buffer, "ello");
     // The file is open for reading only.
-    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }), u"Stream write error");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("x", 1); }),
+              u"Cannot write to file \"" + name + u"\". The handle is invalid.");
 
     TMemoryStream memory;
     memory.LoadFromFile(name);
@@ -172,15 +176,72 @@ TEST(FileStream, ErrorsNameTheExpandedFileAndTheSystemsReason) {
     const std::string folder = testing_support::MakeTestFolder("file-stream-errors");
     const String missing = TestFile(folder, "./missing.txt");
     EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(missing, fmOpenRead); }),
-              u"Cannot open file \"" + TestFile(folder, "missing.txt") +
-                  u"\". The system cannot find the file specified.");
+              u"Cannot open file \"" + TestFile(folder, "missing.txt") + u"\". No such file or directory.");
 
     const String inMissingFolder = TestFile(folder, "nowhere/new.txt");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(inMissingFolder, fmCreate); }),
               u"Cannot create file \"" + inMissingFolder + u"\". The system cannot find the path specified.");
 
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(Utf8ToString(folder), fmCreate); }),
-              u"Cannot create file \"" + Utf8ToString(folder) + u"\". Access is denied.");
+              u"Cannot create file \"" + Utf8ToString(folder) + u"\". Is a directory.");
+}
+
+// Each reason a file cannot be used has a code of its own and reads as the system words it, the words the
+// settings file's messages use: a file standing where a folder should be is not told as a missing folder,
+// nor a folder where the file should be as a lack of rights.
+TEST(FileStream, EachReasonOfTheFileSystemHasItsOwnCodeAndWords) {
+    const int reasons[] = {ENOENT, ENOTDIR, EISDIR, EACCES, EROFS, ENOSPC};
+    std::vector<DWORD> codes;
+    for (int reason : reasons) {
+        SCOPED_TRACE(reason);
+        const DWORD code = Win32ErrorFromErrno(reason);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << "shared with another reason";
+        codes.push_back(code);
+        EXPECT_EQ(StringToUtf8(SysErrorMessage(code)), std::string(std::strerror(reason)) + ".");
+    }
+    EXPECT_NE(SysErrorMessage(ERROR_PATH_NOT_FOUND), SysErrorMessage(Win32ErrorFromErrno(ENOTDIR)));
+
+    const std::string folder = testing_support::MakeTestFolder("file-stream-reasons");
+    std::ofstream(folder + "/file.txt") << "a file";
+    const String underFile = TestFile(folder, "file.txt/new.txt");
+    for (const auto& create : std::vector<std::function<void()>>{
+             [&] { TFileStream stream(underFile, fmCreate); }, [&] { TAtomicFileStream stream(underFile); }})
+        EXPECT_EQ(MessageOf<EFCreateError>(create),
+                  u"Cannot create file \"" + underFile + u"\". Not a directory.");
+}
+
+// A write the disk has no room for names the file and the reason, through a plain file stream and a
+// save that replaces its file; the save leaves the old file whole and no temporary file behind.
+TEST(FileStream, AWriteToAFullDiskNamesTheFileAndTheReason) {
+    testing_support::FullFileSystem disk("file-stream-full");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const String plain = TestFile(disk.Folder(), "plain.bin");
+    const String saved = TestFile(disk.Folder(), "saved.log");
+    {
+        TAtomicFileStream first(saved);
+        first.WriteBuffer("old", 3);
+        first.Commit();
+    }
+    TFileStream stream(plain, fmCreate);
+    ASSERT_TRUE(disk.Fill());
+    const std::string block(64 * 1024, 'y');
+    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer(block.data(), Integer(block.size())); }),
+              u"Cannot write to file \"" + plain + u"\". No space left on device.");
+    EXPECT_EQ(MessageOf<EWriteError>([&] {
+                  TAtomicFileStream save(saved);
+                  save.WriteBuffer(block.data(), Integer(block.size()));
+                  save.Commit();
+              }),
+              u"Cannot write to file \"" + saved + u"\". No space left on device.");
+    std::string contents;
+    ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(saved), contents, nullptr));
+    EXPECT_EQ(contents, "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "plain.bin", "saved.log"}));
 }
 
 // Only regular files are read and written: a FIFO would block the open until a writer came, a device or
@@ -207,7 +268,7 @@ TEST(FileStream, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
         {fifo, u"The request is not supported.", true},
         {socketPath, u"The request is not supported.", true},
         {"/dev/null", u"The request is not supported.", false},
-        {folder, u"Access is denied.", true},
+        {folder, u"Is a directory.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/UString.h"
 #include "platform/win32/dialogs.h"
@@ -184,6 +185,50 @@ TEST(MessageBoxWindow, IsModalForItsOwnerOrTheWholeProgram) {
         for (HWND hwnd : {owner, other, disabled})
             DestroyWindow(hwnd);
     }
+}
+
+// The keys a box takes from the keyboard: Return and Space choose the focused button, Tab moves on to the
+// next, Escape cancels.
+TEST(MessageBoxWindow, TakesItsKeys) {
+    using win32::DialogButton;
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        DialogButton answer;
+    };
+    const Case cases[] = {
+        {"Return", {VK_RETURN}, DialogButton::Ok},
+        {"Space", {VK_SPACE}, DialogButton::Ok},
+        {"Tab, Return", {VK_TAB, VK_RETURN}, DialogButton::Cancel},
+        {"Tab, Space", {VK_TAB, VK_SPACE}, DialogButton::Cancel},
+        {"Tab, Tab, Return", {VK_TAB, VK_TAB, VK_RETURN}, DialogButton::Ok},
+        {"Escape", {VK_ESCAPE}, DialogButton::Cancel},
+    };
+    static std::vector<int> pressed;
+    wintest::Options options;
+    options.style = WS_POPUP;
+    options.handler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_USER)
+            return std::nullopt;
+        if (FindWindowW(u"#32770", nullptr) == nullptr)
+            ADD_FAILURE() << "no message box";
+        for (int key : pressed)
+            win32::input::PressKey(key);
+        return 0;
+    };
+    HWND helper = wintest::Create(options);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pressed = c.keys;
+        win32::MessageRequest request;
+        request.caption = u"Message";
+        request.text = u"Store the settings?";
+        request.buttons = {DialogButton::Ok, DialogButton::Cancel};
+        request.cancelButton = DialogButton::Cancel;
+        PostMessageW(helper, WM_USER, 0, 0);
+        EXPECT_EQ(win32::WindowDialogService().ShowMessage(request), c.answer);
+    }
+    DestroyWindow(helper);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The registry store: its file round-trips every value and name, reads the format's variants, survives
 // damaged files without losing their bytes, and lets several writers share the file.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,33 @@ TEST_F(RegStore, AProblemIsKeptOnceUntilTheFileWorksAgain) {
     EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::Unwritable);
     EXPECT_GT(store->Problem().serial, first.serial) << "back after the file worked: a new problem";
     std::filesystem::remove(FPath + ".lock");
+}
+
+// A value set to what the file holds is no change: the file keeps its bytes and its time, and one that
+// cannot be written is no hindrance. Another type or other data is a change.
+TEST_F(RegStore, AValueSetToWhatItHoldsWritesNothing) {
+    auto store = Open();
+    Set(*store, kRoot, u"v", REG_SZ, Utf16(u"COM1"));
+    const std::string before = ReadBytes(FPath);
+    const auto earlier = std::filesystem::last_write_time(FPath) - std::chrono::hours(1);
+    std::filesystem::last_write_time(FPath, earlier);
+    std::filesystem::remove(FPath + ".lock");
+    std::filesystem::create_directory(FPath + ".lock"); // no change can be written, not even by root
+    const std::vector<BYTE> same = Utf16(u"COM1");
+    EXPECT_EQ(store->SetValue(kRoot, u"v", REG_SZ, same.data(), same.size()), ERROR_SUCCESS);
+    EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::None);
+    EXPECT_EQ(std::filesystem::last_write_time(FPath), earlier);
+    EXPECT_EQ(ReadBytes(FPath), before);
+
+    testing::internal::CaptureStderr();
+    const std::vector<BYTE> other = Utf16(u"COM2");
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_EXPAND_SZ, same.data(), same.size()), ERROR_SUCCESS);
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_SZ, other.data(), other.size()), ERROR_SUCCESS);
+    EXPECT_NE(store->SetValue(kRoot, u"v", REG_SZ, same.data(), same.size() - 2), ERROR_SUCCESS);
+    testing::internal::GetCapturedStderr();
+    std::filesystem::remove(FPath + ".lock");
+    Set(*store, kRoot, u"v", REG_SZ, other);
+    EXPECT_NE(std::filesystem::last_write_time(FPath), earlier);
 }
 
 TEST_F(RegStore, FileSizeLimitIsKeptOnReadingAndOnWriting) {
