@@ -503,12 +503,14 @@ public:
     void MoveColumn(Integer FromIndex, Integer ToIndex);
     // Moves a row with its cells, records and height and fires OnRowMoved; cell controls, the modified
     // and enabled row flags and the hidden rows' indexes follow. A visible floating footer's row
-    // neither moves nor is passed.
-    void MoveRow(Integer FromIndex, Integer ToIndex);
+    // neither moves nor is passed. Answers whether the row moved (a move that would part a node from its
+    // rows is refused).
+    bool MoveRow(Integer FromIndex, Integer ToIndex);
     // Moves Count rows from FromIndex in one pass, as MoveRow does without OnRowMoved. ToIndex is where
     // the block starts afterwards, except that a ToIndex past the block's end names the row the block
     // goes before.
-    void MoveRows(Integer FromIndex, Integer ToIndex, Integer Count);
+    // Answers whether the rows moved.
+    bool MoveRows(Integer FromIndex, Integer ToIndex, Integer Count);
 
     TRowChangedEvent OnRowChanged;
 
@@ -1114,7 +1116,7 @@ private:
     bool MoveKeepsOutline(Integer FromIndex, Integer Count, Integer ToIndex);
     // MoveRow on a grid with nodes: a node row moves with its block, a contracted one opened for the
     // move and closed again; a move that would take a row into or out of a node is refused.
-    void MoveOutlineRow(Integer FromIndex, Integer ToIndex);
+    bool MoveOutlineRow(Integer FromIndex, Integer ToIndex);
     // ExpandNodeRows' bracket around showing rows: DisjunctRowSelect off and goRowSelect out, the
     // current row and top row put back.
     class TExpandScope;

@@ -295,37 +295,37 @@ void TAdvStringGrid::RowsMoved(Integer FromIndex, Integer Count, Integer ToIndex
     CellControlsUpdate(false);
 }
 
-void TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
+bool TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
     // A visible floating footer's row stays the last one.
     const Integer last = FFloatingFooter->Visible() ? RowCount() - 2 : RowCount() - 1;
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex > last || ToIndex > last)
-        return;
+        return false;
     // The framework moves the current cell before the cells: an open edit goes into its cell first.
     LinesChanging();
-    if (HasNodes()) {
-        MoveOutlineRow(FromIndex, ToIndex);
-        return;
-    }
+    if (HasNodes())
+        return MoveOutlineRow(FromIndex, ToIndex);
     // The framework moves the height and the current cell; its RowMoved moves the cells and records
     // and fires OnRowMoved.
     TBaseGrid::MoveRow(FromIndex, ToIndex);
     RowsMoved(FromIndex, 1, ToIndex);
+    return true;
 }
 
-void TAdvStringGrid::MoveRows(Integer FromIndex, Integer ToIndex, Integer Count) {
+bool TAdvStringGrid::MoveRows(Integer FromIndex, Integer ToIndex, Integer Count) {
     const Integer rows = FFloatingFooter->Visible() ? RowCount() - 1 : RowCount();
     if (FromIndex < 0 || FromIndex >= rows || Count <= 0)
-        return;
+        return false;
     Count = std::min(Count, rows - FromIndex);
     // A target past the block counts the rows before it without the block.
     if (FromIndex + Count < ToIndex)
         ToIndex -= Count;
     ToIndex = std::clamp(ToIndex, 0, rows - Count);
     if (ToIndex == FromIndex || !MoveKeepsOutline(FromIndex, Count, ToIndex))
-        return;
+        return false;
     {
         const TLineChangeScope change(*this);
         MoveRowBlock(FromIndex, Count, ToIndex);
     }
     RowsMoved(FromIndex, Count, ToIndex);
+    return true;
 }

@@ -265,7 +265,7 @@ bool TAdvStringGrid::MoveKeepsOutline(Integer FromIndex, Integer Count, Integer 
     return EnclosingNode(above, above + 1) == container;
 }
 
-void TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
+bool TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
     const bool contracted = GetNodeState(FromIndex);
     if (contracted) {
         ExpandNodeRows(RealRowIndex(FromIndex));
@@ -291,6 +291,7 @@ void TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
     }
     if (contracted)
         ContractNode(RealRowIndex(moves ? start : FromIndex));
+    return moves;
 }
 
 // ---- Expanding and collapsing

@@ -916,20 +916,19 @@ void TAdvStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (Key == VK_DOWN && bottom < RowCount() - 1) {
             startRow = Row();
             // A moved row takes the current cell with it; the cursor ends on the row's new place.
+            // A refused move (one that would part a node from its rows) leaves the cursor where it is.
             if (top == bottom) {
-                MoveRow(top, top + 1);
-                SetRow(startRow + 1);
-            } else {
-                MoveRows(top, top + 1, bottom - top + 1);
+                if (MoveRow(top, top + 1))
+                    SetRow(startRow + 1);
+            } else if (MoveRows(top, top + 1, bottom - top + 1)) {
                 SetSelection(TGridRect{FixedCols(), top + 1, ColCount() - 1, bottom + 1});
             }
         } else if (Key == VK_UP && top > FixedRows()) {
             startRow = Row();
             if (top == bottom) {
-                MoveRow(top, top - 1);
-                SetRow(startRow - 1);
-            } else {
-                MoveRows(top, top - 1, bottom - top + 1);
+                if (MoveRow(top, top - 1))
+                    SetRow(startRow - 1);
+            } else if (MoveRows(top, top - 1, bottom - top + 1)) {
                 SetSelection(TGridRect{FixedCols(), top - 1, ColCount() - 1, bottom - 1});
             }
         }

@@ -110,6 +110,36 @@ TEST_F(SelectedCellsTest, CtrlDownAndUpMoveTheSelectedRows) {
     EXPECT_EQ(Current(), TPoint(2, 9));
 }
 
+// A move the nodes refuse (a row into a node, a child out of it) moves nothing, the cursor included; a
+// node row moved up takes its rows along and the cursor with it.
+TEST_F(SelectedCellsTest, CtrlDownAndUpKeepNodesWhole) {
+    FGrid->Navigation()->SetCursorMoveRows(true);
+    for (Integer r = 1; r < 10; ++r)
+        FGrid->SetCells(1, r, u"r" + IntToStr(r));
+    FGrid->AddNode(4, 3); // rows 4-6
+    struct Case {
+        const char* name;
+        Integer row;
+        int key;
+        Integer landsAt; // the row the cursor and the row's text land on
+    };
+    const Case cases[] = {
+        {"a row into the node below it", 3, VK_DOWN, 3},    {"the last child out of its node", 6, VK_DOWN, 6},
+        {"the first child onto its node row", 5, VK_UP, 5}, {"a row into the node above it", 7, VK_UP, 7},
+        {"the node row up with its rows", 4, VK_UP, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String text = FGrid->Cells(1, c.row);
+        Place(2, c.row);
+        Press(c.key, {ssCtrl});
+        EXPECT_EQ(Current(), TPoint(2, c.landsAt));
+        EXPECT_EQ(FGrid->Cells(1, c.landsAt), text);
+    }
+    EXPECT_TRUE(FGrid->IsNode(3));
+    EXPECT_EQ(FGrid->Cells(1, 6), u"r3");
+}
+
 TEST_F(SelectedCellsTest, CursorWrapsAtTheEdges) {
     FGrid->Navigation()->SetSkipFixedCells(false);
     struct Case {
