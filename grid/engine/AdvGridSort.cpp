@@ -278,13 +278,17 @@ Char UpperAZ(Char c) {
     return c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c;
 }
 
-template <bool NoCase> TextKey MakeTextKey(const SortItem& item) {
+template <bool NoCase> TextKey MakeTextKey(const Char* text, std::uint32_t length, Integer row) {
     std::uint64_t head = 0;
     for (std::uint32_t i = 0; i < 4; ++i) {
-        const Char c = i < item.length ? item.text[i] : Char();
+        const Char c = i < length ? text[i] : Char();
         head = head << 16 | (NoCase ? UpperAZ(c) : c);
     }
-    return TextKey{head, item.text, item.length, item.row};
+    return TextKey{head, text, length, row};
+}
+
+template <bool NoCase> TextKey MakeTextKey(const SortItem& item) {
+    return MakeTextKey<NoCase>(item.text, item.length, item.row);
 }
 
 // The texts' comparison from their heads: zeros past a text's end order a shorter text first, as the
@@ -447,6 +451,38 @@ public:
         return true;
     }
 
+    // One comparison of CompareRows without carried items, for a column that breaks the key column's
+    // ties: where one rule decides every comparison of the column's cells (as KeyColumnKind finds for
+    // the key column), by compact keys of the whole column, made when the first tie reaches it and
+    // counted alike; by Compare otherwise.
+    Integer CompareTie(Integer col, Integer row1, Integer row2, TSortDirection Direction) {
+        if (FPair || !FFormatFixed)
+            return Compare(col, row1, row2, Direction, nullptr, nullptr);
+        Column& column = At(col);
+        if (!column.keysMade)
+            MakeKeys(column, col);
+        switch (column.keyKind) {
+        case kkNumbers:
+            ++FGrid.Compares;
+            return CompareValues(column.numberKeys[Slot(row1)], column.numberKeys[Slot(row2)]);
+        case kkTexts:
+        case kkTextsNoCase: {
+            ++FGrid.Compares;
+            const TextKey& a = column.textKeys[Slot(row1)];
+            const TextKey& b = column.textKeys[Slot(row2)];
+            if (FIgnoreBlanks && (a.length == 0) != (b.length == 0)) {
+                const Integer firstEmpty = (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
+                return a.length == 0 ? firstEmpty : -firstEmpty;
+            }
+            return column.keyKind == kkTextsNoCase ? CompareTextKeys<true>(a, b)
+                                                   : CompareTextKeys<false>(a, b);
+        }
+        case kkMixed:
+            break;
+        }
+        return Compare(col, row1, row2, Direction, nullptr, nullptr);
+    }
+
     const CellFacts& Facts(Integer col, Integer row) {
         Column& column = At(col);
         if (column.facts.empty())
@@ -518,7 +554,64 @@ private:
         std::vector<double> dates[DateKinds]; // NaN until converted
         std::vector<String> copies[CopyKinds];
         std::vector<bool> copied[CopyKinds];
+        // CompareTie's keys, by slot: numbers or texts, as keyKind says.
+        bool keysMade = false;
+        KeyKind keyKind = kkMixed;
+        std::unique_ptr<double[]> numberKeys;
+        std::vector<TextKey> textKeys;
     };
+
+    // Learns every covered cell of the column, as Facts would, and finds the one rule that decides its
+    // comparisons, as Items does for the key column: the compact keys of that rule, or none.
+    void MakeKeys(Column& column, Integer col) {
+        if (column.facts.empty())
+            column.facts.resize(FCount);
+        // Written only while every cell so far is a clean number; left unread otherwise.
+        std::unique_ptr<double[]> numbers(new double[FCount]);
+        std::uint16_t seen = 0;
+        bool numbersClean = true;
+        constexpr Integer Ahead = 8;
+        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
+        const auto on = [last](Integer row) { return row <= last ? row : -1; };
+        for (Integer i = 0; i < 3 * Ahead; ++i)
+            FGrid.PrefetchRow(on(FFirst + i));
+        for (size_t i = 0; i < FCount; ++i) {
+            const Integer row = FFirst + static_cast<Integer>(i);
+            FGrid.PrefetchRow(on(row + 3 * Ahead));
+            FGrid.PrefetchCellSlot(col, on(row + 2 * Ahead));
+            FGrid.PrefetchCellText(col, on(row + Ahead));
+            CellFacts& facts = column.facts[i];
+            double plain = 0;
+            const bool plainRead = (facts.flags & cfKnown) == 0 && Learn(column, facts, col, row, &plain);
+            if (numbersClean && (facts.flags & cfNumber) != 0) {
+                const NumberFacts number = plainRead ? NumberFacts{plain, true, false, false}
+                                                     : Convert(facts, String(), String(), false);
+                numbers[i] = number.value;
+                numbersClean = !number.failed && !number.empty;
+            } else {
+                numbersClean = false;
+            }
+            seen |= facts.flags;
+        }
+        column.keyKind = KindOf(seen, numbersClean);
+        if (column.keyKind == kkNumbers) {
+            column.numberKeys = std::move(numbers);
+        } else if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
+            const bool noCase = column.keyKind == kkTextsNoCase;
+            column.textKeys.reserve(FCount);
+            for (const CellFacts& facts : column.facts) {
+                const Char* text = facts.text.data();
+                const auto length = static_cast<std::uint32_t>(facts.text.size());
+                column.textKeys.push_back(noCase ? MakeTextKey<true>(text, length, 0)
+                                                 : MakeTextKey<false>(text, length, 0));
+            }
+        }
+        // The keys answer every comparison of a column that has them: its facts are learned again only
+        // if a comparison from outside the sort asks for them.
+        if (column.keyKind != kkMixed)
+            std::vector<CellFacts>().swap(column.facts);
+        column.keysMade = true;
+    }
 
     void Init() {
         const TSortSettings& settings = *FGrid.FSortSettings;
@@ -1006,7 +1099,8 @@ template <class Item> auto TAdvStringGrid::KeyComparison(Integer KeyCol, Integer
             ++from;
         }
         return Direction * CompareFullWith(from, [&](Integer col, TSortDirection d) {
-                   return cache.Compare(col, a.row, b.row, d, &a, &b);
+                   return col == KeyCol ? cache.Compare(col, a.row, b.row, d, &a, &b)
+                                        : cache.CompareTie(col, a.row, b.row, d);
                });
     };
 }
@@ -1044,15 +1138,25 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
         TSortCache* outer = FSortCache;
         FSortCache = &cache;
         try {
-            // Ties of the key column go on to the columns to its right, as KeyComparison's do.
-            const bool full = keyed && keyRule->tiesGoRight && FSortSettings->Full();
+            // Ties of the key column go on, with Full, to the columns to its right as KeyComparison's
+            // do, or to the later sort indexes as an indexed comparison's do; each of those columns is
+            // compared by its own compact keys where it can have them.
+            const TKeyTies ties = keyed && FSortSettings->Full() ? keyRule->ties : ktNone;
             const Integer lastCol = StoredColCount() - 1;
             const auto tieBreak = [&](Integer row1, Integer row2) -> Integer {
-                if (!full || KeyCol >= lastCol)
-                    return 0;
-                return CompareFullWith(KeyCol + 1, [&](Integer col, TSortDirection d) {
-                    return cache.Compare(col, row1, row2, d, nullptr, nullptr);
-                });
+                const auto byColumn = [&](Integer col, TSortDirection d) {
+                    return cache.CompareTie(col, row1, row2, d);
+                };
+                switch (ties) {
+                case ktRight:
+                    return KeyCol < lastCol ? CompareFullWith(KeyCol + 1, byColumn) : 0;
+                case ktIndexes:
+                    // Already directed: undone here, as SortKeys directs what a tie-break answers.
+                    return KeyDirection * CompareIndexedWith(1, byColumn);
+                case ktNone:
+                    break;
+                }
+                return 0;
             };
             // The direction fixed at compile time lets the comparison reduce to the keys' own.
             const auto sortBy = [&](auto* keys, size_t n, auto* buffer, auto compareKeys) {
@@ -1258,17 +1362,19 @@ void TAdvStringGrid::FollowSortRow(Integer First, Integer Last) {
 void TAdvStringGrid::SortRowsIndexed(Integer Left, Integer Right) {
     const Integer entry = FSortIndexes->Items(0);
     const bool descending = entry < 0;
-    // An index of one column orders as a plain sort of that column in its direction whose ties stay as
-    // they are: a header click of a grid that sorts by indexes costs what a plain sort does.
-    const TKeyRule single{descending ? -1 : 1, descending ? sdDescending : sdAscending, false};
+    // The first index orders as a plain sort of its column in its direction, whose ties go on to the
+    // later indexes: a header click of a grid that sorts by indexes costs what a plain sort does.
+    const Integer keyCol = entry & 0x7FFFFFFF;
+    const TKeyRule first{descending ? -1 : 1, descending ? sdDescending : sdAscending, ktIndexes};
     SortRows(
-        Left, Right, entry & 0x7FFFFFFF,
-        [this](TSortCache& cache, const SortItem& a, const SortItem& b) {
+        Left, Right, keyCol,
+        [this, keyCol](TSortCache& cache, const SortItem& a, const SortItem& b) {
             return CompareIndexedWith(0, [&](Integer col, TSortDirection d) {
-                return cache.Compare(col, a.row, b.row, d, &a, &b);
+                return col == keyCol ? cache.Compare(col, a.row, b.row, d, &a, &b)
+                                     : cache.CompareTie(col, a.row, b.row, d);
             });
         },
-        FSortIndexes->Count() == 1 ? &single : nullptr);
+        &first);
 }
 
 void TAdvStringGrid::Sort(Integer Column, TSortDirection Direction) {
@@ -1309,7 +1415,7 @@ void TAdvStringGrid::QSort() {
         const Integer first = FixedRows();
         const Integer last = RowCount() - FFixedFooters - 1;
         const Integer direction = SortDir;
-        const TKeyRule plain{direction, FSortSettings->Direction(), true};
+        const TKeyRule plain{direction, FSortSettings->Direction(), ktRight};
         SortRows(first, last, column, KeyComparison<SortItem>(column, direction), &plain);
         if (moveRow && !FMouseActions->DisjunctRowSelect())
             FollowSortRow(first, last);
@@ -1398,7 +1504,7 @@ void TAdvStringGrid::QuickSort(Integer Col, Integer Left, Integer Right) {
     Right = std::min(Right, RowCount() - 1);
     SortDir = FSortSettings->Direction() == sdDescending ? -1 : 1;
     const Integer direction = SortDir;
-    const TKeyRule plain{direction, FSortSettings->Direction(), true};
+    const TKeyRule plain{direction, FSortSettings->Direction(), ktRight};
     SortRows(Left, Right, Col, KeyComparison<SortItem>(Col, direction), &plain);
 }
 
