@@ -286,7 +286,8 @@ void BM_SortOfRepeatedKeys(benchmark::State& state) {
         best = round == 0 ? seconds : std::min(best, seconds);
     };
     for (auto _ : state) {
-        for (int round = 0; round < Rounds; ++round) {
+        // Two rounds: each takes seconds.
+        for (int round = 0; round < 2; ++round) {
             Integer first = 0;
             Integer last = 0;
             better(round, distinctBest, TimedSort(*grid, NearlyDistinctColumn, first, last));

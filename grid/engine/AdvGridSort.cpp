@@ -305,6 +305,58 @@ template <bool NoCase> Integer CompareTextKeys(const TextKey& a, const TextKey& 
         return Sign(rest1.compare(rest2));
 }
 
+// A text column with few distinct texts compares by their ranks: equal for texts that compare equal,
+// ordered as the texts are, so that a comparison reads no text.
+struct RankKey {
+    std::uint32_t rank;
+    Integer row;
+};
+
+// The ranks of the texts text(0) .. text(n - 1) under the ordinal comparison (a to z taken as A to Z
+// with NoCase); rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before
+// any other. Answers false, leaving ranks, when there are more than limit distinct texts.
+template <bool NoCase, class TextOf>
+bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+    std::unordered_map<StringView, std::uint32_t> ids;
+    std::vector<StringView> distinct;
+    std::vector<std::uint32_t> idOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        const StringView t = text(i);
+        const auto [at, added] = ids.try_emplace(t, static_cast<std::uint32_t>(distinct.size()));
+        if (added) {
+            if (distinct.size() == limit)
+                return false;
+            distinct.push_back(t);
+        }
+        idOf[i] = at->second;
+    }
+    const auto compare = [](StringView a, StringView b) {
+        if constexpr (NoCase)
+            return CompareUpperAZ(a, b);
+        else
+            return Sign(a.compare(b));
+    };
+    std::vector<std::uint32_t> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
+    std::vector<std::uint32_t> rankOf(distinct.size());
+    std::uint32_t rank = 0;
+    for (size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && compare(distinct[byText[k - 1]], distinct[byText[k]]) != 0)
+            ++rank;
+        rankOf[byText[k]] = rank;
+    }
+    hasEmpty = !byText.empty() && distinct[byText[0]].empty();
+    ranks.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        ranks[i] = rankOf[idOf[i]];
+    return true;
+}
+
+// Past this many distinct texts a column keeps its texts' heads instead of ranks.
+constexpr size_t RankedTexts = 4096;
+
 // How two keys of the key column order: before when the first belongs first in an ascending sort,
 // after when the second does, neither when they tie. Two flags rather than one sign: the merge takes
 // its next key by the flag without a branch, and only a tie branches off.
@@ -468,6 +520,13 @@ public:
         case kkTexts:
         case kkTextsNoCase: {
             ++FGrid.Compares;
+            if (!column.textRanks.empty()) {
+                const std::uint32_t a = column.textRanks[Slot(row1)];
+                const std::uint32_t b = column.textRanks[Slot(row2)];
+                if (FIgnoreBlanks && column.hasEmpty && (a == 0) != (b == 0))
+                    return (a == 0 ? 1 : -1) * (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
+                return CompareValues(a, b);
+            }
             const TextKey& a = column.textKeys[Slot(row1)];
             const TextKey& b = column.textKeys[Slot(row2)];
             if (FIgnoreBlanks && (a.length == 0) != (b.length == 0)) {
@@ -558,7 +617,9 @@ private:
         bool keysMade = false;
         KeyKind keyKind = kkMixed;
         std::unique_ptr<double[]> numberKeys;
-        std::vector<TextKey> textKeys;
+        std::vector<TextKey> textKeys; // where there are too many texts for ranks
+        std::vector<std::uint32_t> textRanks;
+        bool hasEmpty = false; // rank 0 is the empty text's
     };
 
     // Learns every covered cell of the column, as Facts would, and finds the one rule that decides its
@@ -598,6 +659,13 @@ private:
             column.numberKeys = std::move(numbers);
         } else if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
             const bool noCase = column.keyKind == kkTextsNoCase;
+            const auto textOf = [&](size_t i) { return column.facts[i].text; };
+            if (noCase ? RankTexts<true>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)
+                       : RankTexts<false>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)) {
+                std::vector<CellFacts>().swap(column.facts);
+                column.keysMade = true;
+                return;
+            }
             column.textKeys.reserve(FCount);
             for (const CellFacts& facts : column.facts) {
                 const Char* text = facts.text.data();
@@ -1134,6 +1202,16 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
         TSortCache cache(*this, Left, Right);
         std::vector<SortItem> items = cache.Items(KeyCol);
         const KeyKind kind = keyed ? cache.KeyColumnKind() : kkMixed;
+        // A text key column of few distinct texts sorts by their ranks.
+        std::vector<std::uint32_t> ranks;
+        bool hasEmpty = false;
+        const auto rankKeyTexts = [](const std::vector<SortItem>& items, KeyKind kind,
+                                     std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+            const auto textOf = [&](size_t i) { return StringView(items[i].text, items[i].length); };
+            return kind == kkTextsNoCase
+                       ? RankTexts<true>(items.size(), textOf, RankedTexts, ranks, hasEmpty)
+                       : RankTexts<false>(items.size(), textOf, RankedTexts, ranks, hasEmpty);
+        };
         const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
         TSortCache* outer = FSortCache;
         FSortCache = &cache;
@@ -1179,6 +1257,25 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 order = sortBy(keys, n, keys + n, [](const NumberKey& a, const NumberKey& b) {
                     return KeyOrder{a.value < b.value, b.value < a.value};
                 });
+            } else if ((kind == kkTexts || kind == kkTextsNoCase) &&
+                       rankKeyTexts(items, kind, ranks, hasEmpty)) {
+                std::vector<RankKey> keys(items.size());
+                for (size_t i = 0; i < items.size(); ++i)
+                    keys[i] = RankKey{ranks[i], items[i].row};
+                std::vector<SortItem>().swap(items);
+                std::vector<std::uint32_t>().swap(ranks);
+                std::unique_ptr<RankKey[]> buffer(new RankKey[keys.size()]);
+                // The blank rule as for the texts below: rank 0 is the empty text's when there is one.
+                const bool blanks = FSortSettings->IgnoreBlanks() && hasEmpty;
+                Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
+                if (keyRule->blanks == sdDescending)
+                    firstEmpty = -firstEmpty;
+                order =
+                    sortBy(keys.data(), keys.size(), buffer.get(), [&](const RankKey& a, const RankKey& b) {
+                        if (blanks && (a.rank == 0) != (b.rank == 0))
+                            return OrderOf(a.rank == 0 ? firstEmpty : -firstEmpty);
+                        return KeyOrder{a.rank < b.rank, b.rank < a.rank};
+                    });
             } else if (kind == kkTexts || kind == kkTextsNoCase) {
                 const bool noCase = kind == kkTextsNoCase;
                 std::vector<TextKey> keys;
