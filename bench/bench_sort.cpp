@@ -33,8 +33,8 @@ constexpr Integer Rows = 1000000;
 constexpr Integer NumberColumn = 1;
 constexpr Integer WordColumn = 2;
 // Columns 3 to 7 hold numbers that the benchmarks by distinct keys never reach. From NearlyDistinctColumn
-// on, the columns of the sorts whose ties go on to the right: decimals that repeat rarely, 1,000
-// quantities, 11 words, then ten columns of a few values each, numbers and codes in turn.
+// on, the columns of the sorts whose ties go on to the right: decimals that repeat rarely (about one row in
+// 200), 1,000 quantities, 11 words, then ten columns of a few values each, numbers and codes in turn.
 constexpr Integer NearlyDistinctColumn = 8;
 constexpr Integer QtyColumn = 9;
 constexpr Integer RepeatedWordColumn = 10;
@@ -56,7 +56,8 @@ std::uint32_t Scatter(Integer r, Integer c) {
 
 // The repeating columns of row r: even tie columns numbers of 3 values, odd ones codes of 2.
 void FillRepeatingColumns(TAdvStringGrid& grid, Integer r) {
-    grid.SetGridCell(NearlyDistinctColumn, r, FloatToStr((Scatter(r, NearlyDistinctColumn) % 990000) * 0.25));
+    grid.SetGridCell(NearlyDistinctColumn, r,
+                     FloatToStr((Scatter(r, NearlyDistinctColumn) % 99000000) * 0.25));
     grid.SetGridCell(QtyColumn, r, IntToStr(static_cast<Integer>(Scatter(r, QtyColumn) % 1000) + 1));
     grid.SetGridCell(RepeatedWordColumn, r, RepeatedWords[Scatter(r, RepeatedWordColumn) % 11]);
     for (Integer t = 0; t < TieColumns; ++t) {

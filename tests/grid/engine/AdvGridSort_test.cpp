@@ -889,6 +889,39 @@ TEST_F(AdvGridSortTest, TiesBrokenByCompactKeysOrderAsTheFullComparison) {
             }
 }
 
+// Columns of more distinct texts than are ranked compare by the texts' heads instead, as key and as tie
+// columns, empty cells among them: orders and counts agree with the full comparison's.
+TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
+    constexpr Integer n = 6000;
+    std::vector<String> keys;
+    std::vector<String> ties;
+    for (Integer i = 0; i < n; ++i) {
+        keys.push_back(i % 50 == 0 ? String() : u"key" + IntToStr((i * 7919) % 4800));
+        ties.push_back(i % 7 == 0 ? String() : u"Tie" + IntToStr((i * 104729) % 5000));
+    }
+    for (const bool ignoreCase : {false, true})
+        for (const TSortDirection direction : {sdAscending, sdDescending}) {
+            std::vector<String> orders[2];
+            Integer compares[2] = {0, 0};
+            for (const bool handler : {false, true}) {
+                Fill({keys, ties});
+                grid->OnGetFormat = nullptr;
+                if (handler)
+                    grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                grid->SortSettings()->SetIgnoreCase(ignoreCase);
+                grid->SortSettings()->SetIgnoreBlanks(true);
+                grid->SortSettings()->SetBlankPos(blLast);
+                const Integer before = grid->Compares;
+                grid->Sort(1, direction);
+                compares[handler] = grid->Compares - before;
+                orders[handler] = Column(0);
+            }
+            EXPECT_EQ(orders[0], orders[1])
+                << "ignore case " << ignoreCase << ", direction " << static_cast<int>(direction);
+            EXPECT_EQ(compares[0], compares[1]);
+        }
+}
+
 // ---- Moving the sorted rows in one pass
 
 // A grid that moves sorted rows one SortSwapRows call at a time, as a descendant that overrides it does:
