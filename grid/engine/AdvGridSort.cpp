@@ -7,6 +7,7 @@
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -357,6 +358,86 @@ bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& 
 // Past this many distinct texts a column keeps its texts' heads instead of ranks.
 constexpr size_t RankedTexts = 4096;
 
+// The ranks of the numbers value(0) .. value(n - 1) in ascending order, equal for equal numbers (0 and
+// -0 alike), and their count. Answers false, leaving ranks, when there are more than limit distinct
+// numbers or one is not a number, which orders against none.
+template <class ValueOf>
+bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_t>& ranks,
+                 std::uint32_t& count) {
+    // An open hash of the numbers' bits, doubled whenever half full.
+    std::vector<double> distinct;
+    std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
+    std::vector<std::uint32_t> idOf(n);
+    const auto bitsOf = [](double v) {
+        std::uint64_t bits = 0;
+        v = v == 0 ? 0.0 : v;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    const auto place = [&](std::vector<std::uint32_t>& table, std::uint64_t bits) -> std::uint32_t& {
+        // The high bits of the product: a whole number's low bits are all zero.
+        const size_t mask = table.size() - 1;
+        size_t at = static_cast<size_t>(((bits ^ bits >> 31) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        while (table[at] != 0 && bitsOf(distinct[table[at] - 1]) != bits)
+            at = (at + 1) & mask;
+        return table[at];
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const double v = value(i);
+        if (std::isnan(v))
+            return false;
+        std::uint32_t& slot = place(slots, bitsOf(v));
+        if (slot == 0) {
+            if (distinct.size() == limit)
+                return false;
+            distinct.push_back(v == 0 ? 0.0 : v);
+            slot = static_cast<std::uint32_t>(distinct.size());
+            if (2 * distinct.size() > slots.size()) {
+                std::vector<std::uint32_t> grown(2 * slots.size(), 0);
+                for (size_t k = 0; k < distinct.size(); ++k)
+                    place(grown, bitsOf(distinct[k])) = static_cast<std::uint32_t>(k + 1);
+                slots.swap(grown);
+            }
+        }
+        idOf[i] = place(slots, bitsOf(v)) - 1;
+    }
+    std::vector<std::uint32_t> byValue(distinct.size());
+    std::iota(byValue.begin(), byValue.end(), 0u);
+    std::sort(byValue.begin(), byValue.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint32_t> rankOf(distinct.size());
+    for (size_t k = 0; k < byValue.size(); ++k)
+        rankOf[byValue[k]] = static_cast<std::uint32_t>(k);
+    count = static_cast<std::uint32_t>(distinct.size());
+    ranks.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        ranks[i] = rankOf[idOf[i]];
+    return true;
+}
+
+// Past this many distinct numbers a column is not ranked: a key column of so many leaves few ties.
+constexpr size_t RankedNumbers = 65536;
+
+// The column's part of a packed key, turned from its ranks 0 .. count - 1 in place: values that order
+// ascending as the column's comparison orders in the sort, in its direction (sign), with rank 0, when
+// blank (the empty text's under the blank rule), placed first or last whatever the direction. Answers
+// the largest value.
+std::uint32_t DirectRanks(std::vector<std::uint32_t>& ranks, std::uint32_t count, Integer sign, bool blank,
+                          bool emptyLast) {
+    if (count == 0)
+        return 0;
+    for (std::uint32_t& r : ranks)
+        r = blank && r == 0 ? (emptyLast ? count : 0) : sign > 0 ? r : count - r - (blank ? 0 : 1);
+    return blank ? count : count - 1;
+}
+
+// A row's packed key: the ranks of the key column and of the tie columns that fit, the key's in the
+// highest bits, each directed as the sort compares it.
+struct PackedKey {
+    std::uint64_t packed;
+    Integer row;
+};
+
 // How two keys of the key column order: before when the first belongs first in an ascending sort,
 // after when the second does, neither when they tie. Two flags rather than one sign: the merge takes
 // its next key by the flag without a branch, and only a tie branches off.
@@ -540,6 +621,33 @@ public:
             break;
         }
         return Compare(col, row1, row2, Direction, nullptr, nullptr);
+    }
+
+    // The part of a packed key a column that breaks ties has, by slot, where CompareTie compares it by
+    // compact keys of numbers or of ranked texts: values ordered as its comparisons, in direction d, turn
+    // out once sign directs them (empty texts under the blank rule placed as CompareTie places them).
+    // Answers the largest value, or nothing where CompareTie leaves the column to Compare or the column
+    // holds too many distinct values for ranks.
+    std::optional<std::uint32_t> TieRanks(Integer col, TSortDirection d, Integer sign,
+                                          std::vector<std::uint32_t>& values) {
+        if (FPair || !FFormatFixed)
+            return std::nullopt;
+        Column& column = At(col);
+        if (!column.keysMade)
+            MakeKeys(column, col);
+        if (column.keyKind == kkNumbers) {
+            std::uint32_t count = 0;
+            if (!RankNumbers(
+                    FCount, [&](size_t i) { return column.numberKeys[i]; }, RankedNumbers, values, count))
+                return std::nullopt;
+            return DirectRanks(values, count, sign, false, false);
+        }
+        if ((column.keyKind != kkTexts && column.keyKind != kkTextsNoCase) || column.textRanks.empty())
+            return std::nullopt;
+        values = column.textRanks;
+        const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+        const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
+        return DirectRanks(values, count, sign, FIgnoreBlanks && column.hasEmpty, sign * firstEmpty > 0);
     }
 
     const CellFacts& Facts(Integer col, Integer row) {
@@ -1241,7 +1349,115 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 return KeyDirection < 0 ? SortKeys<-1>(keys, n, buffer, Compares, compareKeys, tieBreak)
                                         : SortKeys<1>(keys, n, buffer, Compares, compareKeys, tieBreak);
             };
-            if (kind == kkNumbers) {
+            // With ties to break, a key column of ranked numbers or texts and the tie columns after it
+            // that can be ranked (as many as fit in 64 bits) pack into one key per row, so that a tie
+            // costs what a key comparison does. Ties of the whole packed key go on to the columns after
+            // it as above. The comparisons, and so the order, are the ones column by column: each
+            // counts one more for every leading column that ties, as its highest differing bit tells.
+            std::optional<bool> keyRanked; // whether rankKeyTexts ranked the key column, once asked
+            const auto sortPacked = [&]() {
+                const size_t n = items.size();
+                std::vector<std::uint32_t> values;
+                std::uint32_t top = 0;
+                if (kind == kkNumbers) {
+                    std::uint32_t count = 0;
+                    if (!RankNumbers(
+                            n, [&](size_t i) { return items[i].number; }, RankedNumbers, values, count))
+                        return false;
+                    top = DirectRanks(values, count, KeyDirection, false, false);
+                } else {
+                    keyRanked = rankKeyTexts(items, kind, ranks, hasEmpty);
+                    if (!*keyRanked)
+                        return false;
+                    values = ranks;
+                    const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+                    Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
+                    if (keyRule->blanks == sdDescending)
+                        firstEmpty = -firstEmpty;
+                    top = DirectRanks(values, count, KeyDirection, FSortSettings->IgnoreBlanks() && hasEmpty,
+                                      KeyDirection * firstEmpty > 0);
+                }
+                // The tie columns in the order the tie-break reaches them, each with its direction and
+                // the sign that directs its result in the sort.
+                struct TieColumn {
+                    Integer col;
+                    TSortDirection d;
+                    Integer sign;
+                };
+                std::vector<TieColumn> tieColumns;
+                if (ties == ktRight)
+                    for (Integer col = KeyCol + 1; col <= lastCol; ++col)
+                        tieColumns.push_back({col, FSortSettings->Direction(), KeyDirection});
+                else
+                    for (Integer i = 1; i < FSortIndexes->Count(); ++i) {
+                        const Integer entry = FSortIndexes->Items(i);
+                        tieColumns.push_back(
+                            {entry & 0x7FFFFFFF, entry < 0 ? sdDescending : sdAscending, entry < 0 ? -1 : 1});
+                    }
+                std::vector<std::uint64_t> packed(n);
+                // fieldAt[z]: the column, 0 the key, whose bits hold the highest bit of 64 - z.
+                std::uint8_t fieldAt[65];
+                Integer used = 0;
+                Integer fields = 0;
+                const auto add = [&](std::uint32_t largest) {
+                    const Integer width = std::bit_width(largest);
+                    for (Integer z = used; z < used + width; ++z)
+                        fieldAt[z] = static_cast<std::uint8_t>(fields);
+                    used += width;
+                    if (width > 0)
+                        for (size_t i = 0; i < n; ++i)
+                            packed[i] |= std::uint64_t(values[i]) << (64 - used);
+                    ++fields;
+                };
+                add(top);
+                size_t packedTies = 0;
+                for (const TieColumn& tie : tieColumns) {
+                    const std::optional<std::uint32_t> largest =
+                        cache.TieRanks(tie.col, tie.d, tie.sign, values);
+                    if (!largest || used + std::bit_width(*largest) > 64)
+                        break;
+                    add(*largest);
+                    ++packedTies;
+                }
+                if (packedTies == 0)
+                    return false;
+                // Rows equal in every packed column count a comparison of each.
+                for (Integer z = used; z <= 64; ++z)
+                    fieldAt[z] = static_cast<std::uint8_t>(fields - 1);
+                std::vector<PackedKey> keys(n);
+                for (size_t i = 0; i < n; ++i)
+                    keys[i] = PackedKey{packed[i], items[i].row};
+                std::vector<std::uint64_t>().swap(packed);
+                std::vector<std::uint32_t>().swap(values);
+                std::vector<SortItem>().swap(items);
+                std::unique_ptr<PackedKey[]> buffer(new PackedKey[n]);
+                Integer leadingTies = 0;
+                struct Count {
+                    Integer& compares;
+                    Integer& counted;
+                    ~Count() { compares += counted; }
+                } count{Compares, leadingTies};
+                const auto restTie = [&](Integer row1, Integer row2) -> Integer {
+                    const auto byColumn = [&](Integer col, TSortDirection d) {
+                        return cache.CompareTie(col, row1, row2, d);
+                    };
+                    if (packedTies == tieColumns.size())
+                        return 0;
+                    if (ties == ktRight)
+                        return KeyDirection * CompareFullWith(tieColumns[packedTies].col, byColumn);
+                    return CompareIndexedWith(static_cast<Integer>(1 + packedTies), byColumn);
+                };
+                order = SortKeys<1>(
+                    keys.data(), n, buffer.get(), Compares,
+                    [&](const PackedKey& a, const PackedKey& b) {
+                        leadingTies += fieldAt[std::countl_zero(a.packed ^ b.packed)];
+                        return KeyOrder{a.packed < b.packed, b.packed < a.packed};
+                    },
+                    restTie);
+                return true;
+            };
+            if (ties != ktNone && kind != kkMixed && sortPacked()) {
+            } else if (kind == kkNumbers) {
                 // The keys and their merge buffer take the items' place, each key written over items
                 // already read: a sort of a million rows then needs no more memory than the items.
                 static_assert(sizeof(SortItem) >= 2 * sizeof(NumberKey) &&
@@ -1258,7 +1474,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                     return KeyOrder{a.value < b.value, b.value < a.value};
                 });
             } else if ((kind == kkTexts || kind == kkTextsNoCase) &&
-                       rankKeyTexts(items, kind, ranks, hasEmpty)) {
+                       (keyRanked ? *keyRanked : rankKeyTexts(items, kind, ranks, hasEmpty))) {
                 std::vector<RankKey> keys(items.size());
                 for (size_t i = 0; i < items.size(); ++i)
                     keys[i] = RankKey{ranks[i], items[i].row};

@@ -922,6 +922,64 @@ TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
         }
 }
 
+// Ties that go on through more columns than one packed key of their ranks holds: the columns past it
+// are compared one by one, in plain and indexed sorts of mixed directions, with empty texts under the
+// blank rule; orders and counts agree with the full comparison's.
+TEST_F(AdvGridSortTest, TiesPastOnePackedKeyOrderAsTheFullComparison) {
+    constexpr Integer rows = 300;
+    constexpr size_t tieColumns = 40;
+    std::vector<std::vector<String>> columns(1 + tieColumns);
+    std::uint32_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (Integer r = 0; r < rows; ++r) {
+        columns[0].push_back(IntToStr(static_cast<Integer>(next() % 4)));
+        // Mostly one value, so that ties reach far; four values take three bits with the blank rule.
+        for (size_t c = 1; c <= tieColumns; ++c) {
+            const std::uint32_t v = next() % 16 < 13 ? 0 : next() % 4;
+            if (c % 2 == 0)
+                columns[c].push_back(FloatToStr(v * 0.5 - 0.5));
+            else
+                columns[c].push_back(v == 3 ? String() : String(v == 1 ? u"b" : v == 2 ? u"A" : u"a"));
+        }
+    }
+    const std::vector<Integer> indexes[] = {{1}, {1,   -2, 3,  -4,  5,  6,   -7, 8,  9,  -10, 11,
+                                                  -12, 13, 14, 15,  16, -17, 18, 19, 20, -21, 22,
+                                                  23,  24, 25, -26, 27, 28,  29, 30, 31}};
+    for (const std::vector<Integer>& index : indexes)
+        for (const bool ignoreBlanks : {false, true})
+            for (const TSortBlankPosition blanks : {blFirst, blLast})
+                for (const TSortDirection direction : {sdAscending, sdDescending}) {
+                    std::vector<String> orders[2];
+                    Integer compares[2] = {0, 0};
+                    for (const bool handler : {false, true}) {
+                        Fill(columns);
+                        grid->OnGetFormat = nullptr;
+                        if (handler)
+                            grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                        grid->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+                        grid->SortSettings()->SetBlankPos(blanks);
+                        grid->SortIndexes()->Clear();
+                        for (const Integer i : index)
+                            grid->SortIndexes()->AddIndex(std::abs(i), (i > 0) == (direction == sdAscending));
+                        const Integer before = grid->Compares;
+                        if (index.size() > 1)
+                            grid->QSortIndexed();
+                        else
+                            grid->Sort(1, direction);
+                        compares[handler] = grid->Compares - before;
+                        orders[handler] = Column(0);
+                    }
+                    const std::string where = "indexes " + std::to_string(index.size()) + ", blanks " +
+                                              std::to_string(ignoreBlanks) + std::to_string(blanks) +
+                                              ", direction " + std::to_string(static_cast<int>(direction));
+                    EXPECT_EQ(orders[0], orders[1]) << where;
+                    EXPECT_EQ(compares[0], compares[1]) << where;
+                }
+}
+
 // ---- Moving the sorted rows in one pass
 
 // A grid that moves sorted rows one SortSwapRows call at a time, as a descendant that overrides it does:
