@@ -320,6 +320,7 @@ template <bool NoCase, class TextOf>
 bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
     std::unordered_map<StringView, std::uint32_t> ids;
     std::vector<StringView> distinct;
+    // Each text's id first, turned into its rank in place.
     std::vector<std::uint32_t> idOf(n);
     for (size_t i = 0; i < n; ++i) {
         const StringView t = text(i);
@@ -349,9 +350,9 @@ bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& 
         rankOf[byText[k]] = rank;
     }
     hasEmpty = !byText.empty() && distinct[byText[0]].empty();
-    ranks.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        ranks[i] = rankOf[idOf[i]];
+    for (std::uint32_t& id : idOf)
+        id = rankOf[id];
+    ranks.swap(idOf);
     return true;
 }
 
@@ -359,15 +360,17 @@ bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& 
 constexpr size_t RankedTexts = 4096;
 
 // The ranks of the numbers value(0) .. value(n - 1) in ascending order, equal for equal numbers (0 and
-// -0 alike), and their count. Answers false, leaving ranks, when there are more than limit distinct
-// numbers or one is not a number, which orders against none.
+// -0 alike), and their count. Answers false, ranks then undefined, when there are more than limit
+// distinct numbers or one is not a number, which orders against none.
 template <class ValueOf>
 bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_t>& ranks,
                  std::uint32_t& count) {
     // An open hash of the numbers' bits, doubled whenever half full.
     std::vector<double> distinct;
     std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
-    std::vector<std::uint32_t> idOf(n);
+    // Each number's id first, turned into its rank in place once all are known.
+    std::vector<std::uint32_t>& idOf = ranks;
+    idOf.resize(n);
     const auto bitsOf = [](double v) {
         std::uint64_t bits = 0;
         v = v == 0 ? 0.0 : v;
@@ -409,9 +412,8 @@ bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_
     for (size_t k = 0; k < byValue.size(); ++k)
         rankOf[byValue[k]] = static_cast<std::uint32_t>(k);
     count = static_cast<std::uint32_t>(distinct.size());
-    ranks.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        ranks[i] = rankOf[idOf[i]];
+    for (std::uint32_t& id : idOf)
+        id = rankOf[id];
     return true;
 }
 
@@ -733,8 +735,11 @@ private:
     // Learns every covered cell of the column, as Facts would, and finds the one rule that decides its
     // comparisons, as Items does for the key column: the compact keys of that rule, or none.
     void MakeKeys(Column& column, Integer col) {
-        if (column.facts.empty())
+        if (column.facts.empty()) {
+            // The room of a column done with its facts, already in memory, rather than new pages.
+            column.facts.swap(FSpareFacts);
             column.facts.resize(FCount);
+        }
         // Written only while every cell so far is a clean number; left unread otherwise.
         std::unique_ptr<double[]> numbers(new double[FCount]);
         std::uint16_t seen = 0;
@@ -770,7 +775,7 @@ private:
             const auto textOf = [&](size_t i) { return column.facts[i].text; };
             if (noCase ? RankTexts<true>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)
                        : RankTexts<false>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)) {
-                std::vector<CellFacts>().swap(column.facts);
+                SpareFacts(column);
                 column.keysMade = true;
                 return;
             }
@@ -785,8 +790,16 @@ private:
         // The keys answer every comparison of a column that has them: its facts are learned again only
         // if a comparison from outside the sort asks for them.
         if (column.keyKind != kkMixed)
-            std::vector<CellFacts>().swap(column.facts);
+            SpareFacts(column);
         column.keysMade = true;
+    }
+
+    // Keeps the room of a column's facts, once its keys answer its comparisons, for the next column's.
+    void SpareFacts(Column& column) {
+        column.facts.clear();
+        if (column.facts.capacity() > FSpareFacts.capacity())
+            column.facts.swap(FSpareFacts);
+        std::vector<CellFacts>().swap(column.facts);
     }
 
     void Init() {
@@ -1000,6 +1013,7 @@ private:
     std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
     std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
+    std::vector<CellFacts> FSpareFacts;
     bool FVirtual = true;
     bool FDisplayHooks = false;
     TSortStyle FStyle = ssAutomatic; // the style before OnGetFormat
@@ -1385,10 +1399,11 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                     Integer sign;
                 };
                 std::vector<TieColumn> tieColumns;
-                if (ties == ktRight)
-                    for (Integer col = KeyCol + 1; col <= lastCol; ++col)
+                // As CompareFullWith walks them: from the first column when the key's is left of it.
+                if (ties == ktRight && KeyCol < lastCol)
+                    for (Integer col = std::max<Integer>(KeyCol, -1) + 1; col <= lastCol; ++col)
                         tieColumns.push_back({col, FSortSettings->Direction(), KeyDirection});
-                else
+                if (ties == ktIndexes)
                     for (Integer i = 1; i < FSortIndexes->Count(); ++i) {
                         const Integer entry = FSortIndexes->Items(i);
                         tieColumns.push_back(
