@@ -936,11 +936,12 @@ TEST_F(AdvGridSortTest, TiesPastOnePackedKeyOrderAsTheFullComparison) {
     };
     for (Integer r = 0; r < rows; ++r) {
         columns[0].push_back(IntToStr(static_cast<Integer>(next() % 4)));
-        // Mostly one value, so that ties reach far; four values take three bits with the blank rule.
+        // Mostly one value, so that ties reach far; four values take three bits with the blank rule. The
+        // numbers hold 0 and -0, which compare equal.
         for (size_t c = 1; c <= tieColumns; ++c) {
             const std::uint32_t v = next() % 16 < 13 ? 0 : next() % 4;
             if (c % 2 == 0)
-                columns[c].push_back(FloatToStr(v * 0.5 - 0.5));
+                columns[c].push_back(v == 1 ? String(u"-0") : FloatToStr(v * 0.5 - 0.5));
             else
                 columns[c].push_back(v == 3 ? String() : String(v == 1 ? u"b" : v == 2 ? u"A" : u"a"));
         }
