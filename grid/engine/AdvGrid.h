@@ -2523,13 +2523,16 @@ private:
     friend class TSortCache;
     class TSortShape;
     friend class TSortShape;
-    // How a sort that the key column decides by itself orders its rows: a plain sort, or an indexed sort
-    // of one column. direction is +1 or -1, blanks the direction that places empty texts, and
-    // tiesGoRight says whether ties go on to the columns right of the key column (with Full).
+    // Where ties of a sort's key column go on to, with Full: nowhere, the columns right of the key
+    // column (a plain sort), or the sort indexes after the first (an indexed sort).
+    enum TKeyTies { ktNone, ktRight, ktIndexes };
+    // How a sort orders its rows by its key column: a plain sort, or an indexed sort whose first index is
+    // the key column. direction is +1 or -1, blanks the direction that places empty texts, and ties where
+    // ties of the key column go on to.
     struct TKeyRule {
         Integer direction;
         TSortDirection blanks;
-        bool tiesGoRight;
+        TKeyTies ties;
     };
     // Orders rows Left..Right by compare(cache, item1, item2) (negative: the first goes first), the items
     // carrying column KeyCol's facts, and moves the rows into that order through SortSwapRows. With a

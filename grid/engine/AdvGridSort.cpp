@@ -7,6 +7,7 @@
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -279,13 +280,17 @@ Char UpperAZ(Char c) {
     return c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c;
 }
 
-template <bool NoCase> TextKey MakeTextKey(const SortItem& item) {
+template <bool NoCase> TextKey MakeTextKey(const Char* text, std::uint32_t length, Integer row) {
     std::uint64_t head = 0;
     for (std::uint32_t i = 0; i < 4; ++i) {
-        const Char c = i < item.length ? item.text[i] : Char();
+        const Char c = i < length ? text[i] : Char();
         head = head << 16 | (NoCase ? UpperAZ(c) : c);
     }
-    return TextKey{head, item.text, item.length, item.row};
+    return TextKey{head, text, length, row};
+}
+
+template <bool NoCase> TextKey MakeTextKey(const SortItem& item) {
+    return MakeTextKey<NoCase>(item.text, item.length, item.row);
 }
 
 // The texts' comparison from their heads: zeros past a text's end order a shorter text first, as the
@@ -301,6 +306,140 @@ template <bool NoCase> Integer CompareTextKeys(const TextKey& a, const TextKey& 
     else
         return Sign(rest1.compare(rest2));
 }
+
+// A text column with few distinct texts compares by their ranks: equal for texts that compare equal,
+// ordered as the texts are, so that a comparison reads no text.
+struct RankKey {
+    std::uint32_t rank;
+    Integer row;
+};
+
+// The ranks of the texts text(0) .. text(n - 1) under the ordinal comparison (a to z taken as A to Z
+// with NoCase); rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before
+// any other. Answers false, leaving ranks, when there are more than limit distinct texts.
+template <bool NoCase, class TextOf>
+bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+    std::unordered_map<StringView, std::uint32_t> ids;
+    std::vector<StringView> distinct;
+    // Each text's id first, turned into its rank in place.
+    std::vector<std::uint32_t> idOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        const StringView t = text(i);
+        const auto [at, added] = ids.try_emplace(t, static_cast<std::uint32_t>(distinct.size()));
+        if (added) {
+            if (distinct.size() == limit)
+                return false;
+            distinct.push_back(t);
+        }
+        idOf[i] = at->second;
+    }
+    const auto compare = [](StringView a, StringView b) {
+        if constexpr (NoCase)
+            return CompareUpperAZ(a, b);
+        else
+            return Sign(a.compare(b));
+    };
+    std::vector<std::uint32_t> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
+    std::vector<std::uint32_t> rankOf(distinct.size());
+    std::uint32_t rank = 0;
+    for (size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && compare(distinct[byText[k - 1]], distinct[byText[k]]) != 0)
+            ++rank;
+        rankOf[byText[k]] = rank;
+    }
+    hasEmpty = !byText.empty() && distinct[byText[0]].empty();
+    for (std::uint32_t& id : idOf)
+        id = rankOf[id];
+    ranks.swap(idOf);
+    return true;
+}
+
+// Past this many distinct texts a column keeps its texts' heads instead of ranks.
+constexpr size_t RankedTexts = 4096;
+
+// The ranks of the numbers value(0) .. value(n - 1) in ascending order, equal for equal numbers (0 and
+// -0 alike), and their count. Answers false, ranks then undefined, when there are more than limit
+// distinct numbers or one is not a number, which orders against none.
+template <class ValueOf>
+bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_t>& ranks,
+                 std::uint32_t& count) {
+    // An open hash of the numbers' bits, doubled whenever half full.
+    std::vector<double> distinct;
+    std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
+    // Each number's id first, turned into its rank in place once all are known.
+    std::vector<std::uint32_t>& idOf = ranks;
+    idOf.resize(n);
+    const auto bitsOf = [](double v) {
+        std::uint64_t bits = 0;
+        v = v == 0 ? 0.0 : v;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    const auto place = [&](std::vector<std::uint32_t>& table, std::uint64_t bits) -> std::uint32_t& {
+        // The high bits of the product: a whole number's low bits are all zero.
+        const size_t mask = table.size() - 1;
+        size_t at = static_cast<size_t>(((bits ^ bits >> 31) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        while (table[at] != 0 && bitsOf(distinct[table[at] - 1]) != bits)
+            at = (at + 1) & mask;
+        return table[at];
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const double v = value(i);
+        if (std::isnan(v))
+            return false;
+        std::uint32_t& slot = place(slots, bitsOf(v));
+        if (slot == 0) {
+            if (distinct.size() == limit)
+                return false;
+            distinct.push_back(v == 0 ? 0.0 : v);
+            slot = static_cast<std::uint32_t>(distinct.size());
+            if (2 * distinct.size() > slots.size()) {
+                std::vector<std::uint32_t> grown(2 * slots.size(), 0);
+                for (size_t k = 0; k < distinct.size(); ++k)
+                    place(grown, bitsOf(distinct[k])) = static_cast<std::uint32_t>(k + 1);
+                slots.swap(grown);
+            }
+        }
+        idOf[i] = place(slots, bitsOf(v)) - 1;
+    }
+    std::vector<std::uint32_t> byValue(distinct.size());
+    std::iota(byValue.begin(), byValue.end(), 0u);
+    std::sort(byValue.begin(), byValue.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint32_t> rankOf(distinct.size());
+    for (size_t k = 0; k < byValue.size(); ++k)
+        rankOf[byValue[k]] = static_cast<std::uint32_t>(k);
+    count = static_cast<std::uint32_t>(distinct.size());
+    for (std::uint32_t& id : idOf)
+        id = rankOf[id];
+    return true;
+}
+
+// Past this many distinct numbers a column is not ranked: a key column of so many leaves few ties.
+constexpr size_t RankedNumbers = 65536;
+
+// The column's part of a packed key, turned from its ranks 0 .. count - 1 in place: values that order
+// ascending as the column's comparison orders in the sort, in its direction (sign), with rank 0, when
+// blank (the empty text's under the blank rule), placed first or last whatever the direction. Answers
+// the largest value.
+std::uint32_t DirectRanks(std::vector<std::uint32_t>& ranks, std::uint32_t count, Integer sign, bool blank,
+                          bool emptyLast) {
+    if (count == 0)
+        return 0;
+    for (std::uint32_t& r : ranks)
+        r = blank && r == 0 ? (emptyLast ? count : 0) : sign > 0 ? r : count - r - (blank ? 0 : 1);
+    return blank ? count : count - 1;
+}
+
+// A row's packed key: the ranks of the key column and of the tie columns that fit, the key's in the
+// highest bits, each directed as the sort compares it.
+struct PackedKey {
+    std::uint64_t packed;
+    Integer row;
+};
 
 // How two keys of the key column order: before when the first belongs first in an ascending sort,
 // after when the second does, neither when they tie. Two flags rather than one sign: the merge takes
@@ -448,6 +587,72 @@ public:
         return true;
     }
 
+    // One comparison of CompareRows without carried items, for a column that breaks the key column's
+    // ties: where one rule decides every comparison of the column's cells (as KeyColumnKind finds for
+    // the key column), by compact keys of the whole column, made when the first tie reaches it and
+    // counted alike; by Compare otherwise.
+    Integer CompareTie(Integer col, Integer row1, Integer row2, TSortDirection Direction) {
+        if (FPair || !FFormatFixed)
+            return Compare(col, row1, row2, Direction, nullptr, nullptr);
+        Column& column = At(col);
+        if (!column.keysMade)
+            MakeKeys(column, col);
+        switch (column.keyKind) {
+        case kkNumbers:
+            ++FGrid.Compares;
+            return CompareValues(column.numberKeys[Slot(row1)], column.numberKeys[Slot(row2)]);
+        case kkTexts:
+        case kkTextsNoCase: {
+            ++FGrid.Compares;
+            if (!column.textRanks.empty()) {
+                const std::uint32_t a = column.textRanks[Slot(row1)];
+                const std::uint32_t b = column.textRanks[Slot(row2)];
+                if (FIgnoreBlanks && column.hasEmpty && (a == 0) != (b == 0))
+                    return (a == 0 ? 1 : -1) * (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
+                return CompareValues(a, b);
+            }
+            const TextKey& a = column.textKeys[Slot(row1)];
+            const TextKey& b = column.textKeys[Slot(row2)];
+            if (FIgnoreBlanks && (a.length == 0) != (b.length == 0)) {
+                const Integer firstEmpty = (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
+                return a.length == 0 ? firstEmpty : -firstEmpty;
+            }
+            return column.keyKind == kkTextsNoCase ? CompareTextKeys<true>(a, b)
+                                                   : CompareTextKeys<false>(a, b);
+        }
+        case kkMixed:
+            break;
+        }
+        return Compare(col, row1, row2, Direction, nullptr, nullptr);
+    }
+
+    // The part of a packed key a column that breaks ties has, by slot, where CompareTie compares it by
+    // compact keys of numbers or of ranked texts: values ordered as its comparisons, in direction d, turn
+    // out once sign directs them (empty texts under the blank rule placed as CompareTie places them).
+    // Answers the largest value, or nothing where CompareTie leaves the column to Compare or the column
+    // holds too many distinct values for ranks.
+    std::optional<std::uint32_t> TieRanks(Integer col, TSortDirection d, Integer sign,
+                                          std::vector<std::uint32_t>& values) {
+        if (FPair || !FFormatFixed)
+            return std::nullopt;
+        Column& column = At(col);
+        if (!column.keysMade)
+            MakeKeys(column, col);
+        if (column.keyKind == kkNumbers) {
+            std::uint32_t count = 0;
+            if (!RankNumbers(
+                    FCount, [&](size_t i) { return column.numberKeys[i]; }, RankedNumbers, values, count))
+                return std::nullopt;
+            return DirectRanks(values, count, sign, false, false);
+        }
+        if ((column.keyKind != kkTexts && column.keyKind != kkTextsNoCase) || column.textRanks.empty())
+            return std::nullopt;
+        values = column.textRanks;
+        const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+        const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
+        return DirectRanks(values, count, sign, FIgnoreBlanks && column.hasEmpty, sign * firstEmpty > 0);
+    }
+
     const CellFacts& Facts(Integer col, Integer row) {
         Column& column = At(col);
         if (column.facts.empty())
@@ -520,7 +725,84 @@ private:
         std::vector<double> dates[DateKinds]; // NaN until converted
         std::vector<String> copies[CopyKinds];
         std::vector<bool> copied[CopyKinds];
+        // CompareTie's keys, by slot: numbers or texts, as keyKind says.
+        bool keysMade = false;
+        KeyKind keyKind = kkMixed;
+        std::unique_ptr<double[]> numberKeys;
+        std::vector<TextKey> textKeys; // where there are too many texts for ranks
+        std::vector<std::uint32_t> textRanks;
+        bool hasEmpty = false; // rank 0 is the empty text's
     };
+
+    // Learns every covered cell of the column, as Facts would, and finds the one rule that decides its
+    // comparisons, as Items does for the key column: the compact keys of that rule, or none.
+    void MakeKeys(Column& column, Integer col) {
+        if (column.facts.empty()) {
+            // The room of a column done with its facts, already in memory, rather than new pages.
+            column.facts.swap(FSpareFacts);
+            column.facts.resize(FCount);
+        }
+        // Written only while every cell so far is a clean number; left unread otherwise.
+        std::unique_ptr<double[]> numbers(new double[FCount]);
+        std::uint16_t seen = 0;
+        bool numbersClean = true;
+        constexpr Integer Ahead = 8;
+        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
+        const auto on = [last](Integer row) { return row <= last ? row : -1; };
+        for (Integer i = 0; i < 3 * Ahead; ++i)
+            FGrid.PrefetchRow(on(FFirst + i));
+        for (size_t i = 0; i < FCount; ++i) {
+            const Integer row = FFirst + static_cast<Integer>(i);
+            FGrid.PrefetchRow(on(row + 3 * Ahead));
+            FGrid.PrefetchCellSlot(col, on(row + 2 * Ahead));
+            FGrid.PrefetchCellText(col, on(row + Ahead));
+            CellFacts& facts = column.facts[i];
+            double plain = 0;
+            const bool plainRead = (facts.flags & cfKnown) == 0 && Learn(column, facts, col, row, &plain);
+            if (numbersClean && (facts.flags & cfNumber) != 0) {
+                const NumberFacts number = plainRead ? NumberFacts{plain, true, false, false}
+                                                     : Convert(facts, String(), String(), false);
+                numbers[i] = number.value;
+                numbersClean = !number.failed && !number.empty;
+            } else {
+                numbersClean = false;
+            }
+            seen |= facts.flags;
+        }
+        column.keyKind = KindOf(seen, numbersClean);
+        if (column.keyKind == kkNumbers) {
+            column.numberKeys = std::move(numbers);
+        } else if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
+            const bool noCase = column.keyKind == kkTextsNoCase;
+            const auto textOf = [&](size_t i) { return column.facts[i].text; };
+            if (noCase ? RankTexts<true>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)
+                       : RankTexts<false>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)) {
+                SpareFacts(column);
+                column.keysMade = true;
+                return;
+            }
+            column.textKeys.reserve(FCount);
+            for (const CellFacts& facts : column.facts) {
+                const Char* text = facts.text.data();
+                const auto length = static_cast<std::uint32_t>(facts.text.size());
+                column.textKeys.push_back(noCase ? MakeTextKey<true>(text, length, 0)
+                                                 : MakeTextKey<false>(text, length, 0));
+            }
+        }
+        // The keys answer every comparison of a column that has them: its facts are learned again only
+        // if a comparison from outside the sort asks for them.
+        if (column.keyKind != kkMixed)
+            SpareFacts(column);
+        column.keysMade = true;
+    }
+
+    // Keeps the room of a column's facts, once its keys answer its comparisons, for the next column's.
+    void SpareFacts(Column& column) {
+        column.facts.clear();
+        if (column.facts.capacity() > FSpareFacts.capacity())
+            column.facts.swap(FSpareFacts);
+        std::vector<CellFacts>().swap(column.facts);
+    }
 
     void Init() {
         const TSortSettings& settings = *FGrid.FSortSettings;
@@ -734,6 +1016,7 @@ private:
     std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
     std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
+    std::vector<CellFacts> FSpareFacts;
     bool FVirtual = true;
     bool FDisplayHooks = false;
     TSortStyle FStyle = ssAutomatic; // the style before OnGetFormat
@@ -1009,7 +1292,8 @@ template <class Item> auto TAdvStringGrid::KeyComparison(Integer KeyCol, Integer
             ++from;
         }
         return Direction * CompareFullWith(from, [&](Integer col, TSortDirection d) {
-                   return cache.Compare(col, a.row, b.row, d, &a, &b);
+                   return col == KeyCol ? cache.Compare(col, a.row, b.row, d, &a, &b)
+                                        : cache.CompareTie(col, a.row, b.row, d);
                });
     };
 }
@@ -1043,26 +1327,155 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
         TSortCache cache(*this, Left, Right);
         std::vector<SortItem> items = cache.Items(KeyCol);
         const KeyKind kind = keyed ? cache.KeyColumnKind() : kkMixed;
+        // A text key column of few distinct texts sorts by their ranks.
+        std::vector<std::uint32_t> ranks;
+        bool hasEmpty = false;
+        const auto rankKeyTexts = [](const std::vector<SortItem>& items, KeyKind kind,
+                                     std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+            const auto textOf = [&](size_t i) { return StringView(items[i].text, items[i].length); };
+            return kind == kkTextsNoCase
+                       ? RankTexts<true>(items.size(), textOf, RankedTexts, ranks, hasEmpty)
+                       : RankTexts<false>(items.size(), textOf, RankedTexts, ranks, hasEmpty);
+        };
         const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
         TSortCache* outer = FSortCache;
         FSortCache = &cache;
         try {
-            // Ties of the key column go on to the columns to its right, as KeyComparison's do.
-            const bool full = keyed && keyRule->tiesGoRight && FSortSettings->Full();
+            // Ties of the key column go on, with Full, to the columns to its right as KeyComparison's
+            // do, or to the later sort indexes as an indexed comparison's do; each of those columns is
+            // compared by its own compact keys where it can have them.
+            const TKeyTies ties = keyed && FSortSettings->Full() ? keyRule->ties : ktNone;
             const Integer lastCol = StoredColCount() - 1;
             const auto tieBreak = [&](Integer row1, Integer row2) -> Integer {
-                if (!full || KeyCol >= lastCol)
-                    return 0;
-                return CompareFullWith(KeyCol + 1, [&](Integer col, TSortDirection d) {
-                    return cache.Compare(col, row1, row2, d, nullptr, nullptr);
-                });
+                const auto byColumn = [&](Integer col, TSortDirection d) {
+                    return cache.CompareTie(col, row1, row2, d);
+                };
+                switch (ties) {
+                case ktRight:
+                    return KeyCol < lastCol ? CompareFullWith(KeyCol + 1, byColumn) : 0;
+                case ktIndexes:
+                    // Already directed: undone here, as SortKeys directs what a tie-break answers.
+                    return KeyDirection * CompareIndexedWith(1, byColumn);
+                case ktNone:
+                    break;
+                }
+                return 0;
             };
             // The direction fixed at compile time lets the comparison reduce to the keys' own.
             const auto sortBy = [&](auto* keys, size_t n, auto* buffer, auto compareKeys) {
                 return KeyDirection < 0 ? SortKeys<-1>(keys, n, buffer, Compares, compareKeys, tieBreak)
                                         : SortKeys<1>(keys, n, buffer, Compares, compareKeys, tieBreak);
             };
-            if (kind == kkNumbers) {
+            // With ties to break, a key column of ranked numbers or texts and the tie columns after it
+            // that can be ranked (as many as fit in 64 bits) pack into one key per row, so that a tie
+            // costs what a key comparison does. Ties of the whole packed key go on to the columns after
+            // it as above. The comparisons, and so the order, are the ones column by column: each
+            // counts one more for every leading column that ties, as its highest differing bit tells.
+            std::optional<bool> keyRanked; // whether rankKeyTexts ranked the key column, once asked
+            const auto sortPacked = [&]() {
+                const size_t n = items.size();
+                std::vector<std::uint32_t> values;
+                std::uint32_t top = 0;
+                if (kind == kkNumbers) {
+                    std::uint32_t count = 0;
+                    if (!RankNumbers(
+                            n, [&](size_t i) { return items[i].number; }, RankedNumbers, values, count))
+                        return false;
+                    top = DirectRanks(values, count, KeyDirection, false, false);
+                } else {
+                    keyRanked = rankKeyTexts(items, kind, ranks, hasEmpty);
+                    if (!*keyRanked)
+                        return false;
+                    values = ranks;
+                    const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+                    Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
+                    if (keyRule->blanks == sdDescending)
+                        firstEmpty = -firstEmpty;
+                    top = DirectRanks(values, count, KeyDirection, FSortSettings->IgnoreBlanks() && hasEmpty,
+                                      KeyDirection * firstEmpty > 0);
+                }
+                // The tie columns in the order the tie-break reaches them, each with its direction and
+                // the sign that directs its result in the sort.
+                struct TieColumn {
+                    Integer col;
+                    TSortDirection d;
+                    Integer sign;
+                };
+                std::vector<TieColumn> tieColumns;
+                // As CompareFullWith walks them: from the first column when the key's is left of it.
+                if (ties == ktRight && KeyCol < lastCol)
+                    for (Integer col = std::max<Integer>(KeyCol, -1) + 1; col <= lastCol; ++col)
+                        tieColumns.push_back({col, FSortSettings->Direction(), KeyDirection});
+                if (ties == ktIndexes)
+                    for (Integer i = 1; i < FSortIndexes->Count(); ++i) {
+                        const Integer entry = FSortIndexes->Items(i);
+                        tieColumns.push_back(
+                            {entry & 0x7FFFFFFF, entry < 0 ? sdDescending : sdAscending, entry < 0 ? -1 : 1});
+                    }
+                std::vector<std::uint64_t> packed(n);
+                // fieldAt[z]: the column, 0 the key, whose bits hold the highest bit of 64 - z.
+                std::uint8_t fieldAt[65];
+                Integer used = 0;
+                Integer fields = 0;
+                const auto add = [&](std::uint32_t largest) {
+                    const Integer width = std::bit_width(largest);
+                    for (Integer z = used; z < used + width; ++z)
+                        fieldAt[z] = static_cast<std::uint8_t>(fields);
+                    used += width;
+                    if (width > 0)
+                        for (size_t i = 0; i < n; ++i)
+                            packed[i] |= std::uint64_t(values[i]) << (64 - used);
+                    ++fields;
+                };
+                add(top);
+                size_t packedTies = 0;
+                for (const TieColumn& tie : tieColumns) {
+                    const std::optional<std::uint32_t> largest =
+                        cache.TieRanks(tie.col, tie.d, tie.sign, values);
+                    if (!largest || used + std::bit_width(*largest) > 64)
+                        break;
+                    add(*largest);
+                    ++packedTies;
+                }
+                if (packedTies == 0)
+                    return false;
+                // Rows equal in every packed column count a comparison of each.
+                for (Integer z = used; z <= 64; ++z)
+                    fieldAt[z] = static_cast<std::uint8_t>(fields - 1);
+                std::vector<PackedKey> keys(n);
+                for (size_t i = 0; i < n; ++i)
+                    keys[i] = PackedKey{packed[i], items[i].row};
+                std::vector<std::uint64_t>().swap(packed);
+                std::vector<std::uint32_t>().swap(values);
+                std::vector<SortItem>().swap(items);
+                std::unique_ptr<PackedKey[]> buffer(new PackedKey[n]);
+                Integer leadingTies = 0;
+                struct Count {
+                    Integer& compares;
+                    Integer& counted;
+                    ~Count() { compares += counted; }
+                } count{Compares, leadingTies};
+                const auto restTie = [&](Integer row1, Integer row2) -> Integer {
+                    const auto byColumn = [&](Integer col, TSortDirection d) {
+                        return cache.CompareTie(col, row1, row2, d);
+                    };
+                    if (packedTies == tieColumns.size())
+                        return 0;
+                    if (ties == ktRight)
+                        return KeyDirection * CompareFullWith(tieColumns[packedTies].col, byColumn);
+                    return CompareIndexedWith(static_cast<Integer>(1 + packedTies), byColumn);
+                };
+                order = SortKeys<1>(
+                    keys.data(), n, buffer.get(), Compares,
+                    [&](const PackedKey& a, const PackedKey& b) {
+                        leadingTies += fieldAt[std::countl_zero(a.packed ^ b.packed)];
+                        return KeyOrder{a.packed < b.packed, b.packed < a.packed};
+                    },
+                    restTie);
+                return true;
+            };
+            if (ties != ktNone && kind != kkMixed && sortPacked()) {
+            } else if (kind == kkNumbers) {
                 // The keys and their merge buffer take the items' place, each key written over items
                 // already read: a sort of a million rows then needs no more memory than the items.
                 static_assert(sizeof(SortItem) >= 2 * sizeof(NumberKey) &&
@@ -1078,6 +1491,25 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 order = sortBy(keys, n, keys + n, [](const NumberKey& a, const NumberKey& b) {
                     return KeyOrder{a.value < b.value, b.value < a.value};
                 });
+            } else if ((kind == kkTexts || kind == kkTextsNoCase) &&
+                       (keyRanked ? *keyRanked : rankKeyTexts(items, kind, ranks, hasEmpty))) {
+                std::vector<RankKey> keys(items.size());
+                for (size_t i = 0; i < items.size(); ++i)
+                    keys[i] = RankKey{ranks[i], items[i].row};
+                std::vector<SortItem>().swap(items);
+                std::vector<std::uint32_t>().swap(ranks);
+                std::unique_ptr<RankKey[]> buffer(new RankKey[keys.size()]);
+                // The blank rule as for the texts below: rank 0 is the empty text's when there is one.
+                const bool blanks = FSortSettings->IgnoreBlanks() && hasEmpty;
+                Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
+                if (keyRule->blanks == sdDescending)
+                    firstEmpty = -firstEmpty;
+                order =
+                    sortBy(keys.data(), keys.size(), buffer.get(), [&](const RankKey& a, const RankKey& b) {
+                        if (blanks && (a.rank == 0) != (b.rank == 0))
+                            return OrderOf(a.rank == 0 ? firstEmpty : -firstEmpty);
+                        return KeyOrder{a.rank < b.rank, b.rank < a.rank};
+                    });
             } else if (kind == kkTexts || kind == kkTextsNoCase) {
                 const bool noCase = kind == kkTextsNoCase;
                 std::vector<TextKey> keys;
@@ -1261,17 +1693,19 @@ void TAdvStringGrid::FollowSortRow(Integer First, Integer Last) {
 void TAdvStringGrid::SortRowsIndexed(Integer Left, Integer Right) {
     const Integer entry = FSortIndexes->Items(0);
     const bool descending = entry < 0;
-    // An index of one column orders as a plain sort of that column in its direction whose ties stay as
-    // they are: a header click of a grid that sorts by indexes costs what a plain sort does.
-    const TKeyRule single{descending ? -1 : 1, descending ? sdDescending : sdAscending, false};
+    // The first index orders as a plain sort of its column in its direction, whose ties go on to the
+    // later indexes: a header click of a grid that sorts by indexes costs what a plain sort does.
+    const Integer keyCol = entry & 0x7FFFFFFF;
+    const TKeyRule first{descending ? -1 : 1, descending ? sdDescending : sdAscending, ktIndexes};
     SortRows(
-        Left, Right, entry & 0x7FFFFFFF,
-        [this](TSortCache& cache, const SortItem& a, const SortItem& b) {
+        Left, Right, keyCol,
+        [this, keyCol](TSortCache& cache, const SortItem& a, const SortItem& b) {
             return CompareIndexedWith(0, [&](Integer col, TSortDirection d) {
-                return cache.Compare(col, a.row, b.row, d, &a, &b);
+                return col == keyCol ? cache.Compare(col, a.row, b.row, d, &a, &b)
+                                     : cache.CompareTie(col, a.row, b.row, d);
             });
         },
-        FSortIndexes->Count() == 1 ? &single : nullptr);
+        &first);
 }
 
 void TAdvStringGrid::Sort(Integer Column, TSortDirection Direction) {
@@ -1312,7 +1746,7 @@ void TAdvStringGrid::QSort() {
         const Integer first = FixedRows();
         const Integer last = RowCount() - FFixedFooters - 1;
         const Integer direction = SortDir;
-        const TKeyRule plain{direction, FSortSettings->Direction(), true};
+        const TKeyRule plain{direction, FSortSettings->Direction(), ktRight};
         SortRows(first, last, column, KeyComparison<SortItem>(column, direction), &plain);
         if (moveRow && !FMouseActions->DisjunctRowSelect())
             FollowSortRow(first, last);
@@ -1401,7 +1835,7 @@ void TAdvStringGrid::QuickSort(Integer Col, Integer Left, Integer Right) {
     Right = std::min(Right, RowCount() - 1);
     SortDir = FSortSettings->Direction() == sdDescending ? -1 : 1;
     const Integer direction = SortDir;
-    const TKeyRule plain{direction, FSortSettings->Direction(), true};
+    const TKeyRule plain{direction, FSortSettings->Direction(), ktRight};
     SortRows(Left, Right, Col, KeyComparison<SortItem>(Col, direction), &plain);
 }
 

@@ -2,9 +2,12 @@
 // order before the sorts, the grid's shape when a handler raises, and the work a sort does.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -842,6 +845,188 @@ TEST_F(AdvGridSortTest, ColumnsLongerThanAMergeBlockSortStablyAndCountAlike) {
             }
             EXPECT_EQ(compares[0], compares[1]) << "column " << col;
         }
+}
+
+// Ties of the key column are broken by the compact keys of each later column that can have them (clean
+// numbers, texts under one text style) and by the full comparison in the others (dates, empty numbers,
+// numbers among texts). A format handler that changes nothing makes every comparison go the full way:
+// plain, indexed and group sorts over columns whose ties go deep order alike and count alike.
+TEST_F(AdvGridSortTest, TiesBrokenByCompactKeysOrderAsTheFullComparison) {
+    const std::vector<std::vector<String>> values{
+        {u"3", u"1", u"2", u"-1.5"},
+        {u"b", u"B", u"a", u"ab", u""},
+        {u"01/02/2020", u"03/01/2019", u"12/12/2020", u""},
+        {u"5", u"x", u"10", u"", u"Y"},
+        {u"7", u"7.25", u"0"},
+        {u"pear", u"apple", u"Apple"},
+        {u"1", u"", u"2"},
+    };
+    constexpr Integer rows = 64;
+    std::vector<std::vector<String>> columns(values.size());
+    std::uint32_t seed = 12345;
+    for (Integer r = 0; r < rows; ++r)
+        for (size_t c = 0; c < values.size(); ++c) {
+            seed = seed * 1103515245u + 12345u;
+            columns[c].push_back(values[c][(seed >> 16) % values[c].size()]);
+        }
+    // A plain sort by one column, an indexed sort (negative: descending) or a sort within two nodes.
+    struct Sort {
+        std::vector<Integer> indexes;
+        bool groups;
+    };
+    const Sort sorts[] = {
+        {{1}, false}, {{2}, false},     {{3}, false},        {{4}, false},    {{5}, false}, {{6}, false},
+        {{7}, false}, {{2, -5}, false}, {{-1, 6, 3}, false}, {{4, 2}, false}, {{1}, true},  {{6, -2}, true},
+    };
+    struct Setting {
+        bool autoFormat;
+        TSortStyle style;
+        bool ignoreCase;
+        bool ignoreBlanks;
+        TSortBlankPosition blanks;
+    };
+    const Setting settings[] = {
+        {true, ssAutomatic, false, false, blFirst},     {true, ssAutomatic, true, true, blLast},
+        {true, ssAutomatic, false, true, blFirst},      {false, ssAlphabetic, false, true, blLast},
+        {false, ssAlphaNumeric, false, false, blFirst}, {false, ssAlphaNoCase, false, true, blFirst},
+    };
+    for (const Sort& sort : sorts)
+        for (const Setting& setting : settings)
+            for (const TSortDirection direction : {sdAscending, sdDescending}) {
+                std::vector<String> orders[2];
+                Integer compares[2] = {0, 0};
+                for (const bool handler : {false, true}) {
+                    delete grid;
+                    grid = new TAdvStringGrid(nullptr);
+                    grid->SetParent(form);
+                    Fill(columns);
+                    if (sort.groups) {
+                        grid->AddNode(1, rows / 2);
+                        grid->AddNode(rows / 2 + 1, rows / 2);
+                    }
+                    if (handler)
+                        grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                    grid->SortSettings()->SetAutoFormat(setting.autoFormat);
+                    grid->SortSettings()->SetDefaultFormat(setting.style);
+                    grid->SortSettings()->SetIgnoreCase(setting.ignoreCase);
+                    grid->SortSettings()->SetIgnoreBlanks(setting.ignoreBlanks);
+                    grid->SortSettings()->SetBlankPos(setting.blanks);
+                    grid->SortSettings()->SetDirection(direction);
+                    grid->SortSettings()->SetColumn(sort.indexes[0]);
+                    grid->SortIndexes()->Clear();
+                    for (const Integer index : sort.indexes)
+                        grid->SortIndexes()->AddIndex(std::abs(index),
+                                                      (index > 0) == (direction == sdAscending));
+                    const Integer before = grid->Compares;
+                    if (sort.groups && sort.indexes.size() > 1)
+                        grid->QSortGroupIndexed();
+                    else if (sort.groups)
+                        grid->QSortGroup();
+                    else if (sort.indexes.size() > 1)
+                        grid->QSortIndexed();
+                    else
+                        grid->QSort();
+                    compares[handler] = grid->Compares - before;
+                    orders[handler] = Column(0);
+                }
+                const std::string where = "sort " + std::to_string(&sort - sorts) + ", setting " +
+                                          std::to_string(&setting - settings) + ", direction " +
+                                          std::to_string(static_cast<int>(direction));
+                EXPECT_EQ(orders[0], orders[1]) << where;
+                EXPECT_EQ(compares[0], compares[1]) << where;
+            }
+}
+
+// Columns of more distinct texts than are ranked compare by the texts' heads instead, as key and as tie
+// columns, empty cells among them: orders and counts agree with the full comparison's.
+TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
+    constexpr Integer n = 6000;
+    std::vector<String> keys;
+    std::vector<String> ties;
+    for (Integer i = 0; i < n; ++i) {
+        keys.push_back(i % 50 == 0 ? String() : u"key" + IntToStr((i * 7919) % 4800));
+        ties.push_back(i % 7 == 0 ? String() : u"Tie" + IntToStr((i * 104729) % 5000));
+    }
+    for (const bool ignoreCase : {false, true})
+        for (const TSortDirection direction : {sdAscending, sdDescending}) {
+            std::vector<String> orders[2];
+            Integer compares[2] = {0, 0};
+            for (const bool handler : {false, true}) {
+                Fill({keys, ties});
+                grid->OnGetFormat = nullptr;
+                if (handler)
+                    grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                grid->SortSettings()->SetIgnoreCase(ignoreCase);
+                grid->SortSettings()->SetIgnoreBlanks(true);
+                grid->SortSettings()->SetBlankPos(blLast);
+                const Integer before = grid->Compares;
+                grid->Sort(1, direction);
+                compares[handler] = grid->Compares - before;
+                orders[handler] = Column(0);
+            }
+            EXPECT_EQ(orders[0], orders[1])
+                << "ignore case " << ignoreCase << ", direction " << static_cast<int>(direction);
+            EXPECT_EQ(compares[0], compares[1]);
+        }
+}
+
+// Ties that go on through more columns than one packed key of their ranks holds: the columns past it
+// are compared one by one, in plain and indexed sorts of mixed directions, with empty texts under the
+// blank rule; orders and counts agree with the full comparison's.
+TEST_F(AdvGridSortTest, TiesPastOnePackedKeyOrderAsTheFullComparison) {
+    constexpr Integer rows = 300;
+    constexpr size_t tieColumns = 40;
+    std::vector<std::vector<String>> columns(1 + tieColumns);
+    std::uint32_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (Integer r = 0; r < rows; ++r) {
+        columns[0].push_back(IntToStr(static_cast<Integer>(next() % 4)));
+        // Mostly one value, so that ties reach far; four values take three bits with the blank rule. The
+        // numbers hold 0 and -0, which compare equal.
+        for (size_t c = 1; c <= tieColumns; ++c) {
+            const std::uint32_t v = next() % 16 < 13 ? 0 : next() % 4;
+            if (c % 2 == 0)
+                columns[c].push_back(v == 1 ? String(u"-0") : FloatToStr(v * 0.5 - 0.5));
+            else
+                columns[c].push_back(v == 3 ? String() : String(v == 1 ? u"b" : v == 2 ? u"A" : u"a"));
+        }
+    }
+    const std::vector<Integer> indexes[] = {{1}, {1,   -2, 3,  -4,  5,  6,   -7, 8,  9,  -10, 11,
+                                                  -12, 13, 14, 15,  16, -17, 18, 19, 20, -21, 22,
+                                                  23,  24, 25, -26, 27, 28,  29, 30, 31}};
+    for (const std::vector<Integer>& index : indexes)
+        for (const bool ignoreBlanks : {false, true})
+            for (const TSortBlankPosition blanks : {blFirst, blLast})
+                for (const TSortDirection direction : {sdAscending, sdDescending}) {
+                    std::vector<String> orders[2];
+                    Integer compares[2] = {0, 0};
+                    for (const bool handler : {false, true}) {
+                        Fill(columns);
+                        grid->OnGetFormat = nullptr;
+                        if (handler)
+                            grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                        grid->SortSettings()->SetIgnoreBlanks(ignoreBlanks);
+                        grid->SortSettings()->SetBlankPos(blanks);
+                        grid->SortIndexes()->Clear();
+                        for (const Integer i : index)
+                            grid->SortIndexes()->AddIndex(std::abs(i), (i > 0) == (direction == sdAscending));
+                        const Integer before = grid->Compares;
+                        if (index.size() > 1)
+                            grid->QSortIndexed();
+                        else
+                            grid->Sort(1, direction);
+                        compares[handler] = grid->Compares - before;
+                        orders[handler] = Column(0);
+                    }
+                    const std::string where = "indexes " + std::to_string(index.size()) + ", blanks " +
+                                              std::to_string(ignoreBlanks) + std::to_string(blanks) +
+                                              ", direction " + std::to_string(static_cast<int>(direction));
+                    EXPECT_EQ(orders[0], orders[1]) << where;
+                    EXPECT_EQ(compares[0], compares[1]) << where;
+                }
 }
 
 // ---- Moving the sorted rows in one pass
