@@ -316,22 +316,48 @@ struct RankKey {
 
 // The ranks of the texts text(0) .. text(n - 1) under the ordinal comparison (a to z taken as A to Z
 // with NoCase); rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before
-// any other. Answers false, leaving ranks, when there are more than limit distinct texts.
+// any other. Answers false, ranks then empty, when there are more than limit distinct texts.
 template <bool NoCase, class TextOf>
 bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
-    std::unordered_map<StringView, std::uint32_t> ids;
+    // An open hash of the distinct texts, doubled whenever half full: a column of few texts keeps it in
+    // the cache, and a text is hashed by a short multiply per character rather than a general hash.
     std::vector<StringView> distinct;
-    // Each text's id first, turned into its rank in place.
-    std::vector<std::uint32_t> idOf(n);
+    std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
+    const auto hashOf = [](StringView t) {
+        std::uint64_t h = t.size();
+        for (const Char c : t)
+            h = (h ^ c) * 0x100000001B3ull;
+        return h ^ h >> 29;
+    };
+    const auto place = [&](std::vector<std::uint32_t>& table, StringView t) -> std::uint32_t& {
+        const size_t mask = table.size() - 1;
+        size_t at = static_cast<size_t>(hashOf(t) * 0x9E3779B97F4A7C15ull >> 40) & mask;
+        while (table[at] != 0 && distinct[table[at] - 1] != t)
+            at = (at + 1) & mask;
+        return table[at];
+    };
+    // Each text's id first, written where its rank goes and turned into it in place.
+    std::vector<std::uint32_t>& idOf = ranks;
+    idOf.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const StringView t = text(i);
-        const auto [at, added] = ids.try_emplace(t, static_cast<std::uint32_t>(distinct.size()));
-        if (added) {
-            if (distinct.size() == limit)
+        std::uint32_t* slot = &place(slots, t);
+        if (*slot == 0) {
+            if (distinct.size() == limit) {
+                ranks.clear();
                 return false;
+            }
             distinct.push_back(t);
+            *slot = static_cast<std::uint32_t>(distinct.size());
+            if (2 * distinct.size() > slots.size()) {
+                std::vector<std::uint32_t> grown(2 * slots.size(), 0);
+                for (size_t k = 0; k < distinct.size(); ++k)
+                    place(grown, distinct[k]) = static_cast<std::uint32_t>(k + 1);
+                slots.swap(grown);
+                slot = &place(slots, t);
+            }
         }
-        idOf[i] = at->second;
+        idOf[i] = *slot - 1;
     }
     const auto compare = [](StringView a, StringView b) {
         if constexpr (NoCase)
@@ -353,7 +379,6 @@ bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& 
     hasEmpty = !byText.empty() && distinct[byText[0]].empty();
     for (std::uint32_t& id : idOf)
         id = rankOf[id];
-    ranks.swap(idOf);
     return true;
 }
 
@@ -595,8 +620,13 @@ public:
         if (FPair || !FFormatFixed)
             return Compare(col, row1, row2, Direction, nullptr, nullptr);
         Column& column = At(col);
-        if (!column.keysMade)
+        if (!column.keysMade) {
+            // Keys cost a read of every cell of the column: a sort whose key column leaves only a few
+            // ties compares them by the cells they reach, and makes the keys once ties are many.
+            if (++column.ties <= FCount / FewTiesPerRow)
+                return Compare(col, row1, row2, Direction, nullptr, nullptr);
             MakeKeys(column, col);
+        }
         switch (column.keyKind) {
         case kkNumbers:
             ++FGrid.Compares;
@@ -727,6 +757,7 @@ private:
         std::vector<bool> copied[CopyKinds];
         // CompareTie's keys, by slot: numbers or texts, as keyKind says.
         bool keysMade = false;
+        size_t ties = 0; // the ties CompareTie met before there were keys
         KeyKind keyKind = kkMixed;
         std::unique_ptr<double[]> numberKeys;
         std::vector<TextKey> textKeys; // where there are too many texts for ranks
@@ -742,8 +773,11 @@ private:
             column.facts.swap(FSpareFacts);
             column.facts.resize(FCount);
         }
-        // Written only while every cell so far is a clean number; left unread otherwise.
-        std::unique_ptr<double[]> numbers(new double[FCount]);
+        // Written only while every cell so far is a clean number; left unread otherwise. The room of a
+        // column whose cells were not all numbers serves the next.
+        std::unique_ptr<double[]> numbers = std::move(FSpareNumbers);
+        if (!numbers)
+            numbers.reset(new double[FCount]);
         std::uint16_t seen = 0;
         bool numbersClean = true;
         constexpr Integer Ahead = 8;
@@ -770,9 +804,11 @@ private:
             seen |= facts.flags;
         }
         column.keyKind = KindOf(seen, numbersClean);
-        if (column.keyKind == kkNumbers) {
+        if (column.keyKind == kkNumbers)
             column.numberKeys = std::move(numbers);
-        } else if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
+        else
+            FSpareNumbers = std::move(numbers);
+        if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
             const bool noCase = column.keyKind == kkTextsNoCase;
             const auto textOf = [&](size_t i) { return column.facts[i].text; };
             if (noCase ? RankTexts<true>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)
@@ -1013,10 +1049,13 @@ private:
     bool FPair = false;
     size_t FCount;
     static constexpr size_t DenseColumns = 4096;
+    // CompareTie makes a column's keys once it has met more ties than one for this many rows.
+    static constexpr size_t FewTiesPerRow = 64;
     std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
     std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
     std::vector<CellFacts> FSpareFacts;
+    std::unique_ptr<double[]> FSpareNumbers; // FCount numbers' room, unused
     bool FVirtual = true;
     bool FDisplayHooks = false;
     TSortStyle FStyle = ssAutomatic; // the style before OnGetFormat
