@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -314,72 +315,117 @@ struct RankKey {
     Integer row;
 };
 
-// The ranks of the texts text(0) .. text(n - 1) under the ordinal comparison (a to z taken as A to Z
-// with NoCase); rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before
-// any other. Answers false, ranks then empty, when there are more than limit distinct texts.
-template <bool NoCase, class TextOf>
-bool RankTexts(size_t n, TextOf text, size_t limit, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
-    // An open hash of the distinct texts, doubled whenever half full: a column of few texts keeps it in
-    // the cache, and a text is hashed by a short multiply per character rather than a general hash.
-    std::vector<StringView> distinct;
-    std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
-    const auto hashOf = [](StringView t) {
+// Gives each distinct value met an id, in the order met, through an open hash of the distinct values,
+// doubled whenever half full: a column of few values keeps it in the cache. Equal is the values' own
+// equality and Hash their hash; the ids turn into ranks once all values are met.
+template <class Value, class Hash, class Equal> class ValueIds {
+public:
+    explicit ValueIds(size_t limit) : FLimit(limit), FSlots(64, 0) {}
+
+    // The value's id; false once the value would be distinct value limit + 1.
+    bool Add(Value value, std::uint32_t& id) {
+        std::uint32_t* slot = &Place(FSlots, value);
+        if (*slot == 0) {
+            if (FDistinct.size() == FLimit)
+                return false;
+            FDistinct.push_back(value);
+            *slot = static_cast<std::uint32_t>(FDistinct.size());
+            if (2 * FDistinct.size() > FSlots.size()) {
+                std::vector<std::uint32_t> grown(2 * FSlots.size(), 0);
+                for (size_t k = 0; k < FDistinct.size(); ++k)
+                    Place(grown, FDistinct[k]) = static_cast<std::uint32_t>(k + 1);
+                FSlots.swap(grown);
+                slot = &Place(FSlots, value);
+            }
+        }
+        id = *slot - 1;
+        return true;
+    }
+
+    // Turns the ids in place into ranks ordered by compare(id1, id2) (answering below, equal or above
+    // 0), equal for ids that compare equal; answers how many ranks there are.
+    template <class Id, class Compare> std::uint32_t Rank(std::vector<Id>& ids, Compare compare) const {
+        std::vector<std::uint32_t> byValue(FDistinct.size());
+        std::iota(byValue.begin(), byValue.end(), 0u);
+        std::sort(byValue.begin(), byValue.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+        std::vector<std::uint32_t> rankOf(FDistinct.size());
+        std::uint32_t rank = 0;
+        for (size_t k = 0; k < byValue.size(); ++k) {
+            if (k > 0 && compare(byValue[k - 1], byValue[k]) != 0)
+                ++rank;
+            rankOf[byValue[k]] = rank;
+        }
+        for (Id& id : ids)
+            id = static_cast<Id>(rankOf[id]);
+        return byValue.empty() ? 0 : rank + 1;
+    }
+
+    const Value& operator[](std::uint32_t id) const { return FDistinct[id]; }
+    size_t Count() const { return FDistinct.size(); }
+
+private:
+    std::uint32_t& Place(std::vector<std::uint32_t>& table, const Value& value) {
+        const size_t mask = table.size() - 1;
+        size_t at = static_cast<size_t>(Hash()(value) * 0x9E3779B97F4A7C15ull >> 40) & mask;
+        while (table[at] != 0 && !Equal()(FDistinct[table[at] - 1], value))
+            at = (at + 1) & mask;
+        return table[at];
+    }
+
+    size_t FLimit;
+    std::vector<Value> FDistinct;
+    std::vector<std::uint32_t> FSlots; // 0 free, else an index into FDistinct plus 1
+};
+
+// Texts are told apart as they are stored, whatever the comparison later makes equal; a text is hashed
+// by a short multiply per character rather than a general hash.
+struct TextHash {
+    std::uint64_t operator()(StringView t) const {
         std::uint64_t h = t.size();
         for (const Char c : t)
             h = (h ^ c) * 0x100000001B3ull;
         return h ^ h >> 29;
-    };
-    const auto place = [&](std::vector<std::uint32_t>& table, StringView t) -> std::uint32_t& {
-        const size_t mask = table.size() - 1;
-        size_t at = static_cast<size_t>(hashOf(t) * 0x9E3779B97F4A7C15ull >> 40) & mask;
-        while (table[at] != 0 && distinct[table[at] - 1] != t)
-            at = (at + 1) & mask;
-        return table[at];
-    };
-    // Each text's id first, written where its rank goes and turned into it in place.
-    std::vector<std::uint32_t>& idOf = ranks;
-    idOf.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const StringView t = text(i);
-        std::uint32_t* slot = &place(slots, t);
-        if (*slot == 0) {
-            if (distinct.size() == limit) {
-                ranks.clear();
-                return false;
-            }
-            distinct.push_back(t);
-            *slot = static_cast<std::uint32_t>(distinct.size());
-            if (2 * distinct.size() > slots.size()) {
-                std::vector<std::uint32_t> grown(2 * slots.size(), 0);
-                for (size_t k = 0; k < distinct.size(); ++k)
-                    place(grown, distinct[k]) = static_cast<std::uint32_t>(k + 1);
-                slots.swap(grown);
-                slot = &place(slots, t);
-            }
-        }
-        idOf[i] = *slot - 1;
     }
-    const auto compare = [](StringView a, StringView b) {
-        if constexpr (NoCase)
-            return CompareUpperAZ(a, b);
-        else
-            return Sign(a.compare(b));
-    };
-    std::vector<std::uint32_t> byText(distinct.size());
-    std::iota(byText.begin(), byText.end(), 0u);
-    std::sort(byText.begin(), byText.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
-    std::vector<std::uint32_t> rankOf(distinct.size());
-    std::uint32_t rank = 0;
-    for (size_t k = 0; k < byText.size(); ++k) {
-        if (k > 0 && compare(distinct[byText[k - 1]], distinct[byText[k]]) != 0)
-            ++rank;
-        rankOf[byText[k]] = rank;
+};
+using TextIds = ValueIds<StringView, TextHash, std::equal_to<StringView>>;
+
+// The ordinal comparison of two texts, a to z taken as A to Z with NoCase.
+template <bool NoCase> Integer CompareOrdinal(StringView a, StringView b) {
+    if constexpr (NoCase)
+        return CompareUpperAZ(a, b);
+    else
+        return Sign(a.compare(b));
+}
+
+// Numbers by their bits, 0 and -0 alike: -0 is met as 0.
+std::uint64_t NumberBits(double v) {
+    std::uint64_t bits = 0;
+    v = v == 0 ? 0.0 : v;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+struct NumberHash {
+    // The high bits of the product that places it: a whole number's low bits are all zero.
+    std::uint64_t operator()(double v) const {
+        const std::uint64_t bits = NumberBits(v);
+        return bits ^ bits >> 31;
     }
-    hasEmpty = !byText.empty() && distinct[byText[0]].empty();
-    for (std::uint32_t& id : idOf)
-        id = rankOf[id];
-    return true;
+};
+struct NumberEqual {
+    bool operator()(double a, double b) const { return NumberBits(a) == NumberBits(b); }
+};
+using NumberIds = ValueIds<double, NumberHash, NumberEqual>;
+
+// Turns the ids of a TextIds in place into ranks under the ordinal comparison, answering how many there
+// are; rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before any other.
+template <bool NoCase, class Id>
+std::uint32_t RankTextIds(const TextIds& texts, std::vector<Id>& ids, bool& hasEmpty) {
+    hasEmpty = false;
+    for (size_t k = 0; k < texts.Count(); ++k)
+        hasEmpty = hasEmpty || texts[static_cast<std::uint32_t>(k)].empty();
+    return texts.Rank(
+        ids, [&](std::uint32_t a, std::uint32_t b) { return CompareOrdinal<NoCase>(texts[a], texts[b]); });
 }
 
 // Past this many distinct texts a column keeps its texts' heads instead of ranks.
@@ -391,60 +437,24 @@ constexpr size_t RankedTexts = 4096;
 template <class ValueOf>
 bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_t>& ranks,
                  std::uint32_t& count) {
-    // An open hash of the numbers' bits, doubled whenever half full.
-    std::vector<double> distinct;
-    std::vector<std::uint32_t> slots(64, 0); // 0 free, else an index into distinct plus 1
-    // Each number's id first, turned into its rank in place once all are known.
-    std::vector<std::uint32_t>& idOf = ranks;
-    idOf.resize(n);
-    const auto bitsOf = [](double v) {
-        std::uint64_t bits = 0;
-        v = v == 0 ? 0.0 : v;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits;
-    };
-    const auto place = [&](std::vector<std::uint32_t>& table, std::uint64_t bits) -> std::uint32_t& {
-        // The high bits of the product: a whole number's low bits are all zero.
-        const size_t mask = table.size() - 1;
-        size_t at = static_cast<size_t>(((bits ^ bits >> 31) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-        while (table[at] != 0 && bitsOf(distinct[table[at] - 1]) != bits)
-            at = (at + 1) & mask;
-        return table[at];
-    };
+    NumberIds numbers(limit);
+    ranks.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const double v = value(i);
-        if (std::isnan(v))
+        if (std::isnan(v) || !numbers.Add(v, ranks[i]))
             return false;
-        std::uint32_t& slot = place(slots, bitsOf(v));
-        if (slot == 0) {
-            if (distinct.size() == limit)
-                return false;
-            distinct.push_back(v == 0 ? 0.0 : v);
-            slot = static_cast<std::uint32_t>(distinct.size());
-            if (2 * distinct.size() > slots.size()) {
-                std::vector<std::uint32_t> grown(2 * slots.size(), 0);
-                for (size_t k = 0; k < distinct.size(); ++k)
-                    place(grown, bitsOf(distinct[k])) = static_cast<std::uint32_t>(k + 1);
-                slots.swap(grown);
-            }
-        }
-        idOf[i] = place(slots, bitsOf(v)) - 1;
     }
-    std::vector<std::uint32_t> byValue(distinct.size());
-    std::iota(byValue.begin(), byValue.end(), 0u);
-    std::sort(byValue.begin(), byValue.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
-    std::vector<std::uint32_t> rankOf(distinct.size());
-    for (size_t k = 0; k < byValue.size(); ++k)
-        rankOf[byValue[k]] = static_cast<std::uint32_t>(k);
-    count = static_cast<std::uint32_t>(distinct.size());
-    for (std::uint32_t& id : idOf)
-        id = rankOf[id];
+    count = numbers.Rank(
+        ranks, [&](std::uint32_t a, std::uint32_t b) { return CompareValues(numbers[a], numbers[b]); });
     return true;
 }
 
 // Past this many distinct numbers a column is not ranked: a key column of so many leaves few ties.
 constexpr size_t RankedNumbers = 65536;
+
+// Past this many distinct texts a column that breaks ties keeps its numbers or its texts' heads instead
+// of ranks: a column of so many leaves few ties, and its ranks would take much of a packed key.
+constexpr size_t RankedValues = 4096;
 
 // The column's part of a packed key, turned from its ranks 0 .. count - 1 in place: values that order
 // ascending as the column's comparison orders in the sort, in its direction (sign), with rank 0, when
@@ -534,9 +544,13 @@ public:
     Integer Compare(Integer ACol, Integer ARow1, Integer ARow2, TSortDirection Direction,
                     const SortItem* item1, const SortItem* item2);
 
-    // The items of every covered row for the key column, in row order.
-    std::vector<SortItem> Items(Integer keyCol) {
+    // The items of every covered row for the key column, in row order. With ids, each item's text also
+    // gets an id among the column's distinct texts while it is at hand, for KeyTextRanks.
+    std::vector<SortItem> Items(Integer keyCol, bool ids = false) {
         FKeyCol = keyCol;
+        FKeyIds.clear();
+        FKeyIdsKnown = ids;
+        TextIds keyIds(RankedTexts);
         std::vector<SortItem> items;
         items.reserve(FCount);
         Column& column = At(keyCol);
@@ -544,18 +558,7 @@ public:
         // Cells that leave the numbers' or the texts' single rule.
         std::uint16_t seen = 0;
         bool numbersClean = true;
-        // Each cell lies in another row's storage, behind the row and the row's cells: the walk asks for
-        // the rows it reaches next in stages, as a find down a column does, so that their reads overlap.
-        constexpr Integer Ahead = 8;
-        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
-        const auto on = [last](Integer row) { return row <= last ? row : -1; };
-        for (Integer i = 0; i < 3 * Ahead; ++i)
-            FGrid.PrefetchRow(on(FFirst + i));
-        for (size_t i = 0; i < FCount; ++i) {
-            const Integer row = FFirst + static_cast<Integer>(i);
-            FGrid.PrefetchRow(on(row + 3 * Ahead));
-            FGrid.PrefetchCellSlot(keyCol, on(row + 2 * Ahead));
-            FGrid.PrefetchCellText(keyCol, on(row + Ahead));
+        WalkRows(&keyCol, 1, [&](size_t, Integer row) {
             double plain = 0;
             const bool plainRead = Learn(column, facts, keyCol, row, &plain);
             SortItem item;
@@ -579,9 +582,53 @@ public:
             }
             seen |= facts.flags;
             items.push_back(item);
-        }
+            // Ids serve only a column of texts.
+            const KeyKind kind = KindOf(seen, false);
+            if (FKeyIdsKnown && (kind == kkTexts || kind == kkTextsNoCase)) {
+                std::uint32_t id = 0;
+                FKeyIdsKnown = keyIds.Add(facts.text, id);
+                FKeyIds.push_back(id);
+            } else {
+                FKeyIdsKnown = false;
+            }
+        });
         FKeyKind = KindOf(seen, numbersClean);
+        if (FKeyIdsKnown)
+            FKeyTexts = std::make_unique<TextIds>(std::move(keyIds));
+        else
+            std::vector<std::uint32_t>().swap(FKeyIds);
         return items;
+    }
+
+    // The ranks of the key column's texts as RankTexts makes them, from the ids Items gave them; false
+    // where Items gave none or there are too many distinct texts.
+    template <bool NoCase> bool KeyTextRanks(std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+        if (!FKeyIdsKnown)
+            return false;
+        ranks = std::move(FKeyIds);
+        RankTextIds<NoCase>(*FKeyTexts, ranks, hasEmpty);
+        FKeyIdsKnown = false;
+        return true;
+    }
+
+    // Calls read(slot, row) for every covered row in order. Each cell lies in another row's storage,
+    // behind the row and the row's cells: the walk asks for the rows it reaches next in stages, as a find
+    // down a column does, so that their reads overlap, the cells of each of the columns given.
+    template <class Read> void WalkRows(const Integer* cols, size_t count, Read read) {
+        constexpr Integer Ahead = 8;
+        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
+        const auto on = [last](Integer row) { return row <= last ? row : -1; };
+        for (Integer i = 0; i < 3 * Ahead; ++i)
+            FGrid.PrefetchRow(on(FFirst + i));
+        for (size_t i = 0; i < FCount; ++i) {
+            const Integer row = FFirst + static_cast<Integer>(i);
+            FGrid.PrefetchRow(on(row + 3 * Ahead));
+            for (size_t k = 0; k < count; ++k)
+                FGrid.PrefetchCellSlot(cols[k], on(row + 2 * Ahead));
+            for (size_t k = 0; k < count; ++k)
+                FGrid.PrefetchCellText(cols[k], on(row + Ahead));
+            read(i, row);
+        }
     }
 
     // The one rule that decides every comparison of the key column's items, as found by Items: only
@@ -630,13 +677,15 @@ public:
         switch (column.keyKind) {
         case kkNumbers:
             ++FGrid.Compares;
+            if (!column.ranks.empty())
+                return CompareValues(column.ranks[Slot(row1)], column.ranks[Slot(row2)]);
             return CompareValues(column.numberKeys[Slot(row1)], column.numberKeys[Slot(row2)]);
         case kkTexts:
         case kkTextsNoCase: {
             ++FGrid.Compares;
-            if (!column.textRanks.empty()) {
-                const std::uint32_t a = column.textRanks[Slot(row1)];
-                const std::uint32_t b = column.textRanks[Slot(row2)];
+            if (!column.ranks.empty()) {
+                const std::uint32_t a = column.ranks[Slot(row1)];
+                const std::uint32_t b = column.ranks[Slot(row2)];
                 if (FIgnoreBlanks && column.hasEmpty && (a == 0) != (b == 0))
                     return (a == 0 ? 1 : -1) * (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
                 return CompareValues(a, b);
@@ -668,19 +717,22 @@ public:
         Column& column = At(col);
         if (!column.keysMade)
             MakeKeys(column, col);
-        if (column.keyKind == kkNumbers) {
-            std::uint32_t count = 0;
-            if (!RankNumbers(
-                    FCount, [&](size_t i) { return column.numberKeys[i]; }, RankedNumbers, values, count))
-                return std::nullopt;
-            return DirectRanks(values, count, sign, false, false);
-        }
-        if ((column.keyKind != kkTexts && column.keyKind != kkTextsNoCase) || column.textRanks.empty())
+        if (column.ranks.empty())
             return std::nullopt;
-        values = column.textRanks;
-        const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+        values.assign(column.ranks.begin(), column.ranks.end());
+        if (column.keyKind == kkNumbers)
+            return DirectRanks(values, column.rankCount, sign, false, false);
+        if (column.keyKind != kkTexts && column.keyKind != kkTextsNoCase)
+            return std::nullopt;
+        const std::uint32_t count = column.rankCount;
         const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
         return DirectRanks(values, count, sign, FIgnoreBlanks && column.hasEmpty, sign * firstEmpty > 0);
+    }
+
+    // Makes the keys TieRanks asks for of the columns in one read of the rows, where it would make them.
+    void MakeTieKeys(const std::vector<Integer>& cols) {
+        if (!FPair && FFormatFixed)
+            MakeKeys(cols.data(), cols.size());
     }
 
     const CellFacts& Facts(Integer col, Integer row) {
@@ -759,86 +811,173 @@ private:
         bool keysMade = false;
         size_t ties = 0; // the ties CompareTie met before there were keys
         KeyKind keyKind = kkMixed;
-        std::unique_ptr<double[]> numberKeys;
-        std::vector<TextKey> textKeys; // where there are too many texts for ranks
-        std::vector<std::uint32_t> textRanks;
+        std::unique_ptr<double[]> numberKeys; // where there are too many numbers for ranks
+        std::vector<TextKey> textKeys;        // where there are too many texts for ranks
+        std::vector<std::uint16_t> ranks;     // of the numbers or texts, where few enough
+        std::uint32_t rankCount = 0;
         bool hasEmpty = false; // rank 0 is the empty text's
     };
 
-    // Learns every covered cell of the column, as Facts would, and finds the one rule that decides its
-    // comparisons, as Items does for the key column: the compact keys of that rule, or none.
-    void MakeKeys(Column& column, Integer col) {
-        if (column.facts.empty()) {
-            // The room of a column done with its facts, already in memory, rather than new pages.
-            column.facts.swap(FSpareFacts);
-            column.facts.resize(FCount);
-        }
-        // Written only while every cell so far is a clean number; left unread otherwise. The room of a
-        // column whose cells were not all numbers serves the next.
-        std::unique_ptr<double[]> numbers = std::move(FSpareNumbers);
-        if (!numbers)
-            numbers.reset(new double[FCount]);
+    // The facts of a text, as LearnText finds them for a cell holding it with nothing of its own, and its
+    // number where it is one.
+    struct TextFacts {
+        std::uint16_t flags = 0;
+        NumberFacts number;
+    };
+
+    // One column while MakeKeys reads it.
+    struct KeysPass {
+        explicit KeysPass(Column& column, Integer col) : column(column), col(col) {}
+        Column& column;
+        Integer col;
+        // Each distinct text met gets an id, and its facts are found once, when first met.
+        TextIds ids{RankedValues};
+        std::vector<TextFacts> known;
+        bool idsKnown = true; // every cell so far has an id that answers for its text and number
         std::uint16_t seen = 0;
         bool numbersClean = true;
-        constexpr Integer Ahead = 8;
-        const Integer last = FFirst + static_cast<Integer>(FCount) - 1;
-        const auto on = [last](Integer row) { return row <= last ? row : -1; };
-        for (Integer i = 0; i < 3 * Ahead; ++i)
-            FGrid.PrefetchRow(on(FFirst + i));
-        for (size_t i = 0; i < FCount; ++i) {
-            const Integer row = FFirst + static_cast<Integer>(i);
-            FGrid.PrefetchRow(on(row + 3 * Ahead));
-            FGrid.PrefetchCellSlot(col, on(row + 2 * Ahead));
-            FGrid.PrefetchCellText(col, on(row + Ahead));
-            CellFacts& facts = column.facts[i];
-            double plain = 0;
-            const bool plainRead = (facts.flags & cfKnown) == 0 && Learn(column, facts, col, row, &plain);
-            if (numbersClean && (facts.flags & cfNumber) != 0) {
-                const NumberFacts number = plainRead ? NumberFacts{plain, true, false, false}
-                                                     : Convert(facts, String(), String(), false);
-                numbers[i] = number.value;
-                numbersClean = !number.failed && !number.empty;
-            } else {
-                numbersClean = false;
-            }
-            seen |= facts.flags;
-        }
-        column.keyKind = KindOf(seen, numbersClean);
-        if (column.keyKind == kkNumbers)
-            column.numberKeys = std::move(numbers);
-        else
-            FSpareNumbers = std::move(numbers);
-        if (column.keyKind == kkTexts || column.keyKind == kkTextsNoCase) {
-            const bool noCase = column.keyKind == kkTextsNoCase;
-            const auto textOf = [&](size_t i) { return column.facts[i].text; };
-            if (noCase ? RankTexts<true>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)
-                       : RankTexts<false>(FCount, textOf, RankedTexts, column.textRanks, column.hasEmpty)) {
-                SpareFacts(column);
-                column.keysMade = true;
-                return;
-            }
-            column.textKeys.reserve(FCount);
-            for (const CellFacts& facts : column.facts) {
-                const Char* text = facts.text.data();
-                const auto length = static_cast<std::uint32_t>(facts.text.size());
-                column.textKeys.push_back(noCase ? MakeTextKey<true>(text, length, 0)
-                                                 : MakeTextKey<false>(text, length, 0));
-            }
-        }
-        // The keys answer every comparison of a column that has them: its facts are learned again only
-        // if a comparison from outside the sort asks for them.
-        if (column.keyKind != kkMixed)
-            SpareFacts(column);
-        column.keysMade = true;
+        std::unique_ptr<double[]> numbers; // every cell's number, once ids no longer answer for them
+    };
+
+    TextFacts FactsOfText(StringView text) {
+        CellFacts facts;
+        double plain = 0;
+        const bool plainRead = LearnText(text, cfKnown | (text.empty() ? cfShownEmpty : 0), facts, &plain);
+        TextFacts known{facts.flags, NumberFacts{}};
+        if ((facts.flags & cfNumber) != 0)
+            known.number = plainRead ? NumberFacts{plain, true, false, false}
+                                     : Convert(facts, String(), String(), false);
+        return known;
     }
 
-    // Keeps the room of a column's facts, once its keys answer its comparisons, for the next column's.
-    void SpareFacts(Column& column) {
-        column.facts.clear();
-        if (column.facts.capacity() > FSpareFacts.capacity())
-            column.facts.swap(FSpareFacts);
-        std::vector<CellFacts>().swap(column.facts);
+    // The column's cell in slot i stops having ids: its numbers, where they may still decide, are kept
+    // from here on, those of the cells before it taken from their texts' ids.
+    void StopIds(KeysPass& pass, size_t i) {
+        pass.idsKnown = false;
+        if (!pass.numbersClean)
+            return;
+        pass.numbers.reset(new double[FCount]);
+        for (size_t k = 0; k < i; ++k)
+            pass.numbers[k] = pass.known[pass.column.ranks[k]].number.value;
     }
+
+    // Reads the column's cell in slot i (row) into the pass.
+    void ReadKey(KeysPass& pass, size_t i, Integer row) {
+        std::uint16_t flags = 0;
+        NumberFacts number;
+        std::uint32_t id = 0;
+        const auto idOf = [&](StringView text) {
+            if (!pass.ids.Add(text, id)) {
+                StopIds(pass, i);
+                return false;
+            }
+            if (id == pass.known.size())
+                pass.known.push_back(FactsOfText(text));
+            pass.column.ranks[i] = static_cast<std::uint16_t>(id);
+            return true;
+        };
+        if (pass.idsKnown && TextAlone(pass.col, row) && idOf(FGrid.CellView(pass.col, row))) {
+            flags = pass.known[id].flags;
+            number = pass.known[id].number;
+        } else {
+            CellFacts facts;
+            double plain = 0;
+            const bool plainRead = Learn(pass.column, facts, pass.col, row, &plain);
+            flags = facts.flags;
+            if ((flags & cfNumber) != 0)
+                number = plainRead ? NumberFacts{plain, true, false, false}
+                                   : Convert(facts, String(), String(), false);
+            // A cell with a text of its own has the id of that text, as long as the text's facts give
+            // its number too.
+            if (pass.idsKnown && idOf(facts.text)) {
+                const NumberFacts& same = pass.known[id].number;
+                if ((flags & cfNumber) != 0 &&
+                    ((pass.known[id].flags & cfNumber) == 0 || same.failed != number.failed ||
+                     same.empty != number.empty || NumberBits(same.value) != NumberBits(number.value)))
+                    StopIds(pass, i);
+            }
+        }
+        pass.seen |= flags;
+        if (pass.numbersClean && (flags & cfNumber) != 0) {
+            pass.numbersClean = !number.failed && !number.empty && !std::isnan(number.value);
+            if (pass.numbers)
+                pass.numbers[i] = number.value;
+        } else {
+            pass.numbersClean = false;
+        }
+    }
+
+    // Makes the keys of the columns, as CompareTie compares them: finds for each the one rule that decides
+    // its comparisons, as Items does for the key column, and the compact keys of that rule, or none. The
+    // columns are read a row at a time, so that each row's storage is brought in once for all of them.
+    void MakeKeys(const Integer* cols, size_t count) {
+        std::deque<KeysPass> passes;
+        for (size_t k = 0; k < count; ++k) {
+            Column& column = At(cols[k]);
+            const bool listed = std::any_of(passes.begin(), passes.end(),
+                                            [&](const KeysPass& pass) { return &pass.column == &column; });
+            if (column.keysMade || listed)
+                continue;
+            passes.emplace_back(column, cols[k]);
+            column.ranks.resize(FCount);
+        }
+        std::vector<Integer> read;
+        for (const KeysPass& pass : passes)
+            read.push_back(pass.col);
+        WalkRows(read.data(), read.size(), [&](size_t i, Integer row) {
+            for (KeysPass& pass : passes)
+                ReadKey(pass, i, row);
+        });
+        for (KeysPass& pass : passes)
+            FinishKeys(pass);
+    }
+
+    void MakeKeys(Column& column, Integer col) {
+        if (!column.keysMade)
+            MakeKeys(&col, 1);
+    }
+
+    // The compact keys of a column read by MakeKeys, by the rule its cells leave.
+    void FinishKeys(KeysPass& pass) {
+        Column& column = pass.column;
+        column.keyKind = KindOf(pass.seen, pass.numbersClean);
+        column.keysMade = true;
+        const bool texts = column.keyKind == kkTexts || column.keyKind == kkTextsNoCase;
+        if (!pass.idsKnown || (!texts && column.keyKind != kkNumbers))
+            std::vector<std::uint16_t>().swap(column.ranks);
+        if (column.keyKind == kkNumbers) {
+            if (!pass.idsKnown)
+                column.numberKeys = std::move(pass.numbers);
+            else
+                column.rankCount = pass.ids.Rank(column.ranks, [&](std::uint32_t a, std::uint32_t b) {
+                    return CompareValues(pass.known[a].number.value, pass.known[b].number.value);
+                });
+            return;
+        }
+        if (!texts)
+            return;
+        const bool noCase = column.keyKind == kkTextsNoCase;
+        if (pass.idsKnown) {
+            column.rankCount = noCase ? RankTextIds<true>(pass.ids, column.ranks, column.hasEmpty)
+                                      : RankTextIds<false>(pass.ids, column.ranks, column.hasEmpty);
+            return;
+        }
+        // Too many texts for ranks: each cell's text is kept by its head.
+        column.textKeys.reserve(FCount);
+        for (size_t i = 0; i < FCount; ++i) {
+            const CellFacts& facts = Facts(pass.col, FFirst + static_cast<Integer>(i));
+            const Char* text = facts.text.data();
+            const auto length = static_cast<std::uint32_t>(facts.text.size());
+            column.textKeys.push_back(noCase ? MakeTextKey<true>(text, length, 0)
+                                             : MakeTextKey<false>(text, length, 0));
+        }
+        // The keys answer every comparison of the column: its facts are learned again only if a
+        // comparison from outside the sort asks for them.
+        SpareFacts(column);
+    }
+
+    // Frees a column's facts once its keys answer its comparisons.
+    static void SpareFacts(Column& column) { std::vector<CellFacts>().swap(column.facts); }
 
     void Init() {
         const TSortSettings& settings = *FGrid.FSortSettings;
@@ -950,6 +1089,18 @@ private:
                 type == ctRowCheckBox)
                 flags |= cfCheckBox;
         }
+        return LearnText(text, flags, facts, plain);
+    }
+
+    // Whether the cell is one whose facts follow from its stored text alone: no record, no display
+    // text of its own, no shared row check box.
+    bool TextAlone(Integer col, Integer row) const {
+        return !(col >= 0 && (FDisplayHooks || FGrid.AssignedProps(col, row) != nullptr)) &&
+               !(col == 0 && FHotmail);
+    }
+
+    // The facts that follow from the text, added to the cell's own flags, as Learn makes them.
+    bool LearnText(StringView text, std::uint16_t flags, CellFacts& facts, double* plain) const {
         if (plain != nullptr && FPlainDecimals && ReadPlainDecimal(text, *plain)) {
             // A number of NumberTextKind's integer or decimal form, without any separator of a date or time.
             facts.text = text;
@@ -1043,7 +1194,10 @@ private:
     }
 
     TAdvStringGrid& FGrid;
-    Integer FKeyCol = -2; // the column the items carry; none at first
+    Integer FKeyCol = -2;               // the column the items carry; none at first
+    bool FKeyIdsKnown = false;          // the ids below are those of every item
+    std::vector<std::uint32_t> FKeyIds; // by item, into FKeyTexts
+    std::unique_ptr<TextIds> FKeyTexts;
     Integer FFirst;
     Integer FSecond = -1;
     bool FPair = false;
@@ -1054,8 +1208,6 @@ private:
     std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
     std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
-    std::vector<CellFacts> FSpareFacts;
-    std::unique_ptr<double[]> FSpareNumbers; // FCount numbers' room, unused
     bool FVirtual = true;
     bool FDisplayHooks = false;
     TSortStyle FStyle = ssAutomatic; // the style before OnGetFormat
@@ -1364,17 +1516,15 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
     {
         // The cache reads the cells in place, so it lives only while no row moves.
         TSortCache cache(*this, Left, Right);
-        std::vector<SortItem> items = cache.Items(KeyCol);
+        std::vector<SortItem> items = cache.Items(KeyCol, keyed);
         const KeyKind kind = keyed ? cache.KeyColumnKind() : kkMixed;
         // A text key column of few distinct texts sorts by their ranks.
         std::vector<std::uint32_t> ranks;
         bool hasEmpty = false;
-        const auto rankKeyTexts = [](const std::vector<SortItem>& items, KeyKind kind,
-                                     std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
-            const auto textOf = [&](size_t i) { return StringView(items[i].text, items[i].length); };
-            return kind == kkTextsNoCase
-                       ? RankTexts<true>(items.size(), textOf, RankedTexts, ranks, hasEmpty)
-                       : RankTexts<false>(items.size(), textOf, RankedTexts, ranks, hasEmpty);
+        const auto rankKeyTexts = [&cache](const std::vector<SortItem>&, KeyKind kind,
+                                           std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+            return kind == kkTextsNoCase ? cache.KeyTextRanks<true>(ranks, hasEmpty)
+                                         : cache.KeyTextRanks<false>(ranks, hasEmpty);
         };
         const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
         TSortCache* outer = FSortCache;
@@ -1413,25 +1563,26 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
             std::optional<bool> keyRanked; // whether rankKeyTexts ranked the key column, once asked
             const auto sortPacked = [&]() {
                 const size_t n = items.size();
-                std::vector<std::uint32_t> values;
+                std::vector<std::uint32_t> keyValues;
                 std::uint32_t top = 0;
                 if (kind == kkNumbers) {
                     std::uint32_t count = 0;
                     if (!RankNumbers(
-                            n, [&](size_t i) { return items[i].number; }, RankedNumbers, values, count))
+                            n, [&](size_t i) { return items[i].number; }, RankedNumbers, keyValues, count))
                         return false;
-                    top = DirectRanks(values, count, KeyDirection, false, false);
+                    top = DirectRanks(keyValues, count, KeyDirection, false, false);
                 } else {
                     keyRanked = rankKeyTexts(items, kind, ranks, hasEmpty);
                     if (!*keyRanked)
                         return false;
-                    values = ranks;
-                    const std::uint32_t count = *std::max_element(values.begin(), values.end()) + 1;
+                    keyValues = ranks;
+                    const std::uint32_t count = *std::max_element(keyValues.begin(), keyValues.end()) + 1;
                     Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
                     if (keyRule->blanks == sdDescending)
                         firstEmpty = -firstEmpty;
-                    top = DirectRanks(values, count, KeyDirection, FSortSettings->IgnoreBlanks() && hasEmpty,
-                                      KeyDirection * firstEmpty > 0);
+                    top =
+                        DirectRanks(keyValues, count, KeyDirection, FSortSettings->IgnoreBlanks() && hasEmpty,
+                                    KeyDirection * firstEmpty > 0);
                 }
                 // The tie columns in the order the tie-break reaches them, each with its direction and
                 // the sign that directs its result in the sort.
@@ -1451,43 +1602,68 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                         tieColumns.push_back(
                             {entry & 0x7FFFFFFF, entry < 0 ? sdDescending : sdAscending, entry < 0 ? -1 : 1});
                     }
-                std::vector<std::uint64_t> packed(n);
                 // fieldAt[z]: the column, 0 the key, whose bits hold the highest bit of 64 - z.
                 std::uint8_t fieldAt[65];
                 Integer used = 0;
                 Integer fields = 0;
-                const auto add = [&](std::uint32_t largest) {
+                // Gives a column the bits below those taken for values up to largest, answering their shift.
+                const auto reserve = [&](std::uint32_t largest) {
                     const Integer width = std::bit_width(largest);
                     for (Integer z = used; z < used + width; ++z)
                         fieldAt[z] = static_cast<std::uint8_t>(fields);
                     used += width;
-                    if (width > 0)
-                        for (size_t i = 0; i < n; ++i)
-                            packed[i] |= std::uint64_t(values[i]) << (64 - used);
                     ++fields;
+                    return 64 - used;
                 };
-                add(top);
+                // The keys take the items' room once the first tie column packs: the items are read
+                // for the last time as they turn into keys, and the merge buffer follows the keys, so
+                // that the packed sort needs no more memory than the items.
+                static_assert(sizeof(SortItem) >= 2 * sizeof(PackedKey) &&
+                              std::is_trivially_copyable_v<SortItem> &&
+                              std::is_trivially_copyable_v<PackedKey>);
+                PackedKey* keys = nullptr;
+                const auto orInto = [&](const std::vector<std::uint32_t>& from, Integer shift) {
+                    if (shift < 64)
+                        for (size_t i = 0; i < n; ++i)
+                            keys[i].packed |= std::uint64_t(from[i]) << shift;
+                };
+                const Integer keyShift = reserve(top);
+                std::vector<std::uint32_t> values;
                 size_t packedTies = 0;
+                // The tie columns are read a few at a time, so that a packed key that fills up early
+                // leaves the columns after it unread.
+                constexpr size_t ReadTogether = 16;
                 for (const TieColumn& tie : tieColumns) {
+                    if (packedTies % ReadTogether == 0) {
+                        std::vector<Integer> cols;
+                        for (size_t k = packedTies;
+                             k < std::min(tieColumns.size(), packedTies + ReadTogether); ++k)
+                            cols.push_back(tieColumns[k].col);
+                        cache.MakeTieKeys(cols);
+                    }
                     const std::optional<std::uint32_t> largest =
                         cache.TieRanks(tie.col, tie.d, tie.sign, values);
                     if (!largest || used + std::bit_width(*largest) > 64)
                         break;
-                    add(*largest);
+                    if (keys == nullptr) {
+                        std::byte* storage = reinterpret_cast<std::byte*>(items.data());
+                        for (size_t i = 0; i < n; ++i) {
+                            const PackedKey key{0, items[i].row};
+                            std::memcpy(storage + i * sizeof(PackedKey), &key, sizeof key);
+                        }
+                        keys = std::launder(reinterpret_cast<PackedKey*>(storage));
+                        orInto(keyValues, keyShift);
+                        std::vector<std::uint32_t>().swap(keyValues);
+                    }
+                    orInto(values, reserve(*largest));
                     ++packedTies;
                 }
                 if (packedTies == 0)
                     return false;
+                std::vector<std::uint32_t>().swap(values);
                 // Rows equal in every packed column count a comparison of each.
                 for (Integer z = used; z <= 64; ++z)
                     fieldAt[z] = static_cast<std::uint8_t>(fields - 1);
-                std::vector<PackedKey> keys(n);
-                for (size_t i = 0; i < n; ++i)
-                    keys[i] = PackedKey{packed[i], items[i].row};
-                std::vector<std::uint64_t>().swap(packed);
-                std::vector<std::uint32_t>().swap(values);
-                std::vector<SortItem>().swap(items);
-                std::unique_ptr<PackedKey[]> buffer(new PackedKey[n]);
                 Integer leadingTies = 0;
                 struct Count {
                     Integer& compares;
@@ -1505,7 +1681,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                     return CompareIndexedWith(static_cast<Integer>(1 + packedTies), byColumn);
                 };
                 order = SortKeys<1>(
-                    keys.data(), n, buffer.get(), Compares,
+                    keys, n, keys + n, Compares,
                     [&](const PackedKey& a, const PackedKey& b) {
                         leadingTies += fieldAt[std::countl_zero(a.packed ^ b.packed)];
                         return KeyOrder{a.packed < b.packed, b.packed < a.packed};

@@ -900,6 +900,11 @@ TEST_F(AdvGridSortTest, TiesBrokenByCompactKeysOrderAsTheFullComparison) {
                     grid = new TAdvStringGrid(nullptr);
                     grid->SetParent(form);
                     Fill(columns);
+                    // Cells with records of their own (a colour, a check box) among the plain ones.
+                    for (Integer r = 1; r <= rows; r += 5)
+                        for (const Integer c : {2, 5, 7})
+                            grid->SetColors(c, r, clRed);
+                    grid->AddCheckBox(6, 9, false, false);
                     if (sort.groups) {
                         grid->AddNode(1, rows / 2);
                         grid->AddNode(rows / 2 + 1, rows / 2);
@@ -937,37 +942,42 @@ TEST_F(AdvGridSortTest, TiesBrokenByCompactKeysOrderAsTheFullComparison) {
             }
 }
 
-// Columns of more distinct texts than are ranked compare by the texts' heads instead, as key and as tie
-// columns, empty cells among them: orders and counts agree with the full comparison's.
+// Columns of more distinct values than are ranked compare by the texts' heads or the numbers instead, as
+// key and as tie columns, empty cells and 0 beside -0 among them: orders and counts agree with the full
+// comparison's.
 TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
     constexpr Integer n = 6000;
     std::vector<String> keys;
+    std::vector<String> numbers;
     std::vector<String> ties;
     for (Integer i = 0; i < n; ++i) {
         keys.push_back(i % 50 == 0 ? String() : u"key" + IntToStr((i * 7919) % 4800));
-        ties.push_back(i % 7 == 0 ? String() : u"Tie" + IntToStr((i * 104729) % 5000));
+        const Integer number = (i * 7907) % 5000;
+        numbers.push_back(number == 0 && i == 0 ? String(u"-0") : FloatToStr(number * 0.5));
+        ties.push_back(i % 7 == 0 ? String() : u"Tie" + IntToStr((i * 104729) % 4999));
     }
-    for (const bool ignoreCase : {false, true})
-        for (const TSortDirection direction : {sdAscending, sdDescending}) {
-            std::vector<String> orders[2];
-            Integer compares[2] = {0, 0};
-            for (const bool handler : {false, true}) {
-                Fill({keys, ties});
-                grid->OnGetFormat = nullptr;
-                if (handler)
-                    grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
-                grid->SortSettings()->SetIgnoreCase(ignoreCase);
-                grid->SortSettings()->SetIgnoreBlanks(true);
-                grid->SortSettings()->SetBlankPos(blLast);
-                const Integer before = grid->Compares;
-                grid->Sort(1, direction);
-                compares[handler] = grid->Compares - before;
-                orders[handler] = Column(0);
+    for (const Integer keyCol : {1, 2})
+        for (const bool ignoreCase : {false, true})
+            for (const TSortDirection direction : {sdAscending, sdDescending}) {
+                std::vector<String> orders[2];
+                Integer compares[2] = {0, 0};
+                for (const bool handler : {false, true}) {
+                    Fill({keys, numbers, ties});
+                    grid->OnGetFormat = nullptr;
+                    if (handler)
+                        grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+                    grid->SortSettings()->SetIgnoreCase(ignoreCase);
+                    grid->SortSettings()->SetIgnoreBlanks(true);
+                    grid->SortSettings()->SetBlankPos(blLast);
+                    const Integer before = grid->Compares;
+                    grid->Sort(keyCol, direction);
+                    compares[handler] = grid->Compares - before;
+                    orders[handler] = Column(0);
+                }
+                EXPECT_EQ(orders[0], orders[1]) << "key " << keyCol << ", ignore case " << ignoreCase
+                                                << ", direction " << static_cast<int>(direction);
+                EXPECT_EQ(compares[0], compares[1]);
             }
-            EXPECT_EQ(orders[0], orders[1])
-                << "ignore case " << ignoreCase << ", direction " << static_cast<int>(direction);
-            EXPECT_EQ(compares[0], compares[1]);
-        }
 }
 
 // Ties that go on through more columns than one packed key of their ranks holds: the columns past it
