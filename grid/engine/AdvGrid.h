@@ -121,6 +121,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -3480,6 +3481,11 @@ protected:
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
     // A synchronised grid moves its column once; its own notification does not pass the move back.
     void MoveSyncedColumn(Integer FromIndex, Integer ToIndex);
+    // Makes move on the synchronised grid where it takes moves of rows (rows) or of columns, unless
+    // this grid's move is one it passed on: a move passes to the partner once and never back.
+    void PassMoveToSyncedGrid(bool rows, const std::function<void(TAdvStringGrid& other)>& move);
+    // A block of Count rows moved from FromIndex to start at ToIndex: the synchronised grid moves the same.
+    void MoveSyncedRows(Integer FromIndex, Integer Count, Integer ToIndex);
     // ColumnMoved without its event and the synchronised grid: the cells, the column order and the
     // follow-up.
     void MoveColumnAndFollow(Integer FromIndex, Integer ToIndex);

@@ -271,6 +271,27 @@ void TAdvStringGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
 
 // ---- Moving rows
 
+void TAdvStringGrid::PassMoveToSyncedGrid(bool rows, const std::function<void(TAdvStringGrid& other)>& move) {
+    auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
+    if (other == nullptr || FSyncedMove || !(rows ? FSyncGrid->MoveRow() : FSyncGrid->MoveColumn()))
+        return;
+    other->FSyncedMove = true;
+    try {
+        move(*other);
+    } catch (...) {
+        other->FSyncedMove = false;
+        throw;
+    }
+    other->FSyncedMove = false;
+}
+
+void TAdvStringGrid::MoveSyncedRows(Integer FromIndex, Integer Count, Integer ToIndex) {
+    // MoveRows counts a target past the block with the block's rows.
+    PassMoveToSyncedGrid(true, [&](TAdvStringGrid& other) {
+        other.MoveRows(FromIndex, ToIndex > FromIndex ? ToIndex + Count : ToIndex, Count);
+    });
+}
+
 void TAdvStringGrid::RowsMoved(Integer FromIndex, Integer Count, Integer ToIndex) {
     for (Integer i = 0; i < FControlList->Count(); ++i) {
         TControlItem* item = FControlList->Control(i);
@@ -327,5 +348,6 @@ bool TAdvStringGrid::MoveRows(Integer FromIndex, Integer ToIndex, Integer Count)
         MoveRowBlock(FromIndex, Count, ToIndex);
     }
     RowsMoved(FromIndex, Count, ToIndex);
+    MoveSyncedRows(FromIndex, Count, ToIndex);
     return true;
 }

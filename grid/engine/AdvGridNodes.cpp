@@ -288,6 +288,7 @@ bool TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
         RowsMoved(FromIndex, count, start);
         if (OnRowMoved)
             OnRowMoved(this, FromIndex, start);
+        MoveSyncedRows(FromIndex, count, start);
     }
     if (contracted)
         ContractNode(RealRowIndex(moves ? start : FromIndex));

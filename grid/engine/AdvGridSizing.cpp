@@ -475,18 +475,10 @@ void TAdvStringGrid::SwapColumnSettings(Integer ACol1, Integer ACol2, Integer Re
 void TAdvStringGrid::SwapSyncedColumns(Integer ACol1, Integer ACol2) {
     // A synchronised grid swaps its columns once; its own swap does not pass it back. Columns it does
     // not have leave it alone.
-    auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
-    if (other == nullptr || FSyncedMove || !FSyncGrid->MoveColumn() ||
-        std::max(ACol1, ACol2) >= other->ColCount())
-        return;
-    other->FSyncedMove = true;
-    try {
-        other->SwapColumns(ACol1, ACol2);
-    } catch (...) {
-        other->FSyncedMove = false;
-        throw;
-    }
-    other->FSyncedMove = false;
+    PassMoveToSyncedGrid(false, [&](TAdvStringGrid& other) {
+        if (std::max(ACol1, ACol2) < other.ColCount())
+            other.SwapColumns(ACol1, ACol2);
+    });
 }
 
 namespace {

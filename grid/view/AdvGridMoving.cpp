@@ -40,17 +40,7 @@ void TAdvStringGrid::ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Int
 }
 
 void TAdvStringGrid::MoveSyncedColumn(Integer FromIndex, Integer ToIndex) {
-    auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
-    if (other != nullptr && !FSyncedMove && FSyncGrid->MoveColumn()) {
-        other->FSyncedMove = true;
-        try {
-            other->MoveColumn(FromIndex, ToIndex);
-        } catch (...) {
-            other->FSyncedMove = false;
-            throw;
-        }
-        other->FSyncedMove = false;
-    }
+    PassMoveToSyncedGrid(false, [&](TAdvStringGrid& other) { other.MoveColumn(FromIndex, ToIndex); });
 }
 
 bool TAdvStringGrid::EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) {
@@ -84,17 +74,7 @@ void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
     if (OnRowMoved)
         OnRowMoved(this, FromIndex, ToIndex);
 
-    auto* other = dynamic_cast<TAdvStringGrid*>(FSyncGrid->Grid());
-    if (other != nullptr && !FSyncedMove && FSyncGrid->MoveRow()) {
-        other->FSyncedMove = true;
-        try {
-            other->MoveRow(FromIndex, ToIndex);
-        } catch (...) {
-            other->FSyncedMove = false;
-            throw;
-        }
-        other->FSyncedMove = false;
-    }
+    PassMoveToSyncedGrid(true, [&](TAdvStringGrid& other) { other.MoveRow(FromIndex, ToIndex); });
 }
 
 // ---- The notifications around a move

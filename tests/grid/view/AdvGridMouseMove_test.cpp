@@ -630,6 +630,40 @@ TEST_F(GridMovingTest, SynchronisedGridsMoveOnceEach) {
     EXPECT_EQ(other->Cells(1, 6), u"row 2");
 }
 
+// Rows that move as a block (a node with its rows, MoveRows) move the same rows in a synchronised grid,
+// as a single row does.
+TEST_F(GridMovingTest, SynchronisedGridsMoveRowBlocksToo) {
+    auto* other = new TMouseGrid(form);
+    other->SetColCount(3);
+    other->SetParent(form);
+    for (TAdvStringGrid* g : {static_cast<TAdvStringGrid*>(grid), static_cast<TAdvStringGrid*>(other)}) {
+        g->SetRowCount(10);
+        for (Integer r = 1; r < 10; ++r)
+            g->SetCells(1, r, IntToStr(r));
+    }
+    grid->SyncGrid()->SetGrid(other);
+    grid->SyncGrid()->SetMoveRow(true);
+    other->SyncGrid()->SetGrid(grid);
+    other->SyncGrid()->SetMoveRow(true);
+    const auto rows = [](TAdvStringGrid* g) {
+        String texts;
+        for (Integer r = 1; r < 10; ++r)
+            texts += g->Cells(1, r);
+        return texts;
+    };
+    grid->MoveRows(2, 7, 2); // rows 2 and 3 come to stand before row 7
+    EXPECT_EQ(rows(grid), u"145623789");
+    EXPECT_EQ(rows(other), u"145623789");
+    other->MoveRows(5, 1, 2);
+    EXPECT_EQ(rows(grid), u"231456789");
+    EXPECT_EQ(rows(other), u"231456789");
+
+    grid->AddNode(4, 3); // the node of rows 4 to 6 moves with them, its last row dropped on row 8
+    grid->MoveRow(4, 8);
+    EXPECT_EQ(rows(grid), u"231784569");
+    EXPECT_EQ(rows(other), u"231784569");
+}
+
 // A header dragged with EnhRowColMove moves the column at the release, with the drag cursor meanwhile;
 // a refused OnColumnMove ends the move before any feedback.
 TEST_F(GridMovingTest, HeaderDragMovesTheColumn) {
