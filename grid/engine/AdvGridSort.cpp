@@ -492,15 +492,18 @@ KeyOrder OrderOf(Integer result) {
 // (compareKeys answering its KeyOrder), ties of the key column going to tieBreak(row1, row2); answers
 // the rows in their new order. The count goes to compares also when a tie-break raises. buffer holds
 // n keys more.
+// Adds what a sort counted to the grid's count when it leaves scope, also when a comparison raises.
+struct AddCount {
+    Integer& compares;
+    Integer& counted;
+    ~AddCount() { compares += counted; }
+};
+
 template <Integer direction, class Key, class CompareKeys, class TieBreak>
 std::vector<Integer> SortKeys(Key* keys, size_t n, Key* buffer, Integer& compares, CompareKeys compareKeys,
                               TieBreak tieBreak) {
     Integer counted = 0;
-    struct Count {
-        Integer& compares;
-        Integer& counted;
-        ~Count() { compares += counted; }
-    } count{compares, counted};
+    const AddCount count{compares, counted};
     StableSort(keys, n, buffer, [&](const Key& a, const Key& b) {
         ++counted;
         const KeyOrder order = compareKeys(a, b);
@@ -583,8 +586,8 @@ public:
             seen |= facts.flags;
             items.push_back(item);
             // Ids serve only a column of texts.
-            const KeyKind kind = KindOf(seen, false);
-            if (FKeyIdsKnown && (kind == kkTexts || kind == kkTextsNoCase)) {
+            const KeyKind kind = FKeyIdsKnown ? KindOf(seen, false) : kkMixed;
+            if (kind == kkTexts || kind == kkTextsNoCase) {
                 std::uint32_t id = 0;
                 FKeyIdsKnown = keyIds.Add(facts.text, id);
                 FKeyIds.push_back(id);
@@ -973,11 +976,11 @@ private:
         }
         // The keys answer every comparison of the column: its facts are learned again only if a
         // comparison from outside the sort asks for them.
-        SpareFacts(column);
+        FreeFacts(column);
     }
 
     // Frees a column's facts once its keys answer its comparisons.
-    static void SpareFacts(Column& column) { std::vector<CellFacts>().swap(column.facts); }
+    static void FreeFacts(Column& column) { std::vector<CellFacts>().swap(column.facts); }
 
     void Init() {
         const TSortSettings& settings = *FGrid.FSortSettings;
@@ -1521,8 +1524,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
         // A text key column of few distinct texts sorts by their ranks.
         std::vector<std::uint32_t> ranks;
         bool hasEmpty = false;
-        const auto rankKeyTexts = [&cache](const std::vector<SortItem>&, KeyKind kind,
-                                           std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+        const auto rankKeyTexts = [&cache](KeyKind kind, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
             return kind == kkTextsNoCase ? cache.KeyTextRanks<true>(ranks, hasEmpty)
                                          : cache.KeyTextRanks<false>(ranks, hasEmpty);
         };
@@ -1572,7 +1574,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                         return false;
                     top = DirectRanks(keyValues, count, KeyDirection, false, false);
                 } else {
-                    keyRanked = rankKeyTexts(items, kind, ranks, hasEmpty);
+                    keyRanked = rankKeyTexts(kind, ranks, hasEmpty);
                     if (!*keyRanked)
                         return false;
                     keyValues = ranks;
@@ -1665,11 +1667,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 for (Integer z = used; z <= 64; ++z)
                     fieldAt[z] = static_cast<std::uint8_t>(fields - 1);
                 Integer leadingTies = 0;
-                struct Count {
-                    Integer& compares;
-                    Integer& counted;
-                    ~Count() { compares += counted; }
-                } count{Compares, leadingTies};
+                const AddCount count{Compares, leadingTies};
                 const auto restTie = [&](Integer row1, Integer row2) -> Integer {
                     const auto byColumn = [&](Integer col, TSortDirection d) {
                         return cache.CompareTie(col, row1, row2, d);
@@ -1707,7 +1705,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                     return KeyOrder{a.value < b.value, b.value < a.value};
                 });
             } else if ((kind == kkTexts || kind == kkTextsNoCase) &&
-                       (keyRanked ? *keyRanked : rankKeyTexts(items, kind, ranks, hasEmpty))) {
+                       (keyRanked ? *keyRanked : rankKeyTexts(kind, ranks, hasEmpty))) {
                 std::vector<RankKey> keys(items.size());
                 for (size_t i = 0; i < items.size(); ++i)
                     keys[i] = RankKey{ranks[i], items[i].row};
