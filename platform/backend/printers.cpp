@@ -3,7 +3,8 @@
 // than copying cannot be kept on paper and draw as plain copies, except an image combined into the image
 // the call before put in the same place (an icon's colours into its mask), which is combined here. A PDF job
 // writes a temporary file beside the target and renames it over the target when the job ends, so no
-// half-written file is left behind; a job given no file writes a new one and replaces none.
+// half-written file is left behind; a job given no file writes a new one and replaces none. The PDF engine
+// keeps quiet about a write that fails, so the job hands it a file of ours that checks every write.
 #include "platform/backend/printers.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -202,25 +204,94 @@ QString UnusedName(const QString& wanted) {
     }
 }
 
-// One job on one printer: the QPrinter is made when the device is opened so that its page size answers
-// the device caps before the job starts.
+// The file a PDF job is written into. The engine drops a write the disk refuses (a full disk, a file
+// system gone read-only) and goes on as if it had been made, and it stops writing altogether after one:
+// every write reaches the disk through here, checked, and the first failure is kept for the job's end.
+class JobFile final : public QIODevice {
+public:
+    explicit JobFile(int fd) : FFd(fd) { open(QIODevice::WriteOnly); }
+    ~JobFile() override {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    JobFile(const JobFile&) = delete;
+    JobFile& operator=(const JobFile&) = delete;
+
+    // Writes what is still held, waits until the disk has all of it and closes the file: whether every
+    // byte the engine wrote is in the file.
+    bool Finish() {
+        bool ok = Flush();
+        if (ok && ::fsync(FFd) != 0)
+            Fail(errno);
+        ok = FError == 0;
+        if (::close(FFd) != 0 && ok)
+            Fail(errno);
+        FFd = -1;
+        close();
+        return FError == 0;
+    }
+    // The system error of the first write that failed; 0 while none has.
+    int Error() const { return FError; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (FError != 0)
+            return -1;
+        FBuffer.append(data, static_cast<size_t>(length));
+        if (FBuffer.size() >= kFlushBytes && !Flush())
+            return -1;
+        return length;
+    }
+
+private:
+    // The engine writes a token at a time: the bytes go to the disk in blocks.
+    static constexpr size_t kFlushBytes = size_t(1) << 16;
+
+    bool Flush() {
+        size_t at = 0;
+        while (at < FBuffer.size() && FError == 0) {
+            const ssize_t written = ::write(FFd, FBuffer.data() + at, FBuffer.size() - at);
+            if (written > 0)
+                at += static_cast<size_t>(written);
+            else if (written < 0 && errno != EINTR)
+                Fail(errno);
+            else if (written == 0)
+                Fail(EIO);
+        }
+        FBuffer.clear();
+        return FError == 0;
+    }
+    void Fail(int error) {
+        if (FError == 0)
+            FError = error != 0 ? error : EIO;
+    }
+
+    int FFd;
+    int FError = 0;
+    std::string FBuffer;
+};
+
+// One job at a time on one printer. The page's layout is settled when the device is opened, so that it
+// answers the device caps before a job starts. Each job prints through a paint device of its own, made
+// when it starts: the print engines keep the state a failed job leaves (a PDF engine that could not write
+// writes nothing ever after), which the next job must not inherit.
 class QtPrinterDevice final : public PrinterDevice {
 public:
-    QtPrinterDevice(const std::string& name, const PageSetup& setup) : FPrinter(QPrinter::HighResolution) {
-        if (name == PdfPrinterName) {
-            FPdf = true;
-            FPrinter.setOutputFormat(QPrinter::PdfFormat);
-            FPrinter.setResolution(600);
-            FPrinter.setPageSize(QPageSize(QPageSize::A4));
+    QtPrinterDevice(const std::string& name, const PageSetup& setup)
+        : FName(QString::fromStdString(name)), FPdf(name == PdfPrinterName), FLandscape(setup.landscape) {
+        if (FPdf) {
             // As on a printer of the system, the page is the printable area within the paper's edges
             // (a quarter inch here): what a program puts at the page's origin is not cut off when the
             // file goes to paper.
-            FPrinter.setFullPage(false);
-            FPrinter.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+            FLayout = QPageLayout(QPageSize(QPageSize::A4), Orientation(), QMarginsF(6.35, 6.35, 6.35, 6.35),
+                                  QPageLayout::Millimeter);
+            FResolution = 600;
         } else {
-            FPrinter.setPrinterName(QString::fromStdString(name));
+            FPrinter = NewSystemPrinter();
+            FLayout = FPrinter->pageLayout();
+            FResolution = FPrinter->resolution();
         }
-        FPrinter.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     ~QtPrinterDevice() override {
         // A job started and never ended leaves neither its pages nor its file behind.
@@ -230,11 +301,11 @@ public:
 
     DeviceCaps Caps() const override {
         DeviceCaps caps;
-        QRect page = FPrinter.pageLayout().paintRectPixels(FPrinter.resolution());
-        QRect paper = FPrinter.pageLayout().fullRectPixels(FPrinter.resolution());
+        QRect page = FLayout.paintRectPixels(FResolution);
+        QRect paper = FLayout.fullRectPixels(FResolution);
         caps.width = page.width();
         caps.height = page.height();
-        caps.dpiX = caps.dpiY = FPrinter.resolution();
+        caps.dpiX = caps.dpiY = FResolution;
         caps.bitsPerPixel = 24;
         caps.printer = true;
         caps.physicalWidth = paper.width();
@@ -248,18 +319,19 @@ public:
         FErrno = 0;
         if (FStarted)
             return false;
-        FPrinter.setDocName(QString::fromStdU16String(title));
         if (FPdf) {
             // Without a file chosen for it the job makes a new one: it never replaces a file unasked.
             FReplace = !output.empty();
             FTarget = FReplace ? QString::fromStdU16String(output) : UnusedName(DefaultPdfFile());
             FTemporary = FTarget + QStringLiteral(".part");
             // A file that cannot be made is told now, with its reason, before anything is drawn.
-            if (!CanMakeOutput())
+            if (!OpenPdfJob(QString::fromStdU16String(title)))
                 return false;
-            FPrinter.setOutputFileName(FTemporary);
-        } else if (!output.empty()) {
-            FPrinter.setOutputFileName(QString::fromStdU16String(output));
+        } else {
+            FPrinter = NewSystemPrinter();
+            FPrinter->setDocName(QString::fromStdU16String(title));
+            if (!output.empty())
+                FPrinter->setOutputFileName(QString::fromStdU16String(output));
         }
         FStarted = true;
         FPages = 0;
@@ -270,13 +342,12 @@ public:
         if (!FStarted || FInPage)
             return false;
         if (FPages == 0) {
-            if (!FPainter.begin(&FPrinter)) {
+            if (!FPainter.begin(JobDevice())) {
                 FStarted = false;
-                if (FPdf)
-                    QFile::remove(FTemporary);
+                DropJobFile();
                 return false;
             }
-        } else if (!FPrinter.newPage()) {
+        } else if (!JobDevice()->newPage()) {
             return false;
         }
         ++FPages;
@@ -300,17 +371,15 @@ public:
         FStarted = false;
         FInPage = false;
         // A job without pages still makes one blank page, as a printer would feed one sheet.
-        if (FPages == 0 && !FPainter.begin(&FPrinter))
+        bool ok = (FPages > 0 || FPainter.begin(JobDevice())) && FPainter.end();
+        if (!FPdf)
+            return ok;
+        ok = FinishJobFile() && ok;
+        if (!ok) {
+            DropJobFile();
             return false;
-        bool ok = FPainter.end();
-        if (FPdf) {
-            if (!ok) {
-                QFile::remove(FTemporary);
-                return false;
-            }
-            ok = PlaceOutput();
         }
-        return ok;
+        return PlaceOutput();
     }
 
     bool AbortDoc() override {
@@ -319,11 +388,11 @@ public:
         FStarted = false;
         FInPage = false;
         if (FPainter.isActive()) {
-            FPrinter.abort();
+            if (FPrinter && !FPdf)
+                FPrinter->abort();
             FPainter.end();
         }
-        if (FPdf)
-            QFile::remove(FTemporary);
+        DropJobFile();
         return true;
     }
 
@@ -645,10 +714,27 @@ public:
     int LastErrno() const override { return FErrno; }
 
 private:
-    // Whether the job's file can be made: the temporary file is created (the painter writes it again),
-    // and the target is no folder, which the finished file could not replace. Keeps the reason when
-    // not.
-    bool CanMakeOutput() {
+    QPageLayout::Orientation Orientation() const {
+        return FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    }
+
+    std::unique_ptr<QPrinter> NewSystemPrinter() const {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(FName);
+        printer->setPageOrientation(Orientation());
+        return printer;
+    }
+
+    // The paint device of the job under way.
+    QPagedPaintDevice* JobDevice() {
+        if (FPdf)
+            return FWriter.get();
+        return FPrinter.get();
+    }
+
+    // Makes the job's temporary file and the PDF writer that fills it. The target must be no folder,
+    // which the finished file could not replace. Keeps the reason when the file cannot be had.
+    bool OpenPdfJob(const QString& title) {
         const QByteArray target = QFile::encodeName(FTarget);
         struct stat info {};
         if (::stat(target.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -661,8 +747,32 @@ private:
             FErrno = errno;
             return false;
         }
-        ::close(fd);
+        FFile = std::make_unique<JobFile>(fd);
+        FWriter = std::make_unique<QPdfWriter>(FFile.get());
+        FWriter->setResolution(FResolution);
+        FWriter->setPageLayout(FLayout);
+        FWriter->setTitle(title);
         return true;
+    }
+
+    // Ends the job's file: whether all the engine wrote is in it. The reason is kept when not.
+    bool FinishJobFile() {
+        if (!FFile)
+            return false;
+        FWriter.reset();
+        const bool ok = FFile->Finish();
+        FErrno = FFile->Error();
+        FFile.reset();
+        return ok;
+    }
+
+    // Drops the PDF job's writer and its temporary file; a printer of the system keeps its job's device.
+    void DropJobFile() {
+        if (!FPdf)
+            return;
+        FWriter.reset();
+        FFile.reset();
+        QFile::remove(FTemporary);
     }
 
     // Puts the finished file in its place: over the chosen file at once, or under a name still free,
@@ -757,9 +867,15 @@ private:
         QPainter& FPainter;
     };
 
-    QPrinter FPrinter;
+    QString FName;
+    bool FPdf;
+    bool FLandscape;
+    QPageLayout FLayout; // the page of every job
+    int FResolution = 0;
+    std::unique_ptr<QPrinter> FPrinter;  // a printer of the system's: its job's device
+    std::unique_ptr<JobFile> FFile;      // the PDF job's temporary file
+    std::unique_ptr<QPdfWriter> FWriter; // the PDF job's device, writing into FFile
     QPainter FPainter;
-    bool FPdf = false;
     bool FStarted = false;
     bool FInPage = false;
     int FPages = 0;

@@ -51,9 +51,11 @@ void TGraphic::LoadFromFile(const String& fileName) {
     LoadFromStream(stream);
 }
 
+// As every save of a whole file, the old file stays until the new one is whole on the disk.
 void TGraphic::SaveToFile(const String& fileName) {
-    TFileStream stream(fileName, fmCreate);
+    TAtomicFileStream stream(fileName);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TGraphic::DefineProperties(TFiler* filer) {

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Consts.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/ExitProc.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/win32/winerror.h"
@@ -14,6 +15,10 @@ namespace {
 std::unique_ptr<TPrinter>& ThePrinter() {
     static std::unique_ptr<TPrinter> printer;
     return printer;
+}
+
+void FreePrinter() {
+    ThePrinter().reset();
 }
 
 std::vector<String> SystemPrinterNames() {
@@ -183,11 +188,11 @@ void TPrinter::BeginDoc() {
     info.lpszDocName = FTitle.c_str();
     info.lpszOutput = FOutputFile.empty() ? nullptr : FOutputFile.c_str();
     if (StartDocW(dc, &info) <= 0)
-        throw EPrinter(JobErrorText(GetLastError()));
+        throw EPrinter(JobErrorText(Consts::SFCreateErrorEx, GetLastError()));
     if (::StartPage(dc) <= 0) {
         DWORD error = GetLastError();
         AbortDoc(dc);
-        throw EPrinter(JobErrorText(error));
+        throw EPrinter(JobErrorText(Consts::SFCreateErrorEx, error));
     }
     FPrinting = true;
     FAborted = false;
@@ -214,14 +219,15 @@ void TPrinter::EndDoc() {
     FPrinting = false;
     FAborted = false;
     FPageNumber = 0;
-    // A job the printer could not finish is a failure, never a quiet success.
+    // A job the printer could not finish is a failure, never a quiet success: its file could not be
+    // written whole (a full disk, say), and what stood there before is left as it was.
     if (failed)
-        throw EPrinter(JobErrorText(error));
+        throw EPrinter(JobErrorText(Consts::SFWriteErrorEx, error));
 }
 
-String TPrinter::JobErrorText(DWORD error) const {
+String TPrinter::JobErrorText(const Char* fileText, DWORD error) const {
     const String reason = Win32ErrorText(error);
-    return FOutputFile.empty() ? reason : Format(Consts::SFCreateErrorEx, {FOutputFile, reason});
+    return FOutputFile.empty() ? reason : Format(fileText, {FOutputFile, reason});
 }
 
 void TPrinter::Abort() {
@@ -250,13 +256,20 @@ void TPrinter::Refresh() {
 }
 
 TPrinter* Printer() {
-    if (!ThePrinter())
+    if (!ThePrinter()) {
         ThePrinter() = std::make_unique<TPrinter>();
+        // The printer goes when the program's main block ends, while the platform it prints through is
+        // still there; a program that never runs the exit procedures frees it with the other statics,
+        // which the GDI tables outlive.
+        AddExitProc(FreePrinter);
+    }
     return ThePrinter().get();
 }
 
 TPrinter* SetPrinter(TPrinter* printer) {
     TPrinter* previous = ThePrinter().release();
     ThePrinter().reset(printer);
+    if (printer)
+        AddExitProc(FreePrinter);
     return previous;
 }

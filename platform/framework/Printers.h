@@ -82,8 +82,9 @@ public:
 
 private:
     void CheckPrinting(bool value) const;
-    // The text of a job that failed with a Win32 error; a job written to a file names the file.
-    String JobErrorText(DWORD error) const;
+    // The text of a job that failed with a Win32 error; a job written to a file names the file in
+    // fileText, which says whether it could not be made or not be written.
+    String JobErrorText(const Char* fileText, DWORD error) const;
     // Drops the DC, so that the next use makes one for the current printer and orientation.
     void FreeHandle();
 

@@ -233,9 +233,12 @@ void TCustomMemoryStream::SaveToStream(TStream& stream) {
     WriteAll(stream, FMemory, FSize);
 }
 
+// The file is replaced only once the whole of the stream is on the disk: a save that fails (a full disk)
+// leaves the old file as it was and no part of the new one.
 void TCustomMemoryStream::SaveToFile(const String& fileName) {
-    TFileStream stream(fileName, fmCreate);
+    TAtomicFileStream stream(fileName);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TCustomMemoryStream::SetPointer(void* memory, Int64 size) {

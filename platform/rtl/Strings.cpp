@@ -218,9 +218,11 @@ void TStrings::Move(Integer curIndex, Integer newIndex) {
     InsertObject(newIndex, tempString, tempObject);
 }
 
+// As every save of a whole file, the old file stays until the new one is whole on the disk.
 void TStrings::SaveToFile(const String& fileName, TEncoding* encoding) {
-    TFileStream stream(fileName, fmCreate);
+    TAtomicFileStream stream(fileName);
     SaveToStream(stream, encoding);
+    stream.Commit();
 }
 
 void TStrings::SaveToStream(TStream& stream, TEncoding* encoding) {

@@ -1,10 +1,12 @@
 // Saving the in-memory workbook as an xlsx file with libxlsxwriter, a row at a time in its constant-memory
 // mode, into a temporary file that replaces the target only once complete.
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,82 @@ void Replace(const String& temporary, const String& fileName) {
         target.WriteBuffer(buffer.get(), count);
     }
     target.Commit();
+}
+
+// The first and last bytes of one part of a package as it is read, to tell whether an XML part runs to
+// its root element's end.
+class PartEnds {
+public:
+    void Take(const char* data, size_t count) {
+        FSize += count;
+        if (FHead.size() < kKept)
+            FHead.append(data, std::min(count, kKept - FHead.size()));
+        FTail.append(data, count);
+        if (FTail.size() > 2 * kKept)
+            FTail.erase(0, FTail.size() - kKept);
+    }
+    // Whether the part is an XML document that ends where its root element does.
+    bool XmlWhole() const {
+        size_t at = 0;
+        // The root is the first element after the declaration, comments and blanks.
+        for (;;) {
+            at = FHead.find('<', at);
+            if (at == std::string::npos || at + 1 >= FHead.size())
+                return false;
+            if (FHead[at + 1] != '?' && FHead[at + 1] != '!')
+                break;
+            ++at;
+        }
+        const size_t nameEnd = FHead.find_first_of(" \t\r\n/>", at + 1);
+        if (nameEnd == std::string::npos)
+            return false;
+        const std::string closing = "</" + FHead.substr(at + 1, nameEnd - at - 1) + ">";
+        size_t end = FTail.find_last_not_of(" \t\r\n");
+        if (end == std::string::npos)
+            return false;
+        ++end;
+        if (end >= closing.size() && FTail.compare(end - closing.size(), closing.size(), closing) == 0)
+            return true;
+        // A root without content closes itself.
+        const size_t rootEnd = FHead.find('>', nameEnd);
+        const size_t trailing = FTail.size() - end;
+        return rootEnd != std::string::npos && FHead[rootEnd - 1] == '/' && rootEnd + 1 == FSize - trailing;
+    }
+
+private:
+    static constexpr size_t kKept = 1024;
+    std::string FHead;
+    std::string FTail;
+    size_t FSize = 0;
+};
+
+// Whether the workbook file the library finished holds every part whole. The library writes its parts
+// through temporary files of its own and does not look at what those writes answer: where they fail (a
+// full temporary folder) it packs what they hold, empty or cut off, and reports success. Every part must
+// inflate to its checksum and, being XML, run to its root element's end.
+bool WorkbookFileIsWhole(const String& path) {
+    const std::string name = StringToUtf8(path);
+    unzFile zip = unzOpen64(name.c_str());
+    if (!zip)
+        return false;
+    struct Closer {
+        unzFile zip;
+        ~Closer() { unzClose(zip); }
+    } closer{zip};
+    std::unique_ptr<char[]> buffer(new char[1 << 16]);
+    int parts = 0;
+    int at = unzGoToFirstFile(zip);
+    for (; at == UNZ_OK; at = unzGoToNextFile(zip), ++parts) {
+        if (unzOpenCurrentFile(zip) != UNZ_OK)
+            return false;
+        PartEnds ends;
+        int count = 0;
+        while ((count = unzReadCurrentFile(zip, buffer.get(), 1 << 16)) > 0)
+            ends.Take(buffer.get(), size_t(count));
+        if (unzCloseCurrentFile(zip) != UNZ_OK || count < 0 || !ends.XmlWhole())
+            return false;
+    }
+    return at == UNZ_END_OF_LIST_OF_FILE && parts > 0;
 }
 
 // The workbook's number formats: the locale's date and time forms, and one of fixed decimals for each
@@ -238,6 +316,9 @@ void WriteWorkbook(const TWorkbookData& workbook, const String& fileName) {
         SaveFailed(fileName, SysErrorMessage(Win32ErrorFromErrno(closeErrno)));
     if (error != LXW_NO_ERROR)
         SaveFailed(fileName, Utf8ToString(lxw_strerror(error)));
+    // A write the library let pass leaves the reason it failed for in errno (a full disk, say).
+    if (!WorkbookFileIsWhole(temporary))
+        SaveFailed(fileName, SysErrorMessage(Win32ErrorFromErrno(closeErrno != 0 ? closeErrno : EIO)));
     try {
         Replace(temporary, fileName);
     } catch (const Exception& e) {

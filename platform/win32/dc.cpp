@@ -101,9 +101,12 @@ private:
     std::uintptr_t FNext = 0x10000;
 };
 
+// The table outlives every object of the program: a global that holds a DC or a GDI object (the
+// framework's printer, a program's own bitmap) may give it back while the program ends, in whatever
+// order its statics go, so the table is never destroyed.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 // GDI rounds mapped coordinates to the nearest integer, halves upwards.

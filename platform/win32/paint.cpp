@@ -133,9 +133,10 @@ struct WindowDC {
 // The DCs handed out on windows, under the tree lock. Few are out at once (one for each paint in progress
 // and the odd GetDC), and the newest is mostly the one released next: a list searched from its end finds it
 // at once and, unlike a map, takes no memory for each DC once it has grown.
+// Never destroyed, as the GDI table: a global may release a window's DC while the program ends.
 std::vector<WindowDC>& WindowDCs() {
-    static std::vector<WindowDC> dcs;
-    return dcs;
+    static auto* dcs = new std::vector<WindowDC>;
+    return *dcs;
 }
 
 std::vector<WindowDC>::iterator FindWindowDC(HDC dc) {

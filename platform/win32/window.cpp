@@ -31,9 +31,11 @@ struct WindowTable {
     std::uintptr_t nextHandle = 0x10020;
 };
 
+// Never destroyed, as the GDI table: a global may release a window's DC, which looks its window up,
+// while the program ends.
 WindowTable& Table() {
-    static WindowTable table;
-    return table;
+    static auto* table = new WindowTable;
+    return *table;
 }
 
 // Every message looks its window up several times, so each thread remembers its recent look-ups until

@@ -15,8 +15,11 @@ namespace testing_support {
 
 class FullFileSystem {
 public:
-    explicit FullFileSystem(const std::string& name) : FFolder(MakeTestFolder(name)) {
-        FMounted = ::geteuid() == 0 && ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    // size: the file system's room, as mount takes it ("64k", "256k").
+    explicit FullFileSystem(const std::string& name, const std::string& size = "64k")
+        : FFolder(MakeTestFolder(name)) {
+        const std::string options = "size=" + size;
+        FMounted = ::geteuid() == 0 && ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~FullFileSystem() {
         if (FMounted)
@@ -28,18 +31,24 @@ public:
     bool Mounted() const { return FMounted; }
     const std::string& Folder() const { return FFolder; }
 
-    // Takes what room is left with one file, until a write fails with ENOSPC; answers whether it did.
-    bool Fill() const {
+    // Takes what room is left with one file, until a write fails with ENOSPC, then gives roomLeft bytes
+    // back (whole pages); answers whether the disk was filled.
+    bool Fill(off_t roomLeft = 0) const {
         const int fd = ::open((FFolder + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         const std::string block(4096, 'x');
         bool full = false;
-        for (int i = 0; i < 64 && !full; ++i)
+        for (int i = 0; i < 1024 && !full; ++i)
             full = ::write(fd, block.data(), block.size()) < 0 && errno == ENOSPC;
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        if (full && roomLeft > 0)
+            full = size >= roomLeft && ::ftruncate(fd, size - roomLeft) == 0;
         ::close(fd);
         return full;
     }
+    // Gives the room the filler took back.
+    void Empty() const { ::unlink((FFolder + "/filler").c_str()); }
 
 private:
     std::string FFolder;

@@ -1,9 +1,13 @@
 // Tests of the grid's binary cell stream: what it carries, where it places cells, and how it refuses a
 // stream that does not hold together.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/UString.h"
 #include "tests/grid/GridFixture.h"
+#include "tests/support/FullFileSystem.h"
+#include "tests/support/TestSupport.h"
 #include "tools/counted-heap/CountedHeap.h"
 
 namespace {
@@ -390,6 +396,48 @@ TEST_F(AdvGridBinStreamTest, ABinFileRoundTrips) {
     EXPECT_EQ(target.RowCount(), 2);
     EXPECT_EQ(target.Cells(2, 1), u"filed");
     std::remove(StringToUtf8(path).c_str());
+}
+
+// A bin file the disk cannot take whole fails naming the file and the reason, and replaces nothing: a
+// good file of that name stays as it was, and a new one is not made.
+TEST_F(AdvGridBinStreamTest, ABinFileTheDiskCannotTakeLeavesTheOldFileWhole) {
+    testing_support::FullFileSystem disk("bin-full", "256k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    TAdvStringGrid grid(nullptr);
+    grid.SetColCount(10);
+    grid.SetRowCount(300);
+    for (Integer r = 0; r < grid.RowCount(); ++r)
+        for (Integer c = 0; c < grid.ColCount(); ++c)
+            grid.SetCells(c, r, u"cell " + IntToStr(r * 10 + c));
+    const std::string kept = disk.Folder() + "/F.bin";
+    grid.SaveToBinFile(Utf8ToString(kept));
+    const std::string good = contents(kept);
+    ASSERT_GT(good.size(), 16384u);
+    ASSERT_TRUE(disk.Fill(8192));
+
+    grid.SetCells(0, 0, u"changed");
+    for (const std::string& path : {kept, disk.Folder() + "/G.bin"}) {
+        String message = u"(saved)";
+        try {
+            grid.SaveToBinFile(Utf8ToString(path));
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
+    }
+    EXPECT_TRUE(contents(kept) == good) << "the file that stood there changed";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"F.bin", "filler"}));
 }
 
 // ---- The cell carrier written and read directly

@@ -22,6 +22,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/win32/gdidevice.h"
 #include "tests/grid/files/PrintBorders.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -614,6 +615,61 @@ TEST(GridPrintingToPdf, ALogOfThreePagesMakesAPdfOfThreePages) {
     ASSERT_EQ(text.rfind("%PDF", 0), 0u);
     static const std::regex page("/Type\\s*/Page(?![s\\w])");
     EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()), 3);
+}
+
+// A print whose PDF the disk cannot take whole fails as a save does, the file that stood there kept and a
+// new one never made; once there is room again the same printer prints the grid whole.
+TEST(GridPrintingToPdf, APrintTheDiskCannotTakeFailsAndTheNextOneIsWhole) {
+    testing_support::FullFileSystem disk("grid-pdf-full", "256k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    TPrinter* previous = SetPrinter(new TPrinter());
+    Printer()->SetPrinterIndex(
+        Printer()->Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+    TAdvStringGrid grid(nullptr);
+    grid.SetColCount(10);
+    grid.SetRowCount(150);
+    for (Integer r = 0; r < grid.RowCount(); ++r)
+        for (Integer c = 0; c < grid.ColCount(); ++c)
+            grid.SetCells(c, r, IntToStr(r * 10 + c) + u".25");
+    auto print = [&](const std::string& path) -> String {
+        Printer()->SetOutputFile(Utf8ToString(path));
+        try {
+            grid.Print();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return u"(printed)";
+    };
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    const std::string kept = disk.Folder() + "/F.pdf";
+    ASSERT_EQ(print(kept), u"(printed)");
+    const std::string good = contents(kept);
+    ASSERT_TRUE(disk.Fill(8192));
+
+    for (const std::string& path : {kept, disk.Folder() + "/G.pdf"})
+        EXPECT_EQ(print(path),
+                  u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
+    EXPECT_TRUE(contents(kept) == good) << "the file that stood there changed";
+    EXPECT_FALSE(std::filesystem::exists(disk.Folder() + "/G.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(kept + ".part"));
+
+    disk.Empty();
+    const std::string next = disk.Folder() + "/H.pdf";
+    EXPECT_EQ(print(next), u"(printed)");
+    const std::string whole = contents(next);
+    static const std::regex page("/Type\\s*/Page(?![s\\w])");
+    auto pages = [](const std::string& text) {
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator());
+    };
+    EXPECT_EQ(pages(whole), pages(good));
+    EXPECT_NE(whole.find("%%EOF", whole.size() - 8), std::string::npos);
+    delete SetPrinter(previous);
 }
 
 } // namespace

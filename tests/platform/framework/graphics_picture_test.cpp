@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "platform/rtl/UString.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/winuser.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestSupport.h"
 #include "tools/counted-heap/CountedHeap.h"
 
@@ -271,6 +273,30 @@ TEST(GraphicsPictureTest, MalformedFilesRaiseTheFormatsErrors) {
     picture.SetGraphic(bitmap.get());
     EXPECT_THROW(picture.LoadFromFile(folder + u"cut.bmp"), EInvalidGraphic);
     EXPECT_EQ(picture.Width(), 32);
+}
+
+// A picture saved to a file the disk cannot take whole fails naming the file and the reason, and the file
+// that stood there stays as it was.
+TEST(GraphicsPictureTest, APictureTheDiskCannotTakeKeepsTheOldFile) {
+    testing_support::FullFileSystem disk("picture-full");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string path = disk.Folder() + "/picture.bmp";
+    std::ofstream(path) << "old";
+    ASSERT_TRUE(disk.Fill(8192));
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(200, 200);
+    String message = u"(saved)";
+    try {
+        bitmap.SaveToFile(Utf8ToString(path));
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Folder()), {}), 2);
 }
 
 TEST(GraphicsPictureTest, BitmapKeepsItsPixelFormatThroughBmp) {

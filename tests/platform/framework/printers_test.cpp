@@ -1,5 +1,6 @@
 // TPrinter's print jobs: the job calls a printer receives, the framework's errors, the orientation and
 // page size a job gets, and the PDF printer that is always there and writes whole files only.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "platform/win32/windraw.h"
 #include "platform/win32/winerror.h"
 #include "platform/win32/winspool.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -250,6 +252,73 @@ TEST(PdfPrinter, AnAbortedJobKeepsTheOldFile) {
     EXPECT_EQ(Contents(path), "old");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A job of a few pages of text and boxes, well over the few kilobytes a nearly full disk has room for.
+void PrintPages(TPrinter& printer, const std::string& path) {
+    printer.SetOutputFile(Utf8ToString(path));
+    printer.BeginDoc();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            printer.NewPage();
+        for (int line = 0; line < 60; ++line) {
+            printer.Canvas()->TextOut(
+                300, 300 + line * 80,
+                u"Page " + IntToStr(page) + u", line " + IntToStr(line) +
+                    u": 12.5 17.25 0.125 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+            printer.Canvas()->Rectangle(250, 290 + line * 80, 4500, 360 + line * 80);
+        }
+    }
+    printer.EndDoc();
+}
+
+String JobError(TPrinter& printer, const std::string& path) {
+    try {
+        PrintPages(printer, path);
+    } catch (const EPrinter& e) {
+        return e.Message();
+    }
+    return u"(no error)";
+}
+
+// A job whose file the disk cannot take whole fails as a save does, naming the file and the reason; a
+// file that stood there is left as it was, a new one is not made, nothing of the job is left behind, and
+// the next job of the same printer writes a whole file.
+TEST(PdfPrinter, AJobTheDiskCannotTakeFailsAndLeavesTheFilesAsTheyWere) {
+    testing_support::FullFileSystem disk("pdf-full");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    TPrinter printer;
+    printer.SetPrinterIndex(printer.Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+    const std::string kept = disk.Folder() + "/Q.pdf";
+    PrintPages(printer, kept);
+    const std::string good = Contents(kept);
+    ASSERT_EQ(PdfPageCount(kept), 3);
+    ASSERT_TRUE(disk.Fill(8192));
+
+    for (const std::string& path : {kept, disk.Folder() + "/P3.pdf"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(JobError(printer, path),
+                  u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
+        EXPECT_FALSE(printer.Printing());
+    }
+    EXPECT_TRUE(Contents(kept) == good) << "the file that stood there changed";
+    EXPECT_EQ(FilesIn(disk.Folder()), (std::vector<std::string>{"Q.pdf", "filler"}));
+
+    disk.Empty();
+    const std::string next = disk.Folder() + "/R.pdf";
+    EXPECT_EQ(JobError(printer, next), u"(no error)");
+    EXPECT_EQ(PdfPageCount(next), 3);
+    EXPECT_NE(Contents(next).find("%%EOF"), std::string::npos);
 }
 
 // A job given no file writes a new one in the home folder and leaves the files there alone.

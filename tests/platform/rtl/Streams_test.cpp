@@ -20,6 +20,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/UString.h"
 #include "platform/win32/winerror.h"
 #include "tests/support/FullFileSystem.h"
@@ -242,6 +243,51 @@ TEST(FileStream, AWriteToAFullDiskNamesTheFileAndTheReason) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"filler", "plain.bin", "saved.log"}));
+}
+
+// A whole file saved from memory or from a list of strings goes to the disk whole or not at all: on a full
+// disk the save names the file and the reason, a file of that name stays as it was and no new one is made.
+TEST(FileStream, SavesOfWholeFilesReplaceNothingOnAFullDisk) {
+    testing_support::FullFileSystem disk("save-full");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string block(32 * 1024, 'z');
+    struct Case {
+        const char* name;
+        std::function<void(const String&)> save;
+    };
+    const Case cases[] = {
+        {"memory.bin",
+         [&](const String& file) {
+             TMemoryStream memory;
+             memory.WriteBuffer(block.data(), Integer(block.size()));
+             memory.SaveToFile(file);
+         }},
+        {"lines.txt",
+         [&](const String& file) {
+             TStringList lines;
+             lines.SetText(Utf8ToString(block));
+             lines.SaveToFile(file);
+         }},
+    };
+    for (const Case& c : cases)
+        std::ofstream(disk.Folder() + "/" + c.name) << "old";
+    ASSERT_TRUE(disk.Fill(8192));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const String& file :
+             {TestFile(disk.Folder(), c.name), Utf8ToString(disk.Folder() + "/fresh-" + c.name)})
+            EXPECT_EQ(MessageOf<EWriteError>([&] { c.save(file); }),
+                      u"Cannot write to file \"" + file + u"\". No space left on device.");
+        std::string contents;
+        ASSERT_TRUE(backend::ReadWholeFile(disk.Folder() + "/" + c.name, contents, nullptr));
+        EXPECT_EQ(contents, "old");
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "lines.txt", "memory.bin"}));
 }
 
 // Only regular files are read and written: a FIFO would block the open until a writer came, a device or

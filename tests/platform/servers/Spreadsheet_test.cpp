@@ -1,5 +1,6 @@
 // Tests of variants, late-bound automation and the spreadsheet server with its workbook files.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/servers/Spreadsheet.h"
 #include "platform/servers/Workbook.h"
 #include "tests/platform/servers/ZipFixture.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/HeapLimit.h"
 #include "tests/support/TestSupport.h"
 
@@ -540,6 +542,44 @@ TEST_F(SpreadsheetServerTest, FailuresNameTheFileAndTheCauseAndKeepTheOldFile) {
             << StringToUtf8(e.Message());
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// The workbook library writes its parts through temporary files and packs whatever they hold: with no
+// room in the temporary folder it would pack empty parts and report success. Such a save fails as any
+// other does, naming the file and the reason, and the good file of that name stays as it was.
+TEST_F(SpreadsheetServerTest, ASaveWhoseTemporaryFolderIsFullKeepsTheOldFile) {
+    testing_support::FullFileSystem temporaries("spreadsheet-full-temporaries");
+    if (!temporaries.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const Variant application = CreateOleObject(u"excel.application");
+    const Variant workbook = application.Get(u"WorkBooks").Call(u"Add");
+    const String file = PathOf("kept.xlsx");
+    workbook.Get(u"Sheets", {1}).Get(u"Range", {u"A1"}).Put(u"Value", u"first");
+    workbook.Call(u"SaveAs", {file});
+    std::string before;
+    ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(file), before, nullptr));
+
+    ASSERT_TRUE(temporaries.Fill());
+    const std::string previous = backend::GetEnvironment("TMPDIR");
+    backend::SetEnvironment("TMPDIR", temporaries.Folder());
+    const Variant made = application.Get(u"WorkBooks").Call(u"Add");
+    made.Get(u"Sheets", {1}).Get(u"Range", {u"A1"}).Put(u"Value", u"second");
+    String message = u"(saved)";
+    try {
+        made.Call(u"SaveAs", {file});
+    } catch (const EOleException& e) {
+        message = e.Message();
+    }
+    if (previous.empty())
+        ::unsetenv("TMPDIR");
+    else
+        backend::SetEnvironment("TMPDIR", previous);
+    EXPECT_EQ(message, u"Cannot save the workbook \"" + file + u"\". No space left on device.");
+    std::string after;
+    ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(file), after, nullptr));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 // A workbook whose sheet Calc holds a shared formula B1:B3 (=A1*2 and so on), a calculation chain naming
