@@ -487,8 +487,9 @@ TEST_F(Logs, AFileThatCannotBeMadeIsNamedWithTheRealReason) {
     std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all);
 }
 
-// A disk with no room left: Save, Save as and Export name the file and the system's reason; the log's
-// file stays as it was and no temporary file is left beside it.
+// A disk with no room left: Save, Save as, Export and Print to a PDF file name the file and the system's
+// reason; the log's file stays as it was and no temporary file is left beside it. Once there is room
+// again, Print makes a whole PDF.
 TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
     testing_support::FullFileSystem disk("logs-full-disk");
     if (!disk.Mounted())
@@ -511,6 +512,20 @@ TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
 
     const String other = Utf8ToString(disk.Folder() + "/G.log");
     const String workbook = Utf8ToString(disk.Folder() + "/F.xls");
+    const String printed = Utf8ToString(disk.Folder() + "/P3.pdf");
+    TPrinter* previous = SetPrinter(new TPrinter());
+    auto printTo = [&](const String& path) {
+        FDialogs->AnswerPrint([&](win32::PrintRequest& request) {
+            request.printer = static_cast<size_t>(std::find(request.printers.begin(), request.printers.end(),
+                                                            Utf8ToString(backend::printers::PdfPrinterName)) -
+                                                  request.printers.begin());
+            request.outputFile = path;
+        });
+        // The dialog asks before it replaces a file: yes.
+        if (std::filesystem::exists(StringToUtf8(path)))
+            FDialogs->AnswerMessage(win32::DialogButton::Yes);
+        Main->PrintClick(Main->Print);
+    };
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -531,6 +546,10 @@ TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
              Main->ExportClick(Main->Export);
          },
          u"Cannot save the workbook \"" + workbook + u"\". No space left on device."},
+        {"Print over a file", [&] { printTo(file); },
+         u"Cannot write to file \"" + file + u"\". No space left on device."},
+        {"Print to a new file", [&] { printTo(printed); },
+         u"Cannot write to file \"" + printed + u"\". No space left on device."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,6 +566,13 @@ TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"F.log", "filler"}));
+
+    disk.Empty();
+    printTo(printed);
+    const std::string pdf = bytesOf(printed);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos) << "the PDF is whole";
+    delete SetPrinter(previous);
 }
 
 // Save before any "Save as" asks for the file as "Save as" does; later it saves there without asking.
