@@ -561,11 +561,7 @@ TEST_F(Logs, AFullDiskIsNamedWithTheFileAndTheReason) {
         }
     }
     EXPECT_EQ(bytesOf(file), before);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"F.log", "filler"}));
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"F.log", "filler"}));
 
     disk.Empty();
     printTo(printed);

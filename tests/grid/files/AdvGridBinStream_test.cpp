@@ -404,12 +404,6 @@ TEST_F(AdvGridBinStreamTest, ABinFileTheDiskCannotTakeLeavesTheOldFileWhole) {
     testing_support::FullFileSystem disk("bin-full", "256k");
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
-    auto contents = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    };
     TAdvStringGrid grid(nullptr);
     grid.SetColCount(10);
     grid.SetRowCount(300);
@@ -418,7 +412,7 @@ TEST_F(AdvGridBinStreamTest, ABinFileTheDiskCannotTakeLeavesTheOldFileWhole) {
             grid.SetCells(c, r, u"cell " + IntToStr(r * 10 + c));
     const std::string kept = disk.Folder() + "/F.bin";
     grid.SaveToBinFile(Utf8ToString(kept));
-    const std::string good = contents(kept);
+    const std::string good = disk.Bytes(kept);
     ASSERT_GT(good.size(), 16384u);
     ASSERT_TRUE(disk.Fill(8192));
 
@@ -432,12 +426,8 @@ TEST_F(AdvGridBinStreamTest, ABinFileTheDiskCannotTakeLeavesTheOldFileWhole) {
         }
         EXPECT_EQ(message, u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
     }
-    EXPECT_TRUE(contents(kept) == good) << "the file that stood there changed";
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"F.bin", "filler"}));
+    EXPECT_TRUE(disk.Bytes(kept) == good) << "the file that stood there changed";
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"F.bin", "filler"}));
 }
 
 // ---- The cell carrier written and read directly

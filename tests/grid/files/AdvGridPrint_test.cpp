@@ -641,28 +641,21 @@ TEST(GridPrintingToPdf, APrintTheDiskCannotTakeFailsAndTheNextOneIsWhole) {
         }
         return u"(printed)";
     };
-    auto contents = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    };
     const std::string kept = disk.Folder() + "/F.pdf";
     ASSERT_EQ(print(kept), u"(printed)");
-    const std::string good = contents(kept);
+    const std::string good = disk.Bytes(kept);
     ASSERT_TRUE(disk.Fill(8192));
 
     for (const std::string& path : {kept, disk.Folder() + "/G.pdf"})
         EXPECT_EQ(print(path),
                   u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
-    EXPECT_TRUE(contents(kept) == good) << "the file that stood there changed";
-    EXPECT_FALSE(std::filesystem::exists(disk.Folder() + "/G.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(kept + ".part"));
+    EXPECT_TRUE(disk.Bytes(kept) == good) << "the file that stood there changed";
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"F.pdf", "filler"}));
 
     disk.Empty();
     const std::string next = disk.Folder() + "/H.pdf";
     EXPECT_EQ(print(next), u"(printed)");
-    const std::string whole = contents(next);
+    const std::string whole = disk.Bytes(next);
     static const std::regex page("/Type\\s*/Page(?![s\\w])");
     auto pages = [](const std::string& text) {
         return std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator());

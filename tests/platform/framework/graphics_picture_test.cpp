@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -294,9 +293,8 @@ TEST(GraphicsPictureTest, APictureTheDiskCannotTakeKeepsTheOldFile) {
         message = e.Message();
     }
     EXPECT_EQ(message, u"Cannot write to file \"" + Utf8ToString(path) + u"\". No space left on device.");
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Folder()), {}), 2);
+    EXPECT_EQ(disk.Bytes(path), "old");
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "picture.bmp"}));
 }
 
 TEST(GraphicsPictureTest, BitmapKeepsItsPixelFormatThroughBmp) {

@@ -1,6 +1,5 @@
 // TPrinter's print jobs: the job calls a printer receives, the framework's errors, the orientation and
 // page size a job gets, and the PDF printer that is always there and writes whole files only.
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -254,15 +253,6 @@ TEST(PdfPrinter, AnAbortedJobKeepsTheOldFile) {
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A job of a few pages of text and boxes, well over the few kilobytes a nearly full disk has room for.
 void PrintPages(TPrinter& printer, const std::string& path) {
     printer.SetOutputFile(Utf8ToString(path));
@@ -312,7 +302,7 @@ TEST(PdfPrinter, AJobTheDiskCannotTakeFailsAndLeavesTheFilesAsTheyWere) {
         EXPECT_FALSE(printer.Printing());
     }
     EXPECT_TRUE(Contents(kept) == good) << "the file that stood there changed";
-    EXPECT_EQ(FilesIn(disk.Folder()), (std::vector<std::string>{"Q.pdf", "filler"}));
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"Q.pdf", "filler"}));
 
     disk.Empty();
     const std::string next = disk.Folder() + "/R.pdf";

@@ -235,14 +235,8 @@ TEST(FileStream, AWriteToAFullDiskNamesTheFileAndTheReason) {
                   save.Commit();
               }),
               u"Cannot write to file \"" + saved + u"\". No space left on device.");
-    std::string contents;
-    ASSERT_TRUE(backend::ReadWholeFile(StringToUtf8(saved), contents, nullptr));
-    EXPECT_EQ(contents, "old");
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"filler", "plain.bin", "saved.log"}));
+    EXPECT_EQ(disk.Bytes(StringToUtf8(saved)), "old");
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "plain.bin", "saved.log"}));
 }
 
 // A whole file saved from memory or from a list of strings goes to the disk whole or not at all: on a full
@@ -279,15 +273,9 @@ TEST(FileStream, SavesOfWholeFilesReplaceNothingOnAFullDisk) {
              {TestFile(disk.Folder(), c.name), Utf8ToString(disk.Folder() + "/fresh-" + c.name)})
             EXPECT_EQ(MessageOf<EWriteError>([&] { c.save(file); }),
                       u"Cannot write to file \"" + file + u"\". No space left on device.");
-        std::string contents;
-        ASSERT_TRUE(backend::ReadWholeFile(disk.Folder() + "/" + c.name, contents, nullptr));
-        EXPECT_EQ(contents, "old");
+        EXPECT_EQ(disk.Bytes(disk.Folder() + "/" + c.name), "old");
     }
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"filler", "lines.txt", "memory.bin"}));
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "lines.txt", "memory.bin"}));
 }
 
 // Only regular files are read and written: a FIFO would block the open until a writer came, a device or
