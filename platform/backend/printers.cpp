@@ -220,11 +220,9 @@ public:
     // Writes what is still held, waits until the disk has all of it and closes the file: whether every
     // byte the engine wrote is in the file.
     bool Finish() {
-        bool ok = Flush();
-        if (ok && ::fsync(FFd) != 0)
+        if (Flush() && ::fsync(FFd) != 0)
             Fail(errno);
-        ok = FError == 0;
-        if (::close(FFd) != 0 && ok)
+        if (::close(FFd) != 0)
             Fail(errno);
         FFd = -1;
         close();
