@@ -2180,10 +2180,11 @@ public:
     // False for fixed cells; otherwise by the disjunct mode in use (cell, row, column), else whether the
     // cell lies in the selection rectangle.
     bool IsSelected(Integer ACol, Integer ARow);
-    // The displayed texts of the selection (every column with DragDropSettings.OleEntireRows), cells
-    // joined by TAB: the rectangle's rows joined by CR LF with none after the last, or in the disjunct row
-    // mode every flagged row as a line ended by CR LF. Rich text is given as its plain text, and with
-    // ExcelClipboardFormat a multi-line text is quoted for the spreadsheet.
+    // The displayed texts of the selection, grown to whole merged blocks at its corners as the copy
+    // grows it (every column with DragDropSettings.OleEntireRows), cells joined by TAB: the rectangle's
+    // rows joined by CR LF with none after the last, or in the disjunct row mode every flagged row as a
+    // line ended by CR LF. Rich text is given as its plain text, and with ExcelClipboardFormat a
+    // multi-line text is quoted for the spreadsheet.
     String SelectedText();
     // The rows flagged from FixedRows on, in the order in which they were selected.
     const TIntList* SelectedRowList() const { return FSelectedRows.get(); }
@@ -2758,6 +2759,12 @@ public:
     // shows the current cell: the headers with ActiveCellShow, the row it leaves and the row it comes to
     // with ActiveRowShow.
     void SetSelection(const TGridRect& Value);
+    // The same with the current cell at Current and the selection's other corner at Anchor.
+    void SetSelectionCorners(const TGridCoord& Anchor, const TGridCoord& Current);
+    // SetSelection for a range that may end on a place a merged block covers: the current cell then
+    // takes the first corner no block covers (the top-left first). A current cell on a covered place is
+    // snapped to its block's base by the next key that moves it, which leaves the block alone selected.
+    void SelectRangeAroundBlocks(const TGridRect& Range);
     // One empty row more at the end (a visible floating footer stays last); the automatic row append of
     // the Tab and Enter advance calls it.
     virtual void AppendEmptyRow();
@@ -4915,8 +4922,9 @@ public:
     // are several; a cell with a line break goes in double quotes with its CRs turned into LFs), with
     // AllowRTFClipboard the rich text of its top-left cell as "Rich Text Format", and with
     // AllowFmtClipboard its cell stream as "TAdvStringGrid Cells". The selection is grown to whole
-    // merged blocks first; in disjunct row or column modes without the cells format, the selected rows
-    // or columns of the save range are copied instead. Raises Exception "Cannot open clipboard" while
+    // merged blocks first (on the anchor's side only: the current cell stays where it is, and a second
+    // copy takes the same cells); in disjunct row or column modes without the cells format, the selected
+    // rows or columns of the save range are copied instead. Raises Exception "Cannot open clipboard" while
     // another thread holds it. Each records the rectangle's top-left cell and the operation for the
     // paste.
     void CopySelectionToClipboard();
@@ -4927,8 +4935,11 @@ public:
     // rows. The emptying of a plain selection is one undo step, unless its rows are removed.
     void CutSelectionToClipboard();
     void CutToClipboard();
-    // The selection's text as the copy builds it, without touching the clipboard.
+    // The selection's text as the copy builds it, without touching the clipboard or the selection.
     String GetSelectionAsText();
+    // The selection grown to whole merged blocks at its corners: the cells a copy, a cut, a paste and a
+    // drag take. The selection itself stays as it is.
+    TGridRect SelectionWithMergedBlocks();
 
 private:
     String ClipboardText(const TGridRect& Rect, bool Disjunct);
@@ -4938,7 +4949,11 @@ private:
     // text as the navigation settings ask.
     String ClipboardCellText(Integer RealCol, Integer ARow, String Text);
     void CopyRectToClipboard(const TGridRect& Rect, bool Disjunct);
-    TGridRect SelectionWithMergedBlocks();
+    // CopySelectionToClipboard's work; answers the selection it took, its merged blocks whole.
+    TGridRect CopySelection();
+    // Grows the selection as a copy, a cut or a paste takes it, keeping the current cell where it is;
+    // answers the rectangle with every merged block at its corners whole.
+    TGridRect GrowSelectionToMergedBlocks();
     TGridRect SaveRange() const;
     bool RemovesCutRows() const;
     void ClearSelectedRows();
