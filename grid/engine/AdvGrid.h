@@ -502,9 +502,10 @@ public:
     // Moves a displayed column with its cells, records and width (recording the column order first when
     // none is); the order entry and the cell controls follow.
     void MoveColumn(Integer FromIndex, Integer ToIndex);
-    // Moves a row with its cells, records and height and fires OnRowMoved; cell controls, the modified
-    // and enabled row flags and the hidden rows' indexes follow. A visible floating footer's row
-    // neither moves nor is passed. Answers whether the row moved (a move that would part a node from its
+    // Moves a row with its cells, records and height; cell controls, the modified and enabled row flags
+    // and the hidden rows' indexes follow, and then OnRowMoved fires, reading the grid as the move left
+    // it (a contracted node contracted again). A visible floating footer's row neither moves nor is
+    // passed. Answers whether the row moved (a move that would part a node from its
     // rows is refused).
     bool MoveRow(Integer FromIndex, Integer ToIndex);
     // Moves Count rows from FromIndex in one pass, as MoveRow does without OnRowMoved. ToIndex is where
@@ -1116,8 +1117,9 @@ private:
     // lands inside the same node it left (or outside every node, as it was).
     bool MoveKeepsOutline(Integer FromIndex, Integer Count, Integer ToIndex);
     // MoveRow on a grid with nodes: a node row moves with its block, a contracted one opened for the
-    // move and closed again; a move that would take a row into or out of a node is refused.
-    bool MoveOutlineRow(Integer FromIndex, Integer ToIndex);
+    // move and closed again; a move that would take a row into or out of a node is refused. Start and
+    // Count tell where the rows moved (counted while the block was open) and how many they were.
+    bool MoveOutlineRow(Integer FromIndex, Integer ToIndex, Integer& Start, Integer& Count);
     // ExpandNodeRows' bracket around showing rows: DisjunctRowSelect off and goRowSelect out, the
     // current row and top row put back.
     class TExpandScope;
@@ -3482,12 +3484,17 @@ protected:
     virtual void DoStartBlockFocus();
     virtual void DoEndBlockFocus();
     void RowMoved(Integer FromIndex, Integer ToIndex) override;
-    // A row dragged in a grid with nodes moves as MoveRow moves it; the framework then moves nothing.
+    // A dragged row moves as MoveRow moves it; the framework then moves nothing.
     bool EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) override;
+    // A finished row move: the release does not sort, OnRowMoved fires and the synchronised grid moves
+    // the same Count rows.
+    void RowMoveDone(Integer FromIndex, Integer ToIndex, Integer Count);
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
     // A synchronised grid moves its column once; its own notification does not pass the move back.
     void MoveSyncedColumn(Integer FromIndex, Integer ToIndex);
+    // A finished column move: OnColumnMoved fires and the synchronised grid moves the same column.
+    void ColumnMoveDone(Integer FromIndex, Integer ToIndex);
     // Makes move on the synchronised grid where it takes moves of rows (rows) or of columns, unless
     // this grid's move is one it passed on: a move passes to the partner once and never back.
     void PassMoveToSyncedGrid(bool rows, const std::function<void(TAdvStringGrid& other)>& move);
@@ -3498,6 +3505,10 @@ protected:
     void MoveColumnAndFollow(Integer FromIndex, Integer ToIndex);
 
     bool FSyncedMove = false; // set while the partner grid passes a move on to this one
+    // Set while MoveRow (MoveColumn) moves: RowMoved (ColumnMoved) then leaves the event and the
+    // synchronised grid to its end, when the grid is as the move leaves it.
+    bool FRowMoveHeld = false;
+    bool FColumnMoveHeld = false;
 
 public:
     // ---- Drag auto-scroll (grid/view/AdvGridDragScroll.cpp)
