@@ -502,9 +502,10 @@ public:
     // Moves a displayed column with its cells, records and width (recording the column order first when
     // none is); the order entry and the cell controls follow.
     void MoveColumn(Integer FromIndex, Integer ToIndex);
-    // Moves a row with its cells, records and height and fires OnRowMoved; cell controls, the modified
-    // and enabled row flags and the hidden rows' indexes follow. A visible floating footer's row
-    // neither moves nor is passed. Answers whether the row moved (a move that would part a node from its
+    // Moves a row with its cells, records and height; cell controls, the modified and enabled row flags
+    // and the hidden rows' indexes follow, and then OnRowMoved fires, reading the grid as the move left
+    // it (a contracted node contracted again). A visible floating footer's row neither moves nor is
+    // passed. Answers whether the row moved (a move that would part a node from its
     // rows is refused).
     bool MoveRow(Integer FromIndex, Integer ToIndex);
     // Moves Count rows from FromIndex in one pass, as MoveRow does without OnRowMoved. ToIndex is where
@@ -1116,8 +1117,9 @@ private:
     // lands inside the same node it left (or outside every node, as it was).
     bool MoveKeepsOutline(Integer FromIndex, Integer Count, Integer ToIndex);
     // MoveRow on a grid with nodes: a node row moves with its block, a contracted one opened for the
-    // move and closed again; a move that would take a row into or out of a node is refused.
-    bool MoveOutlineRow(Integer FromIndex, Integer ToIndex);
+    // move and closed again; a move that would take a row into or out of a node is refused. Start and
+    // Count tell where the rows moved (counted while the block was open) and how many they were.
+    bool MoveOutlineRow(Integer FromIndex, Integer ToIndex, Integer& Start, Integer& Count);
     // ExpandNodeRows' bracket around showing rows: DisjunctRowSelect off and goRowSelect out, the
     // current row and top row put back.
     class TExpandScope;
@@ -2180,10 +2182,11 @@ public:
     // False for fixed cells; otherwise by the disjunct mode in use (cell, row, column), else whether the
     // cell lies in the selection rectangle.
     bool IsSelected(Integer ACol, Integer ARow);
-    // The displayed texts of the selection (every column with DragDropSettings.OleEntireRows), cells
-    // joined by TAB: the rectangle's rows joined by CR LF with none after the last, or in the disjunct row
-    // mode every flagged row as a line ended by CR LF. Rich text is given as its plain text, and with
-    // ExcelClipboardFormat a multi-line text is quoted for the spreadsheet.
+    // The displayed texts of the selection, grown to whole merged blocks at its corners as the copy
+    // grows it (every column with DragDropSettings.OleEntireRows), cells joined by TAB: the rectangle's
+    // rows joined by CR LF with none after the last, or in the disjunct row mode every flagged row as a
+    // line ended by CR LF. Rich text is given as its plain text, and with ExcelClipboardFormat a
+    // multi-line text is quoted for the spreadsheet.
     String SelectedText();
     // The rows flagged from FixedRows on, in the order in which they were selected.
     const TIntList* SelectedRowList() const { return FSelectedRows.get(); }
@@ -2758,6 +2761,12 @@ public:
     // shows the current cell: the headers with ActiveCellShow, the row it leaves and the row it comes to
     // with ActiveRowShow.
     void SetSelection(const TGridRect& Value);
+    // The same with the current cell at Current and the selection's other corner at Anchor.
+    void SetSelectionCorners(const TGridCoord& Anchor, const TGridCoord& Current);
+    // SetSelection for a range that may end on a place a merged block covers: the current cell then
+    // takes the first corner no block covers (the top-left first). A current cell on a covered place is
+    // snapped to its block's base by the next key that moves it, which leaves the block alone selected.
+    void SelectRangeAroundBlocks(const TGridRect& Range);
     // One empty row more at the end (a visible floating footer stays last); the automatic row append of
     // the Tab and Enter advance calls it.
     virtual void AppendEmptyRow();
@@ -3475,12 +3484,17 @@ protected:
     virtual void DoStartBlockFocus();
     virtual void DoEndBlockFocus();
     void RowMoved(Integer FromIndex, Integer ToIndex) override;
-    // A row dragged in a grid with nodes moves as MoveRow moves it; the framework then moves nothing.
+    // A dragged row moves as MoveRow moves it; the framework then moves nothing.
     bool EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) override;
+    // A finished row move: the release does not sort, OnRowMoved fires and the synchronised grid moves
+    // the same Count rows.
+    void RowMoveDone(Integer FromIndex, Integer ToIndex, Integer Count);
     // What follows a moved column once its cells moved: the sort state, the footer, a synchronised grid.
     void ColumnMovedFollowUp(Integer FromIndex, Integer ToIndex, Integer RealFrom, Integer RealTo);
     // A synchronised grid moves its column once; its own notification does not pass the move back.
     void MoveSyncedColumn(Integer FromIndex, Integer ToIndex);
+    // A finished column move: OnColumnMoved fires and the synchronised grid moves the same column.
+    void ColumnMoveDone(Integer FromIndex, Integer ToIndex);
     // Makes move on the synchronised grid where it takes moves of rows (rows) or of columns, unless
     // this grid's move is one it passed on: a move passes to the partner once and never back.
     void PassMoveToSyncedGrid(bool rows, const std::function<void(TAdvStringGrid& other)>& move);
@@ -3491,6 +3505,10 @@ protected:
     void MoveColumnAndFollow(Integer FromIndex, Integer ToIndex);
 
     bool FSyncedMove = false; // set while the partner grid passes a move on to this one
+    // Set while MoveRow (MoveColumn) moves: RowMoved (ColumnMoved) then leaves the event and the
+    // synchronised grid to its end, when the grid is as the move leaves it.
+    bool FRowMoveHeld = false;
+    bool FColumnMoveHeld = false;
 
 public:
     // ---- Drag auto-scroll (grid/view/AdvGridDragScroll.cpp)
@@ -4915,8 +4933,9 @@ public:
     // are several; a cell with a line break goes in double quotes with its CRs turned into LFs), with
     // AllowRTFClipboard the rich text of its top-left cell as "Rich Text Format", and with
     // AllowFmtClipboard its cell stream as "TAdvStringGrid Cells". The selection is grown to whole
-    // merged blocks first; in disjunct row or column modes without the cells format, the selected rows
-    // or columns of the save range are copied instead. Raises Exception "Cannot open clipboard" while
+    // merged blocks first (on the anchor's side only: the current cell stays where it is, and a second
+    // copy takes the same cells); in disjunct row or column modes without the cells format, the selected
+    // rows or columns of the save range are copied instead. Raises Exception "Cannot open clipboard" while
     // another thread holds it. Each records the rectangle's top-left cell and the operation for the
     // paste.
     void CopySelectionToClipboard();
@@ -4927,8 +4946,11 @@ public:
     // rows. The emptying of a plain selection is one undo step, unless its rows are removed.
     void CutSelectionToClipboard();
     void CutToClipboard();
-    // The selection's text as the copy builds it, without touching the clipboard.
+    // The selection's text as the copy builds it, without touching the clipboard or the selection.
     String GetSelectionAsText();
+    // The selection grown to whole merged blocks at its corners: the cells a copy, a cut, a paste and a
+    // drag take. The selection itself stays as it is.
+    TGridRect SelectionWithMergedBlocks();
 
 private:
     String ClipboardText(const TGridRect& Rect, bool Disjunct);
@@ -4938,7 +4960,11 @@ private:
     // text as the navigation settings ask.
     String ClipboardCellText(Integer RealCol, Integer ARow, String Text);
     void CopyRectToClipboard(const TGridRect& Rect, bool Disjunct);
-    TGridRect SelectionWithMergedBlocks();
+    // CopySelectionToClipboard's work; answers the selection it took, its merged blocks whole.
+    TGridRect CopySelection();
+    // Grows the selection as a copy, a cut or a paste takes it, keeping the current cell where it is;
+    // answers the rectangle with every merged block at its corners whole.
+    TGridRect GrowSelectionToMergedBlocks();
     TGridRect SaveRange() const;
     bool RemovesCutRows() const;
     void ClearSelectedRows();

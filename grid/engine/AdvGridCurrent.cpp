@@ -26,6 +26,19 @@ void MoveListBlock(TList& list, Integer fromIndex, Integer count, Integer toInde
         list.SetItems(BlockMovedIndex(i, fromIndex, count, toIndex), items[static_cast<size_t>(i - lo)]);
 }
 
+// Sets a flag for its lifetime and puts back what it held, however the scope ends.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : FFlag(flag), FWas(std::exchange(flag, true)) {}
+    ~TFlagScope() { FFlag = FWas; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FWas;
+};
+
 } // namespace
 
 // ---- Current cell
@@ -214,7 +227,7 @@ Integer TAdvStringGrid::ColumnAtPosition(Integer APos) {
 
 void TAdvStringGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
     // OnColumnMoved fires once the grid has followed the move (the sort column among the rest), so that
-    // the application reads the grid as it now is.
+    // the application reads the grid as it now is; within MoveColumn, at its end.
     TMovedEvent handler = std::exchange(OnColumnMoved, nullptr);
     try {
         MoveColumnAndFollow(FromIndex, ToIndex);
@@ -223,6 +236,11 @@ void TAdvStringGrid::ColumnMoved(Integer FromIndex, Integer ToIndex) {
         throw;
     }
     OnColumnMoved = std::move(handler);
+    if (!FColumnMoveHeld)
+        ColumnMoveDone(FromIndex, ToIndex);
+}
+
+void TAdvStringGrid::ColumnMoveDone(Integer FromIndex, Integer ToIndex) {
     if (OnColumnMoved)
         OnColumnMoved(this, FromIndex, ToIndex);
     MoveSyncedColumn(FromIndex, ToIndex);
@@ -260,13 +278,18 @@ void TAdvStringGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
         return;
     if (FColumnOrder->Count() == 0)
         SetColumnOrder();
-    // The framework moves the width and the current cell, then ColumnMoved the cells and records.
-    TBaseGrid::MoveColumn(FromIndex, ToIndex);
-    for (Integer i = 0; i < FControlList->Count(); ++i) {
-        TControlItem* item = FControlList->Control(i);
-        item->SetX(BlockMovedIndex(item->X(), FromIndex, 1, ToIndex));
+    {
+        // OnColumnMoved and the synchronised grid hear of the move once the cell controls followed.
+        const TFlagScope held(FColumnMoveHeld);
+        // The framework moves the width and the current cell, then ColumnMoved the cells and records.
+        TBaseGrid::MoveColumn(FromIndex, ToIndex);
+        for (Integer i = 0; i < FControlList->Count(); ++i) {
+            TControlItem* item = FControlList->Control(i);
+            item->SetX(BlockMovedIndex(item->X(), FromIndex, 1, ToIndex));
+        }
+        CellControlsUpdate(false);
     }
-    CellControlsUpdate(false);
+    ColumnMoveDone(FromIndex, ToIndex);
 }
 
 // ---- Moving rows
@@ -323,12 +346,23 @@ bool TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
         return false;
     // The framework moves the current cell before the cells: an open edit goes into its cell first.
     LinesChanging();
-    if (HasNodes())
-        return MoveOutlineRow(FromIndex, ToIndex);
-    // The framework moves the height and the current cell; its RowMoved moves the cells and records
-    // and fires OnRowMoved.
-    TBaseGrid::MoveRow(FromIndex, ToIndex);
-    RowsMoved(FromIndex, 1, ToIndex);
+    // OnRowMoved and the synchronised grid hear of the move at its end, once the hidden rows, the row
+    // flags and the cell controls followed and a contracted node is contracted again.
+    Integer start = ToIndex;
+    Integer count = 1;
+    {
+        const TFlagScope held(FRowMoveHeld);
+        if (HasNodes()) {
+            if (!MoveOutlineRow(FromIndex, ToIndex, start, count))
+                return false;
+        } else {
+            // The framework moves the height and the current cell; its RowMoved moves the cells and
+            // records.
+            TBaseGrid::MoveRow(FromIndex, ToIndex);
+            RowsMoved(FromIndex, 1, ToIndex);
+        }
+    }
+    RowMoveDone(FromIndex, start, count);
     return true;
 }
 

@@ -265,33 +265,30 @@ bool TAdvStringGrid::MoveKeepsOutline(Integer FromIndex, Integer Count, Integer 
     return EnclosingNode(above, above + 1) == container;
 }
 
-bool TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex) {
+bool TAdvStringGrid::MoveOutlineRow(Integer FromIndex, Integer ToIndex, Integer& Start, Integer& Count) {
     const bool contracted = GetNodeState(FromIndex);
     if (contracted) {
         ExpandNodeRows(RealRowIndex(FromIndex));
         if (ToIndex > FromIndex)
             ToIndex += NodeShownRows(FromIndex) - 1;
     }
-    const Integer count = IsNode(FromIndex) ? NodeShownRows(FromIndex) : 1;
+    Count = IsNode(FromIndex) ? NodeShownRows(FromIndex) : 1;
     // A block dragged down ends on the row it was dropped on, as a single row would.
-    const Integer start = ToIndex > FromIndex ? ToIndex - count + 1 : ToIndex;
-    const bool intoItself = ToIndex > FromIndex && ToIndex < FromIndex + count;
-    const bool moves = !intoItself && start != FromIndex && MoveKeepsOutline(FromIndex, count, start);
-    if (moves && count == 1) {
-        TBaseGrid::MoveRow(FromIndex, start);
-        RowsMoved(FromIndex, 1, start);
+    Start = ToIndex > FromIndex ? ToIndex - Count + 1 : ToIndex;
+    const bool intoItself = ToIndex > FromIndex && ToIndex < FromIndex + Count;
+    const bool moves = !intoItself && Start != FromIndex && MoveKeepsOutline(FromIndex, Count, Start);
+    if (moves && Count == 1) {
+        TBaseGrid::MoveRow(FromIndex, Start);
+        RowsMoved(FromIndex, 1, Start);
     } else if (moves) {
         {
             const TLineChangeScope change(*this);
-            MoveRowBlock(FromIndex, count, start);
+            MoveRowBlock(FromIndex, Count, Start);
         }
-        RowsMoved(FromIndex, count, start);
-        if (OnRowMoved)
-            OnRowMoved(this, FromIndex, start);
-        MoveSyncedRows(FromIndex, count, start);
+        RowsMoved(FromIndex, Count, Start);
     }
     if (contracted)
-        ContractNode(RealRowIndex(moves ? start : FromIndex));
+        ContractNode(RealRowIndex(moves ? Start : FromIndex));
     return moves;
 }
 

@@ -377,7 +377,8 @@ bool TakenAsStored(StringView text) {
 } // namespace
 
 String TAdvStringGrid::SelectedText() {
-    const TGridRect selection = Normalised(Selection());
+    // The cells a copy takes: a merged block the selection's corner cuts goes whole.
+    const TGridRect selection = SelectionWithMergedBlocks();
     Integer left = selection.Left;
     Integer right = selection.Right;
     if (FDragDropSettings->OleEntireRows()) {

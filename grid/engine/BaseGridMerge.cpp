@@ -390,6 +390,8 @@ void TBaseGrid::SnapToBaseCell() {
 }
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
+    const Integer startCol = Col();
+    const Integer startRow = Row();
     const TCellProperties* record = AssignedProps(Col(), Row());
     const TPoint base = BaseCell(Col(), Row());
     const TPoint span = CellSpan(Col(), Row());
@@ -429,7 +431,11 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
         break;
     }
     TObjStringGrid::KeyDown(Key, Shift);
-    SnapToBaseCell();
+    // A key that moved the cursor brings it to the base of the block it landed in. One that left it where
+    // it was (a modifier, a shortcut such as Ctrl+C) leaves the selection alone too: snapping would make
+    // a block the whole selection whenever the current cell stood on a place the block covers.
+    if (Col() != startCol || Row() != startRow)
+        SnapToBaseCell();
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {

@@ -149,7 +149,7 @@ public:
 // ---- The text of a rectangle
 
 String TAdvStringGrid::GetSelectionAsText() {
-    return ClipboardText(Ordered(Selection()), false);
+    return ClipboardText(SelectionWithMergedBlocks(), false);
 }
 
 String TAdvStringGrid::ClipboardText(const TGridRect& Rect, bool Disjunct) {
@@ -249,8 +249,26 @@ TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
         grown.Right = base.X + span.X;
         grown.Bottom = base.Y + span.Y;
     }
-    if (grown != selection)
-        SetSelection(grown);
+    return grown;
+}
+
+TGridRect TAdvStringGrid::GrowSelectionToMergedBlocks() {
+    const TGridRect grown = SelectionWithMergedBlocks();
+    // The current cell stays where the user put it: moved onto a place a block covers, the next key
+    // would snap it back to the block's base and collapse the selection there. So only the anchor's side
+    // grows; the corner the current cell holds keeps its place (the block there is the current cell's
+    // own, which shows selected whole through its base), and the rectangle taken is grown all the same.
+    const TGridCoord current{Col(), Row()};
+    const TGridCoord anchor = SelectionAnchor();
+    const auto anchorSide = [](Integer anchorAt, Integer currentAt, Integer low, Integer high) {
+        if (anchorAt != currentAt)
+            return anchorAt < currentAt ? low : high;
+        return low < currentAt ? low : high;
+    };
+    const TGridCoord grownAnchor{anchorSide(anchor.X, current.X, grown.Left, grown.Right),
+                                 anchorSide(anchor.Y, current.Y, grown.Top, grown.Bottom)};
+    if (grownAnchor != anchor)
+        SetSelectionCorners(grownAnchor, current);
     return grown;
 }
 
@@ -259,7 +277,11 @@ TGridRect TAdvStringGrid::SaveRange() const {
 }
 
 void TAdvStringGrid::CopySelectionToClipboard() {
-    const TGridRect selection = SelectionWithMergedBlocks();
+    CopySelection();
+}
+
+TGridRect TAdvStringGrid::CopySelection() {
+    const TGridRect selection = GrowSelectionToMergedBlocks();
     const bool cellsFormat = FNavigation->AllowFmtClipboard();
     if (FMouseActions->DisjunctRowSelect() && !cellsFormat)
         CopyRectToClipboard(
@@ -269,6 +291,7 @@ void TAdvStringGrid::CopySelectionToClipboard() {
     else
         CopyRectToClipboard(selection, false);
     FClipLastOp = coCopy;
+    return selection;
 }
 
 void TAdvStringGrid::CopyToClipBoard() {
@@ -307,8 +330,8 @@ bool TAdvStringGrid::RemovesCutRows() const {
 
 void TAdvStringGrid::CutSelectionToClipboard() {
     const TGridRect remembered = Ordered(Selection());
-    CopySelectionToClipboard();
-    const TGridRect selection = Ordered(Selection());
+    // What is emptied is what was copied: the selection with its merged blocks whole.
+    const TGridRect selection = CopySelection();
     if (FMouseActions->DisjunctRowSelect())
         ClearSelectedRows();
     else if (FMouseActions->DisjunctColSelect())

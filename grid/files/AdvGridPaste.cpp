@@ -567,7 +567,7 @@ void TAdvStringGrid::FinishSelectionPaste(const TGridRect& Sel) {
 void TAdvStringGrid::PasteSelectionFromClipboard() {
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
-    const TGridRect sel = SelectionWithMergedBlocks();
+    const TGridRect sel = GrowSelectionToMergedBlocks();
     const Integer pasteCol = Options().Contains(goRowSelect) ? FixedCols() : sel.Left;
     const TPasteCounts counts = PasteAt(pasteCol, sel.Top);
     const TGridRect pasted = PastedRange(pasteCol, sel.Top, counts.extent);
@@ -754,23 +754,26 @@ void TAdvStringGrid::RepeatBlock(const TGridRect& Sel, TPoint Extent) {
 }
 
 // A pasted row repeats down a selection of several rows and columns, a pasted column across it; each
-// further row (column) becomes current while it is pasted, and the selection comes back afterwards.
+// further row (column) becomes current while it is pasted, and the selection comes back afterwards with
+// its current cell where it was (never on a place a merged block covers, which Sel's corner may be).
 void TAdvStringGrid::RepeatPasteOverSelection(const TGridRect& Sel, const TPasteCounts& Counts) {
     const bool severalRows = Sel.Bottom > Sel.Top;
     const bool severalCols = Sel.Right > Sel.Left;
+    const TGridCoord anchor = SelectionAnchor();
+    const TGridCoord current{Col(), Row()};
     if (severalRows && severalCols && Counts.lines == 1) {
         for (Integer r = Sel.Top + 1; r <= Sel.Bottom; ++r) {
             SetRow(r);
             PasteAt(Sel.Left, r);
         }
-        SetSelection(Sel);
+        SetSelectionCorners(anchor, current);
     }
     if (severalRows && severalCols && Counts.columns == 1) {
         for (Integer c = Sel.Left + 1; c <= Sel.Right; ++c) {
             SetCol(c);
             PasteAt(c, Sel.Top);
         }
-        SetSelection(Sel);
+        SetSelectionCorners(anchor, current);
     }
 }
 

@@ -756,7 +756,7 @@ bool TAdvStringGrid::SelectAllKey() {
     MouseDown(mbLeft, TShiftState{}, rect.Left + 2, rect.Top + 2);
     MouseUp(mbLeft, TShiftState{}, rect.Left + 2, rect.Top + 2);
     FocusCell(range.Right, range.Bottom);
-    SetSelection(range);
+    SelectRangeAroundBlocks(range);
     return true;
 }
 

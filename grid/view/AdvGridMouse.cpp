@@ -807,7 +807,7 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
         HideSelection();
         const TGridRect range{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
         EmptyHook190(range);
-        SetSelection(range);
+        SelectRangeAroundBlocks(range);
         FSelHidden = false;
         DoExit();
         if (FActiveCellShow)
@@ -828,10 +828,10 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
             if (FMouseActions->DisjunctCellSelect())
                 FSelectedCells->Clear();
             if (shiftHeld)
-                SetSelection(
+                SelectRangeAroundBlocks(
                     TGridRect{FixedCols(), std::min(ARow, old.Top), ColCount() - 1, std::max(ARow, old.Top)});
             else
-                SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+                SelectRangeAroundBlocks(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
             FSelHidden = false;
             DoExit();
             FMouseSelectStart = ARow;
@@ -860,7 +860,7 @@ void TAdvStringGrid::PressOnHeaders(Integer ACol, Integer ARow, Integer X, Integ
                 range.Right = ACol;
             }
         }
-        SetSelection(range);
+        SelectRangeAroundBlocks(range);
         FSelHidden = false;
         DoExit();
         FMouseSelectStart = ACol;

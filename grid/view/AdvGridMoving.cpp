@@ -46,9 +46,8 @@ void TAdvStringGrid::MoveSyncedColumn(Integer FromIndex, Integer ToIndex) {
 bool TAdvStringGrid::EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt) {
     if (!TBaseGrid::EndRowDrag(origin, destination, mousePt))
         return false;
-    if (!HasNodes())
-        return true;
-    // A node's rows go with it, and a row neither leaves nor enters a node: MoveRow knows the outline.
+    // A dragged row moves as one moved from code: a node's rows go with it, a row neither leaves nor
+    // enters a node, and the hidden rows, row flags and cell controls follow before OnRowMoved fires.
     if (origin != destination)
         MoveRow(origin, destination);
     return false;
@@ -59,7 +58,7 @@ void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
     if (FooterIsFixedLastRow() && (ToIndex == RowCount() - 1 || FromIndex == RowCount() - 1))
         return;
     // The framework's handling moves the cells; OnRowMoved fires once, below, after the heights moved
-    // (the framework grid moves them before this notification).
+    // (the framework grid moves them before this notification), or at the end of MoveRow.
     TMovedEvent handler = std::move(OnRowMoved);
     OnRowMoved = nullptr;
     try {
@@ -69,12 +68,19 @@ void TAdvStringGrid::RowMoved(Integer FromIndex, Integer ToIndex) {
         throw;
     }
     OnRowMoved = std::move(handler);
+    if (!FRowMoveHeld)
+        RowMoveDone(FromIndex, ToIndex, 1);
+}
+
+void TAdvStringGrid::RowMoveDone(Integer FromIndex, Integer ToIndex, Integer Count) {
     if (FEnhRowColMove || GridState() == gsRowMoving)
         ColMoveFlg = true;
     if (OnRowMoved)
         OnRowMoved(this, FromIndex, ToIndex);
-
-    PassMoveToSyncedGrid(true, [&](TAdvStringGrid& other) { other.MoveRow(FromIndex, ToIndex); });
+    if (Count == 1)
+        PassMoveToSyncedGrid(true, [&](TAdvStringGrid& other) { other.MoveRow(FromIndex, ToIndex); });
+    else
+        MoveSyncedRows(FromIndex, Count, ToIndex);
 }
 
 // ---- The notifications around a move

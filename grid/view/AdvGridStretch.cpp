@@ -400,8 +400,12 @@ void TAdvStringGrid::SetArrowColor(TColor Value) {
 }
 
 void TAdvStringGrid::SetSelection(const TGridRect& Value) {
+    SetSelectionCorners(Value.TopLeft(), Value.BottomRight());
+}
+
+void TAdvStringGrid::SetSelectionCorners(const TGridCoord& Anchor, const TGridCoord& Current) {
     const Integer oldRow = Row();
-    TBaseGrid::SetSelection(Value);
+    TBaseGrid::SetSelectionCorners(Anchor, Current);
     if (!HandleAllocated())
         return;
     if (FActiveCellShow) {
@@ -412,8 +416,21 @@ void TAdvStringGrid::SetSelection(const TGridRect& Value) {
         // The selection's framework step repaints only the cells of the old and new selections; the
         // rest of the row the current cell leaves keeps the active row's colour until repainted.
         RepaintRow(oldRow);
-        RepaintRow(Value.Bottom);
+        RepaintRow(Row());
     }
+}
+
+void TAdvStringGrid::SelectRangeAroundBlocks(const TGridRect& Range) {
+    SetSelection(Range);
+    if (!IsCoveredCell(RealColIndex(Col()), Row()))
+        return;
+    const TGridCoord corners[] = {Range.TopLeft(), {Range.Right, Range.Top}, {Range.Left, Range.Bottom}};
+    for (const TGridCoord& corner : corners)
+        if (!IsCoveredCell(RealColIndex(corner.X), corner.Y)) {
+            SetSelectionCorners({Range.Left + Range.Right - corner.X, Range.Top + Range.Bottom - corner.Y},
+                                corner);
+            return;
+        }
 }
 
 void TAdvStringGrid::AppendEmptyRow() {

@@ -561,6 +561,11 @@ protected:
     virtual bool EndRowDrag(Integer& origin, Integer& destination, const TPoint& mousePt);
 
     // -- Current cell and scrolling --
+    // The selection's corner across from the current cell (the last column with goRowSelect).
+    TGridCoord SelectionAnchor() const { return FAnchor; }
+    // Makes the block between anchor and current the selection, with current as the current cell (range
+    // select): as SetSelection, without asking SelectCell and without scrolling.
+    void SetSelectionCorners(const TGridCoord& anchor, const TGridCoord& current);
     // Makes a cell current (through SelectCell), scrolls it into view, updates the editor and clicks.
     // moveAnchor false keeps the anchor (extends the selection with goRangeSelect).
     void FocusCell(Integer ACol, Integer ARow, bool moveAnchor);

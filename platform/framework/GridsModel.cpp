@@ -579,9 +579,13 @@ TGridRect TCustomGrid::Selection() const {
 }
 
 void TCustomGrid::SetSelection(const TGridRect& value) {
+    SetSelectionCorners(value.TopLeft(), value.BottomRight());
+}
+
+void TCustomGrid::SetSelectionCorners(const TGridCoord& anchor, const TGridCoord& current) {
     const TGridRect oldSel = Selection();
-    FAnchor = value.TopLeft();
-    FCurrent = value.BottomRight();
+    FAnchor = anchor;
+    FCurrent = current;
     if (FOptions.Contains(goRowSelect)) {
         FCurrent.X = FFixedCols;
         FAnchor.X = FColCount - 1;

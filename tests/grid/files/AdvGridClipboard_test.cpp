@@ -1,6 +1,7 @@
 // Tests of the grid's clipboard copy and cut: the tab text, the cells format beside it, and what a cut
 // empties or removes.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +261,161 @@ TEST_F(AdvGridClipboardTest, AMergedBlockCopiesItsTextOnceInItsBasesPlace) {
     FGrid->CutSelectionToClipboard();
     EXPECT_EQ(FGrid->Cells(4, 4), u"");
     EXPECT_EQ(FGrid->Cells(2, 4), u"");
+}
+
+// ---- Copying over a merged block
+
+// Cells a1 to e7 (the column's letter, the row's digit) around a 2x2 block over c3:d4 that reads "Q"; the
+// places it covers keep their own texts hidden. Selections are made as the user makes them, so that the
+// current cell is never a covered place to begin with.
+class AdvGridBlockCopyTest : public AdvGridClipboardTest {
+protected:
+    void SetUp() override {
+        AdvGridClipboardTest::SetUp();
+        for (Integer r = 1; r < 8; ++r)
+            for (Integer c = 1; c < 6; ++c)
+                FGrid->SetCells(c, r, String(1, char16_t(u'a' + c - 1)) + IntToStr(r));
+        FGrid->MergeCells(3, 3, 2, 2);
+        FGrid->SetCells(3, 3, u"Q");
+        FGrid->Navigation()->SetAllowClipboardShortCuts(true);
+    }
+    // Pressed on the cell that becomes current and dragged to the selection's other corner.
+    void DragSelect(TGridCoord current, TGridCoord anchor) {
+        const auto at = [this](TGridCoord cell) {
+            const TRect r = FGrid->TCustomGrid::CellRect(cell.X, cell.Y);
+            return ScreenPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        };
+        const TPoint from = at(current);
+        const TPoint to = at(anchor);
+        win32::input::MouseMove(from.X, from.Y);
+        win32::input::MouseButton(win32::input::Button::Left, true, from.X, from.Y);
+        Pump();
+        win32::input::MouseMove(to.X, to.Y);
+        Pump();
+        win32::input::MouseButton(win32::input::Button::Left, false, to.X, to.Y);
+        Advance(GetDoubleClickTime() + 1);
+    }
+    TGridCoord Current() const { return {FGrid->Col(), FGrid->Row()}; }
+};
+
+// A copy takes each block a corner of the selection cuts whole and leaves the current cell where the user
+// put it, never on a place a block covers (the next key would snap it to the block's base and leave the
+// block alone selected): two copies in a row take the same cells, whichever way they are made, and the
+// selection grows only on the anchor's side.
+TEST_F(AdvGridBlockCopyTest, TwoCopiesInARowTakeTheSameCells) {
+    struct Way {
+        const char* name;
+        std::function<void()> copy;
+    };
+    const Way ways[] = {{"Ctrl+C", [] { Press(u'C', TShiftState{ssCtrl}); }},
+                        {"Ctrl+Insert", [] { Press(VK_INSERT, TShiftState{ssCtrl}); }},
+                        {"CopySelectionToClipboard", [this] { FGrid->CopySelectionToClipboard(); }}};
+    struct Case {
+        const char* name;
+        TGridCoord current, anchor;
+        const char16_t* text;
+        TGridRect after; // the selection once copied
+    };
+    const Case cases[] = {
+        {"the current cell on the block's base, the block reaching right and down",
+         {3, 3},
+         {2, 2},
+         u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n",
+         {2, 2, 3, 3}},
+        {"the anchor on the block's base",
+         {2, 2},
+         {3, 3},
+         u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n",
+         {2, 2, 4, 4}},
+        {"the right edge cuts it", {2, 3}, {3, 4}, u"b3\tQ\t\r\nb4\t\t\r\n", {2, 3, 4, 4}},
+        {"the left edge cuts it", {5, 4}, {4, 3}, u"Q\t\te3\r\n\t\te4\r\n", {3, 3, 5, 4}},
+        {"the bottom edge cuts it", {4, 2}, {3, 3}, u"c2\td2\r\nQ\t\r\n\t\r\n", {3, 2, 4, 4}},
+        {"the top edge cuts it", {4, 5}, {3, 4}, u"Q\t\r\n\t\r\nc5\td5\r\n", {3, 3, 4, 5}},
+    };
+    for (const Way& way : ways)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << way.name << ", " << c.name);
+            DragSelect(c.current, c.anchor);
+            ASSERT_EQ(Current(), c.current);
+            // The selection's text and the drag's are what the copy takes, and reading them changes nothing.
+            const String text = c.text;
+            EXPECT_EQ(FGrid->GetSelectionAsText(), text);
+            EXPECT_EQ(FGrid->SelectedText(), text.substr(0, text.size() - 2));
+            for (int copy = 1; copy <= 2; ++copy) {
+                EmptyTheClipboard();
+                way.copy();
+                EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, text) << "copy " << copy;
+                EXPECT_EQ(FGrid->Selection(), c.after) << "copy " << copy;
+                EXPECT_EQ(Current(), c.current) << "copy " << copy;
+            }
+        }
+}
+
+// A cut empties what it copied, the whole block among it, and keeps the selection and the current cell
+// as a copy does; a paste that repeats its row over such a selection gives them back as they were.
+TEST_F(AdvGridBlockCopyTest, CutAndPasteKeepTheCurrentCellOffTheBlock) {
+    FGrid->Navigation()->SetAllowClipboardAlways(true);
+    DragSelect({3, 3}, {2, 2});
+    Press(u'X', TShiftState{ssCtrl});
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n");
+    for (const TGridCoord cell : {TGridCoord{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {2, 4}})
+        EXPECT_EQ(FGrid->Cells(cell.X, cell.Y), u"") << cell.X << " " << cell.Y;
+    EXPECT_EQ(FGrid->Cells(5, 2), u"e2");
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(Current(), (TGridCoord{3, 3}));
+
+    Clipboard()->SetAsText(u"a1\tb1\r\n");
+    FGrid->Navigation()->SetAllowSmartClipboard(true);
+    DragSelect({3, 3}, {2, 2});
+    Press(u'V', TShiftState{ssCtrl});
+    EXPECT_EQ(FGrid->Cells(2, 4), u"a1") << "the row went down the selection";
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_EQ(Current(), (TGridCoord{3, 3}));
+}
+
+// A key that moves nothing, the Ctrl of Ctrl+C among them, leaves the selection alone, also where code
+// left the current cell on a place a block covers.
+TEST_F(AdvGridBlockCopyTest, AKeyThatMovesNothingKeepsTheSelection) {
+    Select(2, 2, 3, 4);
+    ASSERT_TRUE(FGrid->IsCoveredCell(FGrid->Col(), FGrid->Row()));
+    for (int copy = 1; copy <= 2; ++copy) {
+        EmptyTheClipboard();
+        Press(u'C', TShiftState{ssCtrl});
+        EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n")
+            << "copy " << copy;
+        EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 4})) << "copy " << copy;
+    }
+}
+
+// Select all ends with the current cell on the last cell, unless a block covers it there: then the
+// current cell takes the first cell, and Ctrl+C copies the whole grid, twice over.
+TEST_F(AdvGridBlockCopyTest, SelectAllOverABlockInTheLastCellCopiesEverything) {
+    FGrid->MergeCells(4, 6, 2, 2);
+    FGrid->SetCells(4, 6, u"Z");
+    String all;
+    for (Integer r = 1; r < 8; ++r) {
+        for (Integer c = 1; c < 6; ++c) {
+            const bool covered = (c == 4 && r == 3) || (c == 3 && r == 4) || (c == 4 && r == 4) ||
+                                 (c == 5 && r == 6) || (c == 4 && r == 7) || (c == 5 && r == 7);
+            if (!covered)
+                all += FGrid->Cells(c, r);
+            if (c < 5)
+                all += u'\t';
+        }
+        all += u"\r\n";
+    }
+    DragSelect({2, 2}, {2, 2});
+    Press(u'A', TShiftState{ssCtrl});
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{1, 1, 5, 7}));
+    EXPECT_FALSE(FGrid->IsCoveredCell(FGrid->Col(), FGrid->Row()));
+    const TGridCoord current = Current();
+    for (int copy = 1; copy <= 2; ++copy) {
+        EmptyTheClipboard();
+        Press(u'C', TShiftState{ssCtrl});
+        EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, all) << "copy " << copy;
+        EXPECT_EQ(FGrid->Selection(), (TGridRect{1, 1, 5, 7})) << "copy " << copy;
+        EXPECT_EQ(Current(), current) << "copy " << copy;
+    }
 }
 
 TEST_F(AdvGridClipboardTest, RichTextGoesBesideTheTextWithItsZero) {

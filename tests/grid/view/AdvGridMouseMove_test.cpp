@@ -607,6 +607,90 @@ TEST_F(GridMovingTest, RowMovedFiresOnceAfterTheHeights) {
     EXPECT_EQ(moves, (Strings{"2>5 h33"}));
 }
 
+// A move reports itself once the grid is as the move leaves it, however the row was moved: from code, by
+// the framework's drag or by the grid's own. A contracted node moved whole is contracted again inside
+// OnRowMoved, its rows hidden under it; a row moved past a hidden row finds that row kept in its place.
+class GridRowMovedStateTest : public GridMovingTest {
+protected:
+    void SetUp() override {
+        GridMovingTest::SetUp();
+        // A press in column 0 away from the node glyph drags the row instead of contracting the node
+        // (a grid with nodes leaves its column 0 to the nodes unless rows are sized there too).
+        grid->SetOptions(grid->Options() + TGridOptions{goRowMoving, goRowSizing});
+        grid->MouseActions()->SetPreciseNodeClick(true);
+        grid->OnRowMoved = [this](TObject*, Integer from, Integer to) {
+            std::string state = std::to_string(from) + ">" + std::to_string(to) + " rows " +
+                                std::to_string(grid->RowCount()) + " hidden";
+            for (Integer r = 0; r < grid->RowCount() + grid->NumHiddenRows(); ++r)
+                if (grid->IsHiddenRow(r))
+                    state += " " + std::to_string(r);
+            state += grid->GetNodeState(to) ? " contracted" : "";
+            for (const std::string& text : Column(1))
+                state += " " + text;
+            heard.push_back(state);
+        };
+    }
+    void Rows() {
+        for (Integer r = 1; r < 8; ++r)
+            grid->SetCells(1, r, u"r" + IntToStr(r));
+    }
+    struct Way {
+        const char* name;
+        bool mouse;
+        bool enhanced;
+    };
+    static constexpr Way Ways[] = {{"MoveRow", false, false},
+                                   {"the framework's drag", true, false},
+                                   {"the grid's own drag", true, true}};
+    void Move(const Way& way, Integer from, Integer to) {
+        if (!way.mouse) {
+            grid->MoveRow(from, to);
+            return;
+        }
+        grid->SetEnhRowColMove(way.enhanced);
+        Advance(GetDoubleClickTime() + 1);
+        const Integer x = grid->ColWidths(0) - 4;
+        MoveTo(At(0, from, x, 10));
+        Down(At(0, from, x, 10));
+        MoveTo(At(0, (from + to) / 2, x, 10));
+        MoveTo(At(0, to, x, 10));
+        Up(At(0, to, x, 10));
+    }
+
+    Strings heard;
+};
+
+TEST_F(GridRowMovedStateTest, AContractedNodeIsContractedAgainWhenTheMoveIsReported) {
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.name);
+        grid->ExpandAll();
+        grid->RemoveAllNodes();
+        Rows();
+        grid->AddNode(2, 3);
+        grid->ContractNode(2);
+        heard.clear();
+        Move(way, 2, 4); // rows 2-4 go below row 6
+        EXPECT_EQ(heard, (Strings{"2>4 rows 6 hidden 5 6 contracted r1 r5 r6 r2 r7"}));
+        EXPECT_EQ(Column(1), (Strings{"r1", "r5", "r6", "r2", "r7"}));
+        grid->ExpandNode(grid->RealRowIndex(4));
+        EXPECT_EQ(Column(1), (Strings{"r1", "r5", "r6", "r2", "r3", "r4", "r7"}));
+    }
+}
+
+TEST_F(GridRowMovedStateTest, ARowMovedPastAHiddenRowLeavesItInItsPlace) {
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.name);
+        grid->UnHideRowsAll();
+        Rows();
+        grid->HideRow(5);
+        heard.clear();
+        Move(way, 5, 2); // r6 goes up to row 2; r5, hidden after r4, stays after it
+        EXPECT_EQ(heard, (Strings{"5>2 rows 7 hidden 6 r1 r6 r2 r3 r4 r7"}));
+        grid->UnHideRowsAll();
+        EXPECT_EQ(Column(1), (Strings{"r1", "r6", "r2", "r3", "r4", "r5", "r7"}));
+    }
+}
+
 // Two grids linked both ways move a column or row once each, without passing it back and forth.
 TEST_F(GridMovingTest, SynchronisedGridsMoveOnceEach) {
     auto* other = new TMouseGrid(form);
