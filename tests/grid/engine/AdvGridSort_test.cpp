@@ -980,6 +980,150 @@ TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
             }
 }
 
+// The columns of the tests below for n rows: a key of three texts (two alike but for case) and empty cells;
+// two columns of few values (numbers written apart, texts alike but for case); then numbers of nearly n
+// distinct values, 0 beside -0 and equal values written apart; texts of nearly n distinct values, empty
+// cells among them, differing in case, in a NUL, past a shared head or beyond the a-z range; numbers of
+// many values with empty cells, which leave them to the full comparison; last a distinct number per row.
+std::vector<std::vector<String>> ManyDistinctTieColumns(Integer n) {
+    std::vector<std::vector<String>> columns(7);
+    // Distinct values of the many: i * a prime, wrapped, takes every value below each count once.
+    const Integer numbers = n - n / 64;
+    const Integer texts = n - n / 128;
+    const String keys[] = {u"north", u"North", u"south"};
+    const String few[] = {u"2", u"2.0", u"-1"};
+    const String letters[] = {u"a", u"B", u"b"};
+    const String quarters[] = {u"", u".25", u".5", u".75"};
+    for (Integer i = 0; i < n; ++i) {
+        columns[0].push_back(i % 11 == 0 ? String() : keys[(i * 7) % 3]);
+        columns[1].push_back(few[(i * 5) % 3]);
+        columns[2].push_back(letters[(i * 13) % 3]);
+        // Quarters, written as the grid writes them.
+        const Integer v = static_cast<Integer>((Int64(i) * 7919) % numbers) - numbers / 3;
+        String number = (v < 0 ? u"-" : u"") + IntToStr(std::abs(v) / 4) + quarters[std::abs(v) % 4];
+        if (v % 4 == 0 && i % 13 == 0)
+            number += u".0";
+        else if (v % 4 == 0 && i % 29 == 0)
+            number += u"e0";
+        columns[3].push_back(i == 1 ? String(u"-0") : number);
+        const Integer base = static_cast<Integer>((Int64(i) * 104729) % texts);
+        String text = (i % 7 == 0 ? u"code" : u"Code") + IntToStr(base);
+        if (i % 331 == 0)
+            text.push_back(Char());
+        else if (i % 337 == 0)
+            text = String(u"Co") + Char() + IntToStr(base);
+        else if (i % 113 == 0)
+            text = u"\u00C4b" + IntToStr(base);
+        columns[4].push_back(i % 97 == 0 ? String() : text);
+        columns[5].push_back(i % 30 == 0 ? String() : IntToStr((i * 31) % n));
+        columns[6].push_back(IntToStr(static_cast<Integer>((Int64(i) * 7901) % n)));
+    }
+    return columns;
+}
+
+// A sort of the test below: indexes as in the test of compact keys (a plain sort by one column, a group
+// sort by the children of two nodes), in one direction with one blank rule.
+struct ManyDistinctSort {
+    std::vector<Integer> indexes;
+    bool groups;
+    TSortDirection direction;
+    bool ignoreCase;
+    bool ignoreBlanks;
+    TSortBlankPosition blanks;
+};
+
+// Runs the sort, with the full comparison forced on every comparison when handler; answers the count of
+// comparisons.
+Integer RunManyDistinctSort(TAdvStringGrid& grid, const ManyDistinctSort& sort, bool handler) {
+    grid.OnGetFormat = nullptr;
+    if (handler)
+        grid.OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+    grid.SortSettings()->SetIgnoreCase(sort.ignoreCase);
+    grid.SortSettings()->SetIgnoreBlanks(sort.ignoreBlanks);
+    grid.SortSettings()->SetBlankPos(sort.blanks);
+    grid.SortSettings()->SetDirection(sort.direction);
+    grid.SortSettings()->SetColumn(std::abs(sort.indexes[0]));
+    grid.SortIndexes()->Clear();
+    for (const Integer index : sort.indexes)
+        grid.SortIndexes()->AddIndex(std::abs(index), (index > 0) == (sort.direction == sdAscending));
+    if (sort.groups && grid.GetNodeLevel(1) < 0) {
+        grid.AddNode(1, (grid.RowCount() - 1) / 2);
+        grid.AddNode((grid.RowCount() + 1) / 2, (grid.RowCount() - 1) / 2);
+    }
+    const Integer before = grid.Compares;
+    if (sort.groups && sort.indexes.size() > 1)
+        grid.QSortGroupIndexed();
+    else if (sort.groups)
+        grid.QSortGroup();
+    else if (sort.indexes.size() > 1)
+        grid.QSortIndexed();
+    else
+        grid.QSort();
+    grid.OnGetFormat = nullptr;
+    return grid.Compares - before;
+}
+
+std::string Where(const ManyDistinctSort& sort) {
+    std::string where = "indexes";
+    for (const Integer index : sort.indexes)
+        where += " " + std::to_string(index);
+    return where + (sort.groups ? ", groups" : "") + ", direction " +
+           std::to_string(static_cast<int>(sort.direction)) + ", ignore case " +
+           std::to_string(sort.ignoreCase) + ", blanks " + std::to_string(sort.ignoreBlanks) +
+           std::to_string(static_cast<int>(sort.blanks));
+}
+
+// Tie columns of more than 4,096 distinct numbers and texts: plain, indexed and group sorts whose ties
+// reach them as the first, third and fourth tie columns, in both directions, blanks first or last, with
+// and without case, order and count as the full comparison does.
+TEST_F(AdvGridSortTest, TieColumnsOfManyDistinctValuesOrderAsTheFullComparison) {
+    constexpr Integer rows = 4500;
+    const ManyDistinctSort sorts[] = {
+        {{1}, false, sdAscending, false, false, blFirst},
+        {{1}, false, sdDescending, true, true, blLast},
+        {{3}, false, sdDescending, false, true, blFirst},
+        {{1, -2, 3, -4, 5}, false, sdAscending, true, true, blFirst},
+        {{-4, 5, 6}, false, sdDescending, false, true, blLast},
+        {{5, -4}, false, sdAscending, true, false, blFirst},
+        {{1}, true, sdDescending, false, true, blLast},
+        {{3, -5, 4}, true, sdAscending, true, true, blFirst},
+    };
+    Fill(ManyDistinctTieColumns(rows));
+    for (const ManyDistinctSort& sort : sorts) {
+        std::vector<String> orders[2];
+        Integer compares[2] = {0, 0};
+        for (const bool handler : {false, true}) {
+            compares[handler] = RunManyDistinctSort(*grid, sort, handler);
+            orders[handler] = Column(0);
+            grid->QUnSort();
+        }
+        EXPECT_EQ(orders[0], orders[1]) << Where(sort);
+        EXPECT_EQ(compares[0], compares[1]) << Where(sort);
+    }
+}
+
+// Tie columns of more than 65,536 distinct numbers and texts, whose ranks take more than 16 bits, as the
+// first tie column. The full comparison of so many rows would take long: it sorts the rows as the compact
+// keys left them instead, comparing every row with the next, and moves none. The last column, distinct
+// in every row, leaves no two rows equal, so that only one order passes.
+TEST_F(AdvGridSortTest, TieColumnsOfMoreThan65536DistinctValuesOrderAsTheFullComparison) {
+    constexpr Integer rows = 67000;
+    // The key, the many numbers and texts, and the distinct numbers.
+    const std::vector<std::vector<String>> columns = ManyDistinctTieColumns(rows);
+    Fill({columns[0], columns[3], columns[4], columns[6]});
+    const ManyDistinctSort sorts[] = {
+        {{1}, false, sdDescending, true, true, blLast},
+        {{-1, 3, 2, 4}, false, sdAscending, false, true, blFirst},
+    };
+    for (const ManyDistinctSort& sort : sorts) {
+        RunManyDistinctSort(*grid, sort, false);
+        const std::vector<String> order = Column(0);
+        RunManyDistinctSort(*grid, sort, true);
+        EXPECT_EQ(Column(0), order) << Where(sort);
+        grid->QUnSort();
+    }
+}
+
 // Ties that go on through more columns than one packed key of their ranks holds: the columns past it
 // are compared one by one, in plain and indexed sorts of mixed directions, with empty texts under the
 // blank rule; orders and counts agree with the full comparison's.
