@@ -4,6 +4,15 @@
 // A sort first orders a list of row indexes with a stable merge sort while every row stays where it is,
 // so that the cells can be read in place and each cell's text converted once; only then do the rows move,
 // each at most once, through SortSwapRows.
+//
+// Contents:
+//   Items and the merge sort  - what a sort carries per row, and the stable sort of it
+//   Compact keys              - a key column compared by one rule: numbers, texts' heads, ranks
+//   Ranks                     - ids of distinct values, and ranking a column by a radix sort of keys
+//   Packed keys               - the ranks of the key and tie columns packed into one or two words
+//   Sorting by keys           - the merge sort of compact or packed keys, counted as the full one
+//   The cell facts of one sort, the grid's shape around a sort, comparing rows, moving rows into order
+//   Sorts                     - the entry points
 #include "grid/engine/AdvGrid.h"
 
 #include <algorithm>
@@ -30,6 +39,8 @@
 #include "widgets/AdvUtil.h"
 
 namespace {
+
+// ---- Items and the merge sort
 
 // What style detection and the blank rule need of a cell, found once per sort.
 enum CellFlag : std::uint16_t {
@@ -255,6 +266,8 @@ template <class T, class Less> void StableSort(std::vector<T>& items, Less less)
     StableSort(items.data(), items.size(), buffer.get(), less);
 }
 
+// ---- Compact keys
+
 // How every comparison of a sort's key column turns out, when one rule decides them all.
 enum KeyKind {
     kkMixed,       // the full comparison decides each pair
@@ -315,67 +328,75 @@ struct RankKey {
     Integer row;
 };
 
+// ---- Ranks
+
 // Gives each distinct value met an id, in the order met, through an open hash of the distinct values,
 // doubled whenever half full: a column of few values keeps it in the cache. Equal is the values' own
-// equality and Hash their hash; the ids turn into ranks once all values are met.
-template <class Value, class Hash, class Equal> class ValueIds {
+// equality and Hash their hash; Keep keeps the value as the ids hold it. The ids turn into ranks once
+// all values are met.
+template <class Value, class Hash, class Equal, class Keep> class ValueIds {
 public:
     explicit ValueIds(size_t limit) : FLimit(limit), FSlots(64, 0) {}
 
     // The value's id; false once the value would be distinct value limit + 1.
-    bool Add(Value value, std::uint32_t& id) {
-        std::uint32_t* slot = &Place(FSlots, value);
-        if (*slot == 0) {
-            if (FDistinct.size() == FLimit)
-                return false;
-            FDistinct.push_back(value);
-            *slot = static_cast<std::uint32_t>(FDistinct.size());
-            if (2 * FDistinct.size() > FSlots.size()) {
-                std::vector<std::uint32_t> grown(2 * FSlots.size(), 0);
-                for (size_t k = 0; k < FDistinct.size(); ++k)
-                    Place(grown, FDistinct[k]) = static_cast<std::uint32_t>(k + 1);
-                FSlots.swap(grown);
-                slot = &Place(FSlots, value);
-            }
+    bool Add(const Value& value, std::uint32_t& id) {
+        const std::uint32_t tag = TagOf(value);
+        std::uint64_t& slot = Place(value, tag);
+        if (slot != 0) {
+            id = static_cast<std::uint32_t>(slot) - 1;
+            return true;
         }
-        id = *slot - 1;
+        if (FDistinct.size() == FLimit)
+            return false;
+        FDistinct.push_back(FKeep(value));
+        slot = std::uint64_t(tag) << 32 | FDistinct.size();
+        id = static_cast<std::uint32_t>(FDistinct.size() - 1);
+        if (2 * FDistinct.size() > FSlots.size())
+            Grow();
         return true;
-    }
-
-    // Turns the ids in place into ranks ordered by compare(id1, id2) (answering below, equal or above
-    // 0), equal for ids that compare equal; answers how many ranks there are.
-    template <class Id, class Compare> std::uint32_t Rank(std::vector<Id>& ids, Compare compare) const {
-        std::vector<std::uint32_t> byValue(FDistinct.size());
-        std::iota(byValue.begin(), byValue.end(), 0u);
-        std::sort(byValue.begin(), byValue.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-        std::vector<std::uint32_t> rankOf(FDistinct.size());
-        std::uint32_t rank = 0;
-        for (size_t k = 0; k < byValue.size(); ++k) {
-            if (k > 0 && compare(byValue[k - 1], byValue[k]) != 0)
-                ++rank;
-            rankOf[byValue[k]] = rank;
-        }
-        for (Id& id : ids)
-            id = static_cast<Id>(rankOf[id]);
-        return byValue.empty() ? 0 : rank + 1;
     }
 
     const Value& operator[](std::uint32_t id) const { return FDistinct[id]; }
     size_t Count() const { return FDistinct.size(); }
 
 private:
-    std::uint32_t& Place(std::vector<std::uint32_t>& table, const Value& value) {
-        const size_t mask = table.size() - 1;
-        size_t at = static_cast<size_t>(Hash()(value) * 0x9E3779B97F4A7C15ull >> 40) & mask;
-        while (table[at] != 0 && !Equal()(FDistinct[table[at] - 1], value))
+    // The high half of the hash's product with the golden ratio: its top bits place a value in a table
+    // of any size, and a slot keeps all of it, so that a probe tells most values apart without reading
+    // them and a larger table places them again without hashing them again.
+    static std::uint32_t TagOf(const Value& value) {
+        return static_cast<std::uint32_t>(Hash()(value) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+    size_t At(std::uint32_t tag) const { return tag >> (32 - FBits); }
+
+    std::uint64_t& Place(const Value& value, std::uint32_t tag) {
+        const size_t mask = FSlots.size() - 1;
+        size_t at = At(tag);
+        while (FSlots[at] != 0 && (FSlots[at] >> 32 != tag ||
+                                   !Equal()(FDistinct[static_cast<std::uint32_t>(FSlots[at]) - 1], value)))
             at = (at + 1) & mask;
-        return table[at];
+        return FSlots[at];
+    }
+
+    void Grow() {
+        std::vector<std::uint64_t> grown(2 * FSlots.size(), 0);
+        ++FBits;
+        const size_t mask = grown.size() - 1;
+        for (const std::uint64_t slot : FSlots) {
+            if (slot == 0)
+                continue;
+            size_t at = At(static_cast<std::uint32_t>(slot >> 32));
+            while (grown[at] != 0)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        FSlots.swap(grown);
     }
 
     size_t FLimit;
+    Keep FKeep;
     std::vector<Value> FDistinct;
-    std::vector<std::uint32_t> FSlots; // 0 free, else an index into FDistinct plus 1
+    std::vector<std::uint64_t> FSlots; // 0 free, else the tag above the index into FDistinct plus 1
+    Integer FBits = 6;                 // FSlots holds 2 ** FBits slots
 };
 
 // Texts are told apart as they are stored, whatever the comparison later makes equal; a text is hashed
@@ -388,15 +409,34 @@ struct TextHash {
         return h ^ h >> 29;
     }
 };
-using TextIds = ValueIds<StringView, TextHash, std::equal_to<StringView>>;
+// Keeps copies of the distinct texts side by side, so that looking a text up reads the text it matches
+// from memory at hand rather than from the row it was first met in.
+class TextCopies {
+public:
+    StringView operator()(StringView text) {
+        if (text.size() > FLeft) {
+            // Blocks grow with the texts kept, so that a few texts take little room.
+            FBlockUnits = std::min(2 * FBlockUnits, MaxBlockUnits);
+            const size_t units = std::max(FBlockUnits, text.size());
+            FBlocks.emplace_back(new Char[units]);
+            FNext = FBlocks.back().get();
+            FLeft = units;
+        }
+        std::copy(text.begin(), text.end(), FNext);
+        const StringView kept(FNext, text.size());
+        FNext += text.size();
+        FLeft -= text.size();
+        return kept;
+    }
 
-// The ordinal comparison of two texts, a to z taken as A to Z with NoCase.
-template <bool NoCase> Integer CompareOrdinal(StringView a, StringView b) {
-    if constexpr (NoCase)
-        return CompareUpperAZ(a, b);
-    else
-        return Sign(a.compare(b));
-}
+private:
+    static constexpr size_t MaxBlockUnits = 16384;
+    size_t FBlockUnits = 64;
+    std::vector<std::unique_ptr<Char[]>> FBlocks; // never moved, so that the copies stay where they are
+    Char* FNext = nullptr;
+    size_t FLeft = 0;
+};
+using TextIds = ValueIds<StringView, TextHash, std::equal_to<StringView>, TextCopies>;
 
 // Numbers by their bits, 0 and -0 alike: -0 is met as 0.
 std::uint64_t NumberBits(double v) {
@@ -415,66 +455,351 @@ struct NumberHash {
 struct NumberEqual {
     bool operator()(double a, double b) const { return NumberBits(a) == NumberBits(b); }
 };
-using NumberIds = ValueIds<double, NumberHash, NumberEqual>;
+struct NumberCopy {
+    double operator()(double v) const { return v; }
+};
+using NumberIds = ValueIds<double, NumberHash, NumberEqual, NumberCopy>;
+
+// Ranking a column sorts its values once, by keys of 64 bits that order as the values do: the sort
+// reads no value where it is stored, and a column of a million distinct values ranks in about the time
+// a sort of a million numbers takes.
+struct OrderEntry {
+    std::uint64_t key;
+    std::uint32_t index; // whose key it is
+};
+
+// Where ranking m values keeps its entries and the radix sort's scratch, m entries each: in room lent to
+// it where that holds both, else in its own.
+class EntryRoom {
+public:
+    EntryRoom(size_t m, std::byte* lent, size_t lentBytes) : FCount(m) {
+        if (lent != nullptr && lentBytes / (2 * sizeof(OrderEntry)) >= m) {
+            for (size_t k = 0; k < 2 * m; ++k)
+                ::new (static_cast<void*>(lent + k * sizeof(OrderEntry))) OrderEntry;
+            FEntries = std::launder(reinterpret_cast<OrderEntry*>(lent));
+        } else {
+            FOwn.reset(new OrderEntry[2 * m]);
+            FEntries = FOwn.get();
+        }
+    }
+    OrderEntry* Entries() const { return FEntries; }
+    OrderEntry* Scratch() const { return FEntries + FCount; }
+
+private:
+    size_t FCount;
+    std::unique_ptr<OrderEntry[]> FOwn;
+    OrderEntry* FEntries = nullptr;
+};
+
+// Sorts entries by key, entries of equal keys in any order, with room for as many in scratch: a radix
+// sort, eleven bits of the key at a time from the lowest, that skips the bits all keys share.
+void SortEntries(OrderEntry* entries, size_t n, OrderEntry* scratch) {
+    if (n < 256) {
+        std::sort(entries, entries + n,
+                  [](const OrderEntry& a, const OrderEntry& b) { return a.key < b.key; });
+        return;
+    }
+    constexpr Integer DigitBits = 11;
+    constexpr size_t Buckets = size_t(1) << DigitBits;
+    constexpr Integer Digits = (64 + DigitBits - 1) / DigitBits;
+    const auto digitOf = [](std::uint64_t key, Integer d) {
+        return static_cast<size_t>(key >> (d * DigitBits)) & (Buckets - 1);
+    };
+    std::vector<std::uint32_t> counts(Digits * Buckets, 0);
+    for (size_t k = 0; k < n; ++k)
+        for (Integer d = 0; d < Digits; ++d)
+            ++counts[static_cast<size_t>(d) * Buckets + digitOf(entries[k].key, d)];
+    OrderEntry* from = entries;
+    OrderEntry* to = scratch;
+    for (Integer d = 0; d < Digits; ++d) {
+        std::uint32_t* count = counts.data() + static_cast<size_t>(d) * Buckets;
+        if (count[digitOf(from[0].key, d)] == n)
+            continue;
+        std::uint32_t at = 0;
+        for (size_t b = 0; b < Buckets; ++b) {
+            const std::uint32_t here = count[b];
+            count[b] = at;
+            at += here;
+        }
+        for (size_t k = 0; k < n; ++k)
+            to[count[digitOf(from[k].key, d)]++] = from[k];
+        std::swap(from, to);
+    }
+    if (from != entries)
+        std::copy(from, from + n, entries);
+}
+
+// Numbers as keys that order as the numbers do, 0 and -0 alike; never NaN, which orders against none.
+std::uint64_t NumberOrderKey(double v) {
+    const std::uint64_t bits = NumberBits(v);
+    return (bits >> 63) != 0 ? ~bits : bits | std::uint64_t(1) << 63;
+}
+
+// What ranking values found: how many ranks there are, and the chance that two of the values picked at
+// random are equal.
+struct Ranked {
+    std::uint32_t count = 0;
+    double repeats = 0;
+};
+
+// Counts the pairs of equal values, run by run of equal ranks.
+class RepeatCount {
+public:
+    void Run(size_t length) { FPairs += double(length) * (double(length) - 1); }
+    double Chance(size_t m) const { return m < 2 ? 0 : FPairs / (double(m) * (double(m) - 1)); }
+
+private:
+    double FPairs = 0;
+};
+
+// The ranks of the numbers value(0) .. value(m - 1), none NaN, ascending and equal for equal numbers,
+// written to rankOf.
+template <class ValueOf>
+Ranked RankNumberValues(size_t m, ValueOf value, std::uint32_t* rankOf, const EntryRoom& room) {
+    OrderEntry* entries = room.Entries();
+    for (size_t k = 0; k < m; ++k)
+        entries[k] = OrderEntry{NumberOrderKey(value(k)), static_cast<std::uint32_t>(k)};
+    SortEntries(entries, m, room.Scratch());
+    std::uint32_t rank = 0;
+    RepeatCount repeats;
+    size_t runStart = 0;
+    for (size_t k = 0; k < m; ++k) {
+        if (k > 0 && entries[k].key != entries[k - 1].key) {
+            ++rank;
+            repeats.Run(k - runStart);
+            runStart = k;
+        }
+        rankOf[entries[k].index] = rank;
+    }
+    repeats.Run(m - runStart);
+    return Ranked{m == 0 ? 0 : rank + 1, repeats.Chance(m)};
+}
+
+// Three characters of a text from at on, the first highest and zeros past its end (a to z taken as A
+// to Z with NoCase), above how many of them the text holds: keys of two texts' parts from at on order
+// as the ordinal comparison of the parts' first three characters does, and are equal only where those
+// are alike, a shorter part ordered first. The text holds at least at characters.
+template <bool NoCase> std::uint64_t TextPartKey(StringView text, size_t at) {
+    std::uint64_t key = 0;
+    for (size_t k = 0; k < 3; ++k) {
+        const Char c = at + k < text.size() ? text[at + k] : Char();
+        key = key << 16 | (NoCase ? UpperAZ(c) : c);
+    }
+    return key << 2 | std::min<size_t>(text.size() - at, 3);
+}
+
+// The ranks of the texts text(0) .. text(m - 1) under the ordinal comparison (a to z taken as A to Z
+// with NoCase), written to rankOf. Rank 0 is the empty text's when there is one (hasEmpty), as an empty
+// text orders before any other.
+//
+// The texts are sorted three characters at a time: by their first three, then each run of texts alike
+// in those by the next three, and so on while a run holds more than one text and its texts go on. A
+// run whose texts share their next characters is not sorted again, so that a column of codes with a
+// common head costs no more than one without.
+template <bool NoCase, class TextOf>
+Ranked RankTextValues(size_t m, TextOf text, std::uint32_t* rankOf, bool& hasEmpty, const EntryRoom& room) {
+    OrderEntry* entries = room.Entries();
+    hasEmpty = false;
+    for (size_t k = 0; k < m; ++k) {
+        entries[k].index = static_cast<std::uint32_t>(k);
+        hasEmpty = hasEmpty || text(k).empty();
+    }
+    // Runs still to rank, the leftmost last; one that is done takes the next rank for all its texts.
+    struct Run {
+        size_t begin;
+        size_t end;
+        size_t at; // the characters all its texts share
+        bool done;
+    };
+    std::vector<Run> runs;
+    if (m > 0)
+        runs.push_back(Run{0, m, 0, false});
+    std::uint32_t rank = 0;
+    RepeatCount repeats;
+    std::vector<Run> found;
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        if (run.done) {
+            for (size_t k = run.begin; k < run.end; ++k)
+                rankOf[entries[k].index] = rank;
+            ++rank;
+            repeats.Run(run.end - run.begin);
+            continue;
+        }
+        OrderEntry* first = entries + run.begin;
+        const size_t count = run.end - run.begin;
+        bool alike = true;
+        for (size_t k = 0; k < count; ++k) {
+            first[k].key = TextPartKey<NoCase>(text(first[k].index), run.at);
+            alike = alike && first[k].key == first[0].key;
+        }
+        if (!alike)
+            SortEntries(first, count, room.Scratch() + run.begin);
+        // The runs of equal keys, pushed right to left so that the leftmost comes next: a run goes on to
+        // the next three characters while it holds two texts or more that go on past these.
+        found.clear();
+        for (size_t k = 0; k < count;) {
+            size_t end = k + 1;
+            while (end < count && first[end].key == first[k].key)
+                ++end;
+            const bool goesOn = end - k > 1 && (first[k].key & 3) == 3;
+            found.push_back(Run{run.begin + k, run.begin + end, run.at + 3, !goesOn});
+            k = end;
+        }
+        runs.insert(runs.end(), found.rbegin(), found.rend());
+    }
+    return Ranked{rank, repeats.Chance(m)};
+}
+
+// Writes rankOf[id] over each id.
+template <class Id> void IdsToRanks(std::vector<Id>& ids, const std::vector<std::uint32_t>& rankOf) {
+    for (Id& id : ids)
+        id = static_cast<Id>(rankOf[id]);
+}
 
 // Turns the ids of a TextIds in place into ranks under the ordinal comparison, answering how many there
 // are; rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before any other.
 template <bool NoCase, class Id>
 std::uint32_t RankTextIds(const TextIds& texts, std::vector<Id>& ids, bool& hasEmpty) {
-    hasEmpty = false;
-    for (size_t k = 0; k < texts.Count(); ++k)
-        hasEmpty = hasEmpty || texts[static_cast<std::uint32_t>(k)].empty();
-    return texts.Rank(
-        ids, [&](std::uint32_t a, std::uint32_t b) { return CompareOrdinal<NoCase>(texts[a], texts[b]); });
+    std::vector<std::uint32_t> rankOf(texts.Count());
+    const Ranked ranked = RankTextValues<NoCase>(
+        texts.Count(), [&](size_t k) { return texts[static_cast<std::uint32_t>(k)]; }, rankOf.data(),
+        hasEmpty, EntryRoom(texts.Count(), nullptr, 0));
+    IdsToRanks(ids, rankOf);
+    return ranked.count;
 }
 
-// Past this many distinct texts a column keeps its texts' heads instead of ranks.
+// Past this many distinct texts a key column keeps its texts' heads instead of ranks.
 constexpr size_t RankedTexts = 4096;
 
-// The ranks of the numbers value(0) .. value(n - 1) in ascending order, equal for equal numbers (0 and
-// -0 alike), and their count. Answers false, ranks then undefined, when there are more than limit
-// distinct numbers or one is not a number, which orders against none.
-template <class ValueOf>
-bool RankNumbers(size_t n, ValueOf value, size_t limit, std::vector<std::uint32_t>& ranks,
-                 std::uint32_t& count) {
-    NumberIds numbers(limit);
-    ranks.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double v = value(i);
-        if (std::isnan(v) || !numbers.Add(v, ranks[i]))
-            return false;
-    }
-    count = numbers.Rank(
-        ranks, [&](std::uint32_t a, std::uint32_t b) { return CompareValues(numbers[a], numbers[b]); });
-    return true;
-}
-
-// Past this many distinct numbers a column is not ranked: a key column of so many leaves few ties.
+// Past this many distinct numbers a key column is not ranked: a key column of so many leaves few ties.
 constexpr size_t RankedNumbers = 65536;
 
-// Past this many distinct texts a column that breaks ties keeps its numbers or its texts' heads instead
-// of ranks: a column of so many leaves few ties, and its ranks would take much of a packed key.
-constexpr size_t RankedValues = 4096;
+// A column that breaks ties gives its distinct texts ids, so that each is learned and ranked once, while
+// their table stays in the processor's cache (up to RankedValues of them) and each serves a few cells
+// (up to one id for CellsPerId cells); past that its cells are ranked one by one, as a lookup that misses
+// the cache costs more than learning the cell.
+constexpr size_t RankedValues = 16384;
+constexpr size_t CellsPerId = 4;
 
-// The column's part of a packed key, turned from its ranks 0 .. count - 1 in place: values that order
-// ascending as the column's comparison orders in the sort, in its direction (sign), with rank 0, when
-// blank (the empty text's under the blank rule), placed first or last whatever the direction. Answers
-// the largest value.
-std::uint32_t DirectRanks(std::vector<std::uint32_t>& ranks, std::uint32_t count, Integer sign, bool blank,
-                          bool emptyLast) {
-    if (count == 0)
-        return 0;
-    for (std::uint32_t& r : ranks)
-        r = blank && r == 0 ? (emptyLast ? count : 0) : sign > 0 ? r : count - r - (blank ? 0 : 1);
-    return blank ? count : count - 1;
+// CompareTie ranks a column once it has met more ties than one for this many rows.
+constexpr size_t FewTiesPerRow = 64;
+
+// The chance that two rows picked at random hold equal ranks, from how often each rank is held.
+double RepeatChance(const std::uint32_t* ranks, size_t n, std::uint32_t count) {
+    std::vector<std::uint32_t> held(count, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++held[ranks[i]];
+    RepeatCount repeats;
+    for (const std::uint32_t h : held)
+        repeats.Run(h);
+    return repeats.Chance(n);
 }
 
-// A row's packed key: the ranks of the key column and of the tie columns that fit, the key's in the
-// highest bits, each directed as the sort compares it.
-struct PackedKey {
-    std::uint64_t packed;
+// ---- Packed keys
+
+// A column's ranks 0 .. count - 1 as its part of a packed key: values that order ascending as the
+// column's comparison orders in the sort, in its direction (reverse when descending), with rank 0, when
+// blank (the empty text's under the blank rule), placed first or last whatever the direction.
+struct RankField {
+    const std::uint32_t* ranks; // by item
+    std::uint32_t count;
+    bool reverse;
+    bool blank;
+    bool emptyLast;
+    double repeats; // RepeatChance of the ranks
+
+    std::uint32_t Value(std::uint32_t r) const {
+        if (blank && r == 0)
+            return emptyLast ? count : 0;
+        return reverse ? count - r - (blank ? 0 : 1) : r;
+    }
+    std::uint32_t Largest() const { return count == 0 ? 0 : blank ? count : count - 1; }
+};
+
+// A row's packed key: the values of the key column and of the tie columns that fit, the key's in the
+// highest bits, each in the bits below those of the column before, over one or two words as they need.
+template <size_t Words> struct PackedKey {
+    std::uint64_t packed[Words];
     Integer row;
 };
+
+// How many leading bits two packed keys share.
+template <size_t Words> Integer SharedBits(const PackedKey<Words>& a, const PackedKey<Words>& b) {
+    const std::uint64_t high = a.packed[0] ^ b.packed[0];
+    if constexpr (Words == 1)
+        return std::countl_zero(high);
+    else
+        return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(a.packed[1] ^ b.packed[1]);
+}
+
+template <size_t Words> bool PackedLess(const PackedKey<Words>& a, const PackedKey<Words>& b) {
+    if constexpr (Words == 1)
+        return a.packed[0] < b.packed[0];
+    else
+        return a.packed[0] < b.packed[0] || (a.packed[0] == b.packed[0] && a.packed[1] < b.packed[1]);
+}
+
+// Where the columns of a packed key lie, as they are added: the key column first.
+class KeyLayout {
+public:
+    static constexpr Integer Bits = 128;
+
+    // Gives the field the bits below those taken; false when they would not fit.
+    bool Add(const RankField& field) {
+        const Integer width = std::bit_width(field.Largest());
+        if (FUsed + width > Bits)
+            return false;
+        // The bits past the field's, until a later field takes them, stand for keys equal in all.
+        for (Integer z = FUsed; z <= Bits; ++z)
+            FFieldAt[z] = static_cast<std::uint8_t>(FFields.size());
+        FFields.push_back(Placed{field, FUsed, width});
+        FUsed += width;
+        return true;
+    }
+
+    size_t Fields() const { return FFields.size(); }
+    size_t Words() const { return FUsed <= 64 ? 1 : 2; }
+
+    // How many columns of the key two keys tie in before the one that decides, as many as there are
+    // columns but the last when they tie in all: the comparisons the column by column walk makes past
+    // the first. shared is how many leading bits they share.
+    Integer LeadingTies(Integer shared) const { return FFieldAt[shared]; }
+
+    // The key of item i, for row.
+    template <size_t Words> PackedKey<Words> KeyOf(size_t i, Integer row) const {
+        PackedKey<Words> key{};
+        key.row = row;
+        for (const Placed& placed : FFields) {
+            if (placed.width == 0)
+                continue;
+            const std::uint64_t value = placed.field.Value(placed.field.ranks[i]);
+            const Integer end = placed.at + placed.width;
+            if (end <= 64) {
+                key.packed[0] |= value << (64 - end);
+            } else if constexpr (Words > 1) {
+                // A field across the words has its high bits at the end of the first.
+                if (placed.at < 64)
+                    key.packed[0] |= value >> (end - 64);
+                key.packed[1] |= value << (Bits - end);
+            }
+        }
+        return key;
+    }
+
+private:
+    struct Placed {
+        RankField field;
+        Integer at; // the bits before its own
+        Integer width;
+    };
+    std::vector<Placed> FFields;
+    Integer FUsed = 0;
+    std::uint8_t FFieldAt[Bits + 1]; // the field whose bits hold bit z, counted from the highest
+};
+
+// ---- Sorting by keys
 
 // How two keys of the key column order: before when the first belongs first in an ascending sort,
 // after when the second does, neither when they tie. Two flags rather than one sign: the merge takes
@@ -488,10 +813,6 @@ KeyOrder OrderOf(Integer result) {
     return KeyOrder{result<0, result> 0};
 }
 
-// Orders keys as the merge sort orders the items, one counted comparison of the key column per pair
-// (compareKeys answering its KeyOrder), ties of the key column going to tieBreak(row1, row2); answers
-// the rows in their new order. The count goes to compares also when a tie-break raises. buffer holds
-// n keys more.
 // Adds what a sort counted to the grid's count when it leaves scope, also when a comparison raises.
 struct AddCount {
     Integer& compares;
@@ -499,6 +820,10 @@ struct AddCount {
     ~AddCount() { compares += counted; }
 };
 
+// Orders keys as the merge sort orders the items, one counted comparison of the key column per pair
+// (compareKeys answering its KeyOrder), ties of the key column going to tieBreak(row1, row2); answers
+// the rows in their new order. The count goes to compares also when a tie-break raises. buffer holds
+// n keys more.
 template <Integer direction, class Key, class CompareKeys, class TieBreak>
 std::vector<Integer> SortKeys(Key* keys, size_t n, Key* buffer, Integer& compares, CompareKeys compareKeys,
                               TieBreak tieBreak) {
@@ -515,6 +840,97 @@ std::vector<Integer> SortKeys(Key* keys, size_t n, Key* buffer, Integer& compare
     for (size_t i = 0; i < n; ++i)
         order[i] = keys[i].row;
     return order;
+}
+
+// Orders the rows first, first + 1, ... as SortKeys does by their packed keys laid out by layout, with
+// one counted comparison of the key column per pair and one more for each column of the key two keys tie
+// in before the one that decides, ties of the whole key going to restTie(row1, row2) where tiesGoOn. The
+// keys take the room of the items, one per row and no longer read, where they fit in it with their merge
+// buffer, so that the sort then needs no more memory than the items; otherwise the items are freed first.
+template <size_t Words, class RestTie>
+std::vector<Integer> SortPacked(std::vector<SortItem>& items, Integer first, const KeyLayout& layout,
+                                Integer& compares, bool tiesGoOn, RestTie restTie) {
+    using Key = PackedKey<Words>;
+    static_assert(std::is_trivially_copyable_v<SortItem> && std::is_trivially_copyable_v<Key>);
+    const size_t n = items.size();
+    std::unique_ptr<Key[]> own;
+    Key* keys = nullptr;
+    if constexpr (sizeof(SortItem) >= 2 * sizeof(Key)) {
+        std::byte* storage = reinterpret_cast<std::byte*>(items.data());
+        for (size_t i = 0; i < n; ++i) {
+            const Key key = layout.template KeyOf<Words>(i, first + static_cast<Integer>(i));
+            std::memcpy(storage + i * sizeof(Key), &key, sizeof key);
+        }
+        keys = std::launder(reinterpret_cast<Key*>(storage));
+    } else {
+        std::vector<SortItem>().swap(items);
+        own.reset(new Key[2 * n]);
+        for (size_t i = 0; i < n; ++i)
+            own[i] = layout.template KeyOf<Words>(i, first + static_cast<Integer>(i));
+        keys = own.get();
+    }
+    Integer leadingTies = 0;
+    const AddCount count{compares, leadingTies};
+    if (tiesGoOn)
+        return SortKeys<1>(
+            keys, n, keys + n, compares,
+            [&](const Key& a, const Key& b) {
+                leadingTies += layout.LeadingTies(SharedBits(a, b));
+                return KeyOrder{PackedLess(a, b), PackedLess(b, a)};
+            },
+            restTie);
+    // Keys equal in every column are rows that compare equal: the merge takes its next key by the keys
+    // alone, without a branch for ties.
+    StableSort(keys, n, keys + n, [&](const Key& a, const Key& b) {
+        leadingTies += 1 + layout.LeadingTies(SharedBits(a, b));
+        return PackedLess(a, b);
+    });
+    std::vector<Integer> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = keys[i].row;
+    return order;
+}
+
+// A column that breaks the key column's ties: the direction its comparisons take, and the sign that
+// directs their result in the sort.
+struct TieColumn {
+    Integer col;
+    TSortDirection d;
+    Integer sign;
+};
+
+// Adds to layout the tie columns that ties reach, in order, as many as fit, reading them through cache;
+// answers how many it added. repeats is the chance that two rows tie in the columns in layout.
+//
+// The columns are read a batch at a time, the first alone and each batch twice as many as the one
+// before, as long as ties are expected to reach them often enough that CompareTie would rank them
+// anyway: a row ties with about (n - 1) * repeats others in the columns packed, taking the columns
+// alike. A column of distinct values so leaves the columns after it unread.
+template <class Cache>
+size_t PackTieColumns(Cache& cache, const std::vector<TieColumn>& tieColumns, size_t n, double repeats,
+                      KeyLayout& layout) {
+    constexpr size_t ReadTogether = 16;
+    size_t read = 0;
+    size_t batch = 1;
+    size_t packed = 0;
+    for (; packed < tieColumns.size(); ++packed) {
+        if (packed == read) {
+            if (double(n - 1) * repeats * FewTiesPerRow < 1)
+                break;
+            std::vector<Integer> cols;
+            for (size_t k = read; k < std::min(tieColumns.size(), read + batch); ++k)
+                cols.push_back(tieColumns[k].col);
+            cache.MakeTieKeys(cols);
+            read += cols.size();
+            batch = std::min(2 * batch, ReadTogether);
+        }
+        const TieColumn& tie = tieColumns[packed];
+        const std::optional<RankField> field = cache.TieField(tie.col, tie.d, tie.sign);
+        if (!field || !layout.Add(*field))
+            break;
+        repeats *= field->repeats;
+    }
+    return packed;
 }
 
 } // namespace
@@ -548,12 +964,19 @@ public:
                     const SortItem* item1, const SortItem* item2);
 
     // The items of every covered row for the key column, in row order. With ids, each item's text also
-    // gets an id among the column's distinct texts while it is at hand, for KeyTextRanks.
-    std::vector<SortItem> Items(Integer keyCol, bool ids = false) {
+    // gets an id among the column's distinct texts while it is at hand, for KeyTextRanks, and where there
+    // are ties to break, the column that breaks them first (tieCol), each item's number an id among the
+    // column's distinct numbers, for KeyNumberRanks. That column is read for MakeKeys in the same walk,
+    // as long as the key column may still be ranked: the rows' storage is then brought in once for both.
+    std::vector<SortItem> Items(Integer keyCol, bool ids = false,
+                                std::optional<Integer> tieCol = std::nullopt) {
         FKeyCol = keyCol;
         FKeyIds.clear();
         FKeyIdsKnown = ids;
-        TextIds keyIds(RankedTexts);
+        FKeyNumberIds.clear();
+        FKeyNumbersKnown = ids && FNumbersDecide && tieCol.has_value();
+        TextIds keyTexts(RankedTexts);
+        NumberIds keyNumbers(RankedNumbers);
         std::vector<SortItem> items;
         items.reserve(FCount);
         Column& column = At(keyCol);
@@ -561,7 +984,11 @@ public:
         // Cells that leave the numbers' or the texts' single rule.
         std::uint16_t seen = 0;
         bool numbersClean = true;
-        WalkRows(&keyCol, 1, [&](size_t, Integer row) {
+        FEarly.reset();
+        if (ids && tieCol && *tieCol != keyCol && !FPair && FFormatFixed && !At(*tieCol).keysMade)
+            FEarly = NewPass(*tieCol);
+        const Integer cols[] = {keyCol, tieCol.value_or(keyCol)};
+        WalkRows(cols, FEarly ? 2 : 1, [&](size_t i, Integer row) {
             double plain = 0;
             const bool plainRead = Learn(column, facts, keyCol, row, &plain);
             SortItem item;
@@ -585,31 +1012,59 @@ public:
             }
             seen |= facts.flags;
             items.push_back(item);
-            // Ids serve only a column of texts.
+            // Text ids serve only a column of texts, number ids one of clean numbers.
             const KeyKind kind = FKeyIdsKnown ? KindOf(seen, false) : kkMixed;
-            if (kind == kkTexts || kind == kkTextsNoCase) {
-                std::uint32_t id = 0;
-                FKeyIdsKnown = keyIds.Add(facts.text, id);
+            std::uint32_t id = 0;
+            FKeyIdsKnown = (kind == kkTexts || kind == kkTextsNoCase) && keyTexts.Add(facts.text, id);
+            if (FKeyIdsKnown)
                 FKeyIds.push_back(id);
-            } else {
-                FKeyIdsKnown = false;
+            FKeyNumbersKnown = FKeyNumbersKnown && numbersClean && (seen & cfCheckBox) == 0 &&
+                               !std::isnan(item.number) && keyNumbers.Add(item.number, id);
+            if (FKeyNumbersKnown)
+                FKeyNumberIds.push_back(id);
+            if (FEarly) {
+                if (FKeyIdsKnown || FKeyNumbersKnown)
+                    ReadKey(*FEarly, i, row);
+                else
+                    DropPass(FEarly);
             }
         });
         FKeyKind = KindOf(seen, numbersClean);
         if (FKeyIdsKnown)
-            FKeyTexts = std::make_unique<TextIds>(std::move(keyIds));
+            FKeyTexts = std::make_unique<TextIds>(std::move(keyTexts));
         else
             std::vector<std::uint32_t>().swap(FKeyIds);
+        if (FKeyNumbersKnown)
+            FKeyNumbers = std::make_unique<NumberIds>(std::move(keyNumbers));
+        else
+            std::vector<std::uint32_t>().swap(FKeyNumberIds);
         return items;
     }
 
-    // The ranks of the key column's texts as RankTexts makes them, from the ids Items gave them; false
-    // where Items gave none or there are too many distinct texts.
-    template <bool NoCase> bool KeyTextRanks(std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
+    // The ranks of the key column's numbers in ascending order and their count, from the ids Items gave
+    // them; false where Items gave none or there are too many distinct numbers.
+    bool KeyNumberRanks(std::vector<std::uint32_t>& ranks, std::uint32_t& count) {
+        if (!FKeyNumbersKnown)
+            return false;
+        ranks = std::move(FKeyNumberIds);
+        std::vector<std::uint32_t> rankOf(FKeyNumbers->Count());
+        count = RankNumberValues(
+                    rankOf.size(), [&](size_t k) { return (*FKeyNumbers)[static_cast<std::uint32_t>(k)]; },
+                    rankOf.data(), EntryRoom(rankOf.size(), nullptr, 0))
+                    .count;
+        IdsToRanks(ranks, rankOf);
+        FKeyNumbersKnown = false;
+        return true;
+    }
+
+    // The ranks of the key column's texts as RankTextIds makes them, and their count, from the ids Items
+    // gave them; false where Items gave none or there are too many distinct texts.
+    template <bool NoCase>
+    bool KeyTextRanks(std::vector<std::uint32_t>& ranks, bool& hasEmpty, std::uint32_t& count) {
         if (!FKeyIdsKnown)
             return false;
         ranks = std::move(FKeyIds);
-        RankTextIds<NoCase>(*FKeyTexts, ranks, hasEmpty);
+        count = RankTextIds<NoCase>(*FKeyTexts, ranks, hasEmpty);
         FKeyIdsKnown = false;
         return true;
     }
@@ -664,43 +1119,35 @@ public:
 
     // One comparison of CompareRows without carried items, for a column that breaks the key column's
     // ties: where one rule decides every comparison of the column's cells (as KeyColumnKind finds for
-    // the key column), by compact keys of the whole column, made when the first tie reaches it and
-    // counted alike; by Compare otherwise.
+    // the key column), by the ranks of the whole column, made once ties are many and counted alike; by
+    // Compare otherwise.
     Integer CompareTie(Integer col, Integer row1, Integer row2, TSortDirection Direction) {
         if (FPair || !FFormatFixed)
             return Compare(col, row1, row2, Direction, nullptr, nullptr);
         Column& column = At(col);
         if (!column.keysMade) {
-            // Keys cost a read of every cell of the column: a sort whose key column leaves only a few
-            // ties compares them by the cells they reach, and makes the keys once ties are many.
-            if (++column.ties <= FCount / FewTiesPerRow)
-                return Compare(col, row1, row2, Direction, nullptr, nullptr);
+            // Ranks cost a read of every cell of the column: a sort whose key column leaves only a few
+            // ties compares them by the cells they reach, and ranks the column once ties are many. The
+            // few learn their two cells as a comparison outside a sort does, as the facts of every cell
+            // of the column would take more room than the comparisons take time.
+            if (++column.ties <= FCount / FewTiesPerRow) {
+                TSortCache pair(FGrid, row1, row2, true);
+                return pair.Compare(col, row1, row2, Direction, nullptr, nullptr);
+            }
             MakeKeys(column, col);
         }
         switch (column.keyKind) {
         case kkNumbers:
             ++FGrid.Compares;
-            if (!column.ranks.empty())
-                return CompareValues(column.ranks[Slot(row1)], column.ranks[Slot(row2)]);
-            return CompareValues(column.numberKeys[Slot(row1)], column.numberKeys[Slot(row2)]);
+            return CompareValues(column.ranks[Slot(row1)], column.ranks[Slot(row2)]);
         case kkTexts:
         case kkTextsNoCase: {
             ++FGrid.Compares;
-            if (!column.ranks.empty()) {
-                const std::uint32_t a = column.ranks[Slot(row1)];
-                const std::uint32_t b = column.ranks[Slot(row2)];
-                if (FIgnoreBlanks && column.hasEmpty && (a == 0) != (b == 0))
-                    return (a == 0 ? 1 : -1) * (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
-                return CompareValues(a, b);
-            }
-            const TextKey& a = column.textKeys[Slot(row1)];
-            const TextKey& b = column.textKeys[Slot(row2)];
-            if (FIgnoreBlanks && (a.length == 0) != (b.length == 0)) {
-                const Integer firstEmpty = (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
-                return a.length == 0 ? firstEmpty : -firstEmpty;
-            }
-            return column.keyKind == kkTextsNoCase ? CompareTextKeys<true>(a, b)
-                                                   : CompareTextKeys<false>(a, b);
+            const std::uint32_t a = column.ranks[Slot(row1)];
+            const std::uint32_t b = column.ranks[Slot(row2)];
+            if (FIgnoreBlanks && column.hasEmpty && (a == 0) != (b == 0))
+                return (a == 0 ? 1 : -1) * (FBlankLast ? 1 : -1) * (Direction == sdDescending ? -1 : 1);
+            return CompareValues(a, b);
         }
         case kkMixed:
             break;
@@ -708,31 +1155,34 @@ public:
         return Compare(col, row1, row2, Direction, nullptr, nullptr);
     }
 
-    // The part of a packed key a column that breaks ties has, by slot, where CompareTie compares it by
-    // compact keys of numbers or of ranked texts: values ordered as its comparisons, in direction d, turn
-    // out once sign directs them (empty texts under the blank rule placed as CompareTie places them).
-    // Answers the largest value, or nothing where CompareTie leaves the column to Compare or the column
-    // holds too many distinct values for ranks.
-    std::optional<std::uint32_t> TieRanks(Integer col, TSortDirection d, Integer sign,
-                                          std::vector<std::uint32_t>& values) {
+    // The part of a packed key a column that breaks ties has, where CompareTie compares it by ranks: its
+    // ranks as a field ordered as its comparisons, in direction d, turn out once sign directs them (empty
+    // texts under the blank rule placed as CompareTie places them). Nothing where CompareTie leaves the
+    // column to Compare.
+    std::optional<RankField> TieField(Integer col, TSortDirection d, Integer sign) {
         if (FPair || !FFormatFixed)
             return std::nullopt;
         Column& column = At(col);
         if (!column.keysMade)
             MakeKeys(column, col);
-        if (column.ranks.empty())
+        if (column.keyKind == kkMixed)
             return std::nullopt;
-        values.assign(column.ranks.begin(), column.ranks.end());
-        if (column.keyKind == kkNumbers)
-            return DirectRanks(values, column.rankCount, sign, false, false);
-        if (column.keyKind != kkTexts && column.keyKind != kkTextsNoCase)
-            return std::nullopt;
-        const std::uint32_t count = column.rankCount;
-        const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
-        return DirectRanks(values, count, sign, FIgnoreBlanks && column.hasEmpty, sign * firstEmpty > 0);
+        RankField field{column.ranks.data(), column.rankCount, sign < 0, false, false, column.repeats};
+        if (column.keyKind != kkNumbers) {
+            const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
+            field.blank = FIgnoreBlanks && column.hasEmpty;
+            field.emptyLast = sign * firstEmpty > 0;
+        }
+        return field;
     }
 
-    // Makes the keys TieRanks asks for of the columns in one read of the rows, where it would make them.
+    // Room that ranking columns may use until taken back, lent by a sort that is done with it for a while.
+    void LendRoom(void* room, size_t bytes) {
+        FRoom = static_cast<std::byte*>(room);
+        FRoomBytes = room != nullptr ? bytes : 0;
+    }
+
+    // Makes the ranks TieField asks for of the columns in one read of the rows, where it would make them.
     void MakeTieKeys(const std::vector<Integer>& cols) {
         if (!FPair && FFormatFixed)
             MakeKeys(cols.data(), cols.size());
@@ -810,15 +1260,14 @@ private:
         std::vector<double> dates[DateKinds]; // NaN until converted
         std::vector<String> copies[CopyKinds];
         std::vector<bool> copied[CopyKinds];
-        // CompareTie's keys, by slot: numbers or texts, as keyKind says.
+        // CompareTie's keys, by slot: the ranks of the numbers or texts, as keyKind says.
         bool keysMade = false;
         size_t ties = 0; // the ties CompareTie met before there were keys
         KeyKind keyKind = kkMixed;
-        std::unique_ptr<double[]> numberKeys; // where there are too many numbers for ranks
-        std::vector<TextKey> textKeys;        // where there are too many texts for ranks
-        std::vector<std::uint16_t> ranks;     // of the numbers or texts, where few enough
+        std::vector<std::uint32_t> ranks;
         std::uint32_t rankCount = 0;
         bool hasEmpty = false; // rank 0 is the empty text's
+        double repeats = 0;    // the chance that two rows hold equal ranks
     };
 
     // The facts of a text, as LearnText finds them for a cell holding it with nothing of its own, and its
@@ -830,16 +1279,18 @@ private:
 
     // One column while MakeKeys reads it.
     struct KeysPass {
-        explicit KeysPass(Column& column, Integer col) : column(column), col(col) {}
+        KeysPass(Column& column, Integer col, size_t idLimit) : column(column), col(col), ids(idLimit) {}
         Column& column;
         Integer col;
         // Each distinct text met gets an id, and its facts are found once, when first met.
-        TextIds ids{RankedValues};
+        TextIds ids;
         std::vector<TextFacts> known;
         bool idsKnown = true; // every cell so far has an id that answers for its text and number
         std::uint16_t seen = 0;
         bool numbersClean = true;
-        std::unique_ptr<double[]> numbers; // every cell's number, once ids no longer answer for them
+        // Every cell's number and text, once ids no longer answer for them.
+        std::unique_ptr<double[]> numbers;
+        std::unique_ptr<StringView[]> texts;
     };
 
     TextFacts FactsOfText(StringView text) {
@@ -853,10 +1304,21 @@ private:
         return known;
     }
 
-    // The column's cell in slot i stops having ids: its numbers, where they may still decide, are kept
-    // from here on, those of the cells before it taken from their texts' ids.
+    // Whether the texts may decide the comparisons of a column whose cells so far leave seen.
+    bool TextsMayDecide(std::uint16_t seen) const {
+        const KeyKind kind = KindOf(seen, false);
+        return kind == kkTexts || kind == kkTextsNoCase;
+    }
+
+    // The column's cell in slot i stops having ids: its texts and its numbers, where they may still
+    // decide, are kept from here on, those of the cells before it taken from their texts' ids.
     void StopIds(KeysPass& pass, size_t i) {
         pass.idsKnown = false;
+        if (TextsMayDecide(pass.seen)) {
+            pass.texts.reset(new StringView[FCount]);
+            for (size_t k = 0; k < i; ++k)
+                pass.texts[k] = pass.ids[pass.column.ranks[k]];
+        }
         if (!pass.numbersClean)
             return;
         pass.numbers.reset(new double[FCount]);
@@ -876,7 +1338,7 @@ private:
             }
             if (id == pass.known.size())
                 pass.known.push_back(FactsOfText(text));
-            pass.column.ranks[i] = static_cast<std::uint16_t>(id);
+            pass.column.ranks[i] = id;
             return true;
         };
         if (pass.idsKnown && TextAlone(pass.col, row) && idOf(FGrid.CellView(pass.col, row))) {
@@ -899,6 +1361,8 @@ private:
                      same.empty != number.empty || NumberBits(same.value) != NumberBits(number.value)))
                     StopIds(pass, i);
             }
+            if (pass.texts)
+                pass.texts[i] = facts.text;
         }
         pass.seen |= flags;
         if (pass.numbersClean && (flags & cfNumber) != 0) {
@@ -908,31 +1372,56 @@ private:
         } else {
             pass.numbersClean = false;
         }
+        // What can no longer decide is not kept.
+        if (!pass.numbersClean)
+            pass.numbers.reset();
+        if (pass.texts && !TextsMayDecide(pass.seen))
+            pass.texts.reset();
     }
 
     // Makes the keys of the columns, as CompareTie compares them: finds for each the one rule that decides
-    // its comparisons, as Items does for the key column, and the compact keys of that rule, or none. The
+    // its comparisons, as Items does for the key column, and the ranks under that rule, or none. The
     // columns are read a row at a time, so that each row's storage is brought in once for all of them.
     void MakeKeys(const Integer* cols, size_t count) {
-        std::deque<KeysPass> passes;
+        std::vector<std::unique_ptr<KeysPass>> passes;
         for (size_t k = 0; k < count; ++k) {
             Column& column = At(cols[k]);
+            if (FEarly && &FEarly->column == &column) {
+                // Read with the key column already.
+                FinishKeys(*FEarly);
+                FEarly.reset();
+            }
             const bool listed = std::any_of(passes.begin(), passes.end(),
-                                            [&](const KeysPass& pass) { return &pass.column == &column; });
-            if (column.keysMade || listed)
-                continue;
-            passes.emplace_back(column, cols[k]);
-            column.ranks.resize(FCount);
+                                            [&](const auto& pass) { return &pass->column == &column; });
+            if (!column.keysMade && !listed)
+                passes.push_back(NewPass(cols[k]));
         }
+        if (passes.empty())
+            return;
         std::vector<Integer> read;
-        for (const KeysPass& pass : passes)
-            read.push_back(pass.col);
+        for (const auto& pass : passes)
+            read.push_back(pass->col);
         WalkRows(read.data(), read.size(), [&](size_t i, Integer row) {
-            for (KeysPass& pass : passes)
-                ReadKey(pass, i, row);
+            for (const auto& pass : passes)
+                ReadKey(*pass, i, row);
         });
-        for (KeysPass& pass : passes)
-            FinishKeys(pass);
+        for (const auto& pass : passes)
+            FinishKeys(*pass);
+    }
+
+    // A pass over the column col, which gets room for its ranks.
+    std::unique_ptr<KeysPass> NewPass(Integer col) {
+        Column& column = At(col);
+        auto pass = std::make_unique<KeysPass>(
+            column, col, std::min(RankedValues, std::max<size_t>(64, FCount / CellsPerId)));
+        column.ranks.resize(FCount);
+        return pass;
+    }
+
+    // Gives up a pass before its column is read to the end.
+    static void DropPass(std::unique_ptr<KeysPass>& pass) {
+        std::vector<std::uint32_t>().swap(pass->column.ranks);
+        pass.reset();
     }
 
     void MakeKeys(Column& column, Integer col) {
@@ -940,41 +1429,45 @@ private:
             MakeKeys(&col, 1);
     }
 
-    // The compact keys of a column read by MakeKeys, by the rule its cells leave.
+    // The ranks of a column read by MakeKeys, by the rule its cells leave: of its distinct texts or
+    // numbers where ids answer for them, of its cells one by one, in the room lent where there is some,
+    // otherwise.
     void FinishKeys(KeysPass& pass) {
         Column& column = pass.column;
         column.keyKind = KindOf(pass.seen, pass.numbersClean);
         column.keysMade = true;
-        const bool texts = column.keyKind == kkTexts || column.keyKind == kkTextsNoCase;
-        if (!pass.idsKnown || (!texts && column.keyKind != kkNumbers))
-            std::vector<std::uint16_t>().swap(column.ranks);
-        if (column.keyKind == kkNumbers) {
-            if (!pass.idsKnown)
-                column.numberKeys = std::move(pass.numbers);
-            else
-                column.rankCount = pass.ids.Rank(column.ranks, [&](std::uint32_t a, std::uint32_t b) {
-                    return CompareValues(pass.known[a].number.value, pass.known[b].number.value);
-                });
+        const bool numbers = column.keyKind == kkNumbers;
+        if (!numbers && column.keyKind != kkTexts && column.keyKind != kkTextsNoCase) {
+            std::vector<std::uint32_t>().swap(column.ranks);
             return;
         }
-        if (!texts)
-            return;
         const bool noCase = column.keyKind == kkTextsNoCase;
+        const auto rank = [&](size_t m, std::uint32_t* rankOf, const EntryRoom& room, auto numberOf,
+                              auto textOf) {
+            if (numbers)
+                return RankNumberValues(m, numberOf, rankOf, room);
+            return noCase ? RankTextValues<true>(m, textOf, rankOf, column.hasEmpty, room)
+                          : RankTextValues<false>(m, textOf, rankOf, column.hasEmpty, room);
+        };
         if (pass.idsKnown) {
-            column.rankCount = noCase ? RankTextIds<true>(pass.ids, column.ranks, column.hasEmpty)
-                                      : RankTextIds<false>(pass.ids, column.ranks, column.hasEmpty);
-            return;
+            const size_t m = pass.ids.Count();
+            std::vector<std::uint32_t> rankOf(m);
+            column.rankCount = rank(
+                                   m, rankOf.data(), EntryRoom(m, FRoom, FRoomBytes),
+                                   [&](size_t k) { return pass.known[k].number.value; },
+                                   [&](size_t k) { return pass.ids[static_cast<std::uint32_t>(k)]; })
+                                   .count;
+            IdsToRanks(column.ranks, rankOf);
+            // An id stands for any number of cells: how often rows tie follows from how many each rank has.
+            column.repeats = RepeatChance(column.ranks.data(), FCount, column.rankCount);
+        } else {
+            const Ranked ranked = rank(
+                FCount, column.ranks.data(), EntryRoom(FCount, FRoom, FRoomBytes),
+                [&](size_t i) { return pass.numbers[i]; }, [&](size_t i) { return pass.texts[i]; });
+            column.rankCount = ranked.count;
+            column.repeats = ranked.repeats;
         }
-        // Too many texts for ranks: each cell's text is kept by its head.
-        column.textKeys.reserve(FCount);
-        for (size_t i = 0; i < FCount; ++i) {
-            const CellFacts& facts = Facts(pass.col, FFirst + static_cast<Integer>(i));
-            const Char* text = facts.text.data();
-            const auto length = static_cast<std::uint32_t>(facts.text.size());
-            column.textKeys.push_back(noCase ? MakeTextKey<true>(text, length, 0)
-                                             : MakeTextKey<false>(text, length, 0));
-        }
-        // The keys answer every comparison of the column: its facts are learned again only if a
+        // The ranks answer every comparison of the column: its facts are learned again only if a
         // comparison from outside the sort asks for them.
         FreeFacts(column);
     }
@@ -1201,13 +1694,17 @@ private:
     bool FKeyIdsKnown = false;          // the ids below are those of every item
     std::vector<std::uint32_t> FKeyIds; // by item, into FKeyTexts
     std::unique_ptr<TextIds> FKeyTexts;
+    bool FKeyNumbersKnown = false;            // the same for numbers
+    std::vector<std::uint32_t> FKeyNumberIds; // by item, into FKeyNumbers
+    std::unique_ptr<NumberIds> FKeyNumbers;
+    std::unique_ptr<KeysPass> FEarly; // the first tie column, read with the key column
     Integer FFirst;
     Integer FSecond = -1;
     bool FPair = false;
     size_t FCount;
     static constexpr size_t DenseColumns = 4096;
-    // CompareTie makes a column's keys once it has met more ties than one for this many rows.
-    static constexpr size_t FewTiesPerRow = 64;
+    std::byte* FRoom = nullptr; // lent by LendRoom
+    size_t FRoomBytes = 0;
     std::vector<std::unique_ptr<Column>> FColumns;                    // by column + 1, below DenseColumns
     std::unordered_map<Integer, std::unique_ptr<Column>> FFarColumns; // the columns from there on
     String FScratch;
@@ -1519,24 +2016,37 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
     {
         // The cache reads the cells in place, so it lives only while no row moves.
         TSortCache cache(*this, Left, Right);
-        std::vector<SortItem> items = cache.Items(KeyCol, keyed);
+        // Ties of the key column go on, with Full, to the columns to its right as KeyComparison's do, or
+        // to the later sort indexes as an indexed comparison's do; each of those columns is compared by
+        // its own compact keys where it can have them.
+        const TKeyTies ties = keyed && FSortSettings->Full() ? keyRule->ties : ktNone;
+        const Integer lastCol = StoredColCount() - 1;
+        const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
+        std::vector<TieColumn> tieColumns;
+        // As CompareFullWith walks them: from the first column when the key's is left of it.
+        if (ties == ktRight && KeyCol < lastCol)
+            for (Integer col = std::max<Integer>(KeyCol, -1) + 1; col <= lastCol; ++col)
+                tieColumns.push_back({col, FSortSettings->Direction(), KeyDirection});
+        if (ties == ktIndexes)
+            for (Integer i = 1; i < FSortIndexes->Count(); ++i) {
+                const Integer entry = FSortIndexes->Items(i);
+                tieColumns.push_back(
+                    {entry & 0x7FFFFFFF, entry < 0 ? sdDescending : sdAscending, entry < 0 ? -1 : 1});
+            }
+        std::vector<SortItem> items = cache.Items(
+            KeyCol, keyed, tieColumns.empty() ? std::nullopt : std::optional<Integer>(tieColumns[0].col));
         const KeyKind kind = keyed ? cache.KeyColumnKind() : kkMixed;
         // A text key column of few distinct texts sorts by their ranks.
         std::vector<std::uint32_t> ranks;
+        std::uint32_t rankCount = 0;
         bool hasEmpty = false;
-        const auto rankKeyTexts = [&cache](KeyKind kind, std::vector<std::uint32_t>& ranks, bool& hasEmpty) {
-            return kind == kkTextsNoCase ? cache.KeyTextRanks<true>(ranks, hasEmpty)
-                                         : cache.KeyTextRanks<false>(ranks, hasEmpty);
+        const auto rankKeyTexts = [&]() {
+            return kind == kkTextsNoCase ? cache.KeyTextRanks<true>(ranks, hasEmpty, rankCount)
+                                         : cache.KeyTextRanks<false>(ranks, hasEmpty, rankCount);
         };
-        const Integer KeyDirection = keyed ? keyRule->direction : SortDir;
         TSortCache* outer = FSortCache;
         FSortCache = &cache;
         try {
-            // Ties of the key column go on, with Full, to the columns to its right as KeyComparison's
-            // do, or to the later sort indexes as an indexed comparison's do; each of those columns is
-            // compared by its own compact keys where it can have them.
-            const TKeyTies ties = keyed && FSortSettings->Full() ? keyRule->ties : ktNone;
-            const Integer lastCol = StoredColCount() - 1;
             const auto tieBreak = [&](Integer row1, Integer row2) -> Integer {
                 const auto byColumn = [&](Integer col, TSortDirection d) {
                     return cache.CompareTie(col, row1, row2, d);
@@ -1557,134 +2067,63 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                 return KeyDirection < 0 ? SortKeys<-1>(keys, n, buffer, Compares, compareKeys, tieBreak)
                                         : SortKeys<1>(keys, n, buffer, Compares, compareKeys, tieBreak);
             };
-            // With ties to break, a key column of ranked numbers or texts and the tie columns after it
-            // that can be ranked (as many as fit in 64 bits) pack into one key per row, so that a tie
-            // costs what a key comparison does. Ties of the whole packed key go on to the columns after
-            // it as above. The comparisons, and so the order, are the ones column by column: each
-            // counts one more for every leading column that ties, as its highest differing bit tells.
+            // The key column's ranks as the highest field of a packed key, where it is ranked.
             std::optional<bool> keyRanked; // whether rankKeyTexts ranked the key column, once asked
-            const auto sortPacked = [&]() {
-                const size_t n = items.size();
-                std::vector<std::uint32_t> keyValues;
-                std::uint32_t top = 0;
+            std::vector<std::uint32_t> numberRanks;
+            const auto keyField = [&]() -> std::optional<RankField> {
+                RankField field{};
                 if (kind == kkNumbers) {
                     std::uint32_t count = 0;
-                    if (!RankNumbers(
-                            n, [&](size_t i) { return items[i].number; }, RankedNumbers, keyValues, count))
-                        return false;
-                    top = DirectRanks(keyValues, count, KeyDirection, false, false);
+                    if (!cache.KeyNumberRanks(numberRanks, count))
+                        return std::nullopt;
+                    field = RankField{numberRanks.data(), count, KeyDirection < 0, false, false, 0};
                 } else {
-                    keyRanked = rankKeyTexts(kind, ranks, hasEmpty);
+                    keyRanked = rankKeyTexts();
                     if (!*keyRanked)
-                        return false;
-                    keyValues = ranks;
-                    const std::uint32_t count = *std::max_element(keyValues.begin(), keyValues.end()) + 1;
+                        return std::nullopt;
                     Integer firstEmpty = FSortSettings->BlankPos() == blLast ? 1 : -1;
                     if (keyRule->blanks == sdDescending)
                         firstEmpty = -firstEmpty;
-                    top =
-                        DirectRanks(keyValues, count, KeyDirection, FSortSettings->IgnoreBlanks() && hasEmpty,
-                                    KeyDirection * firstEmpty > 0);
+                    field = RankField{ranks.data(),
+                                      rankCount,
+                                      KeyDirection < 0,
+                                      FSortSettings->IgnoreBlanks() && hasEmpty,
+                                      KeyDirection * firstEmpty > 0,
+                                      0};
                 }
-                // The tie columns in the order the tie-break reaches them, each with its direction and
-                // the sign that directs its result in the sort.
-                struct TieColumn {
-                    Integer col;
-                    TSortDirection d;
-                    Integer sign;
-                };
-                std::vector<TieColumn> tieColumns;
-                // As CompareFullWith walks them: from the first column when the key's is left of it.
-                if (ties == ktRight && KeyCol < lastCol)
-                    for (Integer col = std::max<Integer>(KeyCol, -1) + 1; col <= lastCol; ++col)
-                        tieColumns.push_back({col, FSortSettings->Direction(), KeyDirection});
-                if (ties == ktIndexes)
-                    for (Integer i = 1; i < FSortIndexes->Count(); ++i) {
-                        const Integer entry = FSortIndexes->Items(i);
-                        tieColumns.push_back(
-                            {entry & 0x7FFFFFFF, entry < 0 ? sdDescending : sdAscending, entry < 0 ? -1 : 1});
-                    }
-                // fieldAt[z]: the column, 0 the key, whose bits hold the highest bit of 64 - z.
-                std::uint8_t fieldAt[65];
-                Integer used = 0;
-                Integer fields = 0;
-                // Gives a column the bits below those taken for values up to largest, answering their shift.
-                const auto reserve = [&](std::uint32_t largest) {
-                    const Integer width = std::bit_width(largest);
-                    for (Integer z = used; z < used + width; ++z)
-                        fieldAt[z] = static_cast<std::uint8_t>(fields);
-                    used += width;
-                    ++fields;
-                    return 64 - used;
-                };
-                // The keys take the items' room once the first tie column packs: the items are read
-                // for the last time as they turn into keys, and the merge buffer follows the keys, so
-                // that the packed sort needs no more memory than the items.
-                static_assert(sizeof(SortItem) >= 2 * sizeof(PackedKey) &&
-                              std::is_trivially_copyable_v<SortItem> &&
-                              std::is_trivially_copyable_v<PackedKey>);
-                PackedKey* keys = nullptr;
-                const auto orInto = [&](const std::vector<std::uint32_t>& from, Integer shift) {
-                    if (shift < 64)
-                        for (size_t i = 0; i < n; ++i)
-                            keys[i].packed |= std::uint64_t(from[i]) << shift;
-                };
-                const Integer keyShift = reserve(top);
-                std::vector<std::uint32_t> values;
-                size_t packedTies = 0;
-                // The tie columns are read a few at a time, so that a packed key that fills up early
-                // leaves the columns after it unread.
-                constexpr size_t ReadTogether = 16;
-                for (const TieColumn& tie : tieColumns) {
-                    if (packedTies % ReadTogether == 0) {
-                        std::vector<Integer> cols;
-                        for (size_t k = packedTies;
-                             k < std::min(tieColumns.size(), packedTies + ReadTogether); ++k)
-                            cols.push_back(tieColumns[k].col);
-                        cache.MakeTieKeys(cols);
-                    }
-                    const std::optional<std::uint32_t> largest =
-                        cache.TieRanks(tie.col, tie.d, tie.sign, values);
-                    if (!largest || used + std::bit_width(*largest) > 64)
-                        break;
-                    if (keys == nullptr) {
-                        std::byte* storage = reinterpret_cast<std::byte*>(items.data());
-                        for (size_t i = 0; i < n; ++i) {
-                            const PackedKey key{0, items[i].row};
-                            std::memcpy(storage + i * sizeof(PackedKey), &key, sizeof key);
-                        }
-                        keys = std::launder(reinterpret_cast<PackedKey*>(storage));
-                        orInto(keyValues, keyShift);
-                        std::vector<std::uint32_t>().swap(keyValues);
-                    }
-                    orInto(values, reserve(*largest));
-                    ++packedTies;
-                }
-                if (packedTies == 0)
+                field.repeats = RepeatChance(field.ranks, items.size(), field.count);
+                return field;
+            };
+            // With ties to break, a key column of ranked numbers or texts and the tie columns after it
+            // that ties reach pack their ranks into one key per row (as many as fit in two words), so
+            // that a tie costs what a key comparison does; the sort is then done by these keys. Ties of
+            // the whole packed key go on to the columns after it as above. The comparisons, and so the
+            // order, are the ones column by column: each counts one more for every leading column that
+            // ties, as its highest differing bit tells.
+            const auto sortPacked = [&]() {
+                const std::optional<RankField> key = keyField();
+                if (!key)
                     return false;
-                std::vector<std::uint32_t>().swap(values);
-                // Rows equal in every packed column count a comparison of each.
-                for (Integer z = used; z <= 64; ++z)
-                    fieldAt[z] = static_cast<std::uint8_t>(fields - 1);
-                Integer leadingTies = 0;
-                const AddCount count{Compares, leadingTies};
+                KeyLayout layout;
+                layout.Add(*key);
+                // The items are read for the last time: their room serves ranking the tie columns, then
+                // the keys.
+                static_assert(std::is_trivially_copyable_v<SortItem>);
+                cache.LendRoom(items.data(), items.size() * sizeof(SortItem));
+                const size_t packedTies =
+                    PackTieColumns(cache, tieColumns, items.size(), key->repeats, layout);
+                cache.LendRoom(nullptr, 0);
                 const auto restTie = [&](Integer row1, Integer row2) -> Integer {
                     const auto byColumn = [&](Integer col, TSortDirection d) {
                         return cache.CompareTie(col, row1, row2, d);
                     };
-                    if (packedTies == tieColumns.size())
-                        return 0;
                     if (ties == ktRight)
                         return KeyDirection * CompareFullWith(tieColumns[packedTies].col, byColumn);
                     return CompareIndexedWith(static_cast<Integer>(1 + packedTies), byColumn);
                 };
-                order = SortKeys<1>(
-                    keys, n, keys + n, Compares,
-                    [&](const PackedKey& a, const PackedKey& b) {
-                        leadingTies += fieldAt[std::countl_zero(a.packed ^ b.packed)];
-                        return KeyOrder{a.packed < b.packed, b.packed < a.packed};
-                    },
-                    restTie);
+                const bool tiesGoOn = packedTies < tieColumns.size();
+                order = layout.Words() == 1 ? SortPacked<1>(items, Left, layout, Compares, tiesGoOn, restTie)
+                                            : SortPacked<2>(items, Left, layout, Compares, tiesGoOn, restTie);
                 return true;
             };
             if (ties != ktNone && kind != kkMixed && sortPacked()) {
@@ -1705,7 +2144,7 @@ void TAdvStringGrid::SortRows(Integer Left, Integer Right, Integer KeyCol, Compa
                     return KeyOrder{a.value < b.value, b.value < a.value};
                 });
             } else if ((kind == kkTexts || kind == kkTextsNoCase) &&
-                       (keyRanked ? *keyRanked : rankKeyTexts(kind, ranks, hasEmpty))) {
+                       (keyRanked ? *keyRanked : rankKeyTexts())) {
                 std::vector<RankKey> keys(items.size());
                 for (size_t i = 0; i < items.size(); ++i)
                     keys[i] = RankKey{ranks[i], items[i].row};

@@ -57,16 +57,21 @@ protected:
     // One fixed row, a fixed column of row numbers, and the texts in the columns after it, one
     // std::vector per column.
     void Fill(const std::vector<std::vector<String>>& columns) {
-        const Integer rows = static_cast<Integer>(columns.front().size());
-        grid->SetColCount(1 + static_cast<Integer>(columns.size()));
+        FillWith(
+            static_cast<Integer>(columns.front().size()), static_cast<Integer>(columns.size()),
+            [&](Integer c, Integer r) { return columns[static_cast<size_t>(c)][static_cast<size_t>(r)]; });
+    }
+    // As Fill, the text of column c (from 0) in row r (from 0) made by cell.
+    template <class Cell> void FillWith(Integer rows, Integer columns, Cell cell) {
+        grid->SetColCount(1 + columns);
         grid->SetRowCount(1 + rows);
         grid->SetFixedRows(1);
         grid->SetFixedCols(1);
         grid->SetCells(0, 0, u"#");
         for (Integer r = 0; r < rows; ++r) {
             grid->SetCells(0, r + 1, IntToStr(r + 1));
-            for (size_t c = 0; c < columns.size(); ++c)
-                grid->SetCells(static_cast<Integer>(c) + 1, r + 1, columns[c][static_cast<size_t>(r)]);
+            for (Integer c = 0; c < columns; ++c)
+                grid->SetCells(c + 1, r + 1, cell(c, r));
         }
     }
     std::vector<String> Column(Integer col, Integer from = 1) const {
@@ -942,9 +947,9 @@ TEST_F(AdvGridSortTest, TiesBrokenByCompactKeysOrderAsTheFullComparison) {
             }
 }
 
-// Columns of more distinct values than are ranked compare by the texts' heads or the numbers instead, as
-// key and as tie columns, empty cells and 0 beside -0 among them: orders and counts agree with the full
-// comparison's.
+// Columns of more distinct values than get ids: a key column compares by the texts' heads or the numbers
+// instead, a tie column ranks its cells one by one; empty cells and 0 beside -0 among them: orders and
+// counts agree with the full comparison's.
 TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
     constexpr Integer n = 6000;
     std::vector<String> keys;
@@ -980,32 +985,44 @@ TEST_F(AdvGridSortTest, ManyDistinctTextsOrderAsTheFullComparison) {
             }
 }
 
-// The columns of the tests below for n rows: a key of three texts (two alike but for case) and empty cells;
-// two columns of few values (numbers written apart, texts alike but for case); then numbers of nearly n
-// distinct values, 0 beside -0 and equal values written apart; texts of nearly n distinct values, empty
-// cells among them, differing in case, in a NUL, past a shared head or beyond the a-z range; numbers of
-// many values with empty cells, which leave them to the full comparison; last a distinct number per row.
-std::vector<std::vector<String>> ManyDistinctTieColumns(Integer n) {
-    std::vector<std::vector<String>> columns(7);
+// The columns of the tests below for n rows, cell i of column c: a key of three texts (two alike but for
+// case) and empty cells; two columns of few values (numbers written apart, texts alike but for case);
+// then numbers of nearly n distinct values, 0 beside -0 and equal values written apart; texts of nearly n
+// distinct values, empty cells among them, differing in case, in a NUL, past a shared head or beyond the
+// a-z range; numbers of many values with empty cells, which leave them to the full comparison; last a
+// distinct number per row.
+constexpr Integer ManyDistinctColumns = 7;
+
+String ManyDistinctCell(Integer c, Integer i, Integer n) {
     // Distinct values of the many: i * a prime, wrapped, takes every value below each count once.
     const Integer numbers = n - n / 64;
     const Integer texts = n - n / 128;
-    const String keys[] = {u"north", u"North", u"south"};
-    const String few[] = {u"2", u"2.0", u"-1"};
-    const String letters[] = {u"a", u"B", u"b"};
-    const String quarters[] = {u"", u".25", u".5", u".75"};
-    for (Integer i = 0; i < n; ++i) {
-        columns[0].push_back(i % 11 == 0 ? String() : keys[(i * 7) % 3]);
-        columns[1].push_back(few[(i * 5) % 3]);
-        columns[2].push_back(letters[(i * 13) % 3]);
+    switch (c) {
+    case 0:
+        return i % 11 == 0 ? String()
+                           : String((i * 7) % 3 == 0   ? u"north"
+                                    : (i * 7) % 3 == 1 ? u"North"
+                                                       : u"south");
+    case 1:
+        return (i * 5) % 3 == 0 ? u"2" : (i * 5) % 3 == 1 ? u"2.0" : u"-1";
+    case 2:
+        return (i * 13) % 3 == 0 ? u"a" : (i * 13) % 3 == 1 ? u"B" : u"b";
+    case 3: {
+        if (i == 1)
+            return u"-0";
         // Quarters, written as the grid writes them.
         const Integer v = static_cast<Integer>((Int64(i) * 7919) % numbers) - numbers / 3;
+        const Char* const quarters[] = {u"", u".25", u".5", u".75"};
         String number = (v < 0 ? u"-" : u"") + IntToStr(std::abs(v) / 4) + quarters[std::abs(v) % 4];
         if (v % 4 == 0 && i % 13 == 0)
             number += u".0";
         else if (v % 4 == 0 && i % 29 == 0)
             number += u"e0";
-        columns[3].push_back(i == 1 ? String(u"-0") : number);
+        return number;
+    }
+    case 4: {
+        if (i % 97 == 0)
+            return String();
         const Integer base = static_cast<Integer>((Int64(i) * 104729) % texts);
         String text = (i % 7 == 0 ? u"code" : u"Code") + IntToStr(base);
         if (i % 331 == 0)
@@ -1014,11 +1031,13 @@ std::vector<std::vector<String>> ManyDistinctTieColumns(Integer n) {
             text = String(u"Co") + Char() + IntToStr(base);
         else if (i % 113 == 0)
             text = u"\u00C4b" + IntToStr(base);
-        columns[4].push_back(i % 97 == 0 ? String() : text);
-        columns[5].push_back(i % 30 == 0 ? String() : IntToStr((i * 31) % n));
-        columns[6].push_back(IntToStr(static_cast<Integer>((Int64(i) * 7901) % n)));
+        return text;
     }
-    return columns;
+    case 5:
+        return i % 30 == 0 ? String() : IntToStr((i * 31) % n);
+    default:
+        return IntToStr(static_cast<Integer>((Int64(i) * 7901) % n));
+    }
 }
 
 // A sort of the test below: indexes as in the test of compact keys (a plain sort by one column, a group
@@ -1088,7 +1107,7 @@ TEST_F(AdvGridSortTest, TieColumnsOfManyDistinctValuesOrderAsTheFullComparison) 
         {{1}, true, sdDescending, false, true, blLast},
         {{3, -5, 4}, true, sdAscending, true, true, blFirst},
     };
-    Fill(ManyDistinctTieColumns(rows));
+    FillWith(rows, ManyDistinctColumns, [](Integer c, Integer r) { return ManyDistinctCell(c, r, rows); });
     for (const ManyDistinctSort& sort : sorts) {
         std::vector<String> orders[2];
         Integer compares[2] = {0, 0};
@@ -1109,8 +1128,8 @@ TEST_F(AdvGridSortTest, TieColumnsOfManyDistinctValuesOrderAsTheFullComparison) 
 TEST_F(AdvGridSortTest, TieColumnsOfMoreThan65536DistinctValuesOrderAsTheFullComparison) {
     constexpr Integer rows = 67000;
     // The key, the many numbers and texts, and the distinct numbers.
-    const std::vector<std::vector<String>> columns = ManyDistinctTieColumns(rows);
-    Fill({columns[0], columns[3], columns[4], columns[6]});
+    const Integer columns[] = {0, 3, 4, 6};
+    FillWith(rows, 4, [&](Integer c, Integer r) { return ManyDistinctCell(columns[c], r, rows); });
     const ManyDistinctSort sorts[] = {
         {{1}, false, sdDescending, true, true, blLast},
         {{-1, 3, 2, 4}, false, sdAscending, false, true, blFirst},
