@@ -746,10 +746,11 @@ class KeyLayout {
 public:
     static constexpr Integer Bits = 128;
 
-    // Gives the field the bits below those taken; false when they would not fit.
+    // Gives the field the bits below those taken; false when they would not fit, or the field could not
+    // be told by its number (columns of a single value take no bits).
     bool Add(const RankField& field) {
         const Integer width = std::bit_width(field.Largest());
-        if (FUsed + width > Bits)
+        if (FUsed + width > Bits || FFields.size() >= std::numeric_limits<std::uint8_t>::max())
             return false;
         // The bits past the field's, until a later field takes them, stand for keys equal in all.
         for (Integer z = FUsed; z <= Bits; ++z)

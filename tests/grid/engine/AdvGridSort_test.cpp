@@ -1202,6 +1202,38 @@ TEST_F(AdvGridSortTest, TiesPastOnePackedKeyOrderAsTheFullComparison) {
                 }
 }
 
+// Ties that go on through hundreds of columns of a single value each, empty or not, which take no room
+// in a packed key, to a last column that decides: orders and counts agree with the full comparison's.
+TEST_F(AdvGridSortTest, TiesThroughHundredsOfColumnsOfOneValueOrderAsTheFullComparison) {
+    constexpr Integer rows = 24;
+    constexpr size_t single = 300;
+    std::vector<std::vector<String>> columns;
+    columns.emplace_back();
+    for (Integer r = 0; r < rows; ++r)
+        columns.back().push_back(IntToStr(r % 2));
+    for (size_t c = 0; c < single; ++c)
+        columns.emplace_back(static_cast<size_t>(rows), c % 3 == 0 ? String(u"same") : String());
+    columns.emplace_back();
+    for (Integer r = 0; r < rows; ++r)
+        columns.back().push_back(IntToStr((r * 7) % rows));
+    for (const TSortDirection direction : {sdAscending, sdDescending}) {
+        std::vector<String> orders[2];
+        Integer compares[2] = {0, 0};
+        for (const bool handler : {false, true}) {
+            Fill(columns);
+            grid->OnGetFormat = nullptr;
+            if (handler)
+                grid->OnGetFormat = [](TObject*, Integer, TSortStyle&, String&, String&) {};
+            const Integer before = grid->Compares;
+            grid->Sort(1, direction);
+            compares[handler] = grid->Compares - before;
+            orders[handler] = Column(0);
+        }
+        EXPECT_EQ(orders[0], orders[1]) << "direction " << static_cast<int>(direction);
+        EXPECT_EQ(compares[0], compares[1]) << "direction " << static_cast<int>(direction);
+    }
+}
+
 // ---- Moving the sorted rows in one pass
 
 // A grid that moves sorted rows one SortSwapRows call at a time, as a descendant that overrides it does:
