@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "grid/engine/FlagScope.h"
+
 namespace {
 
 // Moves the entries of a per-line flag list the way BlockMovedIndex moves lines. A list may be shorter
@@ -25,19 +27,6 @@ void MoveListBlock(TList& list, Integer fromIndex, Integer count, Integer toInde
     for (Integer i = lo; i < hi; ++i)
         list.SetItems(BlockMovedIndex(i, fromIndex, count, toIndex), items[static_cast<size_t>(i - lo)]);
 }
-
-// Sets a flag for its lifetime and puts back what it held, however the scope ends.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : FFlag(flag), FWas(std::exchange(flag, true)) {}
-    ~TFlagScope() { FFlag = FWas; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FWas;
-};
 
 } // namespace
 
@@ -280,7 +269,7 @@ void TAdvStringGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
         SetColumnOrder();
     {
         // OnColumnMoved and the synchronised grid hear of the move once the cell controls followed.
-        const TFlagScope held(FColumnMoveHeld);
+        const TFlagScope held(FColumnMoveHeld, true);
         // The framework moves the width and the current cell, then ColumnMoved the cells and records.
         TBaseGrid::MoveColumn(FromIndex, ToIndex);
         for (Integer i = 0; i < FControlList->Count(); ++i) {
@@ -351,7 +340,7 @@ bool TAdvStringGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
     Integer start = ToIndex;
     Integer count = 1;
     {
-        const TFlagScope held(FRowMoveHeld);
+        const TFlagScope held(FRowMoveHeld, true);
         if (HasNodes()) {
             if (!MoveOutlineRow(FromIndex, ToIndex, start, count))
                 return false;

@@ -6,29 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "grid/engine/FlagScope.h"
 #include "grid/view/AdvGridFooter.h"
 #include "grid/view/AdvGridSearch.h"
 #include "grid/view/AdvObjControls.h"
 #include "platform/framework/Application.h"
 #include "platform/rtl/Consts.h"
 #include "render/AsgHTMLE.h"
-
-namespace {
-
-// Sets a flag for the life of a scope, whatever leaves it.
-class TFlagScope {
-public:
-    TFlagScope(bool& flag, bool value) : FFlag(flag), FOld(flag) { FFlag = value; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
-} // namespace
 
 // ---- Stretching
 
