@@ -1,18 +1,25 @@
-// Benchmarks of the full string grid's sort over 1,000,000 rows of 21 columns: QSort by a column of
+// Benchmarks of the full string grid's sort over 1,000,000 rows of 18 columns: QSort by a column of
 // distinct reals and by a column of distinct words, each against std::stable_sort over the same keys
 // extracted from the same cells into a vector of (key, row) pairs, the extraction timed with the sort.
 // The rows come back to their shuffled order (QUnSort, untimed) between rounds; each side keeps its
 // best round, and each benchmark reports the two times and their ratio. A click on a column's header
 // of the same grid, shown, is measured against Sort of that column. Sorts by columns that repeat their
-// values, whose ties go on through the columns to their right, are measured against Sort of a column of
-// nearly distinct numbers and against std::stable_sort over the tuples of the columns they compare.
+// values, whose ties go on through columns of few to a million distinct values, and index sorts by two
+// such columns, are measured against the slower of Sort by nearly distinct numbers and by nearly
+// distinct texts, and against std::stable_sort of an index array by the rows' records of the columns
+// they compare, read from the grid beforehand and compared as tuples.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
+#include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,13 +40,15 @@ constexpr Integer Rows = 1000000;
 constexpr Integer NumberColumn = 1;
 constexpr Integer WordColumn = 2;
 // Columns 3 to 7 hold numbers that the benchmarks by distinct keys never reach. From NearlyDistinctColumn
-// on, the columns of the sorts whose ties go on to the right: decimals that repeat rarely (about one row in
-// 200), 1,000 quantities, 11 words, then ten columns of a few values each, numbers and codes in turn.
+// on, the columns of the sorts whose ties go on to the right: decimals and words that repeat rarely
+// (about one row in 200); the key of repeated values (1,000 quantities or 11 words); the first tie
+// column, of 2 to 1,000,000 distinct numbers or codes in turn; then tie columns of mixed counts.
 constexpr Integer NearlyDistinctColumn = 8;
-constexpr Integer QtyColumn = 9;
-constexpr Integer RepeatedWordColumn = 10;
-constexpr Integer TieColumns = 10;
-constexpr Integer Columns = RepeatedWordColumn + 1 + TieColumns;
+constexpr Integer NearlyDistinctWordColumn = 9;
+constexpr Integer KeyColumn = 10;
+constexpr Integer FirstTieColumn = 11;
+constexpr Integer FurtherTieColumns = 6;
+constexpr Integer Columns = FirstTieColumn + 1 + FurtherTieColumns;
 constexpr int Rounds = 3;
 
 const Char* const RepeatedWords[] = {u"alpha", u"bravo", u"charlie", u"delta",  u"echo", u"foxtrot",
@@ -54,22 +63,6 @@ std::uint32_t Scatter(Integer r, Integer c) {
     return h;
 }
 
-// The repeating columns of row r: even tie columns numbers of 3 values, odd ones codes of 2.
-void FillRepeatingColumns(TAdvStringGrid& grid, Integer r) {
-    grid.SetGridCell(NearlyDistinctColumn, r,
-                     FloatToStr((Scatter(r, NearlyDistinctColumn) % 99000000) * 0.25));
-    grid.SetGridCell(QtyColumn, r, IntToStr(static_cast<Integer>(Scatter(r, QtyColumn) % 1000) + 1));
-    grid.SetGridCell(RepeatedWordColumn, r, RepeatedWords[Scatter(r, RepeatedWordColumn) % 11]);
-    for (Integer t = 0; t < TieColumns; ++t) {
-        const Integer c = RepeatedWordColumn + 1 + t;
-        const std::uint32_t h = Scatter(r, c);
-        if (t % 2 == 0)
-            grid.SetGridCell(c, r, FloatToStr((h % 3) * 1.5));
-        else
-            grid.SetGridCell(c, r, h % 2 == 0 ? String(u"K-07") : String(u"K-12"));
-    }
-}
-
 // A distinct word for each number: letters only, 5 to 9 of them.
 String WordOf(Integer n) {
     String word;
@@ -78,6 +71,36 @@ String WordOf(Integer n) {
         n /= 26;
     }
     return word;
+}
+
+// A code of a letter or three and a number of digits, zeros in front: codes share their heads, as
+// article numbers and postcodes do.
+String CodeOf(const Char* head, std::uint32_t n, Integer digits) {
+    String code(head);
+    String number = IntToStr(static_cast<Integer>(n));
+    code.append(static_cast<size_t>(std::max<Integer>(0, digits - static_cast<Integer>(number.size()))),
+                u'0');
+    return code + number;
+}
+
+// The tie columns after the first, of mixed counts: 7 sizes, 300 codes, 20,000 numbers, 2 states, 3
+// grades and 5,000 codes.
+String FurtherTieCell(Integer t, Integer r) {
+    const std::uint32_t h = Scatter(r, FirstTieColumn + 1 + t);
+    switch (t) {
+    case 0:
+        return FloatToStr((h % 7) * 2.5);
+    case 1:
+        return CodeOf(u"K", h % 300, 3);
+    case 2:
+        return IntToStr(static_cast<Integer>(h % 20000));
+    case 3:
+        return h % 2 == 0 ? String(u"open") : String(u"closed");
+    case 4:
+        return IntToStr(static_cast<Integer>(h % 3));
+    default:
+        return CodeOf(u"R", h % 5000, 4);
+    }
 }
 
 struct Fixture {
@@ -108,7 +131,12 @@ struct Fixture {
                 WordOf(static_cast<Integer>(Int64(order[static_cast<size_t>(Rows - r)]) * 7919 % Rows)));
             for (Integer c = 3; c < NearlyDistinctColumn; ++c)
                 grid->SetGridCell(c, r, IntToStr((r * c) % 1000));
-            FillRepeatingColumns(*grid, r);
+            grid->SetGridCell(NearlyDistinctColumn, r,
+                              FloatToStr((Scatter(r, NearlyDistinctColumn) % 99000000) * 0.25));
+            grid->SetGridCell(NearlyDistinctWordColumn, r,
+                              WordOf(static_cast<Integer>(Scatter(r, NearlyDistinctWordColumn) % 99000000)));
+            for (Integer t = 0; t < FurtherTieColumns; ++t)
+                grid->SetGridCell(FirstTieColumn + 1 + t, r, FurtherTieCell(t, r));
         }
     }
 };
@@ -227,6 +255,14 @@ void BM_HeaderClickSortAgainstSort(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderClickSortAgainstSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 1,000,000 for 1000000.
+std::string Thousands(Integer n) {
+    std::string digits = std::to_string(n);
+    for (Integer at = static_cast<Integer>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
 // A number cell as the grid reads it.
 double NumberOf(StringView text) {
     Extended value = 0;
@@ -235,112 +271,179 @@ double NumberOf(StringView text) {
     return value;
 }
 
-// The tuple of the cells Sort by a column compares, the key first and then every column to its right
-// (numbers and codes in turn), with the row last.
-template <class Key> auto TupleOf(TAdvStringGrid& grid, Integer r, Key key) {
-    const auto number = [&](Integer c) { return NumberOf(grid.CellView(c, r)); };
-    const auto text = [&](Integer c) { return grid.CellView(c, r); };
-    constexpr Integer t = RepeatedWordColumn + 1;
-    return std::make_tuple(key, number(t), text(t + 1), number(t + 2), text(t + 3), number(t + 4),
-                           text(t + 5), number(t + 6), text(t + 7), number(t + 8), text(t + 9), r);
-}
-
-// The rows std::stable_sort puts first and last, sorting the tuples extracted from the grid by extract.
-template <class Extract> double StableSortTuples(Extract extract, Integer& first, Integer& last) {
-    const auto start = std::chrono::steady_clock::now();
-    using Tuple = decltype(extract(Integer(1)));
-    std::vector<Tuple> tuples;
-    tuples.reserve(Rows);
-    for (Integer r = 1; r <= Rows; ++r)
-        tuples.push_back(extract(r));
-    std::stable_sort(tuples.begin(), tuples.end());
-    const double seconds = SecondsSince(start);
-    benchmark::DoNotOptimize(tuples.data());
-    first = std::get<std::tuple_size_v<Tuple> - 1>(tuples.front());
-    last = std::get<std::tuple_size_v<Tuple> - 1>(tuples.back());
-    return seconds;
-}
-
-// Sort of the grid by a column whose ties go on to the right, timed; the rows then go back to their
-// shuffled order. Answers whether the first and last rows are the ones given.
-double TimedSort(TAdvStringGrid& grid, Integer column, Integer& first, Integer& last) {
-    const double seconds = bench::SecondsOf([&] { grid.Sort(column, sdAscending); });
-    first = StrToInt(grid.GridCells(0, 1));
-    last = StrToInt(grid.GridCells(0, Rows));
-    grid.QUnSort();
-    return seconds;
-}
-
-// Sorts by the 1,000 quantities and by the 11 words, each tie going on to the column of words (for the
-// quantities) and the ten columns after it, against Sort by the nearly distinct decimals and against
-// std::stable_sort over the tuples of the same cells; an indexed sort by quantity and then word,
-// descending, against Sort by quantity. Each keeps its best round.
-void BM_SortOfRepeatedKeys(benchmark::State& state) {
-    TAdvStringGrid* grid = TheFixture().grid;
-    double distinctBest = 0;
-    double qtyBest = 0;
-    double wordBest = 0;
-    double qtyTuplesBest = 0;
-    double wordTuplesBest = 0;
-    double indexedBest = 0;
-    const auto better = [](int round, double& best, double seconds) {
+// The best of rounds of a call, in seconds; after(round) runs untimed after each. A call of over a second
+// is measured well enough by one round.
+template <class Call, class After> double Best(int rounds, Call&& call, After&& after) {
+    double best = 0;
+    for (int round = 0; round < rounds && (round == 0 || best < 1); ++round) {
+        const double seconds = bench::SecondsOf(call);
+        after(round);
         best = round == 0 ? seconds : std::min(best, seconds);
-    };
+    }
+    return best;
+}
+
+// Whether the grid's rows stand in the order of the 0-based row offsets given.
+bool RowsInOrder(TAdvStringGrid& grid, const std::vector<std::uint32_t>& order) {
+    for (Integer r = 1; r <= Rows; ++r)
+        if (grid.CellView(0, r) != IntToStr(static_cast<Integer>(order[static_cast<size_t>(r - 1)]) + 1))
+            return false;
+    return true;
+}
+
+// One row's cells that Sort by the key column compares, read from the grid beforehand: numbers parsed
+// to doubles, texts as views of the cells.
+template <class Key, class First> struct Record {
+    Key key;
+    First first;
+    double sizes;
+    StringView kinds;
+    double counts;
+    StringView states;
+    double grades;
+    StringView regions;
+
+    auto Tied() const { return std::tie(key, first, sizes, kinds, counts, states, grades, regions); }
+};
+
+template <class Key, class First> struct Pair {
+    Key key;
+    First first;
+
+    auto Tied() const { return std::tie(key, first); }
+};
+
+template <class T> T CellAs(TAdvStringGrid& grid, Integer c, Integer r) {
+    if constexpr (std::is_same_v<T, double>)
+        return NumberOf(grid.CellView(c, r));
+    else
+        return grid.CellView(c, r);
+}
+
+// std::stable_sort of the rows' offsets by their records compared as tuples, timed alone: the best of
+// the rounds, and the order it makes.
+template <class R>
+double StableSortRecords(const std::vector<R>& records, std::vector<std::uint32_t>& order) {
+    std::vector<std::uint32_t> offsets(records.size());
+    std::iota(offsets.begin(), offsets.end(), 0u);
+    return Best(
+        2,
+        [&] {
+            std::stable_sort(offsets.begin(), offsets.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return records[a].Tied() < records[b].Tied();
+            });
+        },
+        [&](int) {
+            order = offsets;
+            std::iota(offsets.begin(), offsets.end(), 0u);
+        });
+}
+
+// Sort by the key column and the index sort by it and the first tie column, each against the sorts of
+// distinct keys (distinct, the slower of the two) and against std::stable_sort of the same cells'
+// records; the figures are named after what the key and first tie columns hold.
+template <class Key, class First>
+void MeasureRepeatedKeys(benchmark::State& state, TAdvStringGrid& grid, double distinct,
+                         const std::string& name) {
+    std::vector<Record<Key, First>> records;
+    std::vector<Pair<Key, First>> pairs;
+    records.reserve(Rows);
+    pairs.reserve(Rows);
+    for (Integer r = 1; r <= Rows; ++r) {
+        records.push_back(
+            {CellAs<Key>(grid, KeyColumn, r), CellAs<First>(grid, FirstTieColumn, r),
+             CellAs<double>(grid, FirstTieColumn + 1, r), CellAs<StringView>(grid, FirstTieColumn + 2, r),
+             CellAs<double>(grid, FirstTieColumn + 3, r), CellAs<StringView>(grid, FirstTieColumn + 4, r),
+             CellAs<double>(grid, FirstTieColumn + 5, r), CellAs<StringView>(grid, FirstTieColumn + 6, r)});
+        pairs.push_back({records.back().key, records.back().first});
+    }
+    std::vector<std::uint32_t> recordOrder;
+    std::vector<std::uint32_t> pairOrder;
+    const double recordsSorted = StableSortRecords(records, recordOrder);
+    const double pairsSorted = StableSortRecords(pairs, pairOrder);
+
+    const double sorted = Best(
+        2, [&] { grid.Sort(KeyColumn, sdAscending); },
+        [&](int round) {
+            if (round == 0 && !RowsInOrder(grid, recordOrder))
+                state.SkipWithError("Sort differs from std::stable_sort of the records");
+            grid.QUnSort();
+        });
+    grid.SortIndexes()->Clear();
+    grid.SortIndexes()->AddIndex(KeyColumn, true);
+    grid.SortIndexes()->AddIndex(FirstTieColumn, true);
+    const double indexed = Best(
+        2, [&] { grid.QSortIndexed(); },
+        [&](int round) {
+            if (round == 0 && !RowsInOrder(grid, pairOrder))
+                state.SkipWithError("The index sort differs from std::stable_sort of the pairs");
+            grid.QUnSort();
+        });
+    grid.SortIndexes()->Clear();
+
+    std::printf("%s: Sort %.0f ms, index sort %.0f ms, stable_sort of records %.0f ms, of pairs %.0f ms\n",
+                name.c_str(), sorted * 1000, indexed * 1000, recordsSorted * 1000, pairsSorted * 1000);
+    bench::ReportBounded("Sort, " + name + ", against nearly distinct keys", sorted / distinct, 2);
+    bench::ReportBounded("Sort, " + name + ", against stable_sort of records", sorted / recordsSorted, 1.5);
+    bench::ReportBounded("Index sort, " + name + ", against nearly distinct keys", indexed / distinct, 2);
+    bench::ReportBounded("Index sort, " + name + ", against stable_sort of pairs", indexed / pairsSorted,
+                         1.5);
+}
+
+// The first tie column holding count distinct values, numbers or codes, each as often as the others; the
+// rows take the values in a shuffled order of their own.
+void FillFirstTieColumn(TAdvStringGrid& grid, Integer count, bool numbers) {
+    static const std::vector<std::uint32_t> shuffled = [] {
+        std::vector<std::uint32_t> order(Rows);
+        std::iota(order.begin(), order.end(), 0u);
+        std::shuffle(order.begin(), order.end(), std::mt19937(4321));
+        return order;
+    }();
+    for (Integer r = 1; r <= Rows; ++r) {
+        const std::uint32_t value = shuffled[static_cast<size_t>(r - 1)] % static_cast<std::uint32_t>(count);
+        grid.SetGridCell(FirstTieColumn, r,
+                         numbers ? FloatToStr(value * 0.25 + 0.5) : CodeOf(u"SKU", value, 7));
+    }
+}
+
+// Sorts by a key of 1,000 repeated numbers and by one of 11 repeated words, each with a first tie column
+// of 2 to 1,000,000 distinct numbers or codes and the tie columns of mixed counts after it, each Sort and
+// index sort against the slower of Sort by nearly distinct numbers and by nearly distinct words, and
+// against std::stable_sort of the records of the same cells.
+void BM_SortByRepeatedKeys(benchmark::State& state) {
+    TAdvStringGrid* grid = TheFixture().grid;
+    const auto unsort = [&](int) { grid->QUnSort(); };
     for (auto _ : state) {
-        // Two rounds: each takes seconds.
-        for (int round = 0; round < 2; ++round) {
-            Integer first = 0;
-            Integer last = 0;
-            better(round, distinctBest, TimedSort(*grid, NearlyDistinctColumn, first, last));
-
-            better(round, qtyBest, TimedSort(*grid, QtyColumn, first, last));
-            Integer tupleFirst = 0;
-            Integer tupleLast = 0;
-            better(round, qtyTuplesBest,
-                   StableSortTuples(
-                       [&](Integer r) {
-                           return std::tuple_cat(std::make_tuple(NumberOf(grid->CellView(QtyColumn, r))),
-                                                 TupleOf(*grid, r, grid->CellView(RepeatedWordColumn, r)));
-                       },
-                       tupleFirst, tupleLast));
-            if (first != tupleFirst || last != tupleLast)
-                state.SkipWithError("Sort by quantity differs from the plain sort of the tuples");
-
-            better(round, wordBest, TimedSort(*grid, RepeatedWordColumn, first, last));
-            better(round, wordTuplesBest,
-                   StableSortTuples(
-                       [&](Integer r) { return TupleOf(*grid, r, grid->CellView(RepeatedWordColumn, r)); },
-                       tupleFirst, tupleLast));
-            if (first != tupleFirst || last != tupleLast)
-                state.SkipWithError("Sort by word differs from the plain sort of the tuples");
-
-            grid->SortIndexes()->Clear();
-            grid->SortIndexes()->AddIndex(QtyColumn, true);
-            grid->SortIndexes()->AddIndex(RepeatedWordColumn, false);
-            better(round, indexedBest, bench::SecondsOf([&] { grid->QSortIndexed(); }));
-            grid->QUnSort();
-            grid->SortIndexes()->Clear();
+        const double numbers = Best(
+            Rounds, [&] { grid->Sort(NearlyDistinctColumn, sdAscending); }, unsort);
+        const double words = Best(
+            Rounds, [&] { grid->Sort(NearlyDistinctWordColumn, sdAscending); }, unsort);
+        const double distinct = std::max(numbers, words);
+        std::printf("Sort by nearly distinct numbers %.0f ms, by nearly distinct words %.0f ms\n",
+                    numbers * 1000, words * 1000);
+        for (const bool numberKey : {true, false}) {
+            for (Integer r = 1; r <= Rows; ++r)
+                grid->SetGridCell(KeyColumn, r,
+                                  numberKey ? IntToStr(static_cast<Integer>(Scatter(r, KeyColumn) % 1000) + 1)
+                                            : String(RepeatedWords[Scatter(r, KeyColumn) % 11]));
+            for (const bool numberTies : {true, false})
+                for (const Integer count : {2, 100, 4096, 10000, 100000, 1000000}) {
+                    FillFirstTieColumn(*grid, count, numberTies);
+                    const std::string name = std::string("key of ") +
+                                             (numberKey ? "1,000 numbers" : "11 words") + ", first tie of " +
+                                             Thousands(count) + (numberTies ? " numbers" : " codes");
+                    if (numberKey && numberTies)
+                        MeasureRepeatedKeys<double, double>(state, *grid, distinct, name);
+                    else if (numberKey)
+                        MeasureRepeatedKeys<double, StringView>(state, *grid, distinct, name);
+                    else if (numberTies)
+                        MeasureRepeatedKeys<StringView, double>(state, *grid, distinct, name);
+                    else
+                        MeasureRepeatedKeys<StringView, StringView>(state, *grid, distinct, name);
+                }
         }
     }
-    state.counters["distinct_ms"] = distinctBest * 1000;
-    state.counters["qty_ms"] = qtyBest * 1000;
-    state.counters["words_ms"] = wordBest * 1000;
-    state.counters["qty_tuples_ms"] = qtyTuplesBest * 1000;
-    state.counters["words_tuples_ms"] = wordTuplesBest * 1000;
-    state.counters["indexed_ms"] = indexedBest * 1000;
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    bench::ReportBounded("Sort of 1,000,000 rows by 1,000 repeated numbers against nearly distinct numbers",
-                         ratio(qtyBest, distinctBest), 2);
-    bench::ReportBounded("Sort of 1,000,000 rows by 11 repeated words against nearly distinct numbers",
-                         ratio(wordBest, distinctBest), 2);
-    bench::ReportBounded(
-        "Sort of 1,000,000 rows by 1,000 repeated numbers against std::stable_sort of tuples",
-        ratio(qtyBest, qtyTuplesBest), 3);
-    bench::ReportBounded("Sort of 1,000,000 rows by 11 repeated words against std::stable_sort of tuples",
-                         ratio(wordBest, wordTuplesBest), 3);
-    bench::ReportBounded("Two-column index sort of 1,000,000 rows against Sort by its first column",
-                         ratio(indexedBest, qtyBest), 2);
 }
-BENCHMARK(BM_SortOfRepeatedKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByRepeatedKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

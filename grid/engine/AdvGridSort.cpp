@@ -652,21 +652,21 @@ Ranked RankTextValues(size_t m, TextOf text, std::uint32_t* rankOf, bool& hasEmp
     return Ranked{rank, repeats.Chance(m)};
 }
 
-// Writes rankOf[id] over each id.
-template <class Id> void IdsToRanks(std::vector<Id>& ids, const std::vector<std::uint32_t>& rankOf) {
-    for (Id& id : ids)
-        id = static_cast<Id>(rankOf[id]);
+// Writes rankOf[id] over each of the n ids.
+void IdsToRanks(std::uint32_t* ids, size_t n, const std::vector<std::uint32_t>& rankOf) {
+    for (size_t i = 0; i < n; ++i)
+        ids[i] = rankOf[ids[i]];
 }
 
 // Turns the ids of a TextIds in place into ranks under the ordinal comparison, answering how many there
 // are; rank 0 is the empty text's when there is one (hasEmpty), as an empty text orders before any other.
-template <bool NoCase, class Id>
-std::uint32_t RankTextIds(const TextIds& texts, std::vector<Id>& ids, bool& hasEmpty) {
+template <bool NoCase>
+std::uint32_t RankTextIds(const TextIds& texts, std::vector<std::uint32_t>& ids, bool& hasEmpty) {
     std::vector<std::uint32_t> rankOf(texts.Count());
     const Ranked ranked = RankTextValues<NoCase>(
         texts.Count(), [&](size_t k) { return texts[static_cast<std::uint32_t>(k)]; }, rankOf.data(),
         hasEmpty, EntryRoom(texts.Count(), nullptr, 0));
-    IdsToRanks(ids, rankOf);
+    IdsToRanks(ids.data(), ids.size(), rankOf);
     return ranked.count;
 }
 
@@ -968,7 +968,8 @@ public:
     // gets an id among the column's distinct texts while it is at hand, for KeyTextRanks, and where there
     // are ties to break, the column that breaks them first (tieCol), each item's number an id among the
     // column's distinct numbers, for KeyNumberRanks. That column is read for MakeKeys in the same walk,
-    // as long as the key column may still be ranked: the rows' storage is then brought in once for both.
+    // as long as the key column may still be ranked and ids answer for that column's cells: the rows'
+    // storage is then brought in once for both.
     std::vector<SortItem> Items(Integer keyCol, bool ids = false,
                                 std::optional<Integer> tieCol = std::nullopt) {
         FKeyCol = keyCol;
@@ -986,8 +987,10 @@ public:
         std::uint16_t seen = 0;
         bool numbersClean = true;
         FEarly.reset();
-        if (ids && tieCol && *tieCol != keyCol && !FPair && FFormatFixed && !At(*tieCol).keysMade)
+        if (ids && tieCol && *tieCol != keyCol && !FPair && FFormatFixed && !At(*tieCol).keysMade) {
             FEarly = NewPass(*tieCol);
+            FEarly->keepCells = false;
+        }
         const Integer cols[] = {keyCol, tieCol.value_or(keyCol)};
         WalkRows(cols, FEarly ? 2 : 1, [&](size_t i, Integer row) {
             double plain = 0;
@@ -1023,12 +1026,11 @@ public:
                                !std::isnan(item.number) && keyNumbers.Add(item.number, id);
             if (FKeyNumbersKnown)
                 FKeyNumberIds.push_back(id);
-            if (FEarly) {
-                if (FKeyIdsKnown || FKeyNumbersKnown)
-                    ReadKey(*FEarly, i, row);
-                else
-                    DropPass(FEarly);
-            }
+            // The tie column read along is one of few values; one of many is read on its own later.
+            if (FEarly && (FKeyIdsKnown || FKeyNumbersKnown))
+                ReadKey(*FEarly, i, row);
+            if (FEarly && (!FEarly->idsKnown || (!FKeyIdsKnown && !FKeyNumbersKnown)))
+                DropPass(FEarly);
         });
         FKeyKind = KindOf(seen, numbersClean);
         if (FKeyIdsKnown)
@@ -1053,7 +1055,7 @@ public:
                     rankOf.size(), [&](size_t k) { return (*FKeyNumbers)[static_cast<std::uint32_t>(k)]; },
                     rankOf.data(), EntryRoom(rankOf.size(), nullptr, 0))
                     .count;
-        IdsToRanks(ranks, rankOf);
+        IdsToRanks(ranks.data(), ranks.size(), rankOf);
         FKeyNumbersKnown = false;
         return true;
     }
@@ -1168,7 +1170,7 @@ public:
             MakeKeys(column, col);
         if (column.keyKind == kkMixed)
             return std::nullopt;
-        RankField field{column.ranks.data(), column.rankCount, sign < 0, false, false, column.repeats};
+        RankField field{column.ranks.get(), column.rankCount, sign < 0, false, false, column.repeats};
         if (column.keyKind != kkNumbers) {
             const Integer firstEmpty = (FBlankLast ? 1 : -1) * (d == sdDescending ? -1 : 1);
             field.blank = FIgnoreBlanks && column.hasEmpty;
@@ -1261,11 +1263,12 @@ private:
         std::vector<double> dates[DateKinds]; // NaN until converted
         std::vector<String> copies[CopyKinds];
         std::vector<bool> copied[CopyKinds];
-        // CompareTie's keys, by slot: the ranks of the numbers or texts, as keyKind says.
+        // CompareTie's keys, by slot: the ranks of the numbers or texts, as keyKind says. Left
+        // uninitialised until written, so that a column read only in part costs only that part.
         bool keysMade = false;
         size_t ties = 0; // the ties CompareTie met before there were keys
         KeyKind keyKind = kkMixed;
-        std::vector<std::uint32_t> ranks;
+        std::unique_ptr<std::uint32_t[]> ranks;
         std::uint32_t rankCount = 0;
         bool hasEmpty = false; // rank 0 is the empty text's
         double repeats = 0;    // the chance that two rows hold equal ranks
@@ -1278,6 +1281,14 @@ private:
         NumberFacts number;
     };
 
+    // A text as a view of it, without initialising when made.
+    struct TextRef {
+        const Char* data;
+        size_t size;
+        static TextRef Of(StringView text) { return TextRef{text.data(), text.size()}; }
+        StringView View() const { return StringView(data, size); }
+    };
+
     // One column while MakeKeys reads it.
     struct KeysPass {
         KeysPass(Column& column, Integer col, size_t idLimit) : column(column), col(col), ids(idLimit) {}
@@ -1286,12 +1297,13 @@ private:
         // Each distinct text met gets an id, and its facts are found once, when first met.
         TextIds ids;
         std::vector<TextFacts> known;
-        bool idsKnown = true; // every cell so far has an id that answers for its text and number
+        bool idsKnown = true;  // every cell so far has an id that answers for its text and number
+        bool keepCells = true; // once ids no longer answer, the cells are kept; else the pass ends
         std::uint16_t seen = 0;
         bool numbersClean = true;
-        // Every cell's number and text, once ids no longer answer for them.
+        // Every cell's number and text, once ids no longer answer for them; uninitialised until written.
         std::unique_ptr<double[]> numbers;
-        std::unique_ptr<StringView[]> texts;
+        std::unique_ptr<TextRef[]> texts;
     };
 
     TextFacts FactsOfText(StringView text) {
@@ -1315,10 +1327,12 @@ private:
     // decide, are kept from here on, those of the cells before it taken from their texts' ids.
     void StopIds(KeysPass& pass, size_t i) {
         pass.idsKnown = false;
+        if (!pass.keepCells)
+            return;
         if (TextsMayDecide(pass.seen)) {
-            pass.texts.reset(new StringView[FCount]);
+            pass.texts.reset(new TextRef[FCount]);
             for (size_t k = 0; k < i; ++k)
-                pass.texts[k] = pass.ids[pass.column.ranks[k]];
+                pass.texts[k] = TextRef::Of(pass.ids[pass.column.ranks[k]]);
         }
         if (!pass.numbersClean)
             return;
@@ -1363,7 +1377,7 @@ private:
                     StopIds(pass, i);
             }
             if (pass.texts)
-                pass.texts[i] = facts.text;
+                pass.texts[i] = TextRef::Of(facts.text);
         }
         pass.seen |= flags;
         if (pass.numbersClean && (flags & cfNumber) != 0) {
@@ -1415,13 +1429,13 @@ private:
         Column& column = At(col);
         auto pass = std::make_unique<KeysPass>(
             column, col, std::min(RankedValues, std::max<size_t>(64, FCount / CellsPerId)));
-        column.ranks.resize(FCount);
+        column.ranks.reset(new std::uint32_t[FCount]);
         return pass;
     }
 
     // Gives up a pass before its column is read to the end.
     static void DropPass(std::unique_ptr<KeysPass>& pass) {
-        std::vector<std::uint32_t>().swap(pass->column.ranks);
+        pass->column.ranks.reset();
         pass.reset();
     }
 
@@ -1439,7 +1453,7 @@ private:
         column.keysMade = true;
         const bool numbers = column.keyKind == kkNumbers;
         if (!numbers && column.keyKind != kkTexts && column.keyKind != kkTextsNoCase) {
-            std::vector<std::uint32_t>().swap(column.ranks);
+            column.ranks.reset();
             return;
         }
         const bool noCase = column.keyKind == kkTextsNoCase;
@@ -1458,13 +1472,13 @@ private:
                                    [&](size_t k) { return pass.known[k].number.value; },
                                    [&](size_t k) { return pass.ids[static_cast<std::uint32_t>(k)]; })
                                    .count;
-            IdsToRanks(column.ranks, rankOf);
+            IdsToRanks(column.ranks.get(), FCount, rankOf);
             // An id stands for any number of cells: how often rows tie follows from how many each rank has.
-            column.repeats = RepeatChance(column.ranks.data(), FCount, column.rankCount);
+            column.repeats = RepeatChance(column.ranks.get(), FCount, column.rankCount);
         } else {
             const Ranked ranked = rank(
-                FCount, column.ranks.data(), EntryRoom(FCount, FRoom, FRoomBytes),
-                [&](size_t i) { return pass.numbers[i]; }, [&](size_t i) { return pass.texts[i]; });
+                FCount, column.ranks.get(), EntryRoom(FCount, FRoom, FRoomBytes),
+                [&](size_t i) { return pass.numbers[i]; }, [&](size_t i) { return pass.texts[i].View(); });
             column.rankCount = ranked.count;
             column.repeats = ranked.repeats;
         }
