@@ -454,8 +454,9 @@ public:
     // in the same block.
     bool RowSpanIdentical(Integer ARow1, Integer ARow2) const;
     bool ColSpanIdentical(Integer ACol1, Integer ACol2) const;
-    // Moves the current cell to the base of its block.
-    void SnapToBaseCell();
+    // Moves the current cell to the base of its block; moveAnchor false keeps the selection's other corner
+    // where it is (a selection being extended).
+    void SnapToBaseCell(bool moveAnchor = true);
     void RepaintMergedFixedRows();
     void RepaintMergedFixedCols();
     // The number of merged blocks made by MergeCells that still exist; the view tests it for > 0.

@@ -381,12 +381,12 @@ bool TBaseGrid::ColSpanIdentical(Integer ACol1, Integer ACol2) const {
 
 // ---- Cursor, wheel and scrolling
 
-void TBaseGrid::SnapToBaseCell() {
+void TBaseGrid::SnapToBaseCell(bool moveAnchor) {
     if (AssignedProps(Col(), Row()) == nullptr)
         return;
     const TPoint base = BaseCell(Col(), Row());
     if (base.X != Col() || base.Y != Row())
-        FocusCell(base.X, base.Y, true);
+        FocusCell(base.X, base.Y, moveAnchor);
 }
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
@@ -395,6 +395,13 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     const TCellProperties* record = AssignedProps(Col(), Row());
     const TPoint base = BaseCell(Col(), Row());
     const TPoint span = CellSpan(Col(), Row());
+    // Shift extends the selection (but walks back with Tab): every step of the move keeps its anchor, as
+    // the framework's own does.
+    const bool moveAnchor = !Shift.Contains(ssShift) || Key == VK_TAB;
+    const auto moveTo = [&](Integer ACol, Integer ARow) {
+        if (ACol != Col() || ARow != Row())
+            FocusCell(ACol, ARow, moveAnchor);
+    };
     // The cursor first goes to the edge of its block that faces the move, so the framework's one-cell
     // move leaves the block.
     switch (Key) {
@@ -402,30 +409,30 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
         // The page move must not land on the hidden carrier row.
         if (FHideLastRow && RowCount() > 1 && VisibleRowCount() + TopRow() - FixedRows() == RowCount() - 1 &&
             RowCount() - 2 >= FixedRows())
-            SetRow(RowCount() - 2);
+            moveTo(Col(), RowCount() - 2);
         break;
     case VK_RIGHT:
         if (record != nullptr) {
             const Integer v = base.X + span.X;
             if (v >= Col() && Col() < ColCount() - 1 && base.X < ColCount() - 1 && v < ColCount())
-                SetCol(v);
+                moveTo(v, Row());
         }
         break;
     case VK_DOWN:
         if (record != nullptr) {
             const Integer v = base.Y + span.Y;
             if (v >= Row() && Row() < RowCount() - 1 && base.Y < RowCount() - 1 && v < RowCount())
-                SetRow(v);
+                moveTo(Col(), v);
         }
         break;
     case VK_LEFT:
         // From inside a block the move starts at its left edge, so the cursor lands just left of it.
         if (record != nullptr && Col() > base.X && base.X >= FixedCols())
-            SetCol(base.X);
+            moveTo(base.X, Row());
         break;
     case VK_UP:
         if (record != nullptr && Row() > base.Y && base.Y >= FixedRows())
-            SetRow(base.Y);
+            moveTo(Col(), base.Y);
         break;
     default:
         break;
@@ -435,7 +442,7 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     // it was (a modifier, a shortcut such as Ctrl+C) leaves the selection alone too: snapping would make
     // a block the whole selection whenever the current cell stood on a place the block covers.
     if (Col() != startCol || Row() != startRow)
-        SnapToBaseCell();
+        SnapToBaseCell(moveAnchor);
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {

@@ -236,18 +236,26 @@ void TAdvStringGrid::CopyRectToClipboard(const TGridRect& Rect, bool Disjunct) {
 }
 
 TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
-    const TGridRect selection = Ordered(Selection());
-    TGridRect grown = selection;
-    if (IsMergedCell(selection.Left, selection.Top)) {
-        const TPoint base = BaseCell(selection.Left, selection.Top);
-        grown.Left = base.X;
-        grown.Top = base.Y;
-    }
-    if (IsMergedCell(selection.Right, selection.Bottom)) {
-        const TPoint base = BaseCell(selection.Right, selection.Bottom);
-        const TPoint span = CellSpan(base.X, base.Y);
-        grown.Right = base.X + span.X;
-        grown.Bottom = base.Y + span.Y;
+    // A block on any corner comes whole, whichever way it reaches past the edges (a Shift+arrow from a
+    // block's base leaves its lower rows below the selection); the grown rectangle has new corners, so
+    // they are looked at again until no corner lies on a block that sticks out. A block that an edge
+    // crosses between corners stays out: a column cut through a block's half leaves the block.
+    TGridRect grown = Ordered(Selection());
+    for (bool grew = true; grew;) {
+        const TGridRect before = grown;
+        for (const TGridCoord corner :
+             {TGridCoord{before.Left, before.Top}, TGridCoord{before.Right, before.Top},
+              TGridCoord{before.Left, before.Bottom}, TGridCoord{before.Right, before.Bottom}}) {
+            if (!IsMergedCell(corner.X, corner.Y))
+                continue;
+            const TPoint base = BaseCell(corner.X, corner.Y);
+            const TPoint span = CellSpan(base.X, base.Y);
+            grown.Left = std::min(grown.Left, base.X);
+            grown.Top = std::min(grown.Top, base.Y);
+            grown.Right = std::max(grown.Right, base.X + span.X);
+            grown.Bottom = std::max(grown.Bottom, base.Y + span.Y);
+        }
+        grew = grown != before;
     }
     return grown;
 }

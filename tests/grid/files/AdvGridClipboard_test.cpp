@@ -476,3 +476,47 @@ TEST_F(AdvGridClipboardTest, ACutWithRemoveTakesTheRowsOutAndLeavesUndoNothingTo
 }
 
 } // namespace
+
+// Shift with an arrow key extends the selection across a block as across any cell: the cursor leaves
+// the block whole or comes to rest on its base, and the anchor stays where the selection began.
+TEST_F(AdvGridBlockCopyTest, ShiftArrowsExtendTheSelectionAcrossABlock) {
+    struct Case {
+        const char* name;
+        TGridCoord start;
+        Word key;
+        TGridRect after; // the selection once the key was pressed
+        TGridCoord current;
+    };
+    const Case cases[] = {
+        {"right from the block", {3, 3}, VK_RIGHT, {3, 3, 5, 3}, {5, 3}},
+        {"down from the block", {3, 3}, VK_DOWN, {3, 3, 3, 5}, {3, 5}},
+        {"left from the block", {3, 3}, VK_LEFT, {2, 3, 3, 3}, {2, 3}},
+        {"up from the block", {3, 3}, VK_UP, {3, 2, 3, 3}, {3, 2}},
+        {"left into the block", {5, 3}, VK_LEFT, {3, 3, 5, 3}, {3, 3}},
+        {"up into the block", {3, 5}, VK_UP, {3, 3, 3, 5}, {3, 3}},
+        {"right into the block", {2, 3}, VK_RIGHT, {2, 3, 3, 3}, {3, 3}},
+        {"left into the block's lower row", {5, 4}, VK_LEFT, {3, 3, 5, 4}, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragSelect(c.start, c.start);
+        Press(c.key, TShiftState{ssShift});
+        EXPECT_EQ(FGrid->Selection(), c.after);
+        EXPECT_EQ(Current(), c.current);
+    }
+    // Through the block and back: the selection keeps its first corner all the way.
+    DragSelect({2, 3}, {2, 3});
+    for (const Word key : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN})
+        Press(key, TShiftState{ssShift});
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 3, 5, 5}));
+    for (const Word key : {VK_LEFT, VK_UP})
+        Press(key, TShiftState{ssShift});
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 3, 3, 3})) << "the cursor rests on the block's base";
+    EXPECT_EQ(Current(), (TGridCoord{3, 3}));
+    // A copy of a selection so made takes the block whole.
+    DragSelect({3, 3}, {3, 3});
+    Press(VK_RIGHT, TShiftState{ssShift});
+    EmptyTheClipboard();
+    Press(u'C', TShiftState{ssCtrl});
+    EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"Q\t\te3\r\n\t\te4\r\n");
+}
