@@ -248,12 +248,11 @@ TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
               TGridCoord{before.Left, before.Bottom}, TGridCoord{before.Right, before.Bottom}}) {
             if (!IsMergedCell(corner.X, corner.Y))
                 continue;
-            const TPoint base = BaseCell(corner.X, corner.Y);
-            const TPoint span = CellSpan(base.X, base.Y);
-            grown.Left = std::min(grown.Left, base.X);
-            grown.Top = std::min(grown.Top, base.Y);
-            grown.Right = std::max(grown.Right, base.X + span.X);
-            grown.Bottom = std::max(grown.Bottom, base.Y + span.Y);
+            const TRect block = FullCell(corner.X, corner.Y);
+            grown.Left = std::min(grown.Left, block.Left);
+            grown.Top = std::min(grown.Top, block.Top);
+            grown.Right = std::max(grown.Right, block.Right);
+            grown.Bottom = std::max(grown.Bottom, block.Bottom);
         }
         grew = grown != before;
     }
