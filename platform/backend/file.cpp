@@ -1,56 +1,37 @@
 // POSIX implementation of the platform's file calls.
 #include "platform/backend/file.h"
 
-#include <atomic>
+#include "platform/backend/file_p.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <pwd.h>
-#include <signal.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace backend {
 
-namespace {
+using file_internal::Fail;
+using file_internal::NotRegularFileError;
+using file_internal::ParentOf;
 
-bool Fail(int* error) {
-    if (error)
-        *error = errno;
-    return false;
-}
-
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool SyncDirectory(const std::string& path, int* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool file_internal::SyncDirectory(const std::string& path, int* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Fail(error);
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
     if (!ok)
         Fail(error);
     ::close(fd);
     return ok;
 }
 
-// The errno that refuses a path which is not a regular file: a folder is no file, and a FIFO, device or
-// socket is none either (opening a FIFO would wait for its other end, a device has effects of its own).
-int NotRegularFileError(mode_t mode) {
-    return S_ISDIR(mode) ? EISDIR : ENOTSUP;
-}
+namespace {
 
 // Refuses an existing path that is not a regular file before anything opens it; a missing path passes.
 bool CheckNotSpecialFile(const std::string& path, int* error) {
@@ -60,46 +41,6 @@ bool CheckNotSpecialFile(const std::string& path, int* error) {
     if (error)
         *error = NotRegularFileError(st.st_mode);
     return false;
-}
-
-// Whether a process with this id runs: one that exists but is not ours to signal runs too.
-bool ProcessIsLive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// The id of the saver that named a temporary file of path's pattern (name + ".tmp-PID-N"), or 0 when
-// entry is no such name.
-pid_t SaverOfTemporary(const std::string& entry, const std::string& name) {
-    const std::string prefix = name + ".tmp-";
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const std::string_view rest = std::string_view(entry).substr(prefix.size());
-    const size_t dash = rest.find('-');
-    const auto isNumber = [](std::string_view text) {
-        return !text.empty() && text.size() <= 18 &&
-               text.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (dash == std::string_view::npos || !isNumber(rest.substr(0, dash)) || !isNumber(rest.substr(dash + 1)))
-        return 0;
-    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
-}
-
-// Removes the temporary files a killed save of path left beside it. A temporary whose saver still runs
-// is kept, as that saver may be writing it (a recycled id keeps one too long, never too short). Failures
-// are ignored: what is not removed now is tried again by the next save.
-void RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = ParentOf(path);
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<std::string> entries;
-    if (name.empty() || !ListDirectory(folder, entries, nullptr))
-        return;
-    for (const std::string& entry : entries) {
-        const pid_t saver = SaverOfTemporary(entry, name);
-        if (saver != 0 && !ProcessIsLive(saver))
-            ::unlink((folder + "/" + entry).c_str());
-    }
 }
 
 } // namespace
@@ -267,47 +208,6 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int* error) {
     return true;
 }
 
-int OpenAtomicFile(const std::string& path, std::string& temporary, int* error) {
-    // One temporary file per call: two threads saving the same file at once must not write into one
-    // temporary file together, which would rename a mix of both over path.
-    static std::atomic<unsigned long> calls{0};
-    // The rename at the end would put a file in place of a FIFO or device that stands at path: such a
-    // target is refused as writing to it would be.
-    if (!CheckNotSpecialFile(path, error))
-        return -1;
-    RemoveStaleTemporaries(path);
-    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++calls);
-    return OpenFile(temporary, FileAccess::Write, FileCreation::CreateAlways, error);
-}
-
-bool CommitAtomicFile(int fd, const std::string& temporary, const std::string& path, int* error) {
-    bool ok = SyncFile(fd, error);
-    ok = (::close(fd) == 0 || Fail(error)) && ok;
-    if (ok)
-        ok = RenameFile(temporary, path, error) && SyncDirectory(ParentOf(path), error);
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
-void AbandonAtomicFile(int fd, const std::string& temporary) {
-    if (fd >= 0)
-        ::close(fd);
-    ::unlink(temporary.c_str());
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& contents, int* error) {
-    std::string temporary;
-    const int fd = OpenAtomicFile(path, temporary, error);
-    if (fd < 0)
-        return false;
-    if (WriteFile(fd, contents.data(), static_cast<std::int64_t>(contents.size()), error) < 0) {
-        AbandonAtomicFile(fd, temporary);
-        return false;
-    }
-    return CommitAtomicFile(fd, temporary, path, error);
-}
-
 bool CopyFile(const std::string& from, const std::string& to, int* error) {
     std::string contents;
     if (!ReadWholeFile(from, contents, error))
@@ -377,8 +277,9 @@ bool ListDirectory(const std::string& path, std::vector<std::string>& names, int
     return true;
 }
 
-FileLock::FileLock(const std::string& lockPath) {
-    FFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+FileLock::FileLock(const std::string& lockPath, Target target) {
+    FFd = target == Target::Folder ? ::open(lockPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                   : ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (FFd < 0) {
         FError = errno;
         return;

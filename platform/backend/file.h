@@ -49,19 +49,43 @@ FileStamp StatFile(const std::string& path);
 
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string& contents, int* error);
-// Writes to a temporary file in the same folder, flushes it to disk, renames it over path and flushes
-// the folder, so that readers see either the old or the new contents, never a part.
+
+// A save that replaces a file whole, so that readers see either the old or the new contents, never a part.
+// The save goes to the file path finally names: a symbolic link (or a chain of them) is followed and stays
+// a link. The new file takes the old file's mode, owner, group and extended attributes (its access control
+// list among them) before it takes the old one's place; a new file gets the mode the umask gives. A file
+// the saver may not write (its mode, a read-only file system) is refused with the system's reason, as
+// writing it in place would be. Where the new contents cannot take the old file's place with all of that
+// kept (a folder that takes no new file or rename, a file of another owner that the saver may only write,
+// a file with other hard links), they are written into the old file itself at the commit, and flushed:
+// only a failure that is reported can then cost the old contents.
+struct AtomicFile {
+    int fd = -1;           // where the new contents are written, from its start
+    std::string target;    // the file the save replaces: path with its links followed
+    std::string temporary; // the new file that fd writes, until the commit
+    bool inPlace = false;  // the commit copies the temporary into target rather than renaming it
+    bool synced = false;   // the temporary is on the disk
+};
+// Makes the temporary file, beside the target where the folder takes one (else in the system's temporary
+// folder, for a save in place), under a name of its own: ".zelmor-save-PID-N". Temporaries of that name
+// that a save killed before its end left in that folder (those whose process no longer runs) are removed
+// first. A path that stands for a folder, FIFO, device or socket is refused as OpenFile refuses it.
+bool OpenAtomicFile(const std::string& path, AtomicFile& file, int* error);
+// Flushes the temporary and puts it in the target's place (or copies it into the target), then flushes
+// the folder. The temporary is gone and fd closed afterwards, whatever it answers.
+bool CommitAtomicFile(AtomicFile& file, int* error);
+// The same for a file that must be new: fails with EEXIST when a file took the target's name meanwhile,
+// and then keeps the temporary, so that the caller may name another target and commit again (or abandon).
+bool CommitAtomicFileAsNew(AtomicFile& file, int* error);
+// Closes and deletes the temporary, leaving the target as it was.
+void AbandonAtomicFile(AtomicFile& file);
+// A whole save in one call, through the steps above.
 bool WriteFileAtomically(const std::string& path, const std::string& contents, int* error);
-// The same in steps, for contents written piece by piece: OpenAtomicFile creates the temporary file
-// beside path (its name in temporary) and answers its descriptor or -1; CommitAtomicFile flushes and
-// closes it and renames it over path; AbandonAtomicFile closes and deletes it, leaving path as it was.
-// A path that stands for a folder, FIFO, device or socket is refused as OpenFile refuses it. The
-// temporary is named path + ".tmp-PID-N"; OpenAtomicFile first removes the temporaries of that pattern
-// that a save killed before its end left, those whose process no longer runs.
-// Either of the last two ends the descriptor, whatever it answers.
-int OpenAtomicFile(const std::string& path, std::string& temporary, int* error);
-bool CommitAtomicFile(int fd, const std::string& temporary, const std::string& path, int* error);
-void AbandonAtomicFile(int fd, const std::string& temporary);
+// A scratch file of the save's own name for a writer that fills a file by name before it is saved through
+// the steps above: made beside near where its folder takes one, else in the system's temporary folder.
+// Answers its descriptor (open for reading and writing) and its name, or -1.
+int MakeScratchFile(const std::string& near, std::string& name, int* error);
+
 bool CopyFile(const std::string& from, const std::string& to, int* error);
 bool RenameFile(const std::string& from, const std::string& to, int* error);
 bool DeleteFile(const std::string& path, int* error);
@@ -75,10 +99,11 @@ bool RemoveDirectory(const std::string& path, int* error);
 bool ListDirectory(const std::string& path, std::vector<std::string>& names, int* error);
 
 // An exclusive advisory lock between processes, held while the object lives. The lock file is created
-// when missing and left in place.
+// when missing and left in place; a folder that exists may be locked instead, where none can be made.
 class FileLock {
 public:
-    explicit FileLock(const std::string& lockPath);
+    enum class Target { LockFile, Folder };
+    explicit FileLock(const std::string& lockPath, Target target = Target::LockFile);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -23,14 +23,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "platform/backend/file.h"
 #include "platform/backend/fonts_p.h"
 #include "platform/backend/raster_p.h"
 
@@ -209,22 +208,14 @@ QString UnusedName(const QString& wanted) {
 // every write reaches the disk through here, checked, and the first failure is kept for the job's end.
 class JobFile final : public QIODevice {
 public:
+    // fd stays the caller's: the job's save flushes and closes it.
     explicit JobFile(int fd) : FFd(fd) { open(QIODevice::WriteOnly); }
-    ~JobFile() override {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
     JobFile(const JobFile&) = delete;
     JobFile& operator=(const JobFile&) = delete;
 
-    // Writes what is still held, waits until the disk has all of it and closes the file: whether every
-    // byte the engine wrote is in the file.
+    // Writes what is still held: whether every byte the engine wrote is in the file.
     bool Finish() {
-        if (Flush() && ::fsync(FFd) != 0)
-            Fail(errno);
-        if (::close(FFd) != 0)
-            Fail(errno);
-        FFd = -1;
+        Flush();
         close();
         return FError == 0;
     }
@@ -321,7 +312,6 @@ public:
             // Without a file chosen for it the job makes a new one: it never replaces a file unasked.
             FReplace = !output.empty();
             FTarget = FReplace ? QString::fromStdU16String(output) : UnusedName(DefaultPdfFile());
-            FTemporary = FTarget + QStringLiteral(".part");
             // A file that cannot be made is told now, with its reason, before anything is drawn.
             if (!OpenPdfJob(QString::fromStdU16String(title)))
                 return false;
@@ -730,22 +720,16 @@ private:
         return FPrinter.get();
     }
 
-    // Makes the job's temporary file and the PDF writer that fills it. The target must be no folder,
-    // which the finished file could not replace. Keeps the reason when the file cannot be had.
+    // Makes the job's temporary file and the PDF writer that fills it; the file is saved as every whole
+    // file is (a link followed, the old file's mode and owner kept). Keeps the reason when the file cannot
+    // be had: a target that is a folder, a file that may not be written, a folder that is missing.
     bool OpenPdfJob(const QString& title) {
-        const QByteArray target = QFile::encodeName(FTarget);
-        struct stat info {};
-        if (::stat(target.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            FErrno = EISDIR;
+        int error = 0;
+        if (!OpenAtomicFile(QFile::encodeName(FTarget).toStdString(), FJob, &error)) {
+            FErrno = error;
             return false;
         }
-        const int fd =
-            ::open(QFile::encodeName(FTemporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            FErrno = errno;
-            return false;
-        }
-        FFile = std::make_unique<JobFile>(fd);
+        FFile = std::make_unique<JobFile>(FJob.fd);
         FWriter = std::make_unique<QPdfWriter>(FFile.get());
         FWriter->setResolution(FResolution);
         FWriter->setPageLayout(FLayout);
@@ -770,28 +754,29 @@ private:
             return;
         FWriter.reset();
         FFile.reset();
-        QFile::remove(FTemporary);
+        AbandonAtomicFile(FJob);
     }
 
     // Puts the finished file in its place: over the chosen file at once, or under a name still free,
     // taken again should another program have made the one picked at the start meanwhile.
     bool PlaceOutput() {
+        int error = 0;
         if (FReplace) {
-            if (std::rename(QFile::encodeName(FTemporary).constData(),
-                            QFile::encodeName(FTarget).constData()) == 0)
+            if (CommitAtomicFile(FJob, &error))
                 return true;
-            FErrno = errno;
-            QFile::remove(FTemporary);
+            FErrno = error;
             return false;
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            if (QFile::rename(FTemporary, FTarget))
+            if (CommitAtomicFileAsNew(FJob, &error))
                 return true;
-            if (!QFile::exists(FTarget))
+            if (error != EEXIST)
                 break;
             FTarget = UnusedName(DefaultPdfFile());
+            FJob.target = QFile::encodeName(FTarget).toStdString();
         }
-        QFile::remove(FTemporary);
+        FErrno = error;
+        AbandonAtomicFile(FJob);
         return false;
     }
 
@@ -887,8 +872,8 @@ private:
         QImage image; // unstretched, in the page's orientation
     };
     std::optional<PlacedImage> FLastImage;
-    QString FTemporary; // where it is written until the job ends
-    int FErrno = 0;     // the system error of the last call that failed
+    AtomicFile FJob; // the PDF job's save: its file is written until the job ends
+    int FErrno = 0;  // the system error of the last call that failed
 };
 
 } // namespace

@@ -74,6 +74,18 @@ Integer FileCreate(const String& fileName) {
     return OpenHandle(fileName, backend::FileAccess::ReadWrite, backend::FileCreation::CreateAlways);
 }
 
+Integer FileCreateScratch(const String& fileName, String& scratchName) {
+    std::string name;
+    int error = 0;
+    const int fd = backend::MakeScratchFile(StringToUtf8(ExpandFileName(fileName)), name, &error);
+    if (fd < 0) {
+        SetFileLastError(ExpandFileName(fileName), error);
+        return -1;
+    }
+    scratchName = Utf8ToString(name);
+    return fd;
+}
+
 Integer FileRead(Integer handle, void* buffer, LongWord count) {
     int error = 0;
     // The answer is an Integer: a larger request reads what fits in one.

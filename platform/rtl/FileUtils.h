@@ -23,6 +23,10 @@ inline constexpr Word fmShareDenyNone = 0x0040;
 Integer FileOpen(const String& fileName, LongWord mode);
 // Creates a file for reading and writing, emptying one that exists.
 Integer FileCreate(const String& fileName);
+// Creates a new scratch file for reading and writing, for a writer that fills a file by name before the
+// file is saved whole through TAtomicFileStream: beside fileName where its folder takes a new file, else
+// in the system's temporary folder, under a name of the platform's saves. Its name goes to scratchName.
+Integer FileCreateScratch(const String& fileName, String& scratchName);
 // Number of bytes read (0 at the end of the file) or -1.
 Integer FileRead(Integer handle, void* buffer, LongWord count);
 // Number of bytes written or -1.

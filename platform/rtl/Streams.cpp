@@ -155,20 +155,21 @@ void TFileStream::RaiseWriteError() {
 
 // TAtomicFileStream
 
-TAtomicFileStream::TAtomicFileStream(const String& fileName) : THandleStream(-1), FFileName(fileName) {
+TAtomicFileStream::TAtomicFileStream(const String& fileName)
+    : THandleStream(-1), FFileName(fileName), FSave(std::make_unique<backend::AtomicFile>()) {
     int error = 0;
-    FHandle = backend::OpenAtomicFile(StringToUtf8(ExpandFileName(fileName)), FTemporary, &error);
-    if (FHandle < 0) {
-        FTemporary.clear();
+    if (!backend::OpenAtomicFile(StringToUtf8(ExpandFileName(fileName)), *FSave, &error)) {
+        FSave.reset();
         SetFileLastError(ExpandFileName(fileName), error);
         throw EFCreateError(Consts::SFCreateErrorEx,
                             {ExpandFileName(fileName), SysErrorMessage(GetLastError())});
     }
+    FHandle = FSave->fd;
 }
 
 TAtomicFileStream::~TAtomicFileStream() {
-    if (!FTemporary.empty())
-        backend::AbandonAtomicFile(FHandle, FTemporary);
+    if (FSave)
+        backend::AbandonAtomicFile(*FSave);
 }
 
 void TAtomicFileStream::RaiseWriteError() {
@@ -189,14 +190,12 @@ Integer TAtomicFileStream::Write(const void* buffer, Integer count) {
 }
 
 void TAtomicFileStream::Commit() {
-    if (FTemporary.empty())
+    if (!FSave)
         return;
-    const std::string temporary = std::move(FTemporary);
-    FTemporary.clear();
-    const int fd = FHandle;
+    const std::unique_ptr<backend::AtomicFile> save = std::move(FSave);
     FHandle = -1;
     int error = 0;
-    if (!backend::CommitAtomicFile(fd, temporary, StringToUtf8(ExpandFileName(FFileName)), &error)) {
+    if (!backend::CommitAtomicFile(*save, &error)) {
         SetLastError(Win32ErrorFromErrno(error));
         throw EFCreateError(Consts::SFCreateErrorEx,
                             {ExpandFileName(FFileName), SysErrorMessage(GetLastError())});

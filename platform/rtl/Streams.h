@@ -8,6 +8,10 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Types.h"
 
+namespace backend {
+struct AtomicFile;
+}
+
 class TEncoding;
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -88,9 +92,10 @@ private:
     String FFileName;
 };
 
-// A file stream that replaces its file only when committed: it writes a temporary file beside the
-// target, and Commit flushes it and renames it over the target. A stream freed without Commit deletes
-// the temporary file, so a failed save leaves the old file as it was. The constructor raises
+// A file stream that replaces its file only when committed: it writes a temporary file, and Commit puts
+// it in the target's place as a whole-file save of the platform does (the file keeps its links, mode and
+// owner). A stream freed without Commit deletes the temporary file, so a failed save leaves the old file
+// as it was. The constructor raises
 // EFCreateError as TFileStream with fmCreate does; so does Commit when the file cannot be flushed or
 // renamed.
 class TAtomicFileStream : public THandleStream {
@@ -106,8 +111,8 @@ protected:
 
 private:
     String FFileName;
-    std::string FTemporary; // the temporary file's path; empty once committed
-    Int64 FUnsent = 0;      // bytes written since the disk was last asked to take them
+    std::unique_ptr<backend::AtomicFile> FSave; // the save under way; null once committed
+    Int64 FUnsent = 0;                          // bytes written since the disk was last asked to take them
 };
 
 // A stream over a block of memory.

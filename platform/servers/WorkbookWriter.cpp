@@ -34,18 +34,6 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 
-// A name beside target for the file being written.
-String TemporaryName(const String& target) {
-    static Integer counter = 0;
-    const String folder = ExtractFilePath(target);
-    const String name = ExtractFileName(target);
-    for (;;) {
-        const String candidate = folder + u".~" + name + u"." + IntToStr(++counter) + u".tmp";
-        if (!FileExists(candidate))
-            return candidate;
-    }
-}
-
 // Copies the finished temporary file over the target through a committing stream, so that the target is
 // flushed and replaced in one rename.
 void Replace(const String& temporary, const String& fileName) {
@@ -263,17 +251,17 @@ void WriteWorkbook(const TWorkbookData& workbook, const String& fileName) {
         }
         return;
     }
-    const String temporary = TemporaryName(fileName);
-    const std::string temporaryUtf8 = StringToUtf8(temporary);
+    String temporary;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     // The library says no more than that it could not create its file: making the file first gives the
     // system's reason (a missing folder, a name under a file, no right to write there).
-    const Integer made = FileCreate(temporary);
+    const Integer made = FileCreateScratch(fileName, temporary);
     if (made < 0)
         SaveFailed(fileName, SysErrorMessage(GetLastError()));
     FileClose(made);
+    const std::string temporaryUtf8 = StringToUtf8(temporary);
     // The temporary file goes however the save ends, a failed allocation in it too.
     struct Removal {
         const String& path;

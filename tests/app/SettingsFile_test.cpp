@@ -143,6 +143,33 @@ TEST_F(SettingsFile, SettingsThatCannotBeStoredNeverKeepTheConsoleOpen) {
     EXPECT_EQ(Messages().size(), 2u);
 }
 
+// A settings file kept as a link into another folder, as many users keep their settings, stays a link:
+// a changed setting goes into the file the link names, which keeps its mode.
+TEST_F(SettingsFile, ASettingsFileKeptAsALinkTakesTheChangesAndStaysALink) {
+    StartConsole();
+    CloseMain();
+    StopConsole();
+    const std::string kept = testing_support::MakeTestFolder("settings-kept-elsewhere") + "/user.reg";
+    std::filesystem::copy_file(RegistryFile(), kept);
+    std::filesystem::remove(RegistryFile());
+    std::filesystem::permissions(kept,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(kept, RegistryFile());
+
+    StartConsole();
+    Main->Timing->SetValue(6);
+    CloseMain();
+    StopConsole();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+    EXPECT_EQ(Setting(kMainKey, u"Timing"), u"6");
+    EXPECT_NE(FileBytes(kept).find("\"Timing\"=\"6\""), std::string::npos) << FileBytes(kept);
+    EXPECT_EQ(std::filesystem::status(kept).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(RegistryFile());
+    std::filesystem::copy_file(kept, RegistryFile());
+}
+
 // Closing stores the port's settings only where they differ from the file's: a first run, without them,
 // writes them; a run that changed nothing leaves the file and its time as they were, and so has nothing
 // to tell when the file cannot be written; a changed setting is stored.

@@ -1,5 +1,6 @@
 // The main of every test program: an off-screen platform, the manual clock, fixed English format
 // settings and a private ZELMOR_HOME for the run.
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,14 @@ std::string MakeTestFolder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TDateTime TestEpoch() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Types.h"
 
@@ -11,6 +12,8 @@ namespace testing_support {
 const std::string& TestHome();
 // A new empty folder inside TestHome() for one test.
 std::string MakeTestFolder(const std::string& name);
+// The names a folder holds, hidden ones included, sorted: what a save left behind shows here.
+std::vector<std::string> FolderNames(const std::string& folder);
 // The manual clock's starting point: 2026-01-15 10:30:00.
 TDateTime TestEpoch();
 

@@ -192,6 +192,17 @@ void CarryIdentities(RegNode& fresh, RegNode& old) {
     }
 }
 
+// The lock that keeps changes of the settings file one at a time between processes: a lock file beside
+// it, or, in a folder that takes no new file (where the file is then saved in place), the folder itself.
+// The file is not locked itself: its save in place takes a lock of its own on it.
+std::unique_ptr<backend::FileLock> LockSettingsFile(const std::string& path) {
+    auto lock = std::make_unique<backend::FileLock>(path + ".lock");
+    if (!lock->Locked() && (lock->Error() == EACCES || lock->Error() == EROFS) && backend::FileExists(path))
+        lock = std::make_unique<backend::FileLock>(std::filesystem::path(path).parent_path().string(),
+                                                   backend::FileLock::Target::Folder);
+    return lock;
+}
+
 void SetLastWrite(RegNode& node, ULONGLONG time) {
     node.lastWrite = time;
     for (auto& child : node.subKeys)
@@ -342,9 +353,9 @@ LONG RegistryStore::Mutate(const std::function<LONG(std::vector<Change>&)>& appl
     int error = 0;
     if (!backend::ForceDirectories(std::filesystem::path(FPath).parent_path().string(), &error))
         return unwritable(error);
-    backend::FileLock fileLock(FPath + ".lock");
-    if (!fileLock.Locked())
-        return unwritable(fileLock.Error());
+    const std::unique_ptr<backend::FileLock> fileLock = LockSettingsFile(FPath);
+    if (!fileLock->Locked())
+        return unwritable(fileLock->Error());
     LONG status = Load(true);
     if (status != ERROR_SUCCESS)
         return status;

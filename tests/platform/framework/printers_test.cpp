@@ -1,9 +1,12 @@
 // TPrinter's print jobs: the job calls a printer receives, the framework's errors, the orientation and
 // page size a job gets, and the PDF printer that is always there and writes whole files only.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -326,6 +329,43 @@ TEST(PdfPrinter, AJobWithoutAFileMakesANewOne) {
     EXPECT_EQ(Contents(folder + "/print.pdf"), "old");
     EXPECT_EQ(PdfPageCount(folder + "/print (2).pdf"), 1);
     EXPECT_EQ(PdfPageCount(folder + "/print (3).pdf"), 1);
+}
+
+// A job over a file saves it as every whole file is saved: through a link into the file the link names,
+// which keeps its mode, with the user's own "<name>.part" beside it left alone. Two jobs to one file at
+// the same moment both end, and the file is a whole one.
+TEST(PdfPrinter, AJobOverAFileKeepsWhatTheFileWasAndTwoJobsToItBothEnd) {
+    const std::string folder = testing_support::MakeTestFolder("pdf-kept");
+    std::filesystem::create_directories(folder + "/real");
+    std::filesystem::create_directories(folder + "/links");
+    const std::string file = folder + "/real/log.pdf";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    std::ofstream(file + ".part") << "mine";
+    const std::string link = folder + "/links/log.pdf";
+    std::filesystem::create_symlink(file, link);
+
+    TPrinter first;
+    TPrinter second;
+    for (TPrinter* printer : {&first, &second}) {
+        printer->SetPrinterIndex(
+            printer->Printers()->IndexOf(Utf8ToString(backend::printers::PdfPrinterName)));
+        printer->SetOutputFile(Utf8ToString(link));
+        printer->BeginDoc();
+        printer->Canvas()->TextOut(300, 300, printer == &first ? u"first" : u"second");
+    }
+    first.EndDoc();
+    second.EndDoc();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_NE(Contents(file).find("%%EOF"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Contents(file + ".part"), "mine");
+    EXPECT_EQ(testing_support::FolderNames(folder + "/real"),
+              (std::vector<std::string>{"log.pdf", "log.pdf.part"}));
 }
 
 // A text drawn in a box that holds it needs no clip on the page; one that leaves its box is cut there.

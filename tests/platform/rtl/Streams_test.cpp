@@ -340,10 +340,10 @@ TEST(FileStream, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
     EXPECT_EQ(::fcntl(stream.Handle(), F_GETFL) & O_NONBLOCK, 0);
 }
 
-// A save killed before its end leaves its temporary file; the next save of the same file removes the
-// temporaries of its name whose process has ended, and keeps those of running processes (another saver
-// may be writing one) and every other file.
-TEST(FileStream, ASaveRemovesTheTemporariesKilledSavesOfItsFileLeft) {
+// A save killed before its end leaves its temporary file; the next save into the same folder removes
+// the temporaries whose process has ended, and keeps those of running processes (another saver may be
+// writing one) and every other file, the user's files of like names among them.
+TEST(FileStream, ASaveRemovesTheTemporariesKilledSavesLeft) {
     const std::string folder = testing_support::MakeTestFolder("file-stream-stale");
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
@@ -352,20 +352,21 @@ TEST(FileStream, ASaveRemovesTheTemporariesKilledSavesOfItsFileLeft) {
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string dead = std::to_string(ended);
     const std::string self = std::to_string(::getpid());
-    const std::vector<std::string> stale = {"log.log.tmp-" + dead + "-1", "log.log.tmp-" + dead + "-27"};
+    const std::vector<std::string> stale = {".zelmor-save-" + dead + "-1", ".zelmor-save-" + dead + "-27"};
     const std::vector<std::string> kept = {
-        "log.log.tmp-" + self + "-5",   // a save of this process, under way
-        "log.log.tmp-1-3",              // a running process that is not ours to signal
-        "other.log.tmp-" + dead + "-1", // another file's
-        "log.log.tmp-" + dead,          // not the pattern: no count
-        "log.log.tmp-" + dead + "-x",   // nor with a count that is no number
-        "log.log.tmp-" + dead + "-1.bak",
-        "xlog.log.tmp-" + dead + "-1",
+        ".zelmor-save-" + self + "-5000", // a save of this process, under way
+        ".zelmor-save-1-3",               // a running process that is not ours to signal
+        ".zelmor-save-" + dead,           // not the pattern: no count
+        ".zelmor-save-" + dead + "-x",    // nor with a count that is no number
+        ".zelmor-save-" + dead + "-1.bak",
+        "x.zelmor-save-" + dead + "-1",
+        "log.log.tmp-" + dead + "-1",
+        "log.log.part",
     };
     for (const std::string& name : stale)
-        ASSERT_TRUE(backend::WriteFileAtomically(folder + "/" + name, "stale", nullptr));
+        std::ofstream(folder + "/" + name) << "stale";
     for (const std::string& name : kept)
-        ASSERT_TRUE(backend::WriteFileAtomically(folder + "/" + name, "kept", nullptr));
+        std::ofstream(folder + "/" + name) << "kept";
 
     {
         TAtomicFileStream stream(TestFile(folder, "log.log"));

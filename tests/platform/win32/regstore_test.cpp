@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/backend/file.h"
 #include "platform/rtl/UString.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/winerror.h"
 #include "tests/platform/win32/RegistryFuzzInput.h"
 #include "tests/support/FuzzFixtures.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 using win32::RegistryStore;
@@ -389,6 +391,44 @@ TEST_F(RegStore, AProblemIsKeptOnceUntilTheFileWorksAgain) {
     EXPECT_EQ(store->Problem().kind, win32::RegFileProblem::Kind::Unwritable);
     EXPECT_GT(store->Problem().serial, first.serial) << "back after the file worked: a new problem";
     std::filesystem::remove(FPath + ".lock");
+}
+
+// A settings file its user may write, in a folder they made read-only (where no lock file could be made),
+// takes a change in place, and keeps its inode and mode.
+TEST_F(RegStore, AFileInAFolderThatTakesNoNewFileIsChangedInPlace) {
+    if (!testing_support::CanRunAsOtherUsers())
+        GTEST_SKIP() << "only the superuser may act as another user";
+    testing_support::SharedFolder shared;
+    ASSERT_FALSE(shared.Path().empty());
+    const std::string folder = shared.Path() + "/zelmor";
+    const std::string path = folder + "/user.reg";
+    std::filesystem::create_directory(folder);
+    {
+        RegistryStore first(path, u"HKEY_CURRENT_USER");
+        Set(first, kRoot, u"v", REG_DWORD, {1, 0, 0, 0});
+    }
+    std::filesystem::remove(path + ".lock");
+    for (const std::string& made : {path, folder})
+        ASSERT_EQ(::chown(made.c_str(), testing_support::kNobody, testing_support::kNoGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const std::string answer =
+        testing_support::RunAsUser(testing_support::kNobody, testing_support::kNoGroup, [&]() -> std::string {
+            RegistryStore store(path, u"HKEY_CURRENT_USER");
+            const BYTE two[4] = {2, 0, 0, 0};
+            return std::to_string(store.SetValue(kRoot, u"v", REG_DWORD, two, 4));
+        });
+
+    EXPECT_EQ(answer, std::to_string(ERROR_SUCCESS));
+    EXPECT_NE(ReadBytes(path).find("\"v\"=dword:00000002"), std::string::npos) << ReadBytes(path);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(testing_support::FolderNames(folder), std::vector<std::string>{"user.reg"});
 }
 
 // A value set to what the file holds is no change: the file keeps its bytes and its time, and one that
