@@ -687,25 +687,34 @@ std::vector<TGridCoord> CellsOf(const TGridRect& rect) {
 // corners: the clipboard holds that rectangle, the grid shows it, a cut empties exactly its cells (a
 // block through its base) and nothing else, and a paste back leaves every cell as it was.
 TEST_F(AdvGridThreeBlocksTest, CopyAndCutTakeWhatTheGridShowsSelectedAndComeBackWhole) {
-    const std::pair<const char*, char16_t> operations[] = {{"copy", u'C'}, {"cut", u'X'}};
+    const struct {
+        const char* name;
+        int key, pasteKey;
+        TShiftState shift, pasteShift;
+        bool cut;
+    } operations[] = {
+        {"Ctrl+C, Ctrl+V", u'C', u'V', {ssCtrl}, {ssCtrl}, false},
+        {"Ctrl+X, Ctrl+V", u'X', u'V', {ssCtrl}, {ssCtrl}, true},
+        {"Shift+Delete, Shift+Insert", VK_DELETE, VK_INSERT, {ssShift}, {ssShift}, true},
+    };
     for (const BlockSelection& selection : BlockSelections)
-        for (const auto& [operation, key] : operations) {
-            SCOPED_TRACE(testing::Message() << selection.name << ", " << operation);
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(testing::Message() << selection.name << ", " << operation.name);
             selection.make(*this);
             ASSERT_EQ(FGrid->Selection(), selection.made);
             EmptyTheClipboard();
-            Press(key, TShiftState{ssCtrl});
+            Press(operation.key, operation.shift);
             EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, TextOf(selection.taken));
             EXPECT_EQ(FGrid->Selection(), selection.shown);
             EXPECT_EQ(Current(), selection.current);
             std::map<std::pair<Integer, Integer>, String> emptied;
-            if (key == u'X')
+            if (operation.cut)
                 for (const TGridCoord cell : CellsOf(selection.taken))
                     if (!Covered(cell.X, cell.Y))
                         emptied[{cell.X, cell.Y}] = u"";
-            ExpectCells(emptied, operation);
+            ExpectCells(emptied, operation.cut ? "cut" : "copied");
 
-            Press(u'V', TShiftState{ssCtrl});
+            Press(operation.pasteKey, operation.pasteShift);
             ExpectCells({}, "pasted back");
             EXPECT_EQ(FGrid->Selection(), selection.shown) << "pasted back";
             EXPECT_EQ(Current(), selection.current) << "pasted back";
