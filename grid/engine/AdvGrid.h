@@ -4949,7 +4949,7 @@ public:
     // The selection's text as the copy builds it, without touching the clipboard or the selection.
     String GetSelectionAsText();
     // The selection grown to whole merged blocks at its corners: the cells a copy, a cut, a paste and a
-    // drag take. The selection itself stays as it is.
+    // drag take. The selection itself stays as it is; the operations show the growth before they write.
     TGridRect SelectionWithMergedBlocks();
 
 private:
@@ -4962,9 +4962,13 @@ private:
     void CopyRectToClipboard(const TGridRect& Rect, bool Disjunct);
     // CopySelectionToClipboard's work; answers the selection it took, its merged blocks whole.
     TGridRect CopySelection();
-    // Grows the selection as a copy, a cut or a paste takes it, keeping the current cell where it is;
-    // answers the rectangle with every merged block at its corners whole.
+    // Grows the selection as a copy, a cut or a paste takes it and shows the grown rectangle selected,
+    // the current cell never on a place a block covers; answers the rectangle with every merged block at
+    // its corners whole.
     TGridRect GrowSelectionToMergedBlocks();
+    // Whether every cell of Grown shows selected with Selection: inside it, or a place of a block whose
+    // base lies inside it.
+    bool ShowsSelected(const TGridRect& Selection, const TGridRect& Grown);
     TGridRect SaveRange() const;
     bool RemovesCutRows() const;
     void ClearSelectedRows();
@@ -5042,7 +5046,7 @@ private:
     // The paste of a scanned cell stream; Data holds the stream when the scan needs it to place cells.
     TPasteCounts PasteScannedCells(Integer ACol, Integer ARow, const BinStreamScan& Scan,
                                    const std::vector<Byte>& Data);
-    // The cell may take a paste: editable, or AllowClipboardAlways.
+    // The cell may take a paste: editable, or AllowClipboardAlways, and not a place a merged block covers.
     bool CanPasteInto(Integer ACol, Integer ARow);
     // Offers Value to the before events, writes it when allowed and tells the after events; true when
     // it was written. Without Offer the value is written as it is, without events.

@@ -1,6 +1,7 @@
 // The grid's clipboard copy and cut: the tab text of a cell rectangle, with its rich text and its cell
 // stream beside it, and the repaint of a cell range they share with the key handling.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -237,9 +238,10 @@ void TAdvStringGrid::CopyRectToClipboard(const TGridRect& Rect, bool Disjunct) {
 
 TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
     // A block on any corner comes whole, whichever way it reaches past the edges (a Shift+arrow from a
-    // block's base leaves its lower rows below the selection); the grown rectangle has new corners, so
-    // they are looked at again until no corner lies on a block that sticks out. A block that an edge
-    // crosses between corners stays out: a column cut through a block's half leaves the block.
+    // block's base leaves its lower rows below the selection). The grown rectangle has new corners, so
+    // they are looked at again until no corner lies on a block that sticks out: the rectangle is then its
+    // own growth, and a second copy of it takes the same cells. A block that an edge crosses between
+    // corners stays out: a column cut through a block's half leaves the block.
     TGridRect grown = Ordered(Selection());
     for (bool grew = true; grew;) {
         const TGridRect before = grown;
@@ -259,23 +261,60 @@ TGridRect TAdvStringGrid::SelectionWithMergedBlocks() {
     return grown;
 }
 
+bool TAdvStringGrid::ShowsSelected(const TGridRect& Selection, const TGridRect& Grown) {
+    // A block shows selected as its base is; any other cell only inside the selection.
+    for (Integer r = Grown.Top; r <= Grown.Bottom; ++r)
+        for (Integer c = Grown.Left; c <= Grown.Right; ++c) {
+            if (PointInGridRect(c, r, Selection))
+                continue;
+            const Integer realCol = RealColIndex(c);
+            if (!IsCoveredCell(realCol, r))
+                return false;
+            const TPoint base = BaseCell(realCol, r);
+            if (!PointInGridRect(DisplColIndex(base.X), base.Y, Selection))
+                return false;
+        }
+    return true;
+}
+
 TGridRect TAdvStringGrid::GrowSelectionToMergedBlocks() {
+    const TGridRect made = Ordered(Selection());
     const TGridRect grown = SelectionWithMergedBlocks();
-    // The current cell stays where the user put it: moved onto a place a block covers, the next key
-    // would snap it back to the block's base and collapse the selection there. So only the anchor's side
-    // grows; the corner the current cell holds keeps its place (the block there is the current cell's
-    // own, which shows selected whole through its base), and the rectangle taken is grown all the same.
+    if (grown == made)
+        return grown;
+    // What is taken is shown selected before anything is written. The current cell keeps its place where
+    // it is a corner of the grown rectangle. Where it is not, it stands on the base of a block that
+    // reaches past the selection's corner: if that block and the like are all the growth adds, the grid
+    // shows them selected through their bases already; otherwise the current cell takes the nearest
+    // corner that no block covers (moved onto a covered place, the next key would snap it back to the
+    // block's base and collapse the selection there).
     const TGridCoord current{Col(), Row()};
-    const TGridCoord anchor = SelectionAnchor();
-    const auto anchorSide = [](Integer anchorAt, Integer currentAt, Integer low, Integer high) {
-        if (anchorAt != currentAt)
-            return anchorAt < currentAt ? low : high;
-        return low < currentAt ? low : high;
+    const TGridCoord corners[] = {{grown.Left, grown.Top},
+                                  {grown.Right, grown.Top},
+                                  {grown.Left, grown.Bottom},
+                                  {grown.Right, grown.Bottom}};
+    const auto opposite = [&grown](TGridCoord corner) {
+        return TGridCoord{grown.Left + grown.Right - corner.X, grown.Top + grown.Bottom - corner.Y};
     };
-    const TGridCoord grownAnchor{anchorSide(anchor.X, current.X, grown.Left, grown.Right),
-                                 anchorSide(anchor.Y, current.Y, grown.Top, grown.Bottom)};
-    if (grownAnchor != anchor)
-        SetSelectionCorners(grownAnchor, current);
+    if (std::find(std::begin(corners), std::end(corners), current) != std::end(corners)) {
+        SetSelectionCorners(opposite(current), current);
+        return grown;
+    }
+    if (ShowsSelected(made, grown))
+        return grown;
+    const TGridCoord* nearest = nullptr;
+    Int64 nearestDistance = 0;
+    for (const TGridCoord& corner : corners) {
+        if (IsCoveredCell(RealColIndex(corner.X), corner.Y))
+            continue;
+        const Int64 distance = std::abs(Int64(corner.X) - current.X) + std::abs(Int64(corner.Y) - current.Y);
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = &corner;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest != nullptr)
+        SetSelectionCorners(opposite(*nearest), *nearest);
     return grown;
 }
 
@@ -336,8 +375,7 @@ bool TAdvStringGrid::RemovesCutRows() const {
 }
 
 void TAdvStringGrid::CutSelectionToClipboard() {
-    const TGridRect remembered = Ordered(Selection());
-    // What is emptied is what was copied: the selection with its merged blocks whole.
+    // What is emptied is what was copied and shown selected: the selection with its merged blocks whole.
     const TGridRect selection = CopySelection();
     if (FMouseActions->DisjunctRowSelect())
         ClearSelectedRows();
@@ -346,7 +384,7 @@ void TAdvStringGrid::CutSelectionToClipboard() {
     else
         EmptyCutCells(selection);
     FClipLastOp = coCut;
-    DoCellsChanged(TRect(remembered.Left, remembered.Top, remembered.Right, remembered.Bottom));
+    DoCellsChanged(TRect(selection.Left, selection.Top, selection.Right, selection.Bottom));
     if (RemovesCutRows())
         RemoveCutRows(selection);
     if (FNumHidden > 0)

@@ -278,6 +278,11 @@ void TAdvStringGrid::PasteCellText(Integer ACol, Integer ARow, const String& Val
 }
 
 bool TAdvStringGrid::CanPasteInto(Integer ACol, Integer ARow) {
+    // A place a merged block covers takes no field: written, it would land in the block's base, which
+    // then held the last field over the block (a copied block's empty covered places among them) rather
+    // than the one over its base.
+    if (IsCoveredCell(RealColIndex(ACol), ARow))
+        return false;
     return FNavigation->AllowClipboardAlways() || IsEditable(ACol, ARow);
 }
 
@@ -567,7 +572,17 @@ void TAdvStringGrid::FinishSelectionPaste(const TGridRect& Sel) {
 void TAdvStringGrid::PasteSelectionFromClipboard() {
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
-    const TGridRect sel = GrowSelectionToMergedBlocks();
+    // The paste starts where the user's selection starts (a block there is one cell, at its base); the
+    // selection grows over the merged blocks at its corners as a copy's does, and a smart fill reaches to
+    // its grown right and bottom. Cells the growth took in left of or above the start take nothing.
+    const TGridRect made = Normalized(Selection());
+    const TGridRect grown = GrowSelectionToMergedBlocks();
+    TGridCoord start{made.Left, made.Top};
+    if (IsCoveredCell(RealColIndex(start.X), start.Y)) {
+        const TPoint base = BaseCell(RealColIndex(start.X), start.Y);
+        start = TGridCoord{DisplColIndex(base.X), base.Y};
+    }
+    const TGridRect sel{start.X, start.Y, grown.Right, grown.Bottom};
     const Integer pasteCol = Options().Contains(goRowSelect) ? FixedCols() : sel.Left;
     const TPasteCounts counts = PasteAt(pasteCol, sel.Top);
     const TGridRect pasted = PastedRange(pasteCol, sel.Top, counts.extent);

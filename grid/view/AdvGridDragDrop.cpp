@@ -272,8 +272,9 @@ void TAdvStringGrid::OleDragColumn(Integer RealCol) {
 
 void TAdvStringGrid::OleDragCells(Integer RealCol, Integer ARow) {
     // The cells a copy takes, which a move then empties: a merged block the selection's corner cuts goes
-    // whole, so that its text goes with the drag and a move empties the block whole.
-    const TGridRect S = SelectionWithMergedBlocks();
+    // whole, so that its text goes with the drag and a move empties the block whole. The grid shows them
+    // selected before the drag begins, as a cut does.
+    const TGridRect S = GrowSelectionToMergedBlocks();
     FDropSelection = S;
     FOleDragRows.assign(1, {S.Top, S.Bottom});
     FOleDropWritten.clear();

@@ -519,11 +519,19 @@ bool TAdvStringGrid::HomeEndKey(TMessage& Message, Word key, TShiftState shift, 
             return rowEnd();
         }
         if (action == heFirstLastColumn && ctrl) {
-            SetRow(FixedRows());
-            const Integer first = FirstSelectableCol(Row());
-            if (first >= 0)
-                SetCol(first);
-            SnapToBaseCell();
+            if (shifted) {
+                // Shift extends the selection to the first cell, as Ctrl+Shift+End extends it to the last:
+                // the anchor stays where the selection began.
+                const Integer first = FirstSelectableCol(FixedRows());
+                TCustomGrid::FocusCell(first >= 0 ? first : Col(), FixedRows(), false);
+                SnapToBaseCell(false);
+            } else {
+                SetRow(FixedRows());
+                const Integer first = FirstSelectableCol(Row());
+                if (first >= 0)
+                    SetCol(first);
+                SnapToBaseCell();
+            }
             SetLeftCol(GetNodeFixedCols());
             return finish();
         }

@@ -152,8 +152,8 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (FMouseSelectStart != -1 && FMouseActions->RowSelect() && FMouseSelectMode == msRow) {
         if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters) {
             const Integer to = std::max(FixedRows(), ARow);
-            SetSelection(TGridRect{FixedCols(), std::min(FMouseSelectStart, to), ColCount() - 1,
-                                   std::max(FMouseSelectStart, to)});
+            SelectRangeAroundBlocks(TGridRect{FixedCols(), std::min(FMouseSelectStart, to), ColCount() - 1,
+                                              std::max(FMouseSelectStart, to)});
             if (FSelectionRectangle && !(Selection() == FSizeSelection)) {
                 RepaintRect(
                     TRect(LeftCol(), Selection().Top, LeftCol() + VisibleColCount(), Selection().Bottom));
@@ -169,8 +169,8 @@ void TAdvStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     if (FMouseSelectStart != -1 && FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
         const Integer to = std::max(FixedCols(), ACol);
-        SetSelection(TGridRect{std::min(FMouseSelectStart, to), FixedRows(), std::max(FMouseSelectStart, to),
-                               RowCount() - 1});
+        SelectRangeAroundBlocks(TGridRect{std::min(FMouseSelectStart, to), FixedRows(),
+                                          std::max(FMouseSelectStart, to), RowCount() - 1});
         if (FSelectionRectangle && !(Selection() == FSizeSelection)) {
             RepaintRect(TRect(Selection().Left, TopRow(), Selection().Right, TopRow() + VisibleRowCount()));
             FSizeSelection = Selection();

@@ -2,6 +2,7 @@
 // empties or removes.
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,10 +299,10 @@ protected:
     TGridCoord Current() const { return {FGrid->Col(), FGrid->Row()}; }
 };
 
-// A copy takes each block a corner of the selection cuts whole and leaves the current cell where the user
-// put it, never on a place a block covers (the next key would snap it to the block's base and leave the
-// block alone selected): two copies in a row take the same cells, whichever way they are made, and the
-// selection grows only on the anchor's side.
+// A copy takes each block a corner of the selection cuts whole and shows what it took selected. The current
+// cell keeps its place where it is a corner of that; standing on a block's base inside it, it takes the
+// nearest corner, never a place a block covers (the next key would snap it to the block's base and leave
+// the block alone selected). Two copies in a row take the same cells, whichever way they are made.
 TEST_F(AdvGridBlockCopyTest, TwoCopiesInARowTakeTheSameCells) {
     struct Way {
         const char* name;
@@ -314,23 +315,26 @@ TEST_F(AdvGridBlockCopyTest, TwoCopiesInARowTakeTheSameCells) {
         const char* name;
         TGridCoord current, anchor;
         const char16_t* text;
-        TGridRect after; // the selection once copied
+        TGridRect after;         // the selection once copied
+        TGridCoord currentAfter; // the current cell then
     };
     const Case cases[] = {
         {"the current cell on the block's base, the block reaching right and down",
          {3, 3},
          {2, 2},
          u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n",
-         {2, 2, 3, 3}},
+         {2, 2, 4, 4},
+         {2, 2}},
         {"the anchor on the block's base",
          {2, 2},
          {3, 3},
          u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n",
-         {2, 2, 4, 4}},
-        {"the right edge cuts it", {2, 3}, {3, 4}, u"b3\tQ\t\r\nb4\t\t\r\n", {2, 3, 4, 4}},
-        {"the left edge cuts it", {5, 4}, {4, 3}, u"Q\t\te3\r\n\t\te4\r\n", {3, 3, 5, 4}},
-        {"the bottom edge cuts it", {4, 2}, {3, 3}, u"c2\td2\r\nQ\t\r\n\t\r\n", {3, 2, 4, 4}},
-        {"the top edge cuts it", {4, 5}, {3, 4}, u"Q\t\r\n\t\r\nc5\td5\r\n", {3, 3, 4, 5}},
+         {2, 2, 4, 4},
+         {2, 2}},
+        {"the right edge cuts it", {2, 3}, {3, 4}, u"b3\tQ\t\r\nb4\t\t\r\n", {2, 3, 4, 4}, {2, 3}},
+        {"the left edge cuts it", {5, 4}, {4, 3}, u"Q\t\te3\r\n\t\te4\r\n", {3, 3, 5, 4}, {5, 4}},
+        {"the bottom edge cuts it", {4, 2}, {3, 3}, u"c2\td2\r\nQ\t\r\n\t\r\n", {3, 2, 4, 4}, {4, 2}},
+        {"the top edge cuts it", {4, 5}, {3, 4}, u"Q\t\r\n\t\r\nc5\td5\r\n", {3, 3, 4, 5}, {4, 5}},
     };
     for (const Way& way : ways)
         for (const Case& c : cases) {
@@ -346,13 +350,13 @@ TEST_F(AdvGridBlockCopyTest, TwoCopiesInARowTakeTheSameCells) {
                 way.copy();
                 EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, text) << "copy " << copy;
                 EXPECT_EQ(FGrid->Selection(), c.after) << "copy " << copy;
-                EXPECT_EQ(Current(), c.current) << "copy " << copy;
+                EXPECT_EQ(Current(), c.currentAfter) << "copy " << copy;
             }
         }
 }
 
-// A cut empties what it copied, the whole block among it, and keeps the selection and the current cell
-// as a copy does; a paste that repeats its row over such a selection gives them back as they were.
+// A cut empties what it copied, the whole block among it, and shows it selected as a copy does, the
+// current cell off the block; a paste that repeats its row over such a selection leaves them so too.
 TEST_F(AdvGridBlockCopyTest, CutAndPasteKeepTheCurrentCellOffTheBlock) {
     FGrid->Navigation()->SetAllowClipboardAlways(true);
     DragSelect({3, 3}, {2, 2});
@@ -361,20 +365,21 @@ TEST_F(AdvGridBlockCopyTest, CutAndPasteKeepTheCurrentCellOffTheBlock) {
     for (const TGridCoord cell : {TGridCoord{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {2, 4}})
         EXPECT_EQ(FGrid->Cells(cell.X, cell.Y), u"") << cell.X << " " << cell.Y;
     EXPECT_EQ(FGrid->Cells(5, 2), u"e2");
-    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 3}));
-    EXPECT_EQ(Current(), (TGridCoord{3, 3}));
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 4, 4}));
+    EXPECT_EQ(Current(), (TGridCoord{2, 2}));
 
     Clipboard()->SetAsText(u"a1\tb1\r\n");
     FGrid->Navigation()->SetAllowSmartClipboard(true);
     DragSelect({3, 3}, {2, 2});
     Press(u'V', TShiftState{ssCtrl});
     EXPECT_EQ(FGrid->Cells(2, 4), u"a1") << "the row went down the selection";
-    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 3}));
-    EXPECT_EQ(Current(), (TGridCoord{3, 3}));
+    EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 4, 4}));
+    EXPECT_EQ(Current(), (TGridCoord{2, 2}));
 }
 
-// A key that moves nothing, the Ctrl of Ctrl+C among them, leaves the selection alone, also where code
-// left the current cell on a place a block covers.
+// A key that moves nothing, the Ctrl of Ctrl+C among them, does not snap the current cell to a block's
+// base, also where code left it on a place a block covers: the copy shows what it takes selected, and a
+// second copy takes and shows the same.
 TEST_F(AdvGridBlockCopyTest, AKeyThatMovesNothingKeepsTheSelection) {
     Select(2, 2, 3, 4);
     ASSERT_TRUE(FGrid->IsCoveredCell(FGrid->Col(), FGrid->Row()));
@@ -383,7 +388,7 @@ TEST_F(AdvGridBlockCopyTest, AKeyThatMovesNothingKeepsTheSelection) {
         Press(u'C', TShiftState{ssCtrl});
         EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, u"b2\tc2\td2\r\nb3\tQ\t\r\nb4\t\t\r\n")
             << "copy " << copy;
-        EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 3, 4})) << "copy " << copy;
+        EXPECT_EQ(FGrid->Selection(), (TGridRect{2, 2, 4, 4})) << "copy " << copy;
     }
 }
 
@@ -416,6 +421,336 @@ TEST_F(AdvGridBlockCopyTest, SelectAllOverABlockInTheLastCellCopiesEverything) {
         EXPECT_EQ(FGrid->Selection(), (TGridRect{1, 1, 5, 7})) << "copy " << copy;
         EXPECT_EQ(Current(), current) << "copy " << copy;
     }
+}
+
+// ---- Copy, cut and paste over three blocks
+
+// A 10 x 16 grid (one fixed row and column) whose cells read their column's letter and their row, a4 to
+// i15, with three blocks: A over (2,4)-(3,4), B over (6,8)-(8,8) and C over (4,14)-(5,15), whose bases read
+// "A", "B" and "C" and whose covered places keep their own texts hidden. Every cell shows, so that
+// selections are made with the mouse and the keys as the user makes them; the clipboard is open to every
+// cell, and a paste does not grow the grid.
+class AdvGridThreeBlocksTest : public grid_testing::GridOnFormTest<TAdvStringGrid> {
+protected:
+    struct Block {
+        TGridCoord base, far; // the top-left and bottom-right places
+        const char16_t* text;
+    };
+    static constexpr Block Blocks[] = {
+        {{2, 4}, {3, 4}, u"A"}, {{6, 8}, {8, 8}, u"B"}, {{4, 14}, {5, 15}, u"C"}};
+
+    void SetUp() override {
+        grid_testing::GridLayout layout;
+        layout.form = {100, 100, 560, 420};
+        layout.bounds = {0, 0, 520, 380};
+        layout.cols = 10;
+        layout.rows = 16;
+        layout.colWidth = 40;
+        layout.rowHeight = 20;
+        layout.unit = true;
+        ShowGrid(layout);
+        EmptyTheClipboard();
+        for (Integer r = 1; r < 16; ++r)
+            for (Integer c = 1; c < 10; ++c)
+                FGrid->SetCells(c, r, String(1, char16_t(u'a' + c - 1)) + IntToStr(r));
+        for (const Block& block : Blocks) {
+            FGrid->MergeCells(block.base.X, block.base.Y, block.far.X - block.base.X + 1,
+                              block.far.Y - block.base.Y + 1);
+            FGrid->SetCells(block.base.X, block.base.Y, block.text);
+        }
+        FGrid->Navigation()->SetAllowClipboardShortCuts(true);
+        FGrid->Navigation()->SetAllowClipboardAlways(true);
+        FGrid->Navigation()->SetAllowClipboardRowGrow(false);
+        FGrid->MouseActions()->SetColSelect(true);
+        FGrid->MouseActions()->SetRowSelect(true);
+        FOriginal = Stored();
+    }
+
+    // Every cell's own stored text, row by row; a block's covered places keep theirs.
+    std::vector<String> Stored() const {
+        std::vector<String> cells;
+        for (Integer r = 0; r < FGrid->RowCount(); ++r)
+            for (Integer c = 0; c < FGrid->ColCount(); ++c)
+                cells.push_back(FGrid->GridCells(c, r));
+        return cells;
+    }
+    static bool Covered(Integer c, Integer r) {
+        for (const Block& block : Blocks)
+            if (c >= block.base.X && c <= block.far.X && r >= block.base.Y && r <= block.far.Y &&
+                (c != block.base.X || r != block.base.Y))
+                return true;
+        return false;
+    }
+    // The cell itself, or the base of the block that covers it.
+    static TGridCoord BaseOf(Integer c, Integer r) {
+        for (const Block& block : Blocks)
+            if (c >= block.base.X && c <= block.far.X && r >= block.base.Y && r <= block.far.Y)
+                return block.base;
+        return {c, r};
+    }
+    // What a copy of rect reads: each block's text once, in its base's place, and empty covered places.
+    String TextOf(const TGridRect& rect) const {
+        String text;
+        for (Integer r = rect.Top; r <= rect.Bottom; ++r) {
+            for (Integer c = rect.Left; c <= rect.Right; ++c) {
+                if (!Covered(c, r))
+                    text += FOriginal[size_t(r * 10 + c)];
+                if (c < rect.Right)
+                    text += u'\t';
+            }
+            if (rect.Bottom > rect.Top)
+                text += u"\r\n";
+        }
+        return text;
+    }
+    // Compares every cell with the grid as it was but for the changes given (column, row, stored text).
+    void ExpectCells(const std::map<std::pair<Integer, Integer>, String>& changes, const char* when) const {
+        const std::vector<String> now = Stored();
+        ASSERT_EQ(now.size(), FOriginal.size()) << when << ": the grid grew or shrank";
+        for (Integer r = 0; r < FGrid->RowCount(); ++r)
+            for (Integer c = 0; c < FGrid->ColCount(); ++c) {
+                const auto changed = changes.find({c, r});
+                const String expected =
+                    changed != changes.end() ? changed->second : FOriginal[size_t(r * 10 + c)];
+                EXPECT_EQ(now[size_t(r * 10 + c)], expected) << when << ": cell " << c << "," << r;
+            }
+    }
+
+public:
+    // The user's ways of selecting, which the tables of cases call.
+    TPoint Centre(Integer c, Integer r) const {
+        const TRect rect = FGrid->TCustomGrid::CellRect(c, r);
+        return ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+    }
+    void MoveTo(TPoint p) {
+        win32::input::MouseMove(p.X, p.Y);
+        Pump();
+    }
+    // Pressed on the cell that becomes current and dragged to the selection's other corner.
+    void Drag(TGridCoord current, TGridCoord anchor) {
+        const TPoint from = Centre(current.X, current.Y);
+        const TPoint to = Centre(anchor.X, anchor.Y);
+        MoveTo(from);
+        win32::input::MouseButton(win32::input::Button::Left, true, from.X, from.Y);
+        Pump();
+        MoveTo(to);
+        win32::input::MouseButton(win32::input::Button::Left, false, to.X, to.Y);
+        Advance(GetDoubleClickTime() + 1);
+    }
+    void Click(Integer c, Integer r) { Drag({c, r}, {c, r}); }
+    void Keys(std::initializer_list<Word> keys) {
+        for (const Word key : keys)
+            Press(key, TShiftState{ssShift});
+    }
+
+protected:
+    TGridCoord Current() const { return {FGrid->Col(), FGrid->Row()}; }
+    // Puts every cell's text back, so that one case's fault does not carry into the next.
+    void Restore() {
+        for (Integer r = 0; r < FGrid->RowCount(); ++r)
+            for (Integer c = 0; c < FGrid->ColCount(); ++c)
+                FGrid->SetGridCells(c, r, FOriginal[size_t(r * 10 + c)]);
+        FGrid->SetSelection(TGridRect{1, 1, 1, 1});
+    }
+
+    std::vector<String> FOriginal;
+};
+
+// A selection as the user makes it, and what a copy, cut or paste of it takes and shows selected.
+struct BlockSelection {
+    const char* name;
+    std::function<void(AdvGridThreeBlocksTest&)> make;
+    TGridRect made;     // the selection made
+    TGridRect taken;    // the rectangle the operation takes, grown over the blocks at the made one's corners
+    TGridRect shown;    // the selection then: the taken rectangle, unless the made one already shows it
+    TGridCoord current; // the current cell then
+};
+
+const BlockSelection BlockSelections[] = {
+    // The current cell comes to rest on C's base, whose lower row reaches past the selection: the
+    // selection grows by it, and the current cell takes the nearest corner no block covers.
+    {"keys: left twice and down twice onto C's base",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Click(6, 12);
+         t.Keys({VK_LEFT, VK_LEFT, VK_DOWN, VK_DOWN});
+     },
+     {4, 12, 6, 14},
+     {4, 12, 6, 15},
+     {4, 12, 6, 15},
+     {4, 12}},
+    {"mouse: a drag whose other corners lie in B and C",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Drag({5, 8}, {7, 14});
+     },
+     {5, 8, 7, 14},
+     {4, 8, 8, 15},
+     {4, 8, 8, 15},
+     {4, 8}},
+    {"mouse: the same drag made the other way",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Drag({7, 14}, {5, 8});
+     },
+     {5, 8, 7, 14},
+     {4, 8, 8, 15},
+     {4, 8, 8, 15},
+     {8, 15}},
+    {"mouse: the column 5 header, C taking its last two rows",
+     [](AdvGridThreeBlocksTest& t) { t.Click(5, 0); },
+     {5, 1, 5, 15},
+     {4, 1, 5, 15},
+     {4, 1, 5, 15},
+     {5, 1}},
+    {"mouse: the column 4 header, C's base in it",
+     [](AdvGridThreeBlocksTest& t) { t.Click(4, 0); },
+     {4, 1, 4, 15},
+     {4, 1, 5, 15},
+     {4, 1, 5, 15},
+     {4, 1}},
+    // An edge that runs through covered places only, the block's base outside, leaves the block.
+    {"mouse: the row 15 header, through C's lower row",
+     [](AdvGridThreeBlocksTest& t) { t.Click(0, 15); },
+     {1, 15, 9, 15},
+     {1, 15, 9, 15},
+     {1, 15, 9, 15},
+     {9, 15}},
+    {"mouse: a drag into C's base from above and left",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Drag({3, 12}, {4, 14});
+     },
+     {3, 12, 4, 14},
+     {3, 12, 5, 15},
+     {3, 12, 5, 15},
+     {3, 12}},
+    {"mouse: a drag up onto B's covered place",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Drag({7, 10}, {7, 8});
+     },
+     {7, 8, 7, 10},
+     {6, 8, 8, 10},
+     {6, 8, 8, 10},
+     {6, 10}},
+    {"mouse: a drag up and left onto A's covered place",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Drag({4, 6}, {3, 4});
+     },
+     {3, 4, 4, 6},
+     {2, 4, 4, 6},
+     {2, 4, 4, 6},
+     {4, 6}},
+    {"mouse: a click on C",
+     [](AdvGridThreeBlocksTest& t) { t.Click(4, 14); },
+     {4, 14, 4, 14},
+     {4, 14, 5, 15},
+     {4, 14, 5, 15},
+     {4, 14}},
+    {"keys: right across A",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Click(1, 4);
+         t.Keys({VK_RIGHT, VK_RIGHT});
+     },
+     {1, 4, 4, 4},
+     {1, 4, 4, 4},
+     {1, 4, 4, 4},
+     {4, 4}},
+    // A block that shows selected whole through its base already: the selection stays as it was made.
+    {"keys: down twice onto C's base from above its right column",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Click(5, 12);
+         t.Keys({VK_DOWN, VK_DOWN});
+     },
+     {4, 12, 5, 14},
+     {4, 12, 5, 15},
+     {4, 12, 5, 14},
+     {4, 14}},
+    {"keys: left onto C from its right",
+     [](AdvGridThreeBlocksTest& t) {
+         t.Click(6, 15);
+         t.Keys({VK_LEFT});
+     },
+     {4, 14, 6, 15},
+     {4, 14, 6, 15},
+     {4, 14, 6, 15},
+     {4, 14}},
+};
+
+// The grown rectangle as every cell of it: what a copy takes and a cut empties. A covered place whose
+// base lies outside shows unselected, and the copy leaves it empty.
+std::vector<TGridCoord> CellsOf(const TGridRect& rect) {
+    std::vector<TGridCoord> cells;
+    for (Integer r = rect.Top; r <= rect.Bottom; ++r)
+        for (Integer c = rect.Left; c <= rect.Right; ++c)
+            cells.push_back({c, r});
+    return cells;
+}
+
+// A copy or cut takes what the grid shows selected once it grew over the blocks at the selection's
+// corners: the clipboard holds that rectangle, the grid shows it, a cut empties exactly its cells (a
+// block through its base) and nothing else, and a paste back leaves every cell as it was.
+TEST_F(AdvGridThreeBlocksTest, CopyAndCutTakeWhatTheGridShowsSelectedAndComeBackWhole) {
+    const struct {
+        const char* name;
+        int key, pasteKey;
+        TShiftState shift, pasteShift;
+        bool cut;
+    } operations[] = {
+        {"Ctrl+C, Ctrl+V", u'C', u'V', {ssCtrl}, {ssCtrl}, false},
+        {"Ctrl+X, Ctrl+V", u'X', u'V', {ssCtrl}, {ssCtrl}, true},
+        {"Shift+Delete, Shift+Insert", VK_DELETE, VK_INSERT, {ssShift}, {ssShift}, true},
+    };
+    for (const BlockSelection& selection : BlockSelections)
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(testing::Message() << selection.name << ", " << operation.name);
+            selection.make(*this);
+            ASSERT_EQ(FGrid->Selection(), selection.made);
+            EmptyTheClipboard();
+            Press(operation.key, operation.shift);
+            EXPECT_EQ(ReadClipboard(CF_UNICODETEXT).text, TextOf(selection.taken));
+            EXPECT_EQ(FGrid->Selection(), selection.shown);
+            EXPECT_EQ(Current(), selection.current);
+            std::map<std::pair<Integer, Integer>, String> emptied;
+            if (operation.cut)
+                for (const TGridCoord cell : CellsOf(selection.taken))
+                    if (!Covered(cell.X, cell.Y))
+                        emptied[{cell.X, cell.Y}] = u"";
+            ExpectCells(emptied, operation.cut ? "cut" : "copied");
+
+            Press(operation.pasteKey, operation.pasteShift);
+            ExpectCells({}, "pasted back");
+            EXPECT_EQ(FGrid->Selection(), selection.shown) << "pasted back";
+            EXPECT_EQ(Current(), selection.current) << "pasted back";
+            Restore();
+        }
+}
+
+// A paste from another program starts at the top-left of the selection made (a block there at its base),
+// shows the selection grown over the blocks at its corners, and writes its fields from the start; a field
+// that lands on a place a block covers is skipped, so that a block takes the field over its base. With
+// smart paste one value fills from the start to the grown selection's far corner, past the covered places.
+TEST_F(AdvGridThreeBlocksTest, APasteStartsAtTheSelectionMadeAndABlockTakesTheFieldOverItsBase) {
+    const String block3x3 = u"p11\tp12\tp13\r\np21\tp22\tp23\r\np31\tp32\tp33\r\n";
+    for (const BlockSelection& selection : BlockSelections)
+        for (const bool smart : {false, true}) {
+            SCOPED_TRACE(testing::Message() << selection.name << (smart ? ", one value, smart" : ", 3x3"));
+            FGrid->Navigation()->SetAllowSmartClipboard(smart);
+            selection.make(*this);
+            ASSERT_EQ(FGrid->Selection(), selection.made);
+            Clipboard()->SetAsText(smart ? String(u"v") : block3x3);
+            Press(u'V', TShiftState{ssCtrl});
+            EXPECT_EQ(FGrid->Selection(), selection.shown);
+            EXPECT_EQ(Current(), selection.current);
+            std::map<std::pair<Integer, Integer>, String> written;
+            const TGridCoord start = BaseOf(selection.made.Left, selection.made.Top);
+            const TGridRect filled =
+                smart ? TGridRect{start.X, start.Y, selection.taken.Right, selection.taken.Bottom}
+                      : TGridRect{start.X, start.Y, start.X + 2, start.Y + 2};
+            for (const TGridCoord cell : CellsOf(filled))
+                if (cell.X < 10 && cell.Y < 16 && !Covered(cell.X, cell.Y))
+                    written[{cell.X, cell.Y}] =
+                        smart ? String(u"v")
+                              : u"p" + IntToStr(cell.Y - filled.Top + 1) + IntToStr(cell.X - filled.Left + 1);
+            ExpectCells(written, "pasted");
+            Restore();
+        }
 }
 
 TEST_F(AdvGridClipboardTest, RichTextGoesBesideTheTextWithItsZero) {

@@ -148,6 +148,23 @@ TEST_F(GridDragTest, MovedCellsAreClearedButNotWhereTheyLanded) {
     EXPECT_EQ(Column(1), (Strings{"r1", "", "r2", "r3", "r5", "r6", "r7"}));
 }
 
+// A dragged selection whose corner cuts a merged block takes the block whole and shows what it takes
+// selected before the drag begins; a move empties exactly that.
+TEST_F(GridDragTest, AMoveOverABlockShowsAndEmptiesWhatItTakes) {
+    grid->SetCells(2, 3, u"M");
+    grid->MergeCells(2, 3, 2, 2);
+    grid->SetSelection(TGridRect{1, 2, 2, 3});
+    other->SetRowCount(5);
+    const TRect drop = other->CellRect(1, 1);
+    Drag(Centre(1, 2), other, TPoint((drop.Left + drop.Right) / 2, (drop.Top + drop.Bottom) / 2));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 2, 3, 4}));
+    EXPECT_EQ(Column(1), (Strings{"r1", "", "", "", "r5", "r6", "r7"}));
+    EXPECT_EQ(grid->Cells(2, 3), u"");
+    EXPECT_EQ(other->Cells(1, 1), u"r2");
+    EXPECT_EQ(other->Cells(2, 2), u"M");
+    EXPECT_EQ(other->Cells(1, 3), u"r4");
+}
+
 TEST_F(GridDragTest, RefusedDropsLeaveTheSourceIntact) {
     RowDragging(true, true);
     other->SetCells(1, 1, u"o1");

@@ -290,6 +290,31 @@ TEST_F(KeyboardTest, CtrlASelectsEveryDataCell) {
     EXPECT_EQ(Current(), TPoint(2, 3));
 }
 
+// Ctrl+Shift+Home extends the selection to the first cell as Ctrl+Shift+End extends it to the last: the
+// anchor stays where the selection began.
+TEST_F(KeyboardTest, CtrlShiftHomeAndEndExtendTheSelection) {
+    const struct {
+        const char* name;
+        THomeEndAction action;
+        int key;
+        TGridRect selection;
+        TPoint current;
+    } cases[] = {
+        {"home, first and last column", heFirstLastColumn, VK_HOME, {1, 1, 3, 4}, TPoint(1, 1)},
+        {"end, first and last column", heFirstLastColumn, VK_END, {3, 4, 5, 9}, TPoint(5, 9)},
+        {"home, first and last cell", heFirstLastCell, VK_HOME, {1, 1, 3, 4}, TPoint(1, 1)},
+        {"end, first and last cell", heFirstLastCell, VK_END, {3, 4, 5, 9}, TPoint(5, 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FGrid->Navigation()->SetHomeEndKey(c.action);
+        Place(3, 4);
+        Press(c.key, {ssCtrl, ssShift});
+        EXPECT_EQ(FGrid->Selection(), c.selection);
+        EXPECT_EQ(Current(), c.current);
+    }
+}
+
 TEST_F(KeyboardTest, CtrlAWithoutRangeOrRowSelectDoesNothing) {
     FGrid->SetOptions(FGrid->Options() - TGridOptions{goRangeSelect});
     Place(2, 3);
