@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -188,14 +189,32 @@ bool TakeOverAttributes(int fd, const std::string& target, const struct stat& ol
     return ::fchmod(fd, old.st_mode & 07777) == 0 && TakeOverExtendedAttributes(target, fd);
 }
 
+// Locks a file saved in place, so that two saves of this kind into one file at once write one after the
+// other. A lock another program keeps on the file is waited for a few seconds at most, never without end:
+// the save then fails with EAGAIN. A file system that knows no such locks saves without one.
+bool LockForSaving(int fd, int* error) {
+    constexpr int kTries = 300; // 10 ms apart
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;
+        if (attempt == kTries)
+            return FailWith(EAGAIN, error);
+        const timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Copies the temporary's contents over the target's from its start, cuts the target to their length and
-// flushes it: the target keeps its inode, links, owner and mode. Another save of this kind into the same
-// file waits for this one to end.
+// flushes it: the target keeps its inode, links, owner and mode.
 bool CopyIntoTarget(const AtomicFile& file, int* error) {
     const int out = OpenFile(file.target, FileAccess::Write, FileCreation::OpenExisting, error);
     if (out < 0)
         return false;
-    while (::flock(out, LOCK_EX) != 0 && errno == EINTR) {
+    if (!LockForSaving(out, error)) {
+        ::close(out);
+        return false;
     }
     std::vector<char> buffer(size_t(1) << 20);
     std::int64_t size = 0;
