@@ -300,18 +300,18 @@ bool OpenAtomicFile(const std::string& path, AtomicFile& file, int* error) {
         return FailWith(NotRegularFileError(old.st_mode), error);
     if (exists && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0)
         return Fail(error);
-    // The temporary of a file that exists is private until it has the old file's mode.
-    int refused = 0;
-    file.fd = CreateTemporary(ParentOf(file.target), exists ? 0600 : 0666, file.temporary, &refused);
-    if (file.fd >= 0) {
-        file.inPlace = exists && !TakeOverAttributes(file.fd, file.target, old);
-        return true;
+    if (!exists) {
+        file.fd = CreateTemporary(ParentOf(file.target), 0666, file.temporary, error);
+        return file.fd >= 0;
     }
-    if (!exists || !FolderRefusesNewFiles(refused))
-        return FailWith(refused, error);
-    file.inPlace = true;
-    file.fd = CreateTemporary(TemporaryFolder(), 0600, file.temporary, error);
-    return file.fd >= 0;
+    // The temporary of a file that exists is private until it has the old file's mode; one made elsewhere
+    // than beside the file can only be copied into it.
+    file.fd = MakeScratchFile(file.target, file.temporary, error);
+    if (file.fd < 0)
+        return false;
+    file.inPlace =
+        ParentOf(file.temporary) != ParentOf(file.target) || !TakeOverAttributes(file.fd, file.target, old);
+    return true;
 }
 
 bool CommitAtomicFile(AtomicFile& file, int* error) {

@@ -3,10 +3,8 @@
 // cannot be had, Mounted() says so and the test skips.
 #pragma once
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -55,13 +53,7 @@ public:
     // Gives the room the filler took back.
     void Empty() const { ::unlink((FFolder + "/filler").c_str()); }
     // The names of what the folder holds, sorted: what a failed save left behind shows here.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(FFolder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return FolderNames(FFolder); }
     // A file's bytes; empty when it cannot be read.
     static std::string Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
